@@ -79,6 +79,9 @@ struct TSearchPat1 {
   // A context holding two groups side by side, or ending with a group, reports no whole-match
   // span (computed by the compiler for the matcher).
   bool NoWholeSpan = false;
+  // Some match of the context may take no character (an empty find): no unit of it is sure to
+  // take one. Derived by the compiler, erring towards true.
+  bool MayMatchEmpty = true;
   // Quick refusals the matcher makes before walking (both optional, derived by the compiler):
   // the context can only match at position 1, or its first character must be in this set.
   bool StartOnly = false;

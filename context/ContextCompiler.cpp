@@ -1,4 +1,5 @@
 // The compiler of one search context and its replacement context into element lists.
+#include <algorithm>
 #include <cstring>
 
 #include "context/CompiledContext.h"
@@ -163,6 +164,7 @@ class SearchCompiler {
     MakeUnits();
     MakeFirst();
     MakeLeadRun();
+    MarkEmptyMatches();
     return true;
   }
 
@@ -379,6 +381,58 @@ class SearchCompiler {
       if (after != SearchElemKind::Alt && after != SearchElemKind::Star && after != SearchElemKind::Plus)
         pat_.LeadRun = el[1].Sub->LeadRun;
     }
+  }
+
+  // Whether the unit at k takes at least one character whenever it matches: a literal with a
+  // character that is not made optional, a set or an operand that is not repeated by "*", a group
+  // whose own context always takes one (a repeated group needs its first repetition). "?" at the
+  // end of the text takes nothing.
+  bool UnitTakes(size_t k) const {
+    const auto& el = pat_.Elems;
+    const SearchElem& x = el[k];
+    switch (x.Kind) {
+      case SearchElemKind::Literal: {
+        int length = static_cast<int>(x.Text.size());
+        if (length > 1 && x.Text[0] == '"') length -= 2;
+        if (x.Repeat == SearchElemKind::End) return length > 0;
+        return length > 1 || (length == 1 && x.Repeat == SearchElemKind::Plus);
+      }
+      case SearchElemKind::SetOpen:
+        return x.Repeat != SearchElemKind::Star;
+      case SearchElemKind::Operand:
+        return true;
+      case SearchElemKind::GroupOpen:
+        return k + 1 < el.size() && el[k + 1].Kind == SearchElemKind::Group && el[k + 1].Sub &&
+               !el[k + 1].Sub->MayMatchEmpty;
+      default:
+        return false;
+    }
+  }
+
+  // See TSearchPat1::MayMatchEmpty: the context always takes a character when one of its units
+  // does, together with every alternative written beside it.
+  void MarkEmptyMatches() {
+    const auto& el = pat_.Elems;
+    size_t k = 0;
+    while (k < el.size() && el[k].Kind != SearchElemKind::End) {
+      bool takes = true;
+      size_t unit = k;
+      for (;;) {
+        takes = takes && UnitTakes(unit);
+        const size_t next = std::max(static_cast<size_t>(el[unit].Next), unit + 1);
+        if (next + 1 < el.size() && el[next].Kind == SearchElemKind::Alt) {
+          unit = next + 1;
+          continue;
+        }
+        k = next;
+        break;
+      }
+      if (takes) {
+        pat_.MayMatchEmpty = false;
+        return;
+      }
+    }
+    pat_.MayMatchEmpty = true;
   }
 
   void MarkWholeSpan() {

@@ -326,6 +326,7 @@ bool MatchSpansAt(const TSearchPat1& context, const char* text, int n, int start
   resume = start + 1;
   out.Groups = 0;
   out.HasWhole = false;
+  out.TookNothing = false;
   if (n == 0 || start > n + 1) return false;
   if (context.StartOnly && (start != 1 || !lineStart)) return false;
   if (context.First && (start > n || !context.First->Has(static_cast<unsigned char>(text[start - 1]), fold)))
@@ -341,6 +342,7 @@ bool MatchSpansAt(const TSearchPat1& context, const char* text, int n, int start
     return false;
   }
   out.Groups = m.groupCount_;
+  out.TookNothing = first < 0;
   for (int g = 0; g < m.groupCount_; ++g) out.Group[g] = m.groups_[g];
   if (!context.NoWholeSpan) {
     out.HasWhole = true;
@@ -354,7 +356,8 @@ bool ReadOperandText(const std::string& text, int& pos) {
 }
 
 bool MatchContext(const TSearchPat1& context, const std::string& text, int start, bool singleLiteral,
-                  TStringList& results, int size) {
+                  TStringList& results, int size, bool* tookNothing) {
+  if (tookNothing) *tookNothing = false;
   const Elems& el = context.Elems;
   const bool fold = EDR && EDR->IgnoreCase;
   const bool structure = EDR && EDR->EditorDriven && ShownEditorText != nullptr;
@@ -385,6 +388,7 @@ bool MatchContext(const TSearchPat1& context, const std::string& text, int start
   static thread_local TMatchSpans spans;
   int resume = 0;
   if (!MatchSpansAt(context, text.data(), n, start, fold, spans, resume)) return Fail(results);
+  if (tookNothing) *tookNothing = spans.TookNothing;
   for (int g = 0; g < spans.Groups; ++g) {
     results.Add(">" + std::to_string(g + 1));
     AddSpan(results, spans.Group[g].From, spans.Group[g].To);

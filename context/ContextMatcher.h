@@ -17,9 +17,9 @@
 // is removed, otherwise the list is cleared. Reads the run's ignore-case and editor options and
 // sets the single-literal flag and the match length of the run record when one exists. `size`
 // (when not -1) is how many of the text's characters a match may take in: the run's line as
-// SearchedLineSize cuts it.
+// SearchedLineSize cuts it. tookNothing (when given) tells whether the match took no character.
 bool MatchContext(const TSearchPat1& context, const std::string& text, int start, bool singleLiteral,
-                  TStringList& results, int size = -1);
+                  TStringList& results, int size = -1, bool* tookNothing = nullptr);
 
 // The spans of one match as numbers: what MatchContext writes into its result list.
 struct TMatchSpan {
@@ -32,6 +32,7 @@ struct TMatchSpans {
   TMatchSpan Group[MaxMatchGroupEntries];      // From 0 for a group that matched nothing
   bool HasWhole = false;                       // the whole-match entry is written
   TMatchSpan Whole{0, 0};
+  bool TookNothing = false;                    // the match took no character (an empty find)
 };
 
 // The anchored walk of MatchContext (not its single-literal search) over the first n characters

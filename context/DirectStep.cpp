@@ -615,8 +615,8 @@ bool FoundSpanOf(const TMatchSpans& m, int& from, int& to) {
   return from > 0;
 }
 
-// The found context as the step dialog marks it (TStepEdit::MarkFrom): the group list's
-// first span when it has more than two items, else its last, up to the end of its last.
+// The found context as the step dialog marks it (TStepEdit::MarkFrom): the whole match, or from
+// the first group to the end of the last when the match has no whole span.
 void MarkOf(const TMatchSpans& m, int& from, int& length) {
   const int items = 2 * m.Groups + (m.HasWhole ? 1 : 0);
   if (items == 0) {
@@ -625,7 +625,7 @@ void MarkOf(const TMatchSpans& m, int& from, int& length) {
     return;
   }
   const TMatchSpan last = m.HasWhole ? m.Whole : m.Group[m.Groups - 1];
-  const int first = items > 2 ? m.Group[0].From : last.From;
+  const int first = m.HasWhole ? last.From : m.Group[0].From;
   from = first - 1;
   length = last.To - first + 1;
 }

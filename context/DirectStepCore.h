@@ -44,8 +44,8 @@ struct TStepEdit {
   const std::string* Text = nullptr;
   int Pos = 0;
   int Row = 0;  // the table's row that found it
-  // The found context as the step dialog marks it: from the start of the first group (of the
-  // whole match when it has fewer than two items) to the end of the last item (0-based; -1: none).
+  // The found context as the step dialog marks it: the whole match, or from the start of the
+  // first group to the end of the last when the match has no whole span (0-based; -1: none).
   int MarkFrom = -1;
   int MarkLength = 0;
 };

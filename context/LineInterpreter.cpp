@@ -319,6 +319,7 @@ class LineRun {
   void MakeJumpAbsolute(int i);
   void ApplySetst();
   void ResultOfFind(int i);
+  void PassEmptyFind(const RowInfo& r);
   void GiveHeldLineEndBack();
   void FillDialog(int i, int selStart, int selLength);
   int SetOutputMark();
@@ -346,6 +347,7 @@ class LineRun {
   std::string& line_ = lease_.Set().line;
   int pos_ = 0;
   bool found_ = false;
+  bool emptyFind_ = false;  // the row found took no character
   int foundRow_ = -1;
   bool resultSet_ = false;  // the result of the current find has been handed to the record
   std::string& prevLine_ = lease_.Set().prevLine;
@@ -532,8 +534,10 @@ void LineRun::ResultOfFind(int i) {
     selStart = prevPos_ - 1;
     selLength = e_.MatchShift ? e_.MatchShift : pos_ - prevPos_ + 1;
   } else if (groups_.Count() > 0) {
+    // The whole find, from the whole-match entry (an odd count: it closes the list); a context
+    // that ends with a group has none, and its mark runs from its first group.
     const std::string& last = groups_[groups_.Count() - 1];
-    const int from = std::atoi((groups_.Count() > 2 ? groups_[1] : last).c_str());
+    const int from = std::atoi((groups_.Count() % 2 == 1 ? last : groups_[1]).c_str());
     const int to = std::atoi(last.substr(last.find('|') + 1).c_str());
     selStart = from - 1;
     selLength = to - from + 1;
@@ -859,6 +863,7 @@ LineRun::Flow LineRun::Row(int i) {
       }
       if (!m) return ReturnCheckAndLeave(i);
       found_ = true;
+      emptyFind_ = !r.entry && t_.TookNothing();
       foundRow_ = i;
       resultSet_ = false;
       CurrentGroupCount = t_.GroupCount(i);
@@ -946,7 +951,20 @@ LineRun::Flow LineRun::Row(int i) {
     if (r.blockRow && LastOfBlockRun(i)) e_.RowIndex = 0;
   }
   if (!BuildRow(i, true)) return Flow::Final;
+  if (emptyFind_) PassEmptyFind(r);
   return AfterExecution(i, false, r.end);
+}
+
+// An empty find never leaves the search where it was made, or the next step would make it again
+// and the line would never end: the search goes on one character past the place of the find (as
+// the line stands after the replacement), a row bound to the line's start past the line's first
+// position. A row that can match the empty text thus takes each place of a line once.
+void LineRun::PassEmptyFind(const RowInfo& r) {
+  emptyFind_ = false;
+  if (BackwardEditorRun(e_)) return;
+  const int grown = static_cast<int>(line_.size()) - static_cast<int>(prevLine_.size());
+  const int least = r.startOnly ? 1 : prevPos_ + grown;
+  if (pos_ < least) pos_ = least;
 }
 
 LineRun::Flow LineRun::AfterExecution(int i, bool /*unconditionalEnd*/, bool searchedEnd) {
@@ -1169,8 +1187,9 @@ class CompiledLineTable : public TLineTable {
   bool Match(int k, const std::string& line, int pos, bool single, TStringList& groups) override {
     // Backward over the editor's text the pass sees only the line before its last find.
     const int size = EDR ? SearchedLineSize(*EDR, static_cast<int>(line.size())) : -1;
-    return MatchContext(*SearchList()[static_cast<size_t>(k)], line, pos, single, groups, size);
+    return MatchContext(*SearchList()[static_cast<size_t>(k)], line, pos, single, groups, size, &tookNothing_);
   }
+  bool TookNothing() const override { return tookNothing_; }
 
   void Build(int k, const std::string& line, int& pos, std::string& result, TStringList& groups) override {
     if (static_cast<size_t>(k) >= replace_.size() || !replace_[static_cast<size_t>(k)]) {
@@ -1182,6 +1201,7 @@ class CompiledLineTable : public TLineTable {
 
  private:
   const TReplacePatList& replace_;
+  bool tookNothing_ = false;
 };
 
 }  // namespace

@@ -55,6 +55,8 @@ class TLineTable {
 
   // Matches row k at pos (1-based); groups receives the spans.
   virtual bool Match(int k, const std::string& line, int pos, bool single, TStringList& groups) = 0;
+  // The last match that held took no character (an empty find).
+  virtual bool TookNothing() const { return false; }
   // Builds row k's replacement on line into result; pos moves to where the search goes on.
   virtual void Build(int k, const std::string& line, int& pos, std::string& result, TStringList& groups) = 0;
   // Row k's condition (the run record's RowConditions); number receives the alternative that held.

@@ -115,6 +115,8 @@ DirectRowKind DirectKindOf(const std::string& search, const std::string& body, c
   if (StartsWith(body, "$$")) return DirectRowKind::Idle;
   const std::string header = GetContextHeader(search);
   if (!header.empty() && header != "|*|") return DirectRowKind::Idle;
+  // An empty find is moved on by the full walk alone.
+  if (sp.MayMatchEmpty) return DirectRowKind::General;
   // Group references need every group in the result list, in order: no alternative outside the
   // sets and no repeated group.
   bool groupsFixed = true;

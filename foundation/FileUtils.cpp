@@ -1040,10 +1040,14 @@ void FileToClipboard(const std::string& fileName) {
   Ui().SetClipboardText(text);
 }
 
-void ClipboardToFile(const std::string& fileName) {
-  std::string text = Ui().ClipboardText();
+std::string ClipboardFileText() {
   std::string out;
-  for (const std::string& line : SplitLines(text)) out += line + kCrLf;
+  for (const std::string& line : SplitLines(Ui().ClipboardText())) out += line + kCrLf;
+  return out;
+}
+
+void ClipboardToFile(const std::string& fileName) {
+  const std::string out = ClipboardFileText();
   fs::path target = ToFsPath(fileName);
   fs::path folder = target.parent_path();
   TempOutFile tmp(folder.empty() ? fs::path(".") : folder);

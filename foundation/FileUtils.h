@@ -157,6 +157,8 @@ void FileToClipboard(const std::string& fileName);
 // Writes the clipboard's text into the file, one line with CR LF per line of text (the file is
 // replaced); raises FileIoError when it cannot be written.
 void ClipboardToFile(const std::string& fileName);
+// The text ClipboardToFile writes.
+std::string ClipboardFileText();
 
 // ---- System. ----
 

@@ -1,6 +1,7 @@
 #include "pageblock/FormEditControl2.h"
 
 #include <algorithm>
+#include <optional>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -35,6 +36,7 @@
 #include "foundation/ProgramWorkFiles.h"
 #include "foundation/QtUiPort.h"
 #include "foundation/SharedState.h"
+#include "foundation/StartState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
@@ -68,6 +70,11 @@ class TStepDialogInfoStatus : public TBlockInfoStatus {
   }
 };
 TStepDialogInfoStatus StepDialogInfoStatus;
+
+// Where the last dialog stood when it was freed ("Приостановить" frees it): the next one opens
+// there, so "Продолжить" shows the buttons where "Начать" showed them.
+std::optional<QPoint> KeptPlace;
+const TKeptStartState kKeptForTests(KeptPlace);
 
 }  // namespace
 
@@ -335,6 +342,7 @@ TFormEditControl2::TFormEditControl2(QWidget* parent) : QDialog(parent) {
 }
 
 TFormEditControl2::~TFormEditControl2() {
+  if (shownOnce_) KeptPlace = pos();
   if (sinkSet_)
     if (auto* port = dynamic_cast<QtUiPort*>(&Ui())) port->statusSink = savedStatus_;
   if (ProgressTarget == TProgressTarget::StepDialog) ProgressTarget = TProgressTarget::PageBlock;
@@ -351,7 +359,8 @@ TFormEditControl2::~TFormEditControl2() {
 TFormEditControl2* GetFormEditControl2() {
   if (!FormEditControl2) {
     FormEditControl2 = new TFormEditControl2;
-    PlaceOverActiveWindow(FormEditControl2);
+    if (KeptPlace) FormEditControl2->move(*KeptPlace);
+    else PlaceOverActiveWindow(FormEditControl2);
   }
   return FormEditControl2;
 }
@@ -596,7 +605,11 @@ void TFormEditControl2::sbIgn3Click() { StepButton(StepSkipType); }
 void TFormEditControl2::sbIgn4Click() { StepButton(StepSkipAll); }
 
 void TFormEditControl2::bbCancelClick() {
-  if (busy_ && !ScriptRunning) return;
+  if (busy_ && !ScriptRunning) {
+    // A step that runs stops as Esc stops it: the run ends there.
+    if (EDR) EDR->StopRequested = true;
+    return;
+  }
   if (EDR) RunEditStep(StepFinish);
   done(mrCancel);
 }
@@ -646,6 +659,7 @@ void TFormEditControl2::reOutstrSelectionChange() {
 
 void TFormEditControl2::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  shownOnce_ = true;
   ProgressTarget = TProgressTarget::StepDialog;
   InfoStatusStepDialog = &StepDialogInfoStatus;
   if (auto* port = dynamic_cast<QtUiPort*>(&Ui())) {
@@ -672,8 +686,9 @@ void TFormEditControl2::hideEvent(QHideEvent* event) {
 void TFormEditControl2::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape &&
       (event->modifiers() & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier)) == 0) {
+    // While a step runs (its progress shown, or the hourglass before the progress comes).
     const std::string p0 = Panel(0);
-    if (EDR && (p0.find('/') != std::string::npos || p0.find("Обработка") != std::string::npos ||
+    if (EDR && (busy_ || p0.find('/') != std::string::npos || p0.find("Обработка") != std::string::npos ||
                 (ScriptRunning && EDR)))
       EDR->StopRequested = true;
     return;

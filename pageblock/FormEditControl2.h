@@ -151,6 +151,7 @@ class TFormEditControl2 : public QDialog, public TEditStepView, public TConvertS
   bool convertFill_ = false;  // a code or case conversion filled the window
   bool caretMoved_ = false;   // the user moved the caret in the output box since it was filled
   bool pausePending_ = false;  // "Приостановить" during a step: close when the step returns
+  bool shownOnce_ = false;     // the window was shown: its place is the user's
   bool sinkSet_ = false;
   std::function<void(const std::string&)> savedStatus_;
 };

@@ -57,6 +57,20 @@ void SetList(TStringList& list, const std::string& text) {
 
 bool RunWaits() { return EDR && EDR->LDir && !EDR->LDir->Empty(); }
 
+// The warning that the paused input changed meanwhile, naming it as the user knows it: the
+// clipboard and a list read by its contents reach the run as the work file "_tmpf.txt".
+std::string InputChangedText(const TPageSnapshot& p, const std::string& input) {
+  const std::string changed = kCrLf + TranslateStr("изменен после приостановки редактирования.") + kCrLf;
+  if (input == ProgramFile(kClipboardListFile)) {
+    const char* name = p.InputKind == InputFromClipboard  ? "Буфер обмена"
+                       : p.InputKind == InputFromLeftList  ? "Левый список"
+                       : p.InputKind == InputFromRightList ? "Правый список"
+                                                           : nullptr;
+    if (name) return TranslateStr(name) + changed + TranslateStr("Редактирование начинается с начала текста.");
+  }
+  return TranslateStr("Файл ") + input + changed + TranslateStr("Редактирование файла начинается с его начала.");
+}
+
 // The list of changed files of the continued run begins with those the paused run changed before
 // the file the run goes on with (each with where the counts stood as it began): no file the run
 // changed is missing from it, and the file gone on with comes in again when it ends changed (an
@@ -320,9 +334,7 @@ bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
     std::int64_t size = -1, time = 0;
     InputFileStamp(input, size, time);
     if (size != s.InputSize || time != s.InputTime) {
-      ShowMsg(TranslateStr("Файл ") + input + kCrLf + TranslateStr("изменен после приостановки редактирования.") + kCrLf +
-                  TranslateStr("Редактирование файла начинается с его начала."),
-              1);
+      ShowMsg(InputChangedText(p, input), 1);
       goOnInFile = false;
       e.NewOutputPending = true;
     }

@@ -193,6 +193,9 @@ void ResetRunCells(bool keep) {
   if (!keep) EditBlockOpened = false;
   LineEndsCRLF = LineEndOwed = RereadPending = SetstPending = SetcnPending = false;
   ReplaceFailed = InBoundaryContexts = InfoTextShown = EscPressed = false;
+  // A context written into the archive of cells by an earlier run (a self-test's) is no step of
+  // this one.
+  ArchiveCellTarget = false;
   SetcnReturn = false;
   LangRun.ReturnDue = LangRun.ReturnKeepsBlock = LangRun.BlockBreakPending = false;
   LangRun.LineRestored = LangRun.BlockClosedOnLine = LangRun.BlockEndLineAdded = false;
@@ -307,10 +310,16 @@ bool PrepareEditSession(const TPageSnapshot& p, bool ask, bool keep) {
       Ui().Ask(Lines2("В режиме \"Только протокол\" реальных", "преобразований не будет. Продолжить?"), "Korvix",
                BtnYes | BtnNo, UiAnswer::Yes) != UiAnswer::Yes)
     return false;
-  // 5. The clipboard and the lists become the file "_tmpf.txt".
+  // 5. The clipboard and the lists become the file "_tmpf.txt". A file that holds their text
+  // already is left as it is, its time too: a continued run tells by them whether its input
+  // changed during the pause.
   const std::string tmpf = ProgramFile(kClipboardListFile);
   const int inputCode = SpecialNameCode(input);
-  if (inputCode == 1) {
+  const auto holds = [&tmpf](const std::string& text) {
+    std::string held;
+    return ReadWholeFile(tmpf, held) && held == text;
+  };
+  if (inputCode == 1 && !holds(ClipboardFileText())) {
     RemoveFile(tmpf);
     try {
       ClipboardToFile(tmpf);
@@ -320,11 +329,11 @@ bool PrepareEditSession(const TPageSnapshot& p, bool ask, bool keep) {
     }
   } else if (inputCode >= 2) {
     const int side = inputCode - 2;
-    RemoveFile(tmpf);
     const std::vector<std::string>& items = side == 0 ? SideLists.Left : SideLists.Right;
     bool empty = true;
     for (const std::string& item : items) empty = empty && item.empty();
     if (!SideLists.Exists || empty) {
+      RemoveFile(tmpf);
       WriteFileAtomic(tmpf, "");
       ShowMsg(Lines2(side == 0 ? "Не задан левый список" : "Не задан правый список", "с входными файлами"), 1);
       if (ScriptRunning) ScriptStopRequest = ScriptProtocolOn = true;
@@ -332,9 +341,12 @@ bool PrepareEditSession(const TPageSnapshot& p, bool ask, bool keep) {
     }
     std::string text;
     for (const std::string& item : items) text += item + kCrLf;
-    if (!WriteFileAtomic(tmpf, text)) {
-      ReportFileNotWritten(tmpf, errno);
-      return false;
+    if (!holds(text)) {
+      RemoveFile(tmpf);
+      if (!WriteFileAtomic(tmpf, text)) {
+        ReportFileNotWritten(tmpf, errno);
+        return false;
+      }
     }
   }
   // 6, 7. The output.
@@ -733,6 +745,14 @@ bool SetRunCodes(const TPageSnapshot& p) {
   }
   StepDialogTitles.CodeNames = StepDialogTitles.RunCodeNames = StepCodeNames(p);
   return true;
+}
+
+void SetStepDialogTitles(const TPageSnapshot& p) {
+  TStepDialogTitles& t = StepDialogTitles;
+  t.Title = TranslateStr(kSessions[p.Page >= 0 && p.Page <= 2 ? p.Page : 0]);
+  t.PatternLabels = p.Page == 0;
+  t.CodeNames = t.RunCodeNames = StepCodeNames(p);
+  t.DebugButton = p.Page == 0 && p.ProtocolKind == 5 && DebugTraceOn;
 }
 
 void SetFileCodeNames(int page, int inputCode) {

@@ -94,6 +94,8 @@ struct TStepDialogTitles {
   bool DebugButton = false;   // sbProtocStepOtl "-О-" is shown
 };
 extern TStepDialogTitles StepDialogTitles;
+// All of them for a run of the page that is prepared apart from the page (the self-test's).
+void SetStepDialogTitles(const TPageSnapshot& page);
 // The code names of the file in hand: those of the run while its input is "Auto" and not decided
 // yet (inputCode InCodeAuto), else the code page decided for it ("WIN", "DOS", "KOI") as the
 // input and, on pages 0 and 2, which write a file back in its own code page, as the output too.

@@ -352,9 +352,15 @@ void RunContextTest(TSelfTestReport& report, bool series, const std::string& tes
   CreateSysStores();
   const std::string testNumber = number.substr(0, number.find('.'));
   if (testNumber == "5" || testNumber == "7") ArchiveCells.Clear();
-  // 3. The run record for the one test file.
+  // 3. The run record for the one test file, and what the run-step dialog shows of it: a
+  // context replacement of a Windows-1251 file, whatever run came before.
   ResetRunCells(false);
   PrepareTestRecord(testFile, testNumber != "6");
+  TPageSnapshot page;
+  page.Page = 0;
+  page.InputCode = 0;
+  page.ProtocolKind = EDR->ProtocolKind;
+  SetStepDialogTitles(page);
 
   auto fail = [&](const std::string& expected, const std::string& got) {
     if (!secondPart) {

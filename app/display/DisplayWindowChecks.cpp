@@ -1,6 +1,7 @@
 // Checks of the program's other windows on a real X server: the page block of a start wholly on
 // the screen, and where it was put when it grows while the window manager frames it, its context
-// table typed into after the self-test, its gauge and buttons during a run, the directory manager's name box, a window opened from a
+// table typed into after the self-test, its gauge and buttons during a run, its run-step dialog
+// where it stood after a pause, the directory manager's name box, a window opened from a
 // modal window (the directory manager's F3, the list window's help) on top of it with the
 // keyboard.
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@
 #include <QSplitter>
 #include <QTableWidget>
 #include <QTextBrowser>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <xcb/xcb.h>
 #include <sys/types.h>
@@ -48,6 +50,7 @@
 #include "editor/FormShowFile2.h"
 #include "editor/OpenFiles.h"
 #include "editor/StrucRec.h"
+#include "foundation/FileIO.h"
 #include "foundation/HelpViewer.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/WindowPlacement.h"
@@ -58,7 +61,10 @@
 #include "lists/FormDirFileOper.h"
 #include "lists/FormUpdateFile.h"
 #include "pageblock/FormComplexEdit.h"
+#include "pageblock/FormEditContinue.h"
+#include "pageblock/FormEditControl2.h"
 #include "pageblock/FormTest.h"
+#include "pageblock/OutdirOptions.h"
 
 namespace {
 
@@ -334,6 +340,18 @@ TEST_F(RealDisplay, ThePageBlockGrownWhileTheWindowManagerFramesItStandsWhereItW
       << given.x() << "," << given.y();
 }
 
+// The page block at a place of the screen, in front, its context page shown (on the program's
+// thread).
+TFormComplexEdit* ContextPageInFront() {
+  TFormComplexEdit* page = GetFormComplexEdit();
+  page->setGeometry(80, 80, 900, 640);
+  page->show();
+  page->raise();
+  page->activateWindow();
+  ActivateComplexEditTab(0);
+  return page;
+}
+
 // The centre of a cell of the page block's context table on the screen.
 QPoint TaskCell(int row, int col) {
   return OnGui([=] {
@@ -364,12 +382,7 @@ TEST_F(RealDisplay, AfterTheSelfTestTheContextTableTakesTheTypingInTheCellClicke
   const fs::path query = g_home / "q1.tab";
   ContextTable table;
   OnGui([&] {
-    TFormComplexEdit* page = GetFormComplexEdit();
-    page->setGeometry(80, 80, 900, 640);
-    page->show();
-    page->raise();
-    page->activateWindow();
-    ActivateComplexEditTab(0);
+    TFormComplexEdit* page = ContextPageInFront();
     page->cmbQuery_0->setEditText(QString::fromStdString(query.string()));
     table = page->TaskTable();
     table.Rows.clear();
@@ -409,6 +422,71 @@ TEST_F(RealDisplay, AfterTheSelfTestTheContextTableTakesTheTypingInTheCellClicke
   ASSERT_TRUE(LoadContextTable(saved, query.string(), false).Ok());
   EXPECT_EQ(TaskCells(saved), TaskCells(want));
   OnGui([] { FormComplexEdit->hide(); });
+}
+
+// A run of the context page paused with "Приостановить" in the run-step dialog and taken up again
+// with "Продолжить": the dialog of the continued run opens where the paused one stood on the
+// screen, so a press made by habit (on "Для всех файлов") lands on the same button, not on
+// "Показать протокол работы" a line above it.
+TEST_F(RealDisplay, TheStepDialogOfAContinuedRunOpensWhereThePausedOneStood) {
+  const fs::path in = g_home / "stepplace" / "in", out = g_home / "stepplace" / "out";
+  fs::create_directories(in);
+  ASSERT_TRUE(WriteBytes(in / "a.txt", Lines({"кот", "кот и кот"})));
+  OnGui([&] {
+    TFormComplexEdit* page = ContextPageInFront();
+    ActivateOutdirPage(0);
+    OutdirOptions = TOutdirOptions{};
+    OutdirOptions.RegWorkInd = RegWorkToWorkDir;
+    OutdirOptions.Outdir = OutdirOptions.Rabdir = out.string() + "/";
+    SaveOutdirOptions(false);
+    page->edInpdir_0->setText(QString::fromStdString(in.string() + "/"));
+    page->cmbInpfile_0->setEditText(QStringLiteral("*.txt"));
+    page->edOutdir_0->setText(QString::fromStdString(out.string() + "/"));
+    ContextTable table = page->TaskTable();
+    table.Rows = {{"1", "кот", "пёс", ""}};
+    page->SetTaskTable(table);
+  });
+  struct TPageBack {
+    ~TPageBack() {
+      OnGui([] {
+        if (auto* d = Modal<TFormEditControl2>()) d->bbCancelClick();
+        if (FormComplexEdit) FormComplexEdit->hide();
+      });
+    }
+  } pageBack;
+  Pause(700);
+  const auto stepDialogPlace = [] {
+    if (!WaitFor([] { return Modal<TFormEditControl2>() != nullptr && Modal<TFormEditControl2>()->isVisible(); }))
+      return std::optional<QPoint>();
+    Pause(300);
+    return FramedPlace(OnGui([] { return static_cast<unsigned long>(Modal<TFormEditControl2>()->winId()); }));
+  };
+  ASSERT_TRUE(ClickAt(OnGui([] { return GlobalRect(FormComplexEdit->bbBegin_0); })));
+  const std::optional<QPoint> paused = stepDialogPlace();
+  ASSERT_TRUE(paused.has_value()) << "no framed run-step dialog after \"Начать\"";
+  ASSERT_TRUE(ClickAt(OnGui([] { return GlobalRect(Modal<TFormEditControl2>()->bbAbort); })));
+  // The run's end is told in a box.
+  EXPECT_NE(AnswerMessage(), "");
+  ASSERT_TRUE(WaitFor([] { return QApplication::activeModalWidget() == nullptr; })) << "the dialog stays";
+  Pause(500);
+  ASSERT_TRUE(ClickAt(OnGui([] { return GlobalRect(FormComplexEdit->bbContinue_0); })));
+  EXPECT_NE(AnswerMessage().find(ToQt("Продолжить процесс редактирования?").toStdString()), std::string::npos);
+  ASSERT_TRUE(WaitFor([] { return Modal<TFormEditContinue>() != nullptr && Modal<TFormEditContinue>()->isVisible(); }))
+      << "no continuation dialog";
+  Pause(300);
+  ASSERT_TRUE(ClickAt(OnGui([] { return GlobalRect(Modal<TFormEditContinue>()->bbOk); })));
+  const std::optional<QPoint> continued = stepDialogPlace();
+  ASSERT_TRUE(continued.has_value()) << "no framed run-step dialog after \"Продолжить\"";
+  if (*continued != *paused) KeepPicture("stepdialogplace");
+  EXPECT_EQ(*continued, *paused) << "the continued run's dialog stands at " << continued->x() << "," << continued->y()
+                                 << ", the paused one stood at " << paused->x() << "," << paused->y();
+  // "Для всех файлов" where it was: the run ends with every find taken.
+  ASSERT_TRUE(ClickAt(OnGui([] { return GlobalRect(Modal<TFormEditControl2>()->sbRun4); })));
+  EXPECT_NE(AnswerMessage(), "");
+  ASSERT_TRUE(WaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 10000)) << "the run goes on";
+  std::string written;
+  ASSERT_TRUE(ReadWholeFile((out / "a.txt").string(), written));
+  EXPECT_EQ(written, Lines({"пёс", "пёс и пёс"}));
 }
 
 // The page block's "Редактор файлов" opens the editor in its place and the page block comes

@@ -52,6 +52,25 @@ class ScriptReplay : public ::testing::Test {
 
   TCommandLineReplay Run() { return RunCommandLineScript(tmp.path(), "сценарий.txt"); }
 
+  // The script of one context run per table row over the ".txt" files of tree/, run k (from 1)
+  // with the query file "query<k>.txt" of that one row, into out<k>/ with "Для всех файлов".
+  void WriteRunsOverTree(const std::vector<std::pair<std::string, std::string>>& rows) {
+    Lines script;
+    for (size_t k = 0; k < rows.size(); ++k) {
+      const std::string n = std::to_string(k + 1), out = Path("out" + n + "/");
+      ContextTable query;
+      query.Titles = {"", "Поиск", "Замена", ""};
+      query.Rows.push_back({"1", rows[k].first, rows[k].second, ""});
+      ASSERT_TRUE(SaveContextTable(query, Path("query" + n + ".txt"), false).Ok());
+      script.insert(script.end(), {"#[ЗАМЕНА КОНТЕКСТОВ] {" + n + "}", "/1/Входной текст: 0", "/2/Выходной текст: 0",
+                                   "/3/Входной каталог: " + Path("tree/"), "/4/Шаблон: *.txt",
+                                   "/9/Выходной каталог: " + out, "/15/Запрос: " + Path("query" + n + ".txt"),
+                                   "[ПАРАМЕТРЫ ВЫХОДНОГО КАТАЛОГА]", "/1/запись измененных файлов (индекс): 0",
+                                   "/2/выходной каталог: " + out, "/4/рабочий каталог: " + out, ">НАЧАТЬ: 14"});
+    }
+    WriteScript(script);
+  }
+
   Lines ScriptProtocol() const { return SplitLines(Read("_protscr.txt")); }
 };
 
@@ -284,20 +303,9 @@ TEST_F(ScriptReplay, ReplacementsOverFilesOfEveryLineEndLeaveWhatBytesReplaceLea
       {"\\0d\\0a", ";\\0d\\0a", "\r\n", ";\r\n"},
       {"\\0d\\0a", "\\0d\\0a", "\r\n", "\r\n"},
   };
-  Lines script;
-  for (size_t k = 0; k < std::size(runs); ++k) {
-    const std::string n = std::to_string(k + 1), out = Path("out" + n + "/");
-    ContextTable query;
-    query.Titles = {"", "Поиск", "Замена", ""};
-    query.Rows.push_back({"1", runs[k].search, runs[k].replace, ""});
-    ASSERT_TRUE(SaveContextTable(query, Path("query" + n + ".txt"), false).Ok());
-    script.insert(script.end(), {"#[ЗАМЕНА КОНТЕКСТОВ] {" + n + "}", "/1/Входной текст: 0", "/2/Выходной текст: 0",
-                                 "/3/Входной каталог: " + Path("tree/"), "/4/Шаблон: *.txt", "/9/Выходной каталог: " + out,
-                                 "/15/Запрос: " + Path("query" + n + ".txt"), "[ПАРАМЕТРЫ ВЫХОДНОГО КАТАЛОГА]",
-                                 "/1/запись измененных файлов (индекс): 0", "/2/выходной каталог: " + out,
-                                 "/4/рабочий каталог: " + out, ">НАЧАТЬ: 14"});
-  }
-  WriteScript(script);
+  std::vector<std::pair<std::string, std::string>> rows;
+  for (const Job& job : runs) rows.push_back({job.search, job.replace});
+  WriteRunsOverTree(rows);
   const TCommandLineReplay r = Run();
   ASSERT_TRUE(r.finished) << r.err;
   EXPECT_EQ(r.rc, 0) << r.err;
@@ -314,6 +322,30 @@ TEST_F(ScriptReplay, ReplacementsOverFilesOfEveryLineEndLeaveWhatBytesReplaceLea
   EXPECT_EQ(Read("out1/t1.txt"), "xкотy\r\nккотот\r\n и \r\n");
   EXPECT_EQ(Read("out3/t2.txt"), "xккототy;\nкккототот;\nкоткот, ккот;\n");
   EXPECT_EQ(Read("out3/t4.txt"), "кккототот;\r\nпоследняя кот");
+}
+
+// Rows that can match the empty text, replayed with "Для всех файлов": each run takes each place
+// of a line once and ends, and the script goes on to its end.
+TEST_F(ScriptReplay, RowsThatCanMatchTheEmptyTextEndTheirRuns) {
+  Write("tree/a.txt", "abc\r\n  de\r\n");
+  const struct {
+    const char* search;
+    const char* replace;
+    const char* written;
+  } runs[] = {
+      {"@", "X", "XaXbXc\r\nX X XdXe\r\n"},
+      {"[a]*", "-", "--b-c\r\n- - -d-e\r\n"},
+      {"%[ ]*", "%", "abc\r\nde\r\n"},
+      {"x*", "%", "abc\r\n  de\r\n"},
+  };
+  std::vector<std::pair<std::string, std::string>> rows;
+  for (const auto& run : runs) rows.push_back({run.search, run.replace});
+  WriteRunsOverTree(rows);
+  const TCommandLineReplay r = RunCommandLineScript(tmp.path(), "сценарий.txt", 30000);
+  ASSERT_TRUE(r.finished) << r.err;
+  EXPECT_EQ(r.rc, 0) << r.err;
+  for (size_t k = 0; k < std::size(runs); ++k)
+    EXPECT_EQ(Read("out" + std::to_string(k + 1) + "/a.txt"), runs[k].written) << runs[k].search;
 }
 
 }  // namespace

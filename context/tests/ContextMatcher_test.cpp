@@ -292,6 +292,60 @@ TEST(ContextMatcherPaths, QuickRefusalsAgreeWithTheFullWalk) {
 
 namespace {
 
+// What the compiler tells of a context's matches: whether some match may take no character. A
+// context it marks as always taking one never matches the empty text at any position of generated
+// lines (the run's walk moves an empty find on, and only the walk takes such rows); the table
+// shows how it marks some contexts, a mark that may err towards "may".
+TEST(ContextMatcherPaths, AContextMarkedAsTakingACharacterNeverMatchesTheEmptyText) {
+  CreateEditRec();
+  const struct {
+    const char* context;
+    bool mayMatchEmpty;
+  } cases[] = {
+      {"@", true},       {"a", false},      {"a*", true},     {"ab*", false},   {"a+", false},
+      {"[ab]*", true},   {"[ab]", false},   {"[~a]+", false}, {"%", true},      {"%[ ]*", true},
+      {"{a*}", true},    {"{a}", false},    {"x{a*}", false}, {"{a*}{b}", false}, {"%ab|cd", false},
+      {"a*|b", true},    {"\"\"", true},    {"\"ab\"", false}, {"@@e", false},   {"%%", true},
+  };
+  for (const auto& c : cases) {
+    TSearchPat1 pat;
+    ASSERT_TRUE(Raise(CompileContext(c.context, "", pat, true, nullptr))) << c.context;
+    EXPECT_EQ(pat.MayMatchEmpty, c.mayMatchEmpty) << c.context;
+  }
+
+  unsigned seed = 29;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+  const char* const pieces[] = {"a", "b", "x", "?", "*", "+", "[ab]", "[~a]", "{", "}", "%", "$", "|", "\"\"", "@@e", "~"};
+  const char alphabet[] = "abx (1)";
+  int taking = 0;
+  for (int round = 0; round < 4000; ++round) {
+    std::string context;
+    for (int i = 1 + next() % 5; i > 0; --i) context += pieces[(next() >> 8) % std::size(pieces)];
+    TSearchPat1 pat;
+    {
+      TContextScope quiet;
+      if (!Raise(CompileContext(context, "", pat, true, nullptr)) || pat.MayMatchEmpty) continue;
+    }
+    ++taking;
+    for (int lines = 0; lines < 20; ++lines) {
+      std::string line;
+      for (int i = 1 + next() % 8; i > 0; --i) line += alphabet[(next() >> 8) % (sizeof alphabet - 1)];
+      for (int p = 1; p <= static_cast<int>(line.size()); ++p) {
+        TMatchSpans spans;
+        int resume = 0;
+        if (MatchSpansAt(pat, line.data(), static_cast<int>(line.size()), p, false, spans, resume))
+          ASSERT_FALSE(spans.TookNothing) << context << " on \"" << line << "\" at " << p;
+      }
+    }
+  }
+  EXPECT_GT(taking, 300);
+  FreeEditRec();
+}
+
+}  // namespace
+
+namespace {
+
 // A KOI8-R or 866 text is read through the stored tables: the characters Windows-1251 has are
 // themselves, the byte of each one the code page lacks stands for one of the code page's own. No
 // search character the code page lacks finds anything there, and what it has is found as in

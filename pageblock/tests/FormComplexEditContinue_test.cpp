@@ -669,4 +669,99 @@ TEST_F(ContinueWindow, AContinueWhosePausedFileHasGoneGoesOnWithTheRestAndSaysWh
   }
 }
 
+// The run-step dialog of a continued run opens where the paused run's dialog stood, whether the
+// user moved it there or left it where it opened: a press made by habit lands on the same button.
+TEST_F(ContinueWindow, TheStepDialogOfAContinuedRunOpensWhereThePausedOneStood) {
+  Write("in/a.txt", "кот\r\nкот\r\n");
+  for (const QPoint moved : {QPoint(0, 0), QPoint(40, -25)}) {
+    SCOPED_TRACE(moved.isNull() ? "where it opened" : "moved by the user");
+    TFormComplexEdit* w = Shown();
+    SetUpPage(w, moved.isNull() ? "out1" : "out2");
+    QPoint paused, continued;
+    {
+      ModalDriver modal;
+      modal.Then([&](QWidget* d) {
+        d->move(d->pos() + moved);
+        paused = d->pos();
+        QTest::mouseClick(qobject_cast<TFormEditControl2*>(d)->bbAbort, Qt::LeftButton);
+      });
+      QTest::mouseClick(w->bbBegin_0, Qt::LeftButton);
+      EXPECT_EQ(modal.Left(), 0u);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(FormEditControl2, nullptr);
+    TestUi().answers.push_back(UiAnswer::Yes);  // "Будут восстановлены параметры редактирования ..."
+    {
+      ModalDriver modal;
+      modal.Then([](QWidget* d) { QTest::mouseClick(qobject_cast<TFormEditContinue*>(d)->bbOk, Qt::LeftButton); });
+      modal.Then([&](QWidget* d) {
+        continued = d->pos();
+        QTest::mouseClick(qobject_cast<TFormEditControl2*>(d)->sbRun4, Qt::LeftButton);
+      });
+      QTest::mouseClick(w->bbContinue_0, Qt::LeftButton);
+      EXPECT_EQ(modal.Left(), 0u);
+      EXPECT_EQ(modal.Unexpected(), 0);
+    }
+    EXPECT_EQ(continued, paused);
+    EXPECT_EQ(Output(moved.isNull() ? "out1" : "out2").at(0).second, "пёс\r\nпёс\r\n");
+    delete FormComplexEdit;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+// A run over the clipboard, paused at its second find and continued at the paused position: with
+// the clipboard as it was, the run goes on where it stood without a word; with another text put on
+// the clipboard meanwhile, the warning names the clipboard (not the work file the run reads it
+// from) and that text is edited from its start.
+TEST_F(ContinueWindow, AClipboardChangedDuringAPauseIsNamedInTheWarning) {
+  const std::string warning = "Буфер обмена\r\nизменен после приостановки редактирования.\r\n"
+                              "Редактирование начинается с начала текста.";
+  const struct {
+    const char* name;
+    std::string during;  // the clipboard put there during the pause ("" : left alone)
+    std::vector<std::string> told;
+    std::string result;
+  } cases[] = {
+      // The first find taken, the second (where the run was paused) left, the rest taken.
+      {"the clipboard left alone", "", {}, "пёс и кот\r\nпёс\r\n"},
+      // The new text from its start: its first find left, the rest taken.
+      {"another text on the clipboard", "кот\r\nкот кот\r\n", {warning}, "кот\r\nпёс пёс\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TFormComplexEdit* w = Shown();
+    Choose(w->cmbInpText_0, InputFromClipboard);
+    Choose(w->cmbOutText_0, OutputToClipboard);
+    ContextTable t = w->TaskTable();
+    t.Rows = {{"1", "кот", "пёс", ""}};
+    w->SetTaskTable(t);
+    TestUi().clipboard = "кот и кот\r\nкот\r\n";
+    {
+      ModalDriver modal;
+      modal.Then(StepPresses("1p"));
+      QTest::mouseClick(w->bbBegin_0, Qt::LeftButton);
+      EXPECT_EQ(modal.Left(), 0u);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (!c.during.empty()) TestUi().clipboard = c.during;
+    TestUi().records.clear();
+    TestUi().answers.push_back(UiAnswer::Yes);  // "Будут восстановлены параметры редактирования ..."
+    {
+      ModalDriver modal;
+      modal.Then([](QWidget* d) { QTest::mouseClick(qobject_cast<TFormEditContinue*>(d)->bbOk, Qt::LeftButton); });
+      modal.Then(StepPresses("-2"));
+      QTest::mouseClick(w->bbContinue_0, Qt::LeftButton);
+      EXPECT_EQ(modal.Left(), 0u);
+      EXPECT_EQ(modal.Unexpected(), 0);
+    }
+    std::vector<std::string> told;
+    for (const std::string& m : TestUi().Texts("message"))
+      if (m.find("изменен") != std::string::npos) told.push_back(m);
+    EXPECT_EQ(told, c.told);
+    EXPECT_EQ(TestUi().clipboard, c.result);
+    delete FormComplexEdit;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
 }  // namespace

@@ -11,7 +11,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QToolButton>
@@ -31,12 +33,14 @@
 #include "pageblock/FormComplexEdit.h"
 #include "pageblock/FormEditControl2.h"
 #include "pageblock/FormEditOutdir.h"
+#include "pageblock/FormTest.h"
 #include "pageblock/LineConvert.h"
 #include "pageblock/OutdirOptions.h"
 #include "pageblock/PageRun.h"
 #include "pageblock/RunDriver.h"
 #include "pageblock/SelfTest.h"
 #include "support/PageBlockTesting.h"
+#include "support/SelfTestData.h"
 
 namespace {
 
@@ -591,6 +595,212 @@ TEST_F(StepDialogPageRun, AnEmptiedLastLineWithoutItsEndLeavesTheLineBeforeItWho
       EXPECT_EQ(out.Read("a.txt"), c.want);
       delete FormComplexEdit;
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// ---- What the dialog shows ----
+
+// The page block's "Тст", and in the self-test window the presses of press (its own modal windows
+// answered by then), then "Выйти".
+void InTheSelfTestWindow(TFormComplexEdit* w, const std::function<void(TFormTest*)>& press,
+                         const std::vector<ModalDriver::Action>& then = {}) {
+  CopySelfTestData();
+  ModalDriver modal;
+  modal.Then([&](QWidget* window) {
+    auto* t = qobject_cast<TFormTest*>(window);
+    ASSERT_NE(t, nullptr);
+    press(t);
+    QTest::mouseClick(t->bbCancelTest, Qt::LeftButton);
+  });
+  for (const ModalDriver::Action& a : then) modal.Then(a);
+  QTest::mouseClick(w->bbTest, Qt::LeftButton);
+  EXPECT_EQ(modal.Left(), 0u);
+  EXPECT_EQ(modal.Unexpected(), 0);
+  EXPECT_FALSE(FormTest && FormTest->isVisible());
+}
+
+// A context self-test started by its own button is stepped in the dialog, which names a context
+// replacement of a Windows-1251 file and shows the pattern lines: on a fresh start, and after a
+// code conversion from Windows-1251 to KOI8-R left its own names in the window.
+TEST_F(StepDialogPageRun, TheSelfTestsStepDialogNamesAContextReplacementWhateverRanBefore) {
+  for (const bool codeRunFirst : {false, true}) {
+    SCOPED_TRACE(codeRunFirst ? "after a code conversion" : "on a fresh start");
+    TempTree in, out;
+    in.Write("a.txt", kLinesA);
+    TFormComplexEdit* w = Page(1, in, out);
+    if (codeRunFirst) {
+      Choose(w->cmbInpcode_1, InCodeWin);
+      Choose(w->cmbOutcode_1, OutCodeKoi);
+      Press(w->bbBegin_1, AllFiles);
+      ASSERT_TRUE(out.Exists("a.txt"));
+    }
+    std::vector<std::string> shown;
+    InTheSelfTestWindow(w, [](TFormTest* t) { QTest::mouseClick(t->bbContextEdit[1], Qt::LeftButton); },
+                        {[&](QWidget* window) {
+                          auto* d = qobject_cast<TFormEditControl2*>(window);
+                          ASSERT_NE(d, nullptr);
+                          for (QLabel* l : {d->lbTitle0_1, d->lbTitle0_2, d->lbTitle0_3, d->lbTitle0_4})
+                            shown.push_back(FromQt(l->text()));
+                          for (QLabel* l : {d->lbTitle3_1, d->lbTitle4_1})
+                            shown.push_back(FromQt(l->text()) + (l->isVisibleTo(d) ? " shown" : " hidden"));
+                          QTest::mouseClick(d->sbRun4, Qt::LeftButton);
+                        }});
+    EXPECT_EQ(shown, (std::vector<std::string>{"Вид редакции:", "Контекстная замена символов", "Кодировка:",
+                                               "WIN --> WIN", "Шаблон поиска: shown", "Шаблон замены: shown"}));
+    delete FormComplexEdit;
+  }
+}
+
+// The context self-tests write contexts into the archive of cells; a run started afterwards that
+// writes none says nothing of the archive at any step.
+TEST_F(StepDialogPageRun, AfterTheContextSelfTestsARunSaysNothingOfTheArchive) {
+  TempTree in, out;
+  in.Write("a.txt", "кот и кот\r\nкот\r\n");
+  TFormComplexEdit* w = Page(0, in, out);
+  InTheSelfTestWindow(w, [](TFormTest* t) {
+    t->seFrom->setValue(1);
+    t->seTo->setValue(7);
+    QTest::mouseClick(t->bbCntTest, Qt::LeftButton);
+    EXPECT_TRUE(t->MemoLines().size() > 7);
+  });
+  Table(w, "кот", "пёс");
+  std::vector<std::string> panels;
+  Press(w->bbBegin_0, EachOnce, [&](TFormEditControl2* d, int) { panels.push_back(d->Panel(0)); });
+  EXPECT_EQ(panels, (std::vector<std::string>{"Выберите клавишу редактирования",
+                                              "Выберите клавишу для продолжения редакции",
+                                              "Выберите клавишу для продолжения редакции"}));
+  EXPECT_EQ(out.Read("a.txt"), "пёс и пёс\r\nпёс\r\n");
+}
+
+// A row with text before its first group replaces the whole find, and the dialog marks the whole
+// find in the input line, in a line it shows whole and in a long one it shows in part; a context
+// that ends with a group has no whole span, and its mark runs from its first group.
+TEST_F(StepDialogPageRun, TheDialogMarksTheWholeFindOfARowWithTextBeforeItsGroup) {
+  const std::string longLine = std::string(5000, '-') + " окт";
+  const struct {
+    const char* search;
+    const char* replace;
+    std::string text;
+    bool ignoreCase;
+    std::vector<std::string> marked;
+    std::string written;
+  } cases[] = {
+      {"о{к}т", "кк", "кОтоктккКотко \n", false, {"окт"}, "кОтккккКотко \n"},
+      {"о{к}т", "кк", "ОКТ окт\n", true, {"ОКТ", "окт"}, "кк кк\n"},
+      {"а{б}в{г}д", "#2#1", "xабвгдy\r\nабвгд\r\n", false, {"абвгд", "абвгд"}, "xагвбдy\r\nагвбд\r\n"},
+      {"о{к}т", "кк", longLine + "\r\n", false, {"окт"}, std::string(5000, '-') + " кк\r\n"},
+      {"к{о}т{ы}", "", "xкоты кот\r\n", false, {"оты"}, "xкоты кот\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.search) + (c.ignoreCase ? " ignoring case" : "") + " over " +
+                 c.text.substr(0, std::min<size_t>(c.text.size(), 20)));
+    TempTree in, out;
+    in.Write("a.txt", c.text);
+    TFormComplexEdit* w = Page(0, in, out);
+    w->cbCase_0->setChecked(c.ignoreCase);
+    Table(w, c.search, c.replace);
+    std::vector<std::string> marked;
+    for (const TOffer& o : Press(w->bbBegin_0, EachOnce)) marked.push_back(o.found);
+    EXPECT_EQ(marked, c.marked);
+    if (c.written != c.text) EXPECT_EQ(out.Read("a.txt"), c.written);
+    delete FormComplexEdit;
+  }
+}
+
+// ---- Rows that can match the empty text ----
+
+// A page of the context table, its rows in order.
+void Rows(TFormComplexEdit* w, const std::vector<std::pair<std::string, std::string>>& rows) {
+  ContextTable t = w->TaskTable();
+  t.Rows.clear();
+  for (size_t k = 0; k < rows.size(); ++k) t.Rows.push_back({std::to_string(k + 1), rows[k].first, rows[k].second, ""});
+  w->SetTaskTable(t);
+}
+
+// A row that finds the empty text takes each place of a line once and the run ends, whichever
+// way the user answers: each find taken in turn, the whole run at once, or nobody to ask. Rows
+// that cannot match the empty text beside it are found where they were found before.
+TEST_F(StepDialogPageRun, ARowThatCanMatchTheEmptyTextTakesEachPlaceOnceAndTheRunEnds) {
+  const struct {
+    std::vector<std::pair<std::string, std::string>> rows;
+    const char* text;
+    const char* written;
+    size_t offers;
+  } cases[] = {
+      {{{"@", "X"}}, "abc\r\nde\r\n", "XaXbXc\r\nXdXe\r\n", 5},
+      {{{"@", "%"}}, "ab\r\nc\r\n", "ab\r\nc\r\n", 3},
+      {{{"a*", "-"}}, "aab\r\nba\r\n", "--b\r\n-b-\r\n", 4},
+      {{{"%[ ]*", "%"}}, "  ab\r\ncd\r\n", "ab\r\ncd\r\n", 3},
+      {{{"%", ">>"}, {"a", "b"}}, "abc\r\nxa\r\n", ">>bbc\r\n>>xb\r\n", 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rows.front().first + " -> " + c.rows.front().second + " over " + c.text);
+    TempTree in;
+    in.Write("a.txt", c.text);
+    {
+      // Bounded: Press ends the run with "Закончить" after 60 offers.
+      TempTree out;
+      TFormComplexEdit* w = Page(0, in, out);
+      Rows(w, c.rows);
+      const std::vector<TOffer> offers = Press(w->bbBegin_0, EachOnce);
+      ASSERT_EQ(offers.size(), c.offers);
+      ASSERT_EQ(out.Read("a.txt"), c.written);
+      delete FormComplexEdit;
+    }
+    for (const bool dialog : {true, false}) {
+      TempTree out;
+      TFormComplexEdit* w = Page(0, in, out);
+      Rows(w, c.rows);
+      if (dialog) EXPECT_EQ(Press(w->bbBegin_0, AllFiles).size(), 1u);
+      else RunWithoutDialog(w->bbBegin_0);
+      EXPECT_EQ(out.Read("a.txt"), c.written) << (dialog ? "Для всех файлов" : "nobody to ask");
+      delete FormComplexEdit;
+    }
+  }
+}
+
+// A port that lets the windows' events happen while a run looks at them, as the program's does.
+class EventsPort : public QueuedUiPort {
+ public:
+  void ProcessEvents() override { QCoreApplication::processEvents(); }
+};
+
+// Esc, and "Закончить", pressed while "Для всех файлов" runs stop the run where it is, from the
+// first moment the step runs: the files after it are not edited, and the protocol says why.
+TEST_F(StepDialogPageRun, EscOrFinishPressedWhileAStepRunsStopsTheRun) {
+  const struct {
+    const char* name;
+    std::function<void(TFormEditControl2*)> press;
+  } presses[] = {
+      {"Esc", [](TFormEditControl2* d) { QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_Escape); }},
+      {"Закончить", [](TFormEditControl2* d) { QTest::mouseClick(d->bbCancel, Qt::LeftButton); }},
+  };
+  for (const auto& p : presses) {
+    SCOPED_TRACE(p.name);
+    SetUiPort(std::make_unique<EventsPort>());
+    TempTree in, out;
+    for (const char* f : {"a.txt", "b.txt", "c.txt", "d.txt"}) in.Write(f, "кот\r\nкот и кот\r\nкот\r\n");
+    TFormComplexEdit* w = Page(0, in, out);
+    Table(w, "кот", "пёс");
+    bool pressed = false;
+    Press(w->bbBegin_0, [&](TFormEditControl2* d, int) -> QAbstractButton* {
+      // At the first moment the step lets the windows' events happen.
+      QTimer::singleShot(0, d, [&pressed, d, &p] {
+        pressed = true;
+        p.press(d);
+      });
+      return d->sbRun4;
+    });
+    EXPECT_TRUE(pressed);
+    EXPECT_FALSE(out.Exists("d.txt"));
+    std::string protocol;
+    ASSERT_TRUE(ReadWholeFile(ProgramFile("_protoc.txt"), protocol));
+    EXPECT_NE(protocol.find("Процесс прерван по Esc"), std::string::npos) << protocol;
+    delete FormComplexEdit;
   }
 }
 
