@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 #include "foundation/CodeTables.h"
 #include "foundation/FileUtils.h"
@@ -139,6 +140,29 @@ void StepEditGauge() {
   ++EDR->ProgressCount;
   // One port serves the page block's gauge and, in a command-line script, the script window's.
   Ui().Progress(EDR->ProgressCount, EDR->GaugeMax, {});
+}
+
+void ShowRunProgress() {
+  if (!EDR || EDR->GaugeMax <= 0) return;
+  const TEditRec& e = *EDR;
+  std::int64_t position = e.ProgressCount, max = e.GaugeMax;
+  if (!e.GaugeByLines) {
+    // The file in hand counts in by the part of it read, in as many steps as the range can hold.
+    const std::int64_t steps = std::clamp<std::int64_t>(std::numeric_limits<int>::max() / (max + 1), 1, 1000);
+    double part = 0;
+    if (e.BinaryFile && e.FileSize > 0)
+      part = e.ProgressBase / static_cast<double>(e.FileSize);
+    else if (!e.BinaryFile && e.FileLineCount > 0)
+      part = e.ProgressBase / e.FileLineCount;
+    const auto read = static_cast<std::int64_t>(std::clamp(part, 0.0, 1.0) * static_cast<double>(steps));
+    position = position * steps + std::min(read, steps - 1);
+    max *= steps;
+  }
+  position = std::clamp<std::int64_t>(position, 0, max);
+  const int permille = static_cast<int>(position * 1000 / max);
+  if (permille == e.GaugeShownPermille) return;
+  EDR->GaugeShownPermille = permille;
+  Ui().Progress(static_cast<int>(position), static_cast<int>(max), {});
 }
 
 std::string EditProgressText(TProgressTarget target) {

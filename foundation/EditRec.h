@@ -132,6 +132,11 @@ class TEditRec {
   bool PausedByUser = false;   // "Приостановить": the protocol holds the user's stop line already
   bool FinishedByUser = false; // "Закончить": the run ended before its input did
   bool PauseAtFind = false;    // the pause files are written while a found context waits for a decision
+  bool StoppedByEsc = false;   // the run ended stopped by Esc (told once it is over)
+  // The run's command line is being recorded into a script: the choices of the run-step dialog
+  // and the answers to the run's questions are appended to it (a run of the editor, of the
+  // self-test, or one the user did not record, appends nothing).
+  bool StepsRecorded = false;
   double ProgressBase = 0;
   double ProgressOffset = 0;
   int ProgressCount = 0;
@@ -283,6 +288,8 @@ class TEditRec {
 
   // Range of the page gauge (the UI port shows a position within a range).
   int GaugeMax = 0;
+  // The position ShowRunProgress reported last, in thousandths of the range; -1 before the first.
+  int GaugeShownPermille = -1;
 
   // The context language's part of the run's state (foundation/RunState.h says where each part
   // of a run's state lives).
@@ -343,6 +350,11 @@ void RegisterEditFileReset(void (*reset)());
 
 // Moves the gauge by one file (or line); nothing when there is no record.
 void StepEditGauge();
+// Moves the gauge with a run's reading, called for every line read: the files of the run with
+// the file in hand counted in by the part of it read (its lines, or its bytes when it is no
+// text), or the lines (bytes) of a single input file when the gauge counts them. Reported only
+// where the position changes by a thousandth of the range; nothing without a record or a range.
+void ShowRunProgress();
 
 // Which window shows the progress of the run: the windows set it as they show and hide.
 enum class TProgressTarget {

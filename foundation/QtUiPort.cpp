@@ -284,6 +284,12 @@ bool QtUiPort::ChooseColor(const std::string& caption, uint32_t& bgr) {
   return true;
 }
 
+QtUiPort* WindowBuildPort() {
+  UiPort* port = &Ui();
+  if (auto* unattended = dynamic_cast<UnattendedUiPort*>(port)) port = &unattended->Inner();
+  return dynamic_cast<QtUiPort*>(port);
+}
+
 void QtUiPort::Progress(int position, int max, const std::string& text) {
   if (progressSink) progressSink(position, max, text);
 }

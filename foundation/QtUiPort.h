@@ -20,6 +20,11 @@ QString FileTimeText(const QDateTime& time);
 void LocalizeFileDialog(QFileDialog& dialog);
 QString FileDialogCellText(QFileDialog& dialog, const QModelIndex& index);
 
+class QtUiPort;
+// The window build's port: the port in force, or the one an unattended port answers for while a
+// command-line script is replayed; none under another port (the queued port of the tests).
+QtUiPort* WindowBuildPort();
+
 class QtUiPort : public QObject, public UiPort {
   Q_OBJECT
  public:

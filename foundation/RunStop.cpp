@@ -1,6 +1,8 @@
 #include "foundation/RunStop.h"
 
 #include "foundation/EditRec.h"
+#include "foundation/SharedState.h"
+#include "foundation/UiPort.h"
 
 void EnsureRunRecord() { EnsureEditRec(); }
 
@@ -16,3 +18,8 @@ void ClearRunStop() {
 }
 
 bool CheckRunStop() { return EditStopRequested(); }
+
+void ForgetEsc() {
+  Ui().ResetEsc();
+  EscPressed = false;
+}

@@ -12,3 +12,7 @@ void ClearRunStop();
 // Lets pending window events through, takes an Esc reported by the UI port into the stop flag
 // and returns the flag. Called between the entries of a walk and the files of a join.
 bool CheckRunStop();
+// An Esc belongs to the run it was pressed in: what the UI port and the page block's key handler
+// heard before a run begins, or kept after the run it stopped, is forgotten, so that it stops no
+// later run, whichever window it was pressed in.
+void ForgetEsc();

@@ -182,7 +182,8 @@ bool QueuedUiPort::EscPressed() {
 
 void QueuedUiPort::ResetEsc() {
   escLatched_ = false;
-  escAfter = -1;
+  // An Esc heard is used up; one still to come (a key the test presses later) still comes.
+  if (escAfter >= 0 && escChecks >= escAfter) escAfter = -1;
 }
 
 std::vector<std::string> QueuedUiPort::Texts(const std::string& what) const {

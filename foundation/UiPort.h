@@ -131,7 +131,8 @@ class QueuedUiPort : public UiPort {
   std::deque<std::optional<std::string>> inputs;  // nullopt = cancel
   std::deque<std::optional<std::string>> files;   // for open, save and directory choices
   std::vector<UiRecord> records;
-  // Esc is reported from the escAfter-th check on (-1: never).
+  // Esc is reported from the escAfter-th check on (-1: never); ResetEsc forgets an Esc reported
+  // already, not one still to come.
   int escAfter = -1;
   int escChecks = 0;
   // When set, every record is also appended to this file (UTF-8, one line each): tests of the

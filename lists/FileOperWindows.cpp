@@ -51,8 +51,7 @@ class TPageProgress {
     port_->progressSink = [w](int position, int max, const std::string&) {
       w->ggPgEdit->setRange(0, std::max(max, 1));
       w->ggPgEdit->setValue(std::min(position, std::max(max, 1)));
-      w->ggPgEdit->setVisible(max > 0);
-      w->bbCancel->setVisible(max <= 0);
+      w->ShowGauge(w->ggPgEdit, max > 0);
     };
   }
   ~TPageProgress() {

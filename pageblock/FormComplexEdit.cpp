@@ -5,7 +5,9 @@
 #include <QDate>
 #include <QFont>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -21,9 +23,11 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <numbers>
 
 #include "context/BlockInfo.h"
@@ -60,6 +64,7 @@
 #include "foundation/EditRec.h"
 #include "pageblock/FormComplexEditBuild.h"
 #include "pageblock/FormComplexEditScript.h"
+#include "pageblock/ScriptWriter.h"
 #include "pageblock/FormEditControl2.h"
 #include "pageblock/FormShowTask.h"
 #include "pageblock/FormTest.h"
@@ -294,11 +299,15 @@ void TFormComplexEdit::BuildFrame() {
     g->setValue(0);
     g->setTextVisible(false);
     g->setFixedHeight(12);
-    // The gauges take the room the buttons leave, never room the buttons need.
-    g->setMinimumWidth(40);
+    // The gauges are as wide as the place of "Завершить работу", whatever their own width.
+    g->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     // The gauges show only while a run or a script runs.
     g->hide();
   }
+  // Hidden for a gauge, the button keeps its place for it.
+  QSizePolicy cancelPolicy = bbCancel->sizePolicy();
+  cancelPolicy.setRetainSizeWhenHidden(true);
+  bbCancel->setSizePolicy(cancelPolicy);
   Image1 = Named(new QLabel(this), "Image1");
   Image1->setFixedSize(32, 32);
   Image1->installEventFilter(this);
@@ -330,11 +339,18 @@ void TFormComplexEdit::BuildFrame() {
   auto* bottom = new QHBoxLayout;
   bottom->addWidget(Image1);
   bottom->addWidget(sbScript);
+  // The buttons keep their own widths at the row's right end.
+  bottom->addStretch(1);
+  for (QPushButton* b : {bbTest, bbEditFile, bbOptions, bbHelp}) bottom->addWidget(b);
+  // A run's and a script's gauges stand in the place of "Завершить работу", one above the other,
+  // so that no other button moves when they come or go.
+  auto* cancelPlace = new QGridLayout;
+  cancelPlace->addWidget(bbCancel, 0, 0);
   auto* gauges = new QVBoxLayout;
   gauges->addWidget(ggScript);
   gauges->addWidget(ggPgEdit);
-  bottom->addLayout(gauges, 1);
-  for (QPushButton* b : {bbTest, bbEditFile, bbOptions, bbHelp, bbCancel}) bottom->addWidget(b);
+  cancelPlace->addLayout(gauges, 0, 0);
+  bottom->addLayout(cancelPlace);
   auto* lay = new QVBoxLayout(this);
   lay->setContentsMargins(6, 6, 6, 6);
   lay->addWidget(pcComplexEdit, 1);
@@ -358,6 +374,11 @@ void TFormComplexEdit::DrawScriptButton() {
   p.end();
   sbScript->setIcon(QIcon(glyph));
   sbScript->setIconSize(glyph.size());
+}
+
+void TFormComplexEdit::ShowGauge(QProgressBar* gauge, bool on) {
+  gauge->setVisible(on);
+  bbCancel->setVisible(ggPgEdit->isHidden() && ggScript->isHidden());
 }
 
 int TFormComplexEdit::ActivePage() const { return pcComplexEdit->currentIndex(); }
@@ -759,25 +780,46 @@ void TFormComplexEdit::bbTestClick() {
   if (test->isVisible()) return;
   const int tab = pcComplexEdit->currentIndex();
   std::array<bool, 5> tabShown{};
-  std::array<TControlStates, 6> pages;
-  std::array<bool, 5> changed{};
-  for (int page = 0; page < 5; ++page) {
-    tabShown[static_cast<size_t>(page)] = pcComplexEdit->isTabVisible(page);
-    changed[static_cast<size_t>(page)] = PageSettingsChanged[page];
-  }
-  for (int page = 0; page < pcComplexEdit->count() && page < 6; ++page)
-    pages[static_cast<size_t>(page)].Take(pcComplexEdit->widget(page), {sgTask_0, edTask_0});
-  const ContextTable table = TaskTable();
+  for (int page = 0; page < 5; ++page) tabShown[static_cast<size_t>(page)] = pcComplexEdit->isTabVisible(page);
+  const std::function<void()> pagesBack = KeepPages();
   const std::function<void()> listsBack = SelfTestKeepFileLists ? SelfTestKeepFileLists() : nullptr;
+  // A script being recorded goes on afterwards, its button as it was; nothing the tests do is
+  // recorded (their replays end a recording for their own time).
+  const bool recording = ScriptRecording;
+  const std::string scriptFile = ScriptFileName;
+  const int macroCounter = ScriptMacroCounter;
+  const QIcon scriptFace = sbScript->icon();
+  const QSize scriptFaceSize = sbScript->iconSize();
+  ScriptRecording = false;
   test->exec();
   if (FormComplexEdit != this) return;
-  for (const TControlStates& page : pages) page.PutBack();
-  for (int page = 0; page < 5; ++page) PageSettingsChanged[page] = changed[static_cast<size_t>(page)];
-  SetTaskTable(table);
+  if (recording) {
+    ScriptRecording = true;
+    ScriptFileName = scriptFile;
+    ScriptMacroCounter = macroCounter;
+    sbScript->setChecked(true);
+    sbScript->setIcon(scriptFace);
+    sbScript->setIconSize(scriptFaceSize);
+  }
+  pagesBack();
   for (int page = 0; page < 5; ++page) pcComplexEdit->setTabVisible(page, tabShown[static_cast<size_t>(page)]);
   pcComplexEdit->setCurrentIndex(tab);
   if (listsBack) listsBack();
   ActivateComplexEditPage();
+}
+
+std::function<void()> TFormComplexEdit::KeepPages() {
+  auto pages = std::make_shared<std::array<TControlStates, 6>>();
+  std::array<bool, 5> changed{};
+  for (int page = 0; page < 5; ++page) changed[static_cast<size_t>(page)] = PageSettingsChanged[page];
+  for (int page = 0; page < pcComplexEdit->count() && page < 6; ++page)
+    (*pages)[static_cast<size_t>(page)].Take(pcComplexEdit->widget(page), {sgTask_0, edTask_0});
+  const ContextTable table = TaskTable();
+  return [this, pages, changed, table] {
+    for (const TControlStates& page : *pages) page.PutBack();
+    for (int page = 0; page < 5; ++page) PageSettingsChanged[page] = changed[static_cast<size_t>(page)];
+    SetTaskTable(table);
+  };
 }
 
 void TFormComplexEdit::bbEditFileClick() {

@@ -252,6 +252,14 @@ class TFormComplexEdit : public QWidget {
   // The script button's own face: the translated "Сценарий", bold Times New Roman, centred and
   // moved down by 2 pixels; drawn at creation and whenever a replay or a recording ends.
   void DrawScriptButton();
+  // A run's gauge (ggPgEdit) or a script's (ggScript) shown in the place of "Завершить работу",
+  // or taken away: the button is hidden while either gauge stands there and comes back when
+  // neither does.
+  void ShowGauge(QProgressBar* gauge, bool on);
+  // What the pages show, taken now (every control of the six pages, the context table, the flags
+  // of changed settings); the function returned puts it back. A self-test or a replay from the
+  // script window fills the pages for its own work and gives them back as the user had them.
+  std::function<void()> KeepPages();
   // The context table's columns fill the grid's width.
   void FitTaskColumns();
   void ShowPagePanels(int page, const std::string& first, const std::string& second);
@@ -389,6 +397,8 @@ class TFormComplexEdit : public QWidget {
   bool bbBegin2_2Click();
   // "Продолжить" of the pages 0 to 2: the paused run of the page goes on (ContinuePageRun).
   void bbContinue1Click(int page);
+  // Its work, also replayed by a script; true when the run went on.
+  bool ContinuePage(int page);
 
  public:
   // Page 0..2 as a run reads it, and what the page shows of a run.

@@ -8,11 +8,13 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <algorithm>
 #include <array>
 #include <filesystem>
 
@@ -25,6 +27,7 @@
 #include "foundation/ModalResult.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/ProgramWorkFiles.h"
+#include "foundation/QtUiPort.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
@@ -174,11 +177,7 @@ TPageRunHost TFormComplexEdit::PageRunHost(int page) {
   host.Status = [this, page](const std::string& text) { ShowPageStatus(page, text); };
   host.Panels = [this, page](const std::string& a, const std::string& b) { ShowPagePanels(page, a, b); };
   host.EndPanels = [this, page] { ShowPageStatus(page, {}); };
-  host.Gauge = [this](bool on) {
-    ggPgEdit->setVisible(on);
-    // The script's gauge may stand there too: "Завершить работу" comes back when neither does.
-    bbCancel->setVisible(ggPgEdit->isHidden() && ggScript->isHidden());
-  };
+  host.Gauge = [this](bool on) { ShowGauge(ggPgEdit, on); };
   host.SetInput = [this, page](const std::string& input) { Controls(this, page).Inpdir->setText(ToQt(input)); };
   host.StepPanels = [](const std::string& first, const std::string& second) {
     TFormEditControl2* dialog = GetFormEditControl2();
@@ -528,6 +527,37 @@ void TFormComplexEdit::bbSvprotClick(int page) {
 
 // ---- "Начать" ----
 
+namespace {
+
+// While a run of a page goes on (at its finds too), the progress it reports moves the page
+// block's gauge, besides the display that had it before (the progress window of a command-line
+// script).
+class TGaugeFollowsRun {
+ public:
+  explicit TGaugeFollowsRun(TFormComplexEdit* window) : port_(WindowBuildPort()) {
+    if (!port_) return;
+    before_ = port_->progressSink;
+    port_->progressSink = [gauge = QPointer<QProgressBar>(window->ggPgEdit), before = before_](
+                              int position, int max, const std::string& text) {
+      if (before) before(position, max, text);
+      if (!gauge || max <= 0) return;
+      gauge->setRange(0, max);
+      gauge->setValue(std::clamp(position, 0, max));
+    };
+  }
+  ~TGaugeFollowsRun() {
+    if (port_) port_->progressSink = before_;
+  }
+  TGaugeFollowsRun(const TGaugeFollowsRun&) = delete;
+  TGaugeFollowsRun& operator=(const TGaugeFollowsRun&) = delete;
+
+ private:
+  QtUiPort* port_;
+  std::function<void(int, int, const std::string&)> before_;
+};
+
+}  // namespace
+
 void TFormComplexEdit::bbBeginClick(int page) {
   if (IsHourglassCursor()) return;
   PageRunStarted = true;
@@ -539,12 +569,19 @@ bool TFormComplexEdit::bbBegin1Click(int page) {
   // The run-step dialog is there before the run, so the first find already fills it.
   GetFormEditControl2();
   const THeld held(this);
+  const TGaugeFollowsRun gauge(this);
   return StartPageRun(PageSnapshot(page), PageRunHost(page));
 }
 
 void TFormComplexEdit::bbContinue1Click(int page) {
   if (page < 0 || page > 2 || IsHourglassCursor()) return;
+  (void)ContinuePage(page);
+}
+
+bool TFormComplexEdit::ContinuePage(int page) {
+  if (page < 0 || page > 2) return false;
   const THeld held(this);
+  const TGaugeFollowsRun gauge(this);
   TContinueHost host;
   host.Run = PageRunHost(page);
   host.Ask = AskContinuation;
@@ -559,10 +596,11 @@ void TFormComplexEdit::bbContinue1Click(int page) {
   };
   host.SetTable = [this](const ContextTable& table) { SetTaskTable(table); };
   host.StepPanel = [](const std::string& text) { GetFormEditControl2()->SetPanel(0, text); };
-  ContinuePageRun(PageSnapshot(page), host);
+  const bool wentOn = ContinuePageRun(PageSnapshot(page), host);
   // The windows of the continuation free themselves on every path.
   if (FormEditControl2) FormEditControl2->done(mrAbort);
   FreeContinuationDialogs();
+  return wentOn;
 }
 
 bool TFormComplexEdit::bbBegin2_2Click() {

@@ -27,6 +27,7 @@
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/ProgramWorkFiles.h"
+#include "foundation/RunStop.h"
 #include "foundation/SharedState.h"
 #include "foundation/StartState.h"
 #include "foundation/Startup.h"
@@ -203,8 +204,7 @@ class TWindowScriptHost : public TScriptHost {
     if (!w_) return;
     w_->ggPgEdit->setRange(0, std::max(count, 1));
     w_->ggPgEdit->setValue(0);
-    w_->ggPgEdit->show();
-    w_->bbCancel->hide();
+    w_->ShowGauge(w_->ggPgEdit, true);
     if (ScriptParams && ScriptProgressWindow.Operation) ScriptProgressWindow.Operation(0, count);
   }
 
@@ -312,19 +312,22 @@ TScriptEnd ReplayScriptInWindow(TFormComplexEdit* window, const std::string& sen
                                 const std::string& scriptName) {
   Ui().BusyCursor(true);
   ScriptStopRequest = false;
+  // An Esc of an earlier run or replay stops nothing of this one.
+  ForgetEsc();
+  ScriptRunStoppedByEsc = false;
   ScriptRecording = false;
   ScriptRunning = true;
   ScriptSender = sender;
   if (window) {
     window->ggScript->setRange(1, std::max<int>(1, static_cast<int>(lines.size())));
     window->ggScript->setValue(1);
-    window->ggScript->show();
-    window->bbCancel->hide();
+    window->ShowGauge(window->ggScript, true);
   }
   if (ScriptParams && ScriptProgressWindow.Show) ScriptProgressWindow.Show(true);
   WriteScriptProtocol(scriptName, true);
-  // What the replay changes is put back afterwards: the pages, the output-directory options and
-  // the user code table.
+  // What the replay changes is put back afterwards: the pages (their controls and the context
+  // table the script's query filled too), the output-directory options and the user code table.
+  const std::function<void()> pagesBack = window ? window->KeepPages() : nullptr;
   if (window) window->SaveComplexEditSettings();
   SaveOutdirOptions(true);
   TOutdirSectionsKeep outdirs;
@@ -337,16 +340,18 @@ TScriptEnd ReplayScriptInWindow(TFormComplexEdit* window, const std::string& sen
 
   TWindowScriptHost host(window);
   const TScriptEnd end = RunScriptLines(sender, lines, host);
+  // The Esc that stopped the replay has done its work.
+  ForgetEsc();
 
   if (window) {
-    window->ggScript->hide();
-    window->ggPgEdit->hide();
-    window->bbCancel->show();
+    window->ShowGauge(window->ggScript, false);
+    window->ShowGauge(window->ggPgEdit, false);
     window->sbScript->setChecked(false);
   }
   if (ScriptParams && ScriptProgressWindow.Show) ScriptProgressWindow.Show(false);
   ScriptRunning = false;
   if (window) window->LoadComplexEditSettings();
+  if (pagesBack) pagesBack();
   LoadOutdirOptions(true);
   outdirs.PutBack();
   LoadOutdirOptions(false);
@@ -499,6 +504,14 @@ void RegisterPageBlockScriptHandlers() {
     if (!FormComplexEdit || page < 0) return;
     if (page == 0) FormComplexEdit->bbLoadcntx_0Click();
     (void)FormComplexEdit->bbBegin1Click(page);
+  });
+  // "Продолжить" of a paused run, with the choices of the block before it; a continuation that
+  // does not go on stops the script, as a refused run does.
+  RegisterScriptHandler(ScriptHandler::Continue, [](const TScriptCall& call) {
+    const int page = PageOfSection(call.Section);
+    if (!FormComplexEdit || page < 0) return;
+    if (page == 0) FormComplexEdit->bbLoadcntx_0Click();
+    if (!FormComplexEdit->ContinuePage(page)) ScriptProtocolOn = ScriptStopRequest = true;
   });
   // The renaming refused by a message (or declined) stops the script, as a refused run does.
   RegisterScriptHandler(ScriptHandler::BeginNames, [](const TScriptCall&) {

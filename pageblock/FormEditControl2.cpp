@@ -34,6 +34,7 @@
 #include "foundation/ModalResult.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/ProgramWorkFiles.h"
+#include "foundation/RunStop.h"
 #include "foundation/QtUiPort.h"
 #include "foundation/SharedState.h"
 #include "foundation/StartState.h"
@@ -47,8 +48,8 @@
 #include "pageblock/FormComplexEditBuild.h"
 #include "pageblock/PageRun.h"
 #include "pageblock/PauseFiles.h"
+#include "pageblock/RunAnswers.h"
 #include "pageblock/RunDriver.h"
-#include "pageblock/ScriptWriter.h"
 #include "pageblock/SelfTest.h"
 
 using complexedit::Button;
@@ -521,15 +522,16 @@ void TFormEditControl2::StepButton(int code) {
     if (button && !busy_) button->setChecked(false);
     return;
   }
-  if (ScriptRecording) {
-    const TScriptIo io = ExtendLastScriptLine(": " + std::to_string(code));
-    if (!io.Ok()) ReportScriptIo(io);
-  }
+  // Only the page's run that is being recorded keeps its steps (not the editor's, nor a
+  // self-test's).
+  RecordRunStep(code);
   if (button) button->setChecked(true);
   if (code == StepReplaceOnce) SetPanel(0, TranslateStr("Идет процесс редактирования ..."));
   if (code == StepSkipOnce) SetPanel(0, "");
   if (code >= StepReplaceOnce && code <= StepReplaceAll) HandOverOutputLine();
   SetBusy(true);
+  // An Esc pressed while the dialog waited stops nothing: only one during the step does.
+  ForgetEsc();
   RunEditStep(code);
   SetBusy(false);
   AfterStep(code);
@@ -580,6 +582,8 @@ bool TFormEditControl2::OutputTyped() const {
 void TFormEditControl2::HandOverOutputLine() {
   if (!EDR) return;
   const QString text = reOutstr->toPlainText();
+  // A recorded run keeps the buttons pressed, not what was typed or where the caret was put.
+  if (OutputTyped() || (caretMoved_ && outputWhole_ && !text.isEmpty())) TellUnrecorded(TUnrecorded::TypedLine);
   if (OutputTyped()) {
     // A line break typed at the end ends the line: it is no part of it.
     QString typed = text;
@@ -610,7 +614,11 @@ void TFormEditControl2::bbCancelClick() {
     if (EDR) EDR->StopRequested = true;
     return;
   }
-  if (EDR) RunEditStep(StepFinish);
+  if (EDR) {
+    RecordRunStep(StepFinish);
+    ForgetEsc();
+    RunEditStep(StepFinish);
+  }
   done(mrCancel);
 }
 
@@ -618,6 +626,12 @@ void TFormEditControl2::bbAbortClick() {
   if (!EDR) {
     done(mrAbort);
     return;
+  }
+  if (!busy_) {
+    RecordRunStep(StepStop);
+  } else {
+    // The step it stops cannot stop at the same line when the script is replayed.
+    TellUnrecorded(TUnrecorded::PauseInStep);
   }
   PauseEditRun(busy_);
   if (busy_) {

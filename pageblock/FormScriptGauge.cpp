@@ -32,13 +32,6 @@ QProgressBar* Gauge(QWidget* parent, const char* name) {
   return g;
 }
 
-// The window build's port, also when an unattended port answers for it during the replay.
-QtUiPort* WindowPort() {
-  UiPort* port = &Ui();
-  if (auto* unattended = dynamic_cast<UnattendedUiPort*>(port)) port = &unattended->Inner();
-  return dynamic_cast<QtUiPort*>(port);
-}
-
 }  // namespace
 
 TFormScriptGauge::TFormScriptGauge(QWidget* parent) : QDialog(parent) {
@@ -60,7 +53,7 @@ TFormScriptGauge::TFormScriptGauge(QWidget* parent) : QDialog(parent) {
 TFormScriptGauge::~TFormScriptGauge() {
   if (FormScriptGauge == this) FormScriptGauge = nullptr;
   if (sinkSet_)
-    if (QtUiPort* port = WindowPort()) port->progressSink = savedProgress_;
+    if (QtUiPort* port = WindowBuildPort()) port->progressSink = savedProgress_;
 }
 
 TFormScriptGauge* GetFormScriptGauge() {
@@ -86,7 +79,7 @@ void TFormScriptGauge::SetOperation(int position, int max) {
 void TFormScriptGauge::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   // Every progress of the page block reaches the lower bar while a command-line script runs.
-  if (QtUiPort* port = WindowPort(); port && !sinkSet_) {
+  if (QtUiPort* port = WindowBuildPort(); port && !sinkSet_) {
     savedProgress_ = port->progressSink;
     port->progressSink = [this](int position, int max, const std::string& text) {
       if (savedProgress_) savedProgress_(position, max, text);
@@ -98,7 +91,7 @@ void TFormScriptGauge::showEvent(QShowEvent* event) {
 
 void TFormScriptGauge::hideEvent(QHideEvent* event) {
   if (sinkSet_) {
-    if (QtUiPort* port = WindowPort()) port->progressSink = savedProgress_;
+    if (QtUiPort* port = WindowBuildPort()) port->progressSink = savedProgress_;
     sinkSet_ = false;
   }
   QDialog::hideEvent(event);

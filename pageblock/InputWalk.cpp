@@ -16,6 +16,7 @@
 #include "foundation/UiPort.h"
 #include "foundation/EditRec.h"
 #include "pageblock/LineIO.h"
+#include "pageblock/RunAnswers.h"
 #include "pageblock/WorkFiles.h"
 
 namespace fs = std::filesystem;
@@ -226,8 +227,7 @@ bool NextListItem() {
     if (!IsInputFile(item)) {
       const std::string q = TranslateStr("Входной файл из списка не существует") + kCrLf + item + "," + kCrLf +
                             "Продолжить процесс редактирования по списку?";
-      const UiAnswer a = Ui().Ask(q, "Korvix", BtnYes | BtnNo, UiAnswer::Yes);
-      if (ScriptProtocolOn && !ScriptParams) WriteScriptProtocol(q + kCrLf + (a == UiAnswer::Yes ? "Yes" : "No"), false);
+      const UiAnswer a = AskRunQuestion(q, UiAnswer::Yes);
       if (a != UiAnswer::Yes) {
         ShowMsg(TranslateStr("Процесс редактирования остановлен"), 1);
         // A continuation that awaited this file is told it stopped here, not that it missed it.

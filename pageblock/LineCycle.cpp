@@ -26,6 +26,7 @@
 #include "foundation/EditRec.h"
 #include "pageblock/LineConvert.h"
 #include "pageblock/LineIO.h"
+#include "pageblock/RunAnswers.h"
 #include "pageblock/RunDriver.h"
 #include "pageblock/RunOptions.h"
 
@@ -325,7 +326,7 @@ Pass RunPasses(TEditRec& e, bool freshLine) {
         give();
         const std::string q = TranslateStr("Ошибка редактирования:") + kCrLf + ReplaceStatus + kCrLf +
                               TranslateStr("Прервать редактирование?");
-        if (Ui().Ask(q, "Korvix", BtnYes | BtnNo, UiAnswer::No) == UiAnswer::Yes) {
+        if (AskRunQuestion(q, UiAnswer::No) == UiAnswer::Yes) {
           e.StopRequested = true;
           Ui().BusyCursor(false);
           e.StepMode = StepStop;

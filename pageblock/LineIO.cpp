@@ -467,6 +467,7 @@ bool ReadEditLine(std::string& line) {
       const double step = e.BinaryFile ? static_cast<double>(line.size() + 2) : 1.0;
       e.ProgressBase += step;
       if (e.GaugeByLines) e.ProgressCount = static_cast<int>(e.ProgressBase);
+      ShowRunProgress();
     }
   }
 

@@ -16,6 +16,7 @@
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/ProgramWorkFiles.h"
+#include "foundation/RunStop.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
@@ -27,6 +28,8 @@
 #include "pageblock/PauseFiles.h"
 #include "pageblock/RunDriver.h"
 #include "pageblock/RunOptions.h"
+#include "pageblock/ScriptRun.h"
+#include "pageblock/ScriptWriter.h"
 #include "pageblock/WorkFiles.h"
 
 namespace fs = std::filesystem;
@@ -126,12 +129,54 @@ struct TEnd {
   const TContinueHost& host;
   bool gaugeShown = false;
   ~TEnd() {
-    if (gaugeShown && host.Run.Gauge) host.Run.Gauge(false);
-    Ui().BusyCursor(false);
+    const bool scriptGoesOn = ScriptRunning && !ScriptStopRequest;
+    if (gaugeShown && !scriptGoesOn && host.Run.Gauge) host.Run.Gauge(false);
+    if (!scriptGoesOn) Ui().BusyCursor(false);
     FreeContextLists(SearchPatList, ReplacePatList);
     FreeEditRecWhenIdle();
+    // The Esc that stopped this run stops no later one; a replay tells it at its end.
+    if (!ScriptRunning) ForgetEsc();
   }
 };
+
+// The continuation dialog's choices as a script records them (the block
+// "[ПРОДОЛЖЕНИЕ РЕДАКТИРОВАНИЯ]").
+TScriptControls ContinuationControls(const TContinueChoice& c) {
+  TScriptControls v;
+  v.Values["rgEdCont"] = std::to_string(c.Start);
+  v.Values["rgEdPat"] = std::to_string(c.Patterns);
+  v.Values["rgEdProt"] = std::to_string(c.Protocol);
+  const bool chosen = c.Start == ContinueAtChosenFile;
+  v.Values["ChosenDir"] = chosen ? c.ChosenDir : std::string();
+  v.Values["ChosenName"] = chosen ? c.ChosenName : std::string();
+  return v;
+}
+
+// Under a replay the choices are the script's, recorded when the user made them; a file the
+// paused run did not change cannot be gone on with. False (the script told why) when the script
+// holds no choice the continuation can take.
+bool ScriptContinueChoice(const TContinueRequest& request, TContinueChoice& choice) {
+  const TScriptContinuation given = ScriptArgContinuation;
+  ScriptArgContinuation = {};
+  if (!given.Given || given.Start < ContinueAtPausedPosition || given.Start > ContinueAtChosenFile) {
+    ReportScriptError(TranslateStr("Ошибка в сценарии: не заданы параметры продолжения редактирования"));
+    return false;
+  }
+  choice.Start = given.Start;
+  choice.Patterns = given.Patterns;
+  choice.Protocol = given.Protocol;
+  choice.File = request.PausedFile;
+  if (given.Start != ContinueAtChosenFile) return true;
+  if (std::find(request.ChangedFiles.begin(), request.ChangedFiles.end(), std::make_pair(given.Dir, given.Name)) ==
+      request.ChangedFiles.end()) {
+    ReportScriptError(TranslateStr("Файл для продолжения редакции не найден") + kCrLf + given.Dir + given.Name);
+    return false;
+  }
+  choice.ChosenDir = given.Dir;
+  choice.ChosenName = given.Name;
+  choice.File = given.Dir + given.Name;
+  return true;
+}
 
 }  // namespace
 
@@ -151,10 +196,21 @@ bool PartialOutputChanged(const std::string& partialFile, const std::string& inp
 
 bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
   if (p.Page < 0 || p.Page > 2) return false;
-  // 2. The question.
-  if (!AskYes(TranslateStr("Будут восстановлены параметры редактирования") + kCrLf +
-              TranslateStr("после прерывания предыдущего сеанса.") + kCrLf +
-              TranslateStr("Продолжить процесс редактирования?")))
+  // An Esc heard before the press is no Esc of this run.
+  ForgetEsc();
+  if (ScriptRunning) ScriptProtocolOn = true;
+  // While a script is recorded, a continuation its replay would refuse is refused first.
+  if (ScriptRecording && !ScriptRunning) {
+    TScriptPageParams params;
+    if (host.Run.ScriptParams && host.Run.ScriptParams(p.Page, params) &&
+        RefusedPageRunRecord(params, ScriptArgFiles) != PageRunRecord::NotRecorded)
+      return false;
+  }
+  // 2. The question. A replay goes on as its recording did: the answers that let it go on were
+  // yes, and so are those of the questions below.
+  if (!ScriptRunning && !AskYes(TranslateStr("Будут восстановлены параметры редактирования") + kCrLf +
+                                TranslateStr("после прерывания предыдущего сеанса.") + kCrLf +
+                                TranslateStr("Продолжить процесс редактирования?")))
     return false;
   StepDialogTitles.DebugButton = p.Page == 0 && p.ProtocolKind == 5 && DebugTraceOn;
   StepDialogTitles.CodeNames.clear();
@@ -184,7 +240,7 @@ bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
   }
   // 6. The base directory of the paused run.
   if (s.BaseDir != e.BaseDir) {
-    if (!AskYes(TranslateStr("Входной каталог предыдущего сеанса: ") + s.BaseDir + kCrLf +
+    if (!ScriptRunning && !AskYes(TranslateStr("Входной каталог предыдущего сеанса: ") + s.BaseDir + kCrLf +
                 TranslateStr("Входной каталог текущего сеанса   : ") + e.BaseDir + kCrLf + " " + kCrLf +
                 TranslateStr("Продолжить с предыдущим входным каталогом?")))
       return false;
@@ -196,7 +252,7 @@ bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
   // 8. Its file masks.
   std::string masks = p.Masks;
   if (s.TemplateText != e.TemplateText) {
-    if (!AskYes(TranslateStr("Шаблоны файлов предыдущего сеанса: ") + s.TemplateText + kCrLf +
+    if (!ScriptRunning && !AskYes(TranslateStr("Шаблоны файлов предыдущего сеанса: ") + s.TemplateText + kCrLf +
                 TranslateStr("Шаблоны файлов текущего сеанса   : ") + e.TemplateText + kCrLf + " " + kCrLf +
                 TranslateStr("Продолжить с предыдущими шаблонами?")))
       return false;
@@ -233,7 +289,9 @@ bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
   request.PausedFile = pausedDir + s.CurrentFile;
   request.ChangedFiles = files.ChangedFiles;
   TContinueChoice choice;
-  if (!host.Ask || !host.Ask(request, choice)) {
+  if (ScriptRunning) {
+    if (!ScriptContinueChoice(request, choice)) return false;
+  } else if (!host.Ask || !host.Ask(request, choice)) {
     if (host.Run.Status) host.Run.Status({});
     return false;
   }
@@ -404,6 +462,17 @@ bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
     e.PrevLineNumber = 0;
     e.LinePos = 1;
   }
+  // While a script is recorded, a continuation that goes on is: the page as it stands now, the
+  // choices and ">ПРОДОЛЖИТЬ"; the run's steps and answers go onto that line.
+  if (ScriptRecording && !ScriptRunning) {
+    TScriptPageParams params;
+    if (host.Run.ScriptParams && host.Run.ScriptParams(p.Page, params)) {
+      const TScriptControls continuation = ContinuationControls(choice);
+      const PageRunRecord recorded = RecordPageRun(params, ScriptArgFiles, &continuation);
+      if (recorded == PageRunRecord::NoUserTable || recorded == PageRunRecord::NoScriptQuery) return false;
+      e.StepsRecorded = recorded == PageRunRecord::Written;
+    }
+  }
   // A file that has gone is passed over by the driver, which goes on with the next one.
   e.PassOverCurrentFile = gone;
   if (host.StepPanel) host.StepPanel(TranslateStr("Выберите клавишу редактирования"));
@@ -413,11 +482,16 @@ bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
   RunEditSession();
   if (host.Run.EndPanels) host.Run.EndPanels();
   if (RunWaits()) {
-    if (EDR->StepMode != StepStop && EDR->StepMode != StepFinish && ShowStepDialogModal) ShowStepDialogModal();
-    StopWaitingRun();
+    if (ScriptRunning) {
+      ReplayScriptSteps();
+    } else {
+      if (EDR->StepMode != StepStop && EDR->StepMode != StepFinish && ShowStepDialogModal) ShowStepDialogModal();
+      StopWaitingRun();
+    }
   } else if (p.Page == 0 && EDR && EDR->InputLine.empty() && EDR->StepMode != StepStop &&
              EDR->StepMode != StepFinish) {
     if (host.Run.Status) host.Run.Status(TranslateStr("Kонтекст не найден"));
   }
+  TellEscStop(host.Run);
   return true;
 }

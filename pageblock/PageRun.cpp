@@ -19,6 +19,7 @@
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/ProgramWorkFiles.h"
+#include "foundation/RunStop.h"
 #include "foundation/SharedState.h"
 #include "foundation/StartState.h"
 #include "foundation/TextBoundary.h"
@@ -27,6 +28,8 @@
 #include "foundation/UiPort.h"
 #include "pageblock/InputWalk.h"
 #include "pageblock/OutdirOptions.h"
+#include "pageblock/PauseFiles.h"
+#include "pageblock/RunAnswers.h"
 #include "pageblock/RunDriver.h"
 #include "pageblock/ScriptArgs.h"
 #include "pageblock/ScriptRun.h"
@@ -590,11 +593,27 @@ int TakeScriptStepCode(std::string& codes) {
   return IsDigits(code) && !code.empty() && code.size() < 5 ? std::stoi(code) : 0;
 }
 
-void StopWaitingRun() {
+void StopWaitingRun(bool byEsc) {
   if (!EDR || !EDR->LDir || EDR->LDir->Empty()) return;
   EDR->StopRequested = true;
   EDR->StepMode = StepStop;
   RunEditSession();
+  if (!byEsc && EDR) EDR->StoppedByEsc = false;
+}
+
+void TellEscStop(const TPageRunHost& host) {
+  if (!EDR || !EDR->StoppedByEsc) return;
+  if (ScriptRunning) {
+    ScriptStopRequest = true;
+    ScriptRunStoppedByEsc = true;
+    return;
+  }
+  std::string text = TranslateStr("Процесс редактирования прерван по Esc");
+  HostStatus(host, text);
+  // The replay of a recorded run cannot stop where Esc stopped it: the recording says so now.
+  const std::string unrecorded = UnrecordedText(TUnrecorded::EscStop);
+  if (!unrecorded.empty()) text += kCrLf + unrecorded;
+  ShowMsg(text, 4);
 }
 
 namespace {
@@ -771,34 +790,56 @@ namespace {
 
 bool RunWaits() { return EDR && EDR->LDir && !EDR->LDir->Empty(); }
 
-// Step 17 under a replayed script: the recorded codes press the dialog's buttons.
-void ReplayStepCodes() {
-  while (RunWaits() && !ScriptStepCodes.empty()) {
-    Ui().ProcessEvents();
-    if (ScriptStopRequest || EDR->StopRequested) break;
-    ShowEditProgress();
-    EDR->OutputEditedByHand = false;
-    const int code = TakeScriptStepCode(ScriptStepCodes);
-    ScriptOperKind = code;
-    if ((code >= StepReplaceOnce && code <= StepReplaceAll) || (code >= StepSkipOnce && code <= StepSkipAll))
-      RunEditStep(code);
-  }
-  const bool esc = EDR && EDR->StopRequested;
-  // A run that still waits after the last code ends as a user stop.
-  StopWaitingRun();
-  if (esc) {
-    ShowMsg(TranslateStr("Выполнение сценария прервано по Esc"), 4);
-    if (EDR) EDR->StopRequested = false;
-  }
+// The replay cannot do what its script recorded: it says so, and the script stops.
+void ReplayFails(const std::string& text) {
+  ScriptProtocolOn = true;
+  ShowMsg(text, 2);
+  ScriptStopRequest = true;
 }
 
 }  // namespace
+
+void ReplayScriptSteps() {
+  while (RunWaits() && !ScriptStepCodes.empty()) {
+    Ui().ProcessEvents();
+    if (ScriptStopRequest || EDR->StopRequested || EscPressed) break;
+    ShowEditProgress();
+    EDR->OutputEditedByHand = false;
+    const std::string codes = ScriptStepCodes;
+    const int code = TakeScriptStepCode(ScriptStepCodes);
+    ScriptOperKind = code;
+    if ((code >= StepReplaceOnce && code <= StepReplaceAll) || (code >= StepSkipOnce && code <= StepSkipAll) ||
+        code == StepFinish) {
+      RunEditStep(code);
+    } else if (code == StepStop) {
+      PauseEditRun(false);
+    } else {
+      // An answer no question took, or no code of a step at all.
+      ReplayFails(TranslateStr("Шаг редактирования сценария не выполним:") + kCrLf + codes);
+      break;
+    }
+  }
+  if (RunWaits()) {
+    const bool esc = EDR->StopRequested || EscPressed;
+    if (!esc && !ScriptStopRequest) {
+      ReplayFails(TranslateStr("В сценарии нет ответа на шаг редактирования:") + kCrLf + GetCurrentFileDir(true) +
+                  EDR->CurrentFileName + kCrLf + TranslateStr("Строка:") + " " + std::to_string(EDR->LineNumber));
+    }
+    // A run that still waits ends as a stop: by the user's Esc, or by the replay itself.
+    StopWaitingRun(esc);
+  } else if (!ScriptStepCodes.empty() && !ScriptStopRequest && !(EDR && EDR->StoppedByEsc)) {
+    ReplayFails(TranslateStr("Шаги редактирования сценария не выполнены: конец редакции наступил раньше:") + kCrLf +
+                ScriptStepCodes);
+  }
+}
 
 bool StartPageRun(const TPageSnapshot& p, const TPageRunHost& host) {
   if (p.Page < 0 || p.Page > 2) return false;
   bool started = false;
   bool gaugeShown = false;
   bool noInput = false;
+  // An Esc heard before the press that starts the run is no Esc of this run.
+  ForgetEsc();
   // Under a replayed script every message of the run reaches the script protocol.
   if (ScriptRunning) ScriptProtocolOn = true;
   // While a script is recorded, a run that the recorded script could not replay (page 0's query
@@ -910,6 +951,8 @@ bool StartPageRun(const TPageSnapshot& p, const TPageRunHost& host) {
       if (host.ScriptParams && host.ScriptParams(p.Page, params)) {
         const PageRunRecord recorded = RecordPageRun(params, ScriptArgFiles);
         if (recorded == PageRunRecord::NoUserTable || recorded == PageRunRecord::NoScriptQuery) return;
+        // The run's choices and answers go onto its command line.
+        EDR->StepsRecorded = recorded == PageRunRecord::Written;
       }
     }
     // 16. The run.
@@ -919,7 +962,7 @@ bool StartPageRun(const TPageSnapshot& p, const TPageRunHost& host) {
     if (RunWaits()) {
       // 17. A found context waits for a decision.
       if (ScriptRunning) {
-        ReplayStepCodes();
+        ReplayScriptSteps();
       } else if (EDR->StepMode != StepStop && EDR->StepMode != StepFinish) {
         if (ShowStepDialogModal) ShowStepDialogModal();
         StopWaitingRun();
@@ -932,11 +975,14 @@ bool StartPageRun(const TPageSnapshot& p, const TPageRunHost& host) {
   // A run that a message refused stops a replayed script, so that a batch job never ends as
   // finished after it; an input without a file of the given kind is no refusal.
   if (!started && !noInput && ScriptRunning) ScriptStopRequest = true;
+  TellEscStop(host);
   // 20, 21. The end, on every path.
   const bool scriptGoesOn = ScriptRunning && !ScriptStopRequest;
   if (gaugeShown && !scriptGoesOn && host.Gauge) host.Gauge(false);
   if (!scriptGoesOn) Ui().BusyCursor(false);
   FreeContextLists(SearchPatList, ReplacePatList);
   FreeEditRecWhenIdle();
+  // The Esc that stopped this run stops no later one; a replay tells it at its end.
+  if (!ScriptRunning) ForgetEsc();
   return started;
 }

@@ -132,7 +132,20 @@ bool StartPageRun(const TPageSnapshot& page, const TPageRunHost& host);
 
 // Ends a run that still waits for a decision as the user's stop (Esc): the driver ends the file
 // in hand unplaced, writes the protocol's end line of a stop and removes the run's work files.
-void StopWaitingRun();
+// byEsc false: no Esc of the user stopped it (its caller did), and nobody is told of an Esc.
+void StopWaitingRun(bool byEsc = true);
+
+// Under a replayed script, a run that waits for a decision gets the codes of its command
+// (RunAnswers.h): the step buttons, "Закончить", "Приостановить" and the answers to its
+// questions. A replay that cannot do what was recorded says so and stops the script: the codes
+// run out while a find waits, a code is none the run can take there, or codes are left when the
+// run is over. An Esc stops the run and the script.
+void ReplayScriptSteps();
+
+// A run of the page that Esc stopped says so once it is over, where the user looks: the page's
+// status and a box (the run-step dialog, which showed the run's progress, is gone then). Under a
+// replay the script stops with the run instead, and its end tells the Esc.
+void TellEscStop(const TPageRunHost& host);
 
 // The next code of a ">НАЧАТЬ" line's step codes: the text before the first ":", trimmed (the
 // rest stays, trimmed); without ":" the whole text, which leaves codes empty. 0 when it is no

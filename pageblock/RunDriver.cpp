@@ -40,6 +40,7 @@
 #include "pageblock/OutputPlacement.h"
 #include "pageblock/PageRun.h"
 #include "pageblock/PauseFiles.h"
+#include "pageblock/RunAnswers.h"
 #include "pageblock/RunOptions.h"
 #include "pageblock/WorkFiles.h"
 
@@ -92,14 +93,8 @@ std::string IoMessage(const FileIoError& err) {
   return t + std::to_string(err.code) + " :" + kCrLf + err.fileName;
 }
 
-// Asks a question of the run; the unattended answer and the question go to the script protocol
-// (a command-line replay's port writes them itself).
-UiAnswer Ask(const std::string& text, UiAnswer unattended) {
-  const UiAnswer a = Ui().Ask(text, "Korvix", BtnYes | BtnNo, unattended);
-  RecheckWorkProtocol();
-  if (ScriptProtocolOn && !ScriptParams) WriteScriptProtocol(text + kCrLf + (a == UiAnswer::Yes ? "Yes" : "No"), false);
-  return a;
-}
+// Asks a question of the run: a replay takes the answer recorded for it, a recording keeps it.
+UiAnswer Ask(const std::string& text, UiAnswer unattended) { return AskRunQuestion(text, unattended); }
 
 // Whether no row of the compiled table can read the held output lines: only block functions
 // read, measure or cut them (and the return from a group they call), so a table may hold its
@@ -302,7 +297,8 @@ Next Session::FileChecks() {
   // 7.3 Binary files: asked once per run.
   if (e_.BinaryFile) {
     if (e_.BinaryFilesChoice == 0) return Next::PassOn;
-    if (e_.BinaryFilesChoice == -1 && !ScriptRunning) {
+    // A replay asks nobody; it takes the answer its recording gave, where it gave one.
+    if (e_.BinaryFilesChoice == -1 && (!ScriptRunning || ScriptAnswerWaits())) {
       const bool skip = Ask(TranslateStr("Файл ") + shown + TranslateStr(" двоичный") + kCrLf +
                                 TranslateStr("Игнорировать поиск по двоичным файлам?"),
                             UiAnswer::Yes) == UiAnswer::Yes;
@@ -333,7 +329,7 @@ Next Session::FileChecks() {
   e_.FileSize = SizeOfInput(file, e_.InputImageChecked);
   if (e_.FileSize == 0) {
     Ui().Status(TranslateStr("Файл: ") + file + TranslateStr("  Строка: ") + " 0 / 0");
-    if (!e_.EmptyFilesAccepted && !ScriptRunning) {
+    if (!e_.EmptyFilesAccepted && (!ScriptRunning || ScriptAnswerWaits())) {
       const UiAnswer a = Ask(TranslateStr("Файл ") + shown + TranslateStr(" имеет размер 0") + kCrLf +
                                  TranslateStr("Прервать редактирование?"),
                              UiAnswer::No);
@@ -369,8 +365,8 @@ Next Session::FileChecks() {
                  GetCurrentFileDir(false) + e_.CurrentFileName);
         return Next::PassOn;
       };
-      if (ScriptParams && e_.PageIndex != 0) return leftAsItIs();
-      if (!ScriptRunning &&
+      if (ScriptParams && e_.PageIndex != 0 && !ScriptAnswerWaits()) return leftAsItIs();
+      if ((!ScriptRunning || ScriptAnswerWaits()) &&
           Ask(TranslateStr("Кодировка файла ") + shown + kCrLf +
                   TranslateStr("не может быть определена однозначно.") + kCrLf + TranslateStr("Продолжить процесс редактирования?"),
               UiAnswer::Yes) != UiAnswer::Yes)
@@ -379,7 +375,7 @@ Next Session::FileChecks() {
                             TranslateStr("WIN1251 - в случае согласия (YES),") + kCrLf +
                             TranslateStr("KOI8R - в случае несогласия (NO)");
       UiAnswer a;
-      if (ScriptParams) {
+      if (ScriptParams && !ScriptAnswerWaits()) {
         // An unattended replay takes Windows-1251 without a box and notes it.
         a = UiAnswer::Yes;
         WriteScriptProtocol(q + kCrLf + "Yes", false);
@@ -688,7 +684,9 @@ Next Session::NextFile() {
     }
     if (e_.StepMode == StepFinish || e_.StepMode == StepStop) return Next::EndByUser;
     if (!e_.SummaryFileOn) RemoveRunWorkFile(e_.WorkFileName);
-    if (!ScriptRunning && (e_.StepMode == StepReplaceFile || e_.StepMode == StepSkipFile)) e_.StepMode = StepStart;
+    // "До конца текущего файла" ends with its file, in a replay too: the recorded codes that
+    // follow answer the next file's finds as the user did.
+    if (e_.StepMode == StepReplaceFile || e_.StepMode == StepSkipFile) e_.StepMode = StepStart;
     return PassOn();
   }
 }
@@ -901,6 +899,8 @@ void Session::Report() {
   if (e_.StepMode == StepStop || e_.StepMode == StepFinish) {
     if (e_.StopRequested) {
       e_.StopRequested = false;
+      // A pause that stopped a running step is the user's pause, no Esc.
+      e_.StoppedByEsc = !e_.PausedByUser;
       Ui().Status(TranslateStr("Процесс редактирования прерван по Esc"));
     } else if (!ScriptRunning) {
       Ui().Status(TranslateStr("Процесс редактирования остановлен"));

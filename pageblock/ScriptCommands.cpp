@@ -9,9 +9,11 @@ int ScriptArgCell = 0;
 std::string ScriptArgSummaryName;
 std::string ScriptArgOutputName;
 std::string ScriptSender;
+bool ScriptRunStoppedByEsc = false;
+TScriptContinuation ScriptArgContinuation;
 TScriptProgressSlots ScriptProgressWindow;
 const TKeptStartState kKeptForTests(ScriptArgItem, ScriptArgCell, ScriptArgSummaryName, ScriptArgOutputName,
-                                    ScriptSender, ScriptProgressWindow);
+                                    ScriptSender, ScriptRunStoppedByEsc, ScriptArgContinuation, ScriptProgressWindow);
 
 void ClearScriptArgs() {
   ScriptStepCodes.clear();
@@ -21,6 +23,8 @@ void ClearScriptArgs() {
   ScriptArgSummaryName.clear();
   ScriptArgOutputName.clear();
   ScriptSender.clear();
+  ScriptRunStoppedByEsc = false;
+  ScriptArgContinuation = {};
 }
 
 bool ScriptSectionOfOperation(const std::string& operation, int& kind) {
@@ -55,6 +59,10 @@ const std::vector<TScriptCommandDef> kCommands = {
     {0, "НАЧАТЬ", A::StepCodes, ScriptHandler::Begin},
     {1, "НАЧАТЬ", A::StepCodes, ScriptHandler::Begin},
     {2, "НАЧАТЬ", A::StepCodes, ScriptHandler::Begin},
+    // A paused run of the pages 0 to 2 goes on with the choices of the block before it.
+    {0, "ПРОДОЛЖИТЬ", A::StepCodes, ScriptHandler::Continue},
+    {1, "ПРОДОЛЖИТЬ", A::StepCodes, ScriptHandler::Continue},
+    {2, "ПРОДОЛЖИТЬ", A::StepCodes, ScriptHandler::Continue},
     {2, "НАЧАТЬ2", A::None, ScriptHandler::BeginNames},
     // Building lists.
     {3, "ПО ВХОДНОМУ КАТАЛОГУ", A::None, "bb1ListCrte_3Click"},

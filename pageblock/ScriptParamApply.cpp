@@ -217,6 +217,20 @@ void ApplyOutdirParam(int number, const std::string& value, TScriptHost& host) {
   }
 }
 
+// The continuation dialog's block: the choices the next ">ПРОДОЛЖИТЬ" takes (numbers checked).
+void ApplyContinuationParam(int number, const std::string& value) {
+  TScriptContinuation& c = ScriptArgContinuation;
+  c.Given = true;
+  switch (number) {
+    case 1: (void)ParseIntText(value, c.Start); return;
+    case 2: (void)ParseIntText(value, c.Patterns); return;
+    case 3: (void)ParseIntText(value, c.Protocol); return;
+    case 4: c.Dir = value; return;
+    case 5: c.Name = value; return;
+    default: return;
+  }
+}
+
 // A dialog's block: the numbers that hold indexes, row counts, kinds, sizes and dates are checked
 // here, so every dialog refuses a value that is no number alike; then the dialog's unit sets it.
 void ApplyBlockParam(int group, int number, const std::string& value) {
@@ -233,6 +247,10 @@ void ApplyBlockParam(int group, int number, const std::string& value) {
           !ScriptDate(value))
         return;
     }
+  if (name == ScriptContinuationBlock) {
+    ApplyContinuationParam(number, value);
+    return;
+  }
   auto& handlers = ScriptBlockParamHandlers();
   const auto it = handlers.find(group);
   if (it != handlers.end() && it->second) it->second(name, number, value);
@@ -260,7 +278,7 @@ void ApplyScriptParam(const std::string& /*sender*/, const std::string& value, i
   }
   if (group == 1) {
     ApplyOutdirParam(number, value, host);
-  } else if (group >= 2 && group <= 9) {
+  } else if (group >= 2 && group <= static_cast<int>(ScriptAuxBlockNames().size())) {
     ApplyBlockParam(group, number, value);
   }
 }

@@ -192,13 +192,23 @@ const std::vector<TScriptParamDef> kMergeLines = {
     {3, "/3/диапазон строк слияния (индекс): ", "rgSelect", K::Index},
 };
 
+// TFormEditContinue: how a paused run goes on ("Продолжить"), and the file chosen from the list
+// of changed files (TFormListChangeFiles: its directory below the base directory and its name).
+const std::vector<TScriptParamDef> kContinuation = {
+    {1, "/1/начало редактирования (индекс): ", "rgEdCont", K::Index},
+    {2, "/2/шаблоны поиска и замены (индекс): ", "rgEdPat", K::Index},
+    {3, "/3/режим записи в протокол (индекс): ", "rgEdProt", K::Index},
+    {4, "/4/каталог выбранного файла: ", "ChosenDir", K::Text},
+    {5, "/5/имя выбранного файла: ", "ChosenName", K::Text},
+};
+
 // In the order in which a replay numbers the parameter groups of the blocks (from 2).
 struct TBlock {
   const char* Name;
   const std::vector<TScriptParamDef>* Table;
 };
 
-const std::array<TBlock, 8> kBlocks = {{
+const std::array<TBlock, 9> kBlocks = {{
     {"РАЗДЕЛЕНИЕ ФАЙЛОВ СПИСКА НА ЧАСТИ", &kSplitFiles},
     {"ОБРАБОТКА ПРОТОКОЛА РАБОТЫ", &kProtocolList},
     {"ИЗМЕНЕНИЕ РАСШИРЕНИЯ ФАЙЛОВ СПИСКА", &kChangeExtension},
@@ -207,6 +217,7 @@ const std::array<TBlock, 8> kBlocks = {{
     {"ВЫБОР ФАЙЛОВ СПИСКА ПО РАЗМЕРУ", &kSelectBySize},
     {"ЗАПУСК ВНЕШНЕГО ПРОЦЕССА", &kExternalProcess},
     {"ПАРАМЕТРЫ СЛИЯНИЯ СПИСКОВ ПО СТРОКАМ", &kMergeLines},
+    {ScriptContinuationBlock, &kContinuation},
 }};
 
 }  // namespace

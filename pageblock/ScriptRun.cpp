@@ -326,9 +326,11 @@ TScriptEnd TScriptReplay::Run() {
   if (stopped) {
     ScriptStopRequest = true;
     end = TScriptEnd::Stopped;
-    if (EDR && EDR->StopRequested) {
+    // Esc: a run of the script stopped by it, or the key heard by the page block while the
+    // script ran.
+    if ((EDR && EDR->StopRequested) || ScriptRunStoppedByEsc || EscPressed) {
       end = TScriptEnd::StoppedByEsc;
-      EDR->StopRequested = false;
+      if (EDR) EDR->StopRequested = false;
     }
     host_.ShowEndMessage(end, sender_);
     ProtocolLine("");

@@ -31,6 +31,18 @@ extern std::string ScriptArgOutputName;
 // The control that started the running replay ("sbScript", or "bbScrTest" for the self-test):
 // the handlers the replay calls take it as their sender.
 extern std::string ScriptSender;
+// Esc stopped a run of the replay: the replay stops there, and its end says so.
+extern bool ScriptRunStoppedByEsc;
+// The choices of the continuation dialog recorded in the block "[ПРОДОЛЖЕНИЕ РЕДАКТИРОВАНИЯ]",
+// for the ">ПРОДОЛЖИТЬ" after it (Given: the block was there).
+struct TScriptContinuation {
+  bool Given = false;
+  int Start = 0;     // rgEdCont
+  int Patterns = 0;  // rgEdPat
+  int Protocol = 0;  // rgEdProt
+  std::string Dir, Name;  // the file chosen from the list of changed files (Start 2)
+};
+extern TScriptContinuation ScriptArgContinuation;
 // Clears every value above.
 void ClearScriptArgs();
 
@@ -42,8 +54,9 @@ inline constexpr int ScriptSectionNone = -1;
 // The section kind of a header's operation; false for an operation that is no section (the end
 // line's "КОНЕЦ СЦЕНАРИЯ" is none either).
 bool ScriptSectionOfOperation(const std::string& operation, int& kind);
-// The parameter group of a block name (without brackets): 1 the output-directory block, 2..9 the
-// dialogs' blocks in the order of ScriptAuxBlockNames; 0 for any other name.
+// The parameter group of a block name (without brackets): 1 the output-directory block, 2..10 the
+// dialogs' blocks in the order of ScriptAuxBlockNames (10 the continuation's); 0 for any other
+// name.
 int ScriptBlockGroup(const std::string& name);
 
 // ---- Command words ----
@@ -72,7 +85,7 @@ struct TScriptCommandDef {
   ScriptArgUse Args;
   const char* Handler;  // the registered handler it runs (empty: the replay itself, the delay)
 };
-// The 53 command words (">НАЧАТЬ" once for each of the pages 0, 1 and 2).
+// The 54 command words (">НАЧАТЬ" and ">ПРОДОЛЖИТЬ" once for each of the pages 0, 1 and 2).
 const std::vector<TScriptCommandDef>& ScriptCommandTable();
 // The command of a section kind, or of every section (common); nullptr when none. Words compare
 // exactly.
@@ -84,6 +97,7 @@ const TScriptCommandDef* FindCommonScriptCommand(const std::string& word);
 namespace ScriptHandler {
 inline constexpr const char* LoadQuery = "bbLoadcntx_0Click";      // page 0: load the query file
 inline constexpr const char* Begin = "bbBegin1Click";              // pages 0..2: "Начать"
+inline constexpr const char* Continue = "bbContinue1Click";        // pages 0..2: "Продолжить"
 inline constexpr const char* BeginNames = "bbBegin2_2Click";       // page 2: case of file names
 inline constexpr const char* SaveProtocol = "bbSvprotClick";       // "Сохранить" of the protocol
 inline constexpr const char* WinExec = "bbWinExec_4Click";         // page 4: "Внешний процесс"

@@ -275,7 +275,8 @@ PageRunRecord RefusedPageRunRecord(const TScriptPageParams& page, const std::str
   return PageRunRecord::NotRecorded;
 }
 
-PageRunRecord RecordPageRun(const TScriptPageParams& page, const std::string& userTable) {
+PageRunRecord RecordPageRun(const TScriptPageParams& page, const std::string& userTable,
+                            const TScriptControls* continuation) {
   if (!ScriptRecording) return PageRunRecord::NotRecorded;
   // Checked first, so that a refused run leaves no half-written section.
   if (const PageRunRecord refused = RefusedPageRunRecord(page, userTable); refused != PageRunRecord::NotRecorded)
@@ -286,7 +287,13 @@ PageRunRecord RecordPageRun(const TScriptPageParams& page, const std::string& us
   record.ReplacementRun = true;
   record.Page = &page;
   if (userTableLine) record.Lines.push_back(ScriptRunParamLine(1, {}, 15, userTable));
-  record.Lines.push_back(">НАЧАТЬ");
+  if (continuation) {
+    for (const std::string& line : ScriptAuxParamLines(ScriptContinuationBlock, *continuation))
+      record.Lines.push_back(line);
+    record.Lines.push_back(">ПРОДОЛЖИТЬ");
+  } else {
+    record.Lines.push_back(">НАЧАТЬ");
+  }
   if (!AskScriptRecording(true)) return PageRunRecord::NotRecorded;
   return WriteScriptRecord(record) ? PageRunRecord::Written : PageRunRecord::Failed;
 }

@@ -87,13 +87,16 @@ struct TScriptParamDef {
 
 // The lines of page 0..4 in their order (an empty table for any other page); the block of the
 // output-directory dialog; the block of a dialog by its name without brackets (nullptr for a name
-// that is none of the eight).
+// that is none of the nine: the eight dialogs of the lists and the launcher, and the
+// continuation dialog of a paused run).
 const std::vector<TScriptParamDef>& ScriptPageParamTable(int page);
 const std::vector<TScriptParamDef>& ScriptOutdirParamTable();
 const std::vector<TScriptParamDef>* ScriptAuxParamTable(const std::string& blockName);
-// The names of the output-directory block and of the eight dialog blocks, in the order in which a
+// The names of the output-directory block and of the nine dialog blocks, in the order in which a
 // replay numbers their parameter groups: name k belongs to group k + 1.
 inline constexpr const char* ScriptOutdirBlock = "ПАРАМЕТРЫ ВЫХОДНОГО КАТАЛОГА";
+// The block of the continuation dialog, before a ">ПРОДОЛЖИТЬ".
+inline constexpr const char* ScriptContinuationBlock = "ПРОДОЛЖЕНИЕ РЕДАКТИРОВАНИЯ";
 const std::vector<std::string>& ScriptAuxBlockNames();
 
 // The query file of the context page as a script names it: an existing file as it is, the
@@ -183,14 +186,19 @@ enum class PageRunRecord {
   NoScriptQuery,  // reported; the run does not start
   Failed,         // a write failed and was reported
 };
-PageRunRecord RecordPageRun(const TScriptPageParams& page, const std::string& userTable);
+// With a continuation (the values of the continuation dialog, under the controls' names of its
+// block "[ПРОДОЛЖЕНИЕ РЕДАКТИРОВАНИЯ]") the paused run's going on is recorded the same way: the
+// block after the page's lines, then ">ПРОДОЛЖИТЬ".
+PageRunRecord RecordPageRun(const TScriptPageParams& page, const std::string& userTable,
+                            const TScriptControls* continuation = nullptr);
 // The checks of RecordPageRun alone, so that a run is refused before it does anything: while a
 // script is recorded, NoUserTable or NoScriptQuery (reported), else NotRecorded.
 PageRunRecord RefusedPageRunRecord(const TScriptPageParams& page, const std::string& userTable);
 // One line, written and a failure reported (the list-window commands, after their question).
 bool RecordScriptLine(const std::string& line);
-// The step code of the run-step dialog appended to the run's command line (": " + code) while a
-// script is recorded; a failure is reported.
+// A code of the run appended to its command line (": " + code) while a script is recorded: a
+// step button of the run-step dialog, "Закончить", "Приостановить" or an answer to the run's
+// question (RunAnswers.h); a failure is reported.
 bool RecordScriptStepCode(int stepCode);
 // "#[РАБОТА С АРХИВОМ] {" + incremented counter + "}", unless the last "#" line of the script
 // already holds "#[РАБОТА С АРХИВОМ]": consecutive archive commands share one section.

@@ -19,6 +19,7 @@
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/ProgramWorkFiles.h"
+#include "foundation/RunStop.h"
 #include "foundation/SharedState.h"
 #include "foundation/StartState.h"
 #include "foundation/TextBoundary.h"
@@ -181,6 +182,8 @@ void FinishContextRun() {
   HoldOutputLines = false;
   HeldOutputLines.Clear();
   Ui().BusyCursor(false);
+  // An Esc pressed in the test's run-step dialog stops no later run.
+  ForgetEsc();
 }
 
 // Appends the lines of the memo from the second on to the open series file, then the separator.
@@ -340,6 +343,7 @@ std::vector<std::string> CompareScriptProtocol(const std::vector<std::string>& r
 void RunContextTest(TSelfTestReport& report, bool series, const std::string& testFile, const std::string& tableFile,
                     bool secondPart, const std::string& number, const std::string& referenceFile) {
   Status(report, "Тестирование контекстной замены ...");
+  ForgetEsc();
   Ui().BusyCursor(true);
   // 1. A fresh work protocol.
   InitProtocol(false);

@@ -65,6 +65,7 @@
 #include "pageblock/FormEditControl2.h"
 #include "pageblock/FormTest.h"
 #include "pageblock/OutdirOptions.h"
+#include "pageblock/tests/support/PageBlockRow.h"
 
 namespace {
 
@@ -784,24 +785,20 @@ TEST_F(RealDisplay, TheFileF3ShowsIsClosedFromTheFileMenuAndTheEditorHasItsComma
 
 namespace {
 
-// The bottom row of the page block as it stands on the screen: the gauge and every button shown,
-// each with its left and right edge inside the window, and whether "Завершить работу" is shown.
+// The bottom row of the page block as it stands on the screen: the controls shown, where each
+// stands in the window, and those that reach past the window's right edge.
 struct TBottomRow {
-  bool GaugeShown = false, CancelShown = false;
-  std::vector<std::string> Outside;  // the controls shown that reach past the window's right edge
+  TRowPlaces Places;
+  std::vector<std::string> Outside;
+  bool Shows(const char* name) const { return Places.count(name) != 0; }
 };
 
 TBottomRow BottomRow() {
   return OnGui([] {
     TBottomRow row;
-    TFormComplexEdit* w = FormComplexEdit;
-    row.GaugeShown = w->ggPgEdit->isVisible();
-    row.CancelShown = w->bbCancel->isVisible();
-    const int right = w->mapToGlobal(QPoint(w->width(), 0)).x();
-    for (QWidget* c : {static_cast<QWidget*>(w->ggPgEdit), static_cast<QWidget*>(w->bbTest),
-                       static_cast<QWidget*>(w->bbEditFile), static_cast<QWidget*>(w->bbOptions),
-                       static_cast<QWidget*>(w->bbHelp), static_cast<QWidget*>(w->bbCancel)})
-      if (c->isVisible() && GlobalRect(c).right() >= right) row.Outside.push_back(c->objectName().toStdString());
+    row.Places = RowPlaces(FormComplexEdit);
+    for (const auto& [name, place] : row.Places)
+      if (place.right() >= FormComplexEdit->width()) row.Outside.push_back(name);
     return row;
   });
 }
@@ -809,9 +806,10 @@ TBottomRow BottomRow() {
 }  // namespace
 
 // A run of the context page started with "Начать": while it stands at its first find (the
-// run-step dialog moved aside), the gauge stands in the place of "Завершить работу", and it and
-// every button of the row keep inside the window; after "Закончить" the button is back in its
-// place.
+// run-step dialog moved aside), the gauge stands in the place of "Завершить работу", the other
+// buttons of the row stay where they stood (nothing slides to the right, as if the gauge pushed
+// the button out), and it and every button keep inside the window; after "Закончить" the button
+// is back in its place.
 TEST_F(RealDisplay, DuringARunThePageBlocksGaugeKeepsTheButtonsInsideTheWindow) {
   const fs::path in = g_home / "gaugerun" / "in";
   const fs::path out = g_home / "gaugerun" / "out";
@@ -839,7 +837,7 @@ TEST_F(RealDisplay, DuringARunThePageBlocksGaugeKeepsTheButtonsInsideTheWindow) 
   });
   Pause(500);
   const TBottomRow before = BottomRow();
-  EXPECT_TRUE(before.CancelShown && !before.GaugeShown);
+  EXPECT_TRUE(before.Shows("bbCancel") && !before.Shows("ggPgEdit"));
   EXPECT_EQ(before.Outside, std::vector<std::string>{});
   ASSERT_TRUE(ClickAt(OnGui([] { return GlobalRect(FormComplexEdit->bbBegin_0); })));
   ASSERT_TRUE(WaitFor([] { return QApplication::activeModalWidget() != nullptr && QApplication::activeModalWidget()->isVisible(); }))
@@ -855,9 +853,15 @@ TEST_F(RealDisplay, DuringARunThePageBlocksGaugeKeepsTheButtonsInsideTheWindow) 
   Pause(500);
   const TBottomRow during = BottomRow();
   KeepPicture("pagerungauge");
-  EXPECT_TRUE(during.GaugeShown) << "no gauge during the run";
-  EXPECT_FALSE(during.CancelShown) << "\"Завершить работу\" beside the gauge";
+  EXPECT_TRUE(during.Shows("ggPgEdit")) << "no gauge during the run";
+  EXPECT_FALSE(during.Shows("bbCancel")) << "\"Завершить работу\" beside the gauge";
   EXPECT_EQ(during.Outside, std::vector<std::string>{}) << "past the window's right edge during the run";
+  const QRect cancel = before.Places.at("bbCancel");
+  const QRect gauge = during.Shows("ggPgEdit") ? during.Places.at("ggPgEdit") : QRect();
+  EXPECT_TRUE(WithinColumns(gauge, cancel)) << "the gauge stands at " << PlaceText(gauge) << ", \"Завершить работу\" stood at "
+                                            << PlaceText(cancel);
+  EXPECT_EQ(PlacesText(StayingButtons(during.Places)), PlacesText(StayingButtons(before.Places)))
+      << "the buttons moved as the gauge came";
   // "Закончить", and no to keeping the edited part.
   Later([] {
     if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
@@ -870,6 +874,7 @@ TEST_F(RealDisplay, DuringARunThePageBlocksGaugeKeepsTheButtonsInsideTheWindow) 
     Pause(150);
   }
   const TBottomRow after = BottomRow();
-  EXPECT_TRUE(after.CancelShown && !after.GaugeShown) << "the button is not back after the run";
+  EXPECT_TRUE(after.Shows("bbCancel") && !after.Shows("ggPgEdit")) << "the button is not back after the run";
   EXPECT_EQ(after.Outside, std::vector<std::string>{});
+  EXPECT_EQ(PlacesText(after.Places), PlacesText(before.Places));
 }

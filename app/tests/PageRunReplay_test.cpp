@@ -15,12 +15,16 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QRadioButton>
+#include <QTableWidget>
 #include <QTextEdit>
+#include <QAction>
 #include <QToolButton>
 #include <filesystem>
 #include <map>
 
 #include "CommandLineReplay.h"
+#include "PageRunsByHand.h"
 #include "app/Registration.h"
 #include "context/ContextTableFile.h"
 #include "foundation/EditRec.h"
@@ -33,6 +37,14 @@
 #include "pageblock/FormComplexEdit.h"
 #include "pageblock/FormEditControl2.h"
 #include "pageblock/FormEditOutdir.h"
+#include "foundation/RadioGroup.h"
+#include "pageblock/FormEditContinue.h"
+#include "pageblock/FormListChangeFiles.h"
+#include "pageblock/PageContinue.h"
+#include "compare/EditorSearch.h"
+#include "compare/FormUpdateFile2.h"
+#include "editor/FormShowFile2.h"
+#include "pageblock/RunDriver.h"
 #include "pageblock/RunOptions.h"
 #include "pageblock/ScriptWriter.h"
 
@@ -40,61 +52,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
-// A folder's files by their paths below it (Windows-1251), with their bytes.
-using Tree = std::map<std::string, std::string>;
-
-Tree ReadTree(const std::string& root) {
-  Tree tree;
-  std::error_code ec;
-  const fs::path base = ToFsPath(root);
-  for (auto it = fs::recursive_directory_iterator(base, ec); !ec && it != fs::recursive_directory_iterator(); ++it) {
-    std::string rel;
-    if (!FromFsPath(it->path().lexically_relative(base), rel)) rel = "?";
-    tree[rel] = it->is_directory() ? std::string("<dir>") : Get(root + rel);
-  }
-  return tree;
-}
-
-// A protocol without what differs from run to run: its date lines and the statistics' time
-// column (the last number of a line, with a decimal comma).
-Lines Undated(const std::string& protocol) {
-  Lines out;
-  for (std::string line : SplitLines(protocol)) {
-    if (line.rfind("*** ", 0) == 0) continue;
-    const size_t blank = line.rfind(' ');
-    if (blank != std::string::npos && line.find(',', blank) != std::string::npos) line.erase(blank);
-    out.push_back(line);
-  }
-  return out;
-}
-
-template <class T>
-T* Named(QWidget* w, const std::string& name) {
-  T* child = w->findChild<T*>(QString::fromLatin1(name.c_str()));
-  EXPECT_NE(child, nullptr) << name;
-  return child;
-}
-
-// A drop-down item picked by the user.
-void Choose(QComboBox* box, int index) {
-  box->setCurrentIndex(index);
-  emit box->activated(index);
-}
-
-// Typed key by key; letters beyond ASCII come as the keyboard layout sends them, as text.
-void Type(QWidget* field, const std::string& text) {
-  if (auto* edit = qobject_cast<QLineEdit*>(field)) edit->clear();
-  if (auto* box = qobject_cast<QComboBox*>(field)) {
-    box->clearEditText();
-    field = box->lineEdit();
-  }
-  for (const QChar ch : ToQt(text)) {
-    if (ch.unicode() < 128)
-      QTest::keyClick(field, ch.toLatin1());
-    else
-      QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-  }
-}
+using Tree = TTree;
 
 class PageRunReplay : public ::testing::Test {
  protected:
@@ -127,35 +85,53 @@ class PageRunReplay : public ::testing::Test {
     return w;
   }
 
-  // Page 0..2 set by hand to walk the folder in (subfolders too) and write into out, through
-  // "Параметры" in working mode.
-  void SetUpPage(TFormComplexEdit* w, int page, const std::string& in, const std::string& out, ModalDriver& modal) {
-    const std::string n = "_" + std::to_string(page);
-    Choose(Named<QComboBox>(w, "cmbInpText" + n), InputFromDirectory);
-    Choose(Named<QComboBox>(w, "cmbOutText" + n), OutputToDirectory);
-    Type(Named<QLineEdit>(w, "edInpdir" + n), in);
-    Type(Named<QComboBox>(w, "cmbInpfile" + n), "*.txt");
-    auto* subdirs = Named<QCheckBox>(w, "cbSubdir" + n);
-    if (!subdirs->isChecked()) QTest::mouseClick(subdirs, Qt::LeftButton, {}, QPoint(4, subdirs->height() / 2));
-    ASSERT_TRUE(subdirs->isChecked());
-    modal.Then([out](QWidget* window) {
-      auto* d = qobject_cast<TFormEditOutdir*>(window);
-      ASSERT_NE(d, nullptr);
-      Choose(d->cmbRegWork, RegWorkToWorkDir);
-      Type(d->edRabdir, out);
-      if (!d->cbStructDir->isChecked()) QTest::mouseClick(d->cbStructDir, Qt::LeftButton, {}, QPoint(4, 6));
-      QTest::mouseClick(d->bbRun, Qt::LeftButton);
-    });
-    QTest::mouseClick(Named<QPushButton>(w, "bbOutdir" + n), Qt::LeftButton);
-    EXPECT_EQ(FromQt(Named<QLineEdit>(w, "edOutdir" + n)->text()), out);
-  }
-
   // The built program replays the script from the command line in a fresh program folder.
   TCommandLineReplay RunScript(const std::string& script, QTemporaryDir& home) {
     Put(Home(home) + "сценарий.txt", Get(script));
     return RunCommandLineScript(home.path(), "сценарий.txt");
   }
   static std::string Home(const QTemporaryDir& home) { return home.path().toStdString() + "/"; }
+
+  // The context page set up by hand over in into out with the table "кот" -> "пёс", saved as the
+  // query file the recorded script names.
+  TFormComplexEdit* ContextPage(const std::string& base, const std::string& in, const std::string& out) {
+    TFormComplexEdit* w = Shown(0);
+    ModalDriver modal;
+    SetUpPageByHand(w, 0, in, out, modal);
+    ContextTable t = w->TaskTable();
+    t.Rows.assign(1, {"1", "кот", "пёс", ""});
+    w->SetTaskTable(t);
+    TypeOver(w->cmbQuery_0, base + "запрос.txt");
+    TestUi().answers.push_back(UiAnswer::Yes);
+    QTest::mouseClick(w->bbSavecntx_0, Qt::LeftButton);
+    EXPECT_TRUE(fs::exists(ToFsPath(base + "запрос.txt")));
+    return w;
+  }
+
+  // "Начать" of the context page while its run is recorded into script (the question to record
+  // it answered yes); the run-step dialog gets the presses.
+  void BeginRecorded(TFormComplexEdit* w, const std::string& script,
+                     const std::function<void(TFormEditControl2*)>& presses) {
+    ASSERT_TRUE(BeginScriptRecording(script, false));
+    TestUi().answers = {UiAnswer::Yes};  // "Записать редакцию ... в сценарий?"
+    EXPECT_TRUE(BeginWithPresses(w, 0, presses)) << "the run-step dialog did not come";
+  }
+
+  // The script replayed by the built program into the emptied output folder: it ends as a
+  // finished script and leaves the files and the run protocol the windowed run left.
+  void ExpectSameReplay(const std::string& script, const std::string& out, const Tree& byHand,
+                        const std::string& protocol) {
+    fs::remove_all(ToFsPath(out));
+    delete FormComplexEdit;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTemporaryDir home;
+    const TCommandLineReplay r = RunScript(script, home);
+    ASSERT_TRUE(r.finished) << r.err;
+    EXPECT_EQ(r.rc, 0) << r.err << Get(Home(home) + "_protscr.txt");
+    EXPECT_NE(r.err.find(Cp1251ToUtf8("Выполнение сценария закончено!")), std::string::npos) << r.err;
+    EXPECT_EQ(ReadTree(out), byHand) << Get(script);
+    EXPECT_EQ(Undated(Get(Home(home) + "_protoc.txt")), Undated(protocol));
+  }
 };
 
 TEST_F(PageRunReplay, AStepModeRunFromThePageWaitsInTheRunStepDialog) {
@@ -164,7 +140,7 @@ TEST_F(PageRunReplay, AStepModeRunFromThePageWaitsInTheRunStepDialog) {
   Put(in + "под/b.txt", "кот\r\n");
   ModalDriver modal;
   TFormComplexEdit* w = Shown(0);
-  SetUpPage(w, 0, in, out, modal);
+  SetUpPageByHand(w, 0, in, out, modal);
   ContextTable t = w->TaskTable();
   t.Rows.assign(1, {"1", "кот", "пёс", ""});
   w->SetTaskTable(t);
@@ -206,21 +182,21 @@ TEST_F(PageRunReplay, ARunRecordedOnEachPageReplaysToTheSameFilesAndProtocol) {
     Put(in + "c.dat", "кот\r\n");
     ModalDriver modal;
     TFormComplexEdit* w = Shown(page);
-    SetUpPage(w, page, in, out, modal);
+    SetUpPageByHand(w, page, in, out, modal);
     if (page == 0) {
       // The table saved as a query file, which the recorded script names.
       ContextTable t = w->TaskTable();
       t.Rows.assign(1, {"1", "кот", "пёс", ""});
       w->SetTaskTable(t);
-      Type(w->cmbQuery_0, base + "запрос.txt");
+      TypeOver(w->cmbQuery_0, base + "запрос.txt");
       TestUi().answers.push_back(UiAnswer::Yes);
       QTest::mouseClick(w->bbSavecntx_0, Qt::LeftButton);
       ASSERT_TRUE(fs::exists(ToFsPath(base + "запрос.txt")));
     } else if (page == 1) {
-      Choose(w->cmbInpcode_1, 0);   // WIN
-      Choose(w->cmbOutcode_1, 3);   // DOS
+      ChooseItem(w->cmbInpcode_1, 0);   // WIN
+      ChooseItem(w->cmbOutcode_1, 3);   // DOS
     } else {
-      Choose(w->cmbWork_2, CaseToUpper);
+      ChooseItem(w->cmbWork_2, CaseToUpper);
     }
     ASSERT_TRUE(BeginScriptRecording(script, false));
     TestUi().answers.push_back(UiAnswer::Yes);  // "Записать редакцию ... в сценарий?"
@@ -265,6 +241,239 @@ TEST_F(PageRunReplay, ARunRecordedOnEachPageReplaysToTheSameFilesAndProtocol) {
     EXPECT_NE(std::find(scriptProtocol.begin(), scriptProtocol.end(), recorded.back()), scriptProtocol.end());
     EXPECT_EQ(scriptProtocol.back(), "КОНЕЦ СЦЕНАРИЯ");
   }
+}
+
+// A run answered once and ended with "Закончить", its question answered either way, then the
+// editor's "Заменить ..." answered twice in the same run-step dialog while the recording goes
+// on: the run's line holds its step, "Закончить" and the answer, and nothing of the editor's.
+// The replay keeps (or drops) the edited part of the file as the windowed run did.
+TEST_F(PageRunReplay, ARunEndedWithFinishAndItsAnswerReplaysAndTheEditorsStepsStayOut) {
+  for (const UiAnswer keep : {UiAnswer::Yes, UiAnswer::No}) {
+    SCOPED_TRACE(keep == UiAnswer::Yes ? "kept" : "dropped");
+    const std::string base = root + (keep == UiAnswer::Yes ? "да/" : "нет/");
+    const std::string in = base + "тексты/", out = base + "итог/", script = base + "запись.txt";
+    Put(in + "a.txt", "кот и кот\r\nпёс\r\n");
+    Put(in + "под/b.txt", "кот\r\n");
+    Put(base + "правка.txt", "кот, кот и кот\r\n");
+    TFormComplexEdit* w = ContextPage(base, in, out);
+    BeginRecorded(w, script, [keep](TFormEditControl2* d) {
+      QTest::mouseClick(d->sbRun1, Qt::LeftButton);
+      TestUi().answers = {keep};  // "Сохранить отредактированную часть текущего файла?"
+      QTest::mouseClick(d->bbCancel, Qt::LeftButton);
+    });
+    const Tree byHand = ReadTree(out);
+    const std::string protocol = Get(ProgramFile("_protoc.txt"));
+    EXPECT_EQ(byHand.count("a.txt"), keep == UiAnswer::Yes ? 1u : 0u);
+
+    // The editor's replacement, two finds taken in the run-step dialog.
+    TFormShowFile2* editor = EnsureFormShowFile2();
+    editor->show();
+    ASSERT_TRUE(editor->ShowFile(base + "правка.txt"));
+    {
+      ModalDriver modal;
+      modal.Then([](QWidget* window) {
+        auto* d = qobject_cast<TFormUpdateFile2*>(window);
+        ASSERT_NE(d, nullptr);
+        d->SetTable(1, ContextTable::OneRow("кот", "пёс"));
+        d->cmbDrc[1]->setCurrentIndex(SearchFromStart);
+        QTest::mouseClick(d->bbBegin, Qt::LeftButton);
+      });
+      modal.Then([](QWidget* window) {
+        auto* d = qobject_cast<TFormEditControl2*>(window);
+        ASSERT_NE(d, nullptr);
+        QTest::mouseClick(d->sbRun1, Qt::LeftButton);
+        QTest::mouseClick(d->sbRun1, Qt::LeftButton);
+        TestUi().answers.clear();
+        if (d->isVisible()) QTest::mouseClick(d->bbCancel, Qt::LeftButton);
+      });
+      editor->Action("hmSrch_2")->trigger();
+      EXPECT_EQ(modal.Left(), 0u);
+    }
+    ScriptRecording = false;
+    delete FormUpdateFile2;
+    delete FormShowFile2;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const Lines recorded = SplitLines(Get(script));
+    ASSERT_FALSE(recorded.empty());
+    EXPECT_EQ(recorded.back(), keep == UiAnswer::Yes ? ">НАЧАТЬ: 11: 2: 6" : ">НАЧАТЬ: 11: 2: 7") << Get(script);
+    ExpectSameReplay(script, out, byHand, protocol);
+  }
+}
+
+// A replay that cannot do what its script holds says so and ends as a stopped script with a
+// non-zero status, never as a finished one: the codes run out while a find waits, a code is
+// left when the run is over, an answer comes where no question is asked.
+TEST_F(PageRunReplay, AReplayThatCannotDoWhatWasRecordedSaysSoAndFails) {
+  const std::string base = root + "сбой/";
+  const std::string in = base + "тексты/", out = base + "итог/", script = base + "запись.txt";
+  Put(in + "a.txt", "кот и кот\r\nпёс\r\n");
+  Put(in + "под/b.txt", "кот\r\n");
+  TFormComplexEdit* w = ContextPage(base, in, out);
+  BeginRecorded(w, script, [](TFormEditControl2* d) {
+    for (int n = 0; n < 3; ++n) QTest::mouseClick(d->sbRun1, Qt::LeftButton);
+  });
+  ScriptRecording = false;
+  Lines recorded = SplitLines(Get(script));
+  ASSERT_EQ(recorded.back(), ">НАЧАТЬ: 11: 11: 11");
+  delete FormComplexEdit;
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+  const struct {
+    const char* line;
+    const char* told;  // on the console
+  } cases[] = {
+      {">НАЧАТЬ: 11", "В сценарии нет ответа на шаг редактирования:"},
+      {">НАЧАТЬ: 14: 11", "Шаги редактирования сценария не выполнены"},
+      {">НАЧАТЬ: 11: 6: 11", "Шаг редактирования сценария не выполним:"},
+      {">НАЧАТЬ: 11: 11: 11: 24", "Шаги редактирования сценария не выполнены"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    recorded.back() = c.line;
+    std::string text;
+    for (const std::string& line : recorded) text += line + "\r\n";
+    Put(script, text);
+    QTemporaryDir home;
+    const TCommandLineReplay r = RunScript(script, home);
+    ASSERT_TRUE(r.finished) << r.err;
+    EXPECT_EQ(r.rc, 1) << r.err;
+    EXPECT_NE(r.err.find(Cp1251ToUtf8(c.told)), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(Cp1251ToUtf8("Выполнение сценария прервано")), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(Cp1251ToUtf8("закончено")), std::string::npos) << r.err;
+    const Lines protocol = SplitLines(Get(Home(home) + "_protscr.txt"));
+    ASSERT_FALSE(protocol.empty());
+    EXPECT_EQ(protocol.back(), "ВЫПОЛНЕНИЕ СЦЕНАРИЯ ПРЕРВАНО");
+  }
+}
+
+// A run stepped, paused with "Приостановить" and continued with "Продолжить" (at the paused
+// position, from the start of the paused file, from the start of a file chosen from the list of
+// changed files), then stepped to its end: the pause and the continue chosen are recorded, and
+// the replay writes the files and the protocol the windowed run wrote.
+TEST_F(PageRunReplay, APauseAndTheContinueChosenAreRecordedAndReplayed) {
+  for (const int start : {ContinueAtPausedPosition, ContinueAtFileStart, ContinueAtChosenFile}) {
+    SCOPED_TRACE(start);
+    const std::string base = root + "пауза" + std::to_string(start) + "/";
+    const std::string in = base + "тексты/", out = base + "итог/", script = base + "запись.txt";
+    Put(in + "a.txt", "кот ест\r\nкот\r\n");
+    Put(in + "b.txt", "кот ест кот\r\nи кот\r\n");
+    Put(in + "под/c.txt", "кот ест\r\n");
+    TFormComplexEdit* w = ContextPage(base, in, out);
+    // a.txt taken to its end, the first find of b.txt taken, then the pause.
+    BeginRecorded(w, script, [](TFormEditControl2* d) {
+      QTest::mouseClick(d->sbRun2, Qt::LeftButton);
+      QTest::mouseClick(d->sbRun1, Qt::LeftButton);
+      QTest::mouseClick(d->bbAbort, Qt::LeftButton);
+    });
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    TestUi().answers = {UiAnswer::Yes, UiAnswer::Yes};  // "Будут восстановлены ...", the recording
+    {
+      ModalDriver modal;
+      modal.Then([start](QWidget* window) {
+        auto* c = qobject_cast<TFormEditContinue*>(window);
+        ASSERT_NE(c, nullptr);
+        // Item 2 opens the list of changed files (the next action), where a.txt is chosen.
+        // A click on the item's circle (its short caption does not reach the middle of its row).
+        QRadioButton* item = c->rgEdCont->Item(start);
+        QTest::mouseClick(item, Qt::LeftButton, {}, QPoint(8, item->height() / 2));
+        EXPECT_EQ(c->rgEdCont->ItemIndex(), start);
+        if (start == ContinueAtChosenFile) EXPECT_EQ(FromQt(c->edFname->text()), "a.txt");
+        QTest::mouseClick(c->bbOk, Qt::LeftButton);
+      });
+      if (start == ContinueAtChosenFile)
+        modal.Then([](QWidget* window) {
+          auto* f = qobject_cast<TFormListChangeFiles*>(window);
+          ASSERT_NE(f, nullptr);
+          QTableWidget* grid = f->sgListFiles;
+          grid->setFocus();
+          for (int n = 0; n < 5 && FromQt(grid->item(grid->currentRow(), 1)->text()) != "a.txt"; ++n)
+            QTest::keyClick(grid, Qt::Key_Up);
+          QTest::mouseClick(f->bbOk, Qt::LeftButton);
+        });
+      // One find taken, one left, then all the rest.
+      modal.Then([](QWidget* window) {
+        auto* d = qobject_cast<TFormEditControl2*>(window);
+        ASSERT_NE(d, nullptr);
+        QTest::mouseClick(d->sbRun1, Qt::LeftButton);
+        if (d->isVisible()) QTest::mouseClick(d->sbIgn1, Qt::LeftButton);
+        if (d->isVisible()) QTest::mouseClick(d->sbRun4, Qt::LeftButton);
+      });
+      QTest::mouseClick(w->bbContinue_0, Qt::LeftButton);
+      EXPECT_EQ(modal.Left(), 0u);
+      EXPECT_EQ(modal.Unexpected(), 0);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ScriptRecording = false;
+    const Tree byHand = ReadTree(out);
+    const std::string protocol = Get(ProgramFile("_protoc.txt"));
+    ASSERT_EQ(byHand.size(), 4u) << "three files and the subfolder";
+    const Lines recorded = SplitLines(Get(script));
+    const auto has = [&](const std::string& line) {
+      return std::find(recorded.begin(), recorded.end(), line) != recorded.end();
+    };
+    EXPECT_TRUE(has(">НАЧАТЬ: 12: 11: 3")) << Get(script);
+    EXPECT_TRUE(has("[ПРОДОЛЖЕНИЕ РЕДАКТИРОВАНИЯ]")) << Get(script);
+    EXPECT_TRUE(has("/1/начало редактирования (индекс): " + std::to_string(start))) << Get(script);
+    EXPECT_EQ(recorded.back().rfind(">ПРОДОЛЖИТЬ: 11", 0), 0u) << Get(script);
+    ExpectSameReplay(script, out, byHand, protocol);
+  }
+}
+
+// While a run is recorded, what its replay cannot repeat is told as it happens: a line typed
+// over the proposal before its step, a pause pressed while a step runs, an Esc that stops a step.
+TEST_F(PageRunReplay, WhatARecordingCannotKeepIsToldWhenItHappens) {
+  EscKeys();
+  // The run looks for Esc at every line, so the user's press falls inside the step.
+  SetRunEventInterval(std::chrono::milliseconds(0));
+  const struct {
+    const char* name;
+    std::function<void(TFormEditControl2*)> press;
+    const char* told;
+  } cases[] = {
+      {"a typed line",
+       [](TFormEditControl2* d) {
+         d->reOutstr->setFocus();
+         QTest::keyClick(d->reOutstr, Qt::Key_End, Qt::ControlModifier);
+         QTest::keyClicks(d->reOutstr, QStringLiteral("!"));
+         QTest::mouseClick(d->sbRun1, Qt::LeftButton);
+       },
+       "Ручная правка строки в сценарий не записывается:"},
+      {"a pause during a step",
+       [](TFormEditControl2* d) {
+         EscKeys().DoAt(2, [d] { QTest::mouseClick(d->bbAbort, Qt::LeftButton); });
+         QTest::mouseClick(d->sbRun4, Qt::LeftButton);
+       },
+       "Приостановка во время шага редактирования в сценарий не записывается:"},
+      {"an Esc during a step",
+       [](TFormEditControl2* d) {
+         EscKeys().PressEscAt(2);
+         QTest::mouseClick(d->sbRun4, Qt::LeftButton);
+       },
+       "Прерывание по Esc в сценарий не записывается:"},
+  };
+  int k = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string base = root + "сказано" + std::to_string(++k) + "/";
+    const std::string in = base + "тексты/", out = base + "итог/", script = base + "запись.txt";
+    for (int f = 0; f < 4; ++f) Put(in + "ф" + std::to_string(f) + ".txt", "кот и кот\r\nпёс\r\nкот\r\n");
+    TFormComplexEdit* w = ContextPage(base, in, out);
+    TestUi().Clear();
+    BeginRecorded(w, script, [&c](TFormEditControl2* d) {
+      c.press(d);
+      if (d->isVisible()) QTest::mouseClick(d->sbRun4, Qt::LeftButton);
+    });
+    EscKeys().CancelEscToCome();
+    ScriptRecording = false;
+    const Lines told = TestUi().Texts("message");
+    EXPECT_TRUE(std::any_of(told.begin(), told.end(),
+                            [&](const std::string& t) { return t.find(c.told) != std::string::npos; }))
+        << (told.empty() ? std::string("nothing told") : Cp1251ToUtf8(told.back()));
+    delete FormComplexEdit;
+    delete FormEditControl2;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  SetRunEventInterval(std::chrono::milliseconds(50));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -21,6 +22,7 @@
 #include "foundation/FileIO.h"
 #include "foundation/ModalResult.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/QtUiPort.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/testing/ModalDriver.h"
@@ -32,6 +34,7 @@
 #include "pageblock/OutdirOptions.h"
 #include "pageblock/FormScriptEdit.h"
 #include "pageblock/RunDriver.h"
+#include "pageblock/tests/support/PageBlockRow.h"
 
 namespace {
 
@@ -89,6 +92,15 @@ void SystemFile(QComboBox* box) {
   box->setCurrentIndex(0);
   QTest::keyClick(box, Qt::Key_Down);
   EXPECT_EQ(FromQt(box->currentText()), "Системный файл");
+}
+
+// The script of the system file loaded on the window's page "Выполнение"; the lines its field
+// shows.
+Lines LoadSystemFile(TFormScriptEdit* f) {
+  Tab(f, 1);
+  SystemFile(f->cmbInpscr);
+  Click(f->bbLoadscr);
+  return f->ScriptLines();
 }
 
 class ScriptButton : public ::testing::Test {
@@ -212,10 +224,7 @@ TEST_F(ScriptButton, ARunRecordedThroughTheScriptWindowReplaysToTheSameOutput) {
   Lines field;
   driver.Then([&](QWidget* w) {
     TFormScriptEdit* f = Edit(w);
-    Tab(f, 1);
-    SystemFile(f->cmbInpscr);
-    Click(f->bbLoadscr);
-    field = f->ScriptLines();
+    field = LoadSystemFile(f);
     Click(f->bbRunexc);
   });
   TestUi().Clear();
@@ -240,6 +249,43 @@ TEST_F(ScriptButton, ARunRecordedThroughTheScriptWindowReplaysToTheSameOutput) {
   EXPECT_EQ(protocol.back(), "КОНЕЦ СЦЕНАРИЯ");
   // The pages show again what they showed before the replay.
   EXPECT_EQ(FromQt(page->edInpdir_0->text()), "/нет/");
+}
+
+// A script replayed from the script window, whose section of file operations ends before the
+// script does: from the first line to the script's closing box its gauge stands in the place of
+// "Завершить работу", never beside the button (the operation, over, gives back only the
+// button's place), and the other buttons stay where they stood. Then the button is back.
+TEST_F(ScriptButton, TheScriptsGaugeStandsInThePlaceOfTheClosingButtonToTheEnd) {
+  fs::create_directories(ToFsPath(Dir("каталоги")));
+  Write(ProgramFile("_tabscr.tab"), "#[ФАЙЛОВЫЕ ОПЕРАЦИИ] {1}\r\n/5/Выходной каталог: " + Dir("каталоги/") +
+                                        "\r\n>СОЗДАТЬ КАТАЛОГ: новый\r\n");
+  const TRowPlaces before = RowPlaces(page);
+  ASSERT_EQ(before.count("bbCancel"), 1u);
+  // The window build's port: the file operation shows its progress on the page block's gauge.
+  std::unique_ptr<UiPort> queued = SetUiPort(std::make_unique<QtUiPort>());
+  TRowPlaces atEnd;
+  driver.Then([](QWidget* w) {
+    TFormScriptEdit* f = Edit(w);
+    LoadSystemFile(f);
+    Click(f->bbRunexc);
+  });
+  driver.Then([&](QWidget* w) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(FromQt(box->text()), "Выполнение сценария закончено!");
+    atEnd = RowPlaces(page);
+    box->defaultButton()->click();
+  });
+  Click(page->sbScript);
+  SetUiPort(std::move(queued));
+  EXPECT_TRUE(fs::is_directory(ToFsPath(Dir("каталоги/новый"))));
+  EXPECT_EQ(atEnd.count("bbCancel"), 0u) << "\"Завершить работу\" beside the script's gauge";
+  ASSERT_EQ(atEnd.count("ggScript"), 1u);
+  EXPECT_TRUE(WithinColumns(atEnd.at("ggScript"), before.at("bbCancel")))
+      << PlaceText(atEnd.at("ggScript")) << " outside " << PlaceText(before.at("bbCancel"));
+  if (atEnd.count("ggPgEdit")) EXPECT_TRUE(WithinColumns(atEnd.at("ggPgEdit"), before.at("bbCancel")));
+  EXPECT_EQ(PlacesText(StayingButtons(atEnd)), PlacesText(StayingButtons(before)));
+  EXPECT_EQ(PlacesText(RowPlaces(page)), PlacesText(before));
 }
 
 }  // namespace

@@ -15,10 +15,12 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTextCursor>
+#include <QTabBar>
 #include <QTextEdit>
 #include <QToolButton>
 #include <map>
 
+#include "PageRunsByHand.h"
 #include "app/Registration.h"
 #include "context/ContextTableFile.h"
 #include "foundation/FileIO.h"
@@ -32,6 +34,8 @@
 #include "lists/FileLists.h"
 #include "pageblock/FormComplexEdit.h"
 #include "pageblock/FormEditControl2.h"
+#include "pageblock/FormEditOutdir.h"
+#include "pageblock/FormScriptEdit.h"
 #include "pageblock/FormTest.h"
 #include "pageblock/RunDriver.h"
 #include "pageblock/tests/support/PageBlockTesting.h"
@@ -345,6 +349,77 @@ TEST_F(SelfTestWindow, ASingleTestShowsItsFileLineAndFindFromTheFirstStep) {
   ASSERT_EQ(steps.size(), 2u);
   EXPECT_EQ(steps[0], (Lines{"_tstcnt1.txt", "1", "Кот ловит мышь.", "Кот", "кот", "пёс"}));
   EXPECT_EQ(steps[1], (Lines{"_tstcnt1.txt", "1", "пёс ловит мышь.", "мышь", "мышь", "крыса"}));
+}
+
+// A script being recorded when "Тст" is pressed ("создать сценарий" on the script button): the
+// script tests replay scripts of their own, and once the test window is closed with "Выйти" the
+// button reads as it read, the recording goes on into its file, none of the tests' work is in it,
+// and the next run of a page is recorded there.
+TEST_F(SelfTestWindow, ARecordingGoesOnAfterTheScriptTests) {
+  for (const char* f : {"_tabscr.tab", "Korvix.ini"}) std::remove(ProgramFile(f).c_str());
+  ModalDriver driver;
+  driver.Then([](QWidget* w) {
+    auto* f = qobject_cast<TFormScriptEdit*>(w);
+    ASSERT_NE(f, nullptr);
+    ChooseSystemScriptFile(f, 0);
+    QTest::mouseClick(f->rgOutscr_0, Qt::LeftButton);
+    QTest::mouseClick(f->bbRuncrt, Qt::LeftButton);
+  });
+  QTest::mouseClick(page->sbScript, Qt::LeftButton);
+  ASSERT_TRUE(ScriptRecording);
+  const std::string script = ProgramFile("_tabscr.tab");
+  const auto face = [this] { return page->sbScript->icon().pixmap(page->sbScript->iconSize()).toImage(); };
+  const QImage recording = face();
+
+  Lines scripts;
+  driver.Then([&](QWidget* w) {
+    auto* t = qobject_cast<TFormTest*>(w);
+    ASSERT_NE(t, nullptr);
+    TypeValue(t->seFrom, 1);
+    TypeValue(t->seTo, 2);
+    QTest::mouseClick(t->bbScrTest, Qt::LeftButton);
+    scripts = SplitLines(FromQt(t->mmTest->toPlainText()));
+    QTest::mouseClick(t->bbCancelTest, Qt::LeftButton);
+  });
+  QTest::mouseClick(page->bbTest, Qt::LeftButton);
+  EXPECT_EQ(Read(scripts).passed, (Lines{"1", "2"})) << Join(scripts);
+  EXPECT_TRUE(ScriptRecording);
+  EXPECT_TRUE(page->sbScript->isChecked());
+  EXPECT_EQ(face(), recording);
+  EXPECT_EQ(ScriptFileName, script);
+  std::string recorded;
+  ReadWholeFile(script, recorded);
+  EXPECT_EQ(recorded, "");
+
+  // A run of the context page, asked about and recorded.
+  const std::string in = ProgramFile("тексты/"), out = ProgramFile("итог/");
+  Put(in + "a.txt", "кот\r\n");
+  page->pcComplexEdit->setCurrentIndex(0);
+  SetUpPageByHand(page, 0, in, out, driver);
+  ContextTable table = page->TaskTable();
+  table.Rows.assign(1, {"1", "кот", "пёс", ""});
+  page->SetTaskTable(table);
+  TypeOver(page->cmbQuery_0, ProgramFile("запрос.tab"));
+  TestUi().answers = {UiAnswer::Yes};
+  QTest::mouseClick(page->bbSavecntx_0, Qt::LeftButton);
+  TestUi().answers = {UiAnswer::Yes};
+  driver.Then([](QWidget* w) {
+    auto* d = qobject_cast<TFormEditControl2*>(w);
+    ASSERT_NE(d, nullptr);
+    QTest::mouseClick(d->sbRun4, Qt::LeftButton);
+  });
+  QTest::mouseClick(page->bbBegin_0, Qt::LeftButton);
+  EXPECT_EQ(driver.Left(), 0u);
+  EXPECT_EQ(driver.Unexpected(), 0);
+  EXPECT_EQ(Get(out + "a.txt"), "пёс\r\n");
+  ReadWholeFile(script, recorded);
+  const Lines lines = SplitLines(recorded);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front(), "#[ЗАМЕНА КОНТЕКСТОВ] {1}");
+  EXPECT_EQ(lines.back(), ">НАЧАТЬ: 14");
+  ScriptRecording = false;
+  delete FormEditControl2;
+  if (FormEditOutdir) FormEditOutdir->done(mrAbort);
 }
 
 }  // namespace

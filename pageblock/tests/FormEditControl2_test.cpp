@@ -440,6 +440,8 @@ TEST_F(StepDialogTest, EachStepIsAddedToTheRecordedStartLine) {
   ASSERT_TRUE(WriteScriptLine(">НАЧАТЬ").Ok());
   GetFormEditControl2();
   ASSERT_TRUE(run.Start(Prepared("in", "out")));
+  // The page's recorder wrote the run's command line: its steps go onto it.
+  EDR->StepsRecorded = true;
   TFormEditControl2* d = ShownDialog();
   QTest::mouseClick(d->sbRun1, Qt::LeftButton);
   QTest::mouseClick(d->sbIgn2, Qt::LeftButton);

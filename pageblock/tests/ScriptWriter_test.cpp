@@ -368,14 +368,14 @@ TEST_F(ScriptWriterTest, ParameterTablesFollowTheLineFormat) {
   std::vector<std::pair<std::string, const std::vector<TScriptParamDef>*>> tables;
   for (int page = 0; page <= 4; ++page) tables.emplace_back("page " + std::to_string(page), &ScriptPageParamTable(page));
   tables.emplace_back(ScriptOutdirBlock, &ScriptOutdirParamTable());
-  ASSERT_EQ(ScriptAuxBlockNames().size(), 9u);
+  ASSERT_EQ(ScriptAuxBlockNames().size(), 10u);
   ASSERT_EQ(ScriptAuxBlockNames()[0], ScriptOutdirBlock);
   for (size_t i = 1; i < ScriptAuxBlockNames().size(); ++i) {
     const std::string& name = ScriptAuxBlockNames()[i];
     ASSERT_NE(ScriptAuxParamTable(name), nullptr) << name;
     tables.emplace_back(name, ScriptAuxParamTable(name));
   }
-  const std::vector<size_t> sizes = {19, 15, 13, 12, 12, 10, 12, 2, 11, 8, 4, 5, 7, 3};
+  const std::vector<size_t> sizes = {19, 15, 13, 12, 12, 10, 12, 2, 11, 8, 4, 5, 7, 3, 5};
   ASSERT_EQ(tables.size(), sizes.size());
   for (size_t t = 0; t < tables.size(); ++t) {
     const auto& [name, table] = tables[t];

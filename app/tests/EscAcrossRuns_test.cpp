@@ -1,0 +1,224 @@
+// Esc acts on the run it is pressed in and on no later run, whichever window it was pressed in:
+// the run-step dialog of a page's run (while it waits for a choice, or while a step runs), the
+// run-step dialog of a single self-test, and the page block while the script window's replay
+// runs. The later run of the same program writes every file, asks nothing about a tree it could
+// not copy and ends as a run without the Esc ends. A run that Esc stopped says so where the user
+// looks once the run-step dialog is gone: the page's status line and a box.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <algorithm>
+#include <filesystem>
+
+#include "PageRunsByHand.h"
+#include "app/Registration.h"
+#include "foundation/EditRec.h"
+#include "foundation/FileIO.h"
+#include "foundation/ModalResult.h"
+#include "foundation/ProgramFolder.h"
+#include "foundation/SharedState.h"
+#include "foundation/testing/ModalDriver.h"
+#include "foundation/testing/TestSupport.h"
+#include "pageblock/FormComplexEdit.h"
+#include "pageblock/FormEditControl2.h"
+#include "pageblock/FormEditOutdir.h"
+#include "pageblock/FormScriptEdit.h"
+#include "pageblock/FormTest.h"
+#include "pageblock/RunDriver.h"
+#include "pageblock/ScriptWriter.h"
+#include "pageblock/tests/support/SelfTestData.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+
+bool Holds(const Lines& texts, const std::string& part) {
+  return std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return t.find(part) != std::string::npos; });
+}
+
+class EscAcrossRuns : public TPageBlockRunsTest {
+ protected:
+  // A tree of Windows-1251 texts with the context "кот" in every line.
+  void WriteInput(const std::string& in, int files) {
+    for (int k = 0; k < files; ++k) {
+      const std::string name = (k % 3 == 1 ? "под/" : "") + std::string("ф") + std::to_string(k) + ".txt";
+      Put(in + name, "кот и кот " + std::to_string(k) + "\r\nпёс\r\nкот\r\n");
+    }
+  }
+
+  // Page 0 (the table "кот" -> "пёс") or page 1 (Windows-1251 -> DOS) set by hand over in into
+  // out, the source's tree made there.
+  void SetUpPage(int page, const std::string& in, const std::string& out) {
+    w->pcComplexEdit->setCurrentIndex(page);
+    ModalDriver modal;
+    SetUpPageByHand(w, page, in, out, modal);
+    EXPECT_EQ(modal.Left(), 0u);
+    if (page == 0) {
+      ContextTable t = w->TaskTable();
+      t.Rows.assign(1, {"1", "кот", "пёс", ""});
+      w->SetTaskTable(t);
+    } else {
+      ChooseItem(w->cmbInpcode_1, 0);
+      ChooseItem(w->cmbOutcode_1, 3);
+    }
+  }
+
+  // "Начать" of the page; the run-step dialog must come.
+  void Begin(int page, const std::function<void(TFormEditControl2*)>& press) {
+    EXPECT_TRUE(BeginWithPresses(w, page, press)) << "the run-step dialog did not come";
+  }
+
+  // A whole run with "Для всех файлов" at its first find; what it wrote, what it asked and
+  // told, its protocol.
+  struct TRun {
+    TTree out;
+    Lines asked, told, protocol;
+  };
+  TRun WholeRun(int page, const std::string& out) {
+    fs::remove_all(ToFsPath(out));
+    TestUi().Clear();
+    Begin(page, [](TFormEditControl2* d) { QTest::mouseClick(d->sbRun4, Qt::LeftButton); });
+    return {ReadTree(out), TestUi().Texts("ask"), TestUi().Texts("message"), Undated(Get(ProgramFile("_protoc.txt")))};
+  }
+};
+
+// The run-step dialog at the first find, Esc pressed while it waits (nothing happens), then
+// "Для всех файлов": the run writes every file. The next "Начать" copies the tree, asks nothing
+// and writes every file again, as the first run did; on the code page and on the context page.
+TEST_F(EscAcrossRuns, AnEscInTheWaitingRunStepDialogStopsNeitherItsRunNorTheNext) {
+  const std::string in = root + "вход/", out = root + "выход/";
+  WriteInput(in, 4);
+  for (int page : {1, 0}) {
+    SCOPED_TRACE(page);
+    SetUpPage(page, in, out);
+    TestUi().Clear();
+    Begin(page, [](TFormEditControl2* d) {
+      EscKeys().PressEsc();
+      EXPECT_TRUE(d->isVisible());
+      QTest::mouseClick(d->sbRun4, Qt::LeftButton);
+    });
+    const TTree first = ReadTree(out);
+    EXPECT_EQ(first.size(), 5u) << "four files and the subfolder";
+    EXPECT_FALSE(Holds(TestUi().Texts("status"), "прерван по Esc"));
+    const TRun next = WholeRun(page, out);
+    EXPECT_EQ(next.out, first);
+    EXPECT_TRUE(next.asked.empty()) << next.asked.front();
+    EXPECT_TRUE(Holds(next.told, "Редакторский диалог закончен")) << (next.told.empty() ? "" : next.told.front());
+    EXPECT_FALSE(Holds(next.protocol, "Процесс прерван по Esc"));
+  }
+}
+
+// Esc during "Для всех файлов" stops that run: the page's status line and a box say so once the
+// run-step dialog is gone. The next run is whole.
+TEST_F(EscAcrossRuns, AnEscDuringAStepStopsThatRunAloneAndTheRunSaysSo) {
+  const std::string in = root + "вход/", out = root + "выход/";
+  WriteInput(in, 6);
+  for (int page : {1, 0}) {
+    SCOPED_TRACE(page);
+    SetUpPage(page, in, out);
+    const TRun whole = WholeRun(page, out);
+    ASSERT_EQ(whole.out.size(), 7u) << "six files and the subfolder";
+    fs::remove_all(ToFsPath(out));
+    TestUi().Clear();
+    Begin(page, [](TFormEditControl2* d) {
+      EscKeys().PressEscAt(3);
+      QTest::mouseClick(d->sbRun4, Qt::LeftButton);
+    });
+    EXPECT_LT(ReadTree(out).size(), whole.out.size()) << "the run was not stopped";
+    EXPECT_EQ(w->PageStatusText(page), "Процесс редактирования прерван по Esc");
+    EXPECT_EQ(TestUi().Texts("message"), Lines{"Процесс редактирования прерван по Esc"});
+    const TRun next = WholeRun(page, out);
+    EXPECT_EQ(next.out, whole.out);
+    EXPECT_TRUE(next.asked.empty()) << next.asked.front();
+    EXPECT_EQ(next.protocol, whole.protocol);
+  }
+}
+
+// "Тст", a single context test stepped in its run-step dialog, Esc pressed there; "Выйти". The
+// code page's run then copies the tree and writes every file.
+TEST_F(EscAcrossRuns, AnEscInASelfTestsRunStepDialogStopsNoLaterRun) {
+  CopySelfTestData();
+  const std::string in = root + "вход/", out = root + "выход/";
+  WriteInput(in, 4);
+  SetUpPage(1, in, out);
+  const TRun whole = WholeRun(1, out);
+  ASSERT_EQ(whole.out.size(), 5u);
+  {
+    ModalDriver modal;
+    modal
+        .Then([](QWidget* d) {
+          auto* t = qobject_cast<TFormTest*>(d);
+          ASSERT_NE(t, nullptr);
+          QTest::mouseClick(t->bbContextEdit[1], Qt::LeftButton);
+          QTest::mouseClick(t->bbCancelTest, Qt::LeftButton);
+        })
+        .Then([](QWidget* s) {
+          auto* dialog = qobject_cast<TFormEditControl2*>(s);
+          ASSERT_NE(dialog, nullptr);
+          EscKeys().PressEsc();
+          for (int n = 0; dialog->isVisible() && n < 50; ++n) QTest::mouseClick(dialog->sbRun1, Qt::LeftButton);
+        });
+    QTest::mouseClick(w->bbTest, Qt::LeftButton);
+    EXPECT_EQ(modal.Left(), 0u);
+    EXPECT_EQ(modal.Unexpected(), 0);
+  }
+  w->pcComplexEdit->setCurrentIndex(1);
+  const TRun next = WholeRun(1, out);
+  EXPECT_EQ(next.out, whole.out);
+  EXPECT_TRUE(next.asked.empty()) << next.asked.front();
+  EXPECT_EQ(next.protocol, whole.protocol);
+}
+
+// A script replayed from the script window and stopped by Esc says so; the next script replayed
+// from it (a context run over a tree made anew) then runs whole: it asks nothing, writes every
+// file as the recorded run did and ends as a finished script.
+TEST_F(EscAcrossRuns, AnEscThatStoppedAReplayStopsNoLaterReplay) {
+  const std::string in1 = root + "много/", out1 = root + "итог1/", in2 = root + "вход/", out2 = root + "итог2/";
+  WriteInput(in1, 30);
+  WriteInput(in2, 3);
+  // Two runs recorded by hand: the code page over the large tree, the context page over the
+  // small one (its table saved as the query file the script names).
+  const std::string script1 = root + "сценарий1.txt", script2 = root + "сценарий2.txt";
+  SetUpPage(1, in1, out1);
+  ASSERT_TRUE(BeginScriptRecording(script1, false));
+  TestUi().answers.push_back(UiAnswer::Yes);
+  const TRun recorded1 = WholeRun(1, out1);
+  ScriptRecording = false;
+  SetUpPage(0, in2, out2);
+  TypeOver(w->cmbQuery_0, root + "запрос.tab");
+  TestUi().answers.push_back(UiAnswer::Yes);
+  QTest::mouseClick(w->bbSavecntx_0, Qt::LeftButton);
+  ASSERT_TRUE(BeginScriptRecording(script2, false));
+  TestUi().answers.push_back(UiAnswer::Yes);
+  const TRun recorded2 = WholeRun(0, out2);
+  ScriptRecording = false;
+  ASSERT_EQ(recorded2.out.size(), 4u);
+
+  // Each replayed from the script window.
+  auto replay = [&](const std::string& script, const std::function<void()>& during) {
+    TestUi().Clear();
+    ReplayInScriptWindow(w, script, during);
+  };
+  fs::remove_all(ToFsPath(out1));
+  replay(script1, [] { EscKeys().PressEscAt(40); });
+  EXPECT_EQ(TestUi().Texts("message"), Lines{"Выполнение сценария прервано по Esc"});
+  EXPECT_LT(ReadTree(out1).size(), recorded1.out.size()) << "the replay was not stopped";
+
+  fs::remove_all(ToFsPath(out2));
+  replay(script2, nullptr);
+  EXPECT_TRUE(TestUi().Texts("ask").empty()) << TestUi().Texts("ask").front();
+  EXPECT_EQ(TestUi().Texts("message"), Lines{"Выполнение сценария закончено!"});
+  EXPECT_EQ(ReadTree(out2), recorded2.out);
+  EXPECT_FALSE(Holds(Undated(Get(ProgramFile("_protoc.txt"))), "Процесс прерван по Esc"));
+}
+
+}  // namespace
