@@ -20,6 +20,7 @@
 #include "foundation/ProgramWorkFiles.h"
 #include "foundation/Regional.h"
 #include "foundation/SharedState.h"
+#include "foundation/StartState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
@@ -142,6 +143,14 @@ bool HasNulOrEof(const std::string& s) { return s.find('\0') != std::string::npo
 
 }  // namespace
 
+namespace {
+MessagesKept* KeptMessages = nullptr;
+const TKeptStartState kKeptForTests(KeptMessages);
+}  // namespace
+
+MessagesKept::MessagesKept() : outer_(KeptMessages) { KeptMessages = this; }
+MessagesKept::~MessagesKept() { KeptMessages = outer_; }
+
 void ShowMsg(const std::string& text, int kind) {
   const std::string shown = text.find("#13#10") != std::string::npos ? DecodeLineBreaks(text) : text;
   if (kind == 3) {
@@ -149,6 +158,7 @@ void ShowMsg(const std::string& text, int kind) {
     return;
   }
   if (kind == 1 || kind == 2 || kind == 4) {
+    if (KeptMessages) KeptMessages->texts.push_back(shown);
     std::string caption = "Korvix";
     if (ScriptParams)
       caption = InterfaceLang == "RU" ? "Korvix: редактирование каталогов и файлов"

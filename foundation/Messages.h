@@ -21,6 +21,21 @@
 // the text first.
 void ShowMsg(const std::string& text, int kind);
 
+// While one lives, the texts of the messages shown (kinds 1, 2 and 4, as shown) are kept in it
+// too: an operation that ends before it began can write into its own protocol why. The innermost
+// one keeps them.
+class MessagesKept {
+ public:
+  MessagesKept();
+  ~MessagesKept();
+  MessagesKept(const MessagesKept&) = delete;
+  MessagesKept& operator=(const MessagesKept&) = delete;
+  std::vector<std::string> texts;
+
+ private:
+  MessagesKept* outer_;
+};
+
 // The reason of a failed write or rename, for the system's error code (ENOSPC, EFBIG, EACCES ...),
 // translated.
 std::string SaveErrorText(int err);

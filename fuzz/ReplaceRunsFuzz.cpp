@@ -25,9 +25,20 @@
 // with the replacements taken in it, when they changed it.
 //
 // A pause and a continue change nothing: the page block's run is made again with the same
-// answers, paused ("Приостановить") at one of its finds and continued ("Продолжить", at the paused
-// position), which proposes that find again; it writes the same files, asks the same questions,
-// ends with the same message (its count of finds) and leaves the same list of changed files.
+// answers, paused ("Приостановить") at one of its finds and continued ("Продолжить") at the paused
+// position (which proposes that find again), from the start of the paused file, or from the start
+// of a file of the list of changed files; the first find after the continue gets the answer that
+// find got without the pause. The run replaces contexts (the table above), converts codes
+// (Windows-1251 to KOI8-R) or letter case (to lower), and writes into a copy of the input tree,
+// or back into the input folder with a copy of each changed file in a working folder ("Сохранить
+// копию", "Только изменяемые файлы") or with a ".bak" beside it; it begins with the context
+// language as the editor's run left it, as a run of the same program does. The continued run
+// writes the same files and backups, asks the same questions, ends with the same message (its
+// count of finds) and leaves the same list of changed files as the run without the pause. Only
+// a file changed in place before the pause and edited again from its start is edited from the
+// text the pause left in it: there the continued run is held against the run (without a pause)
+// over the files from that one on as the pause left them. Editing in place, every original
+// stays in a backup, and every backup holds an original.
 //
 // Input: cases one after the other (kCasesPerInput of them; past the input's end its bytes come
 // from a generator seeded by the input). A case: the options (bits 0-1 the line ends: CR LF, LF, CR
@@ -38,10 +49,12 @@
 // set: a long line) and its letters, then the editor's answers and the page block's, each a count
 // and a byte per answer (when they run out, every find is taken), then a byte for the page
 // block's other files (bits 0-1: their number modulo 3; bit 2 the answer to keep the edited part;
-// bits 3-4 the last lines of the two without their ends), their lines as the first file's, and
-// the find the run is paused at (a byte: from 96 on none, else modulo the finds answered).
+// bits 3-4 the last lines of the two without their ends), their lines as the first file's, the
+// find the run is paused at (a byte: from 96 on none, else modulo the finds answered), and a byte
+// for the page block's run (Case::page, output, start and row).
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -61,12 +74,15 @@
 #include "editor/PieceChain.h"
 #include "editor/StrucRec.h"
 #include "foundation/EditRec.h"
+#include "foundation/RunState.h"
 #include "foundation/StartState.h"
+#include "pageblock/LineConvert.h"
 #include "pageblock/OutdirOptions.h"
 #include "pageblock/PageContinue.h"
 #include "pageblock/PageRun.h"
 #include "pageblock/PauseFiles.h"
 #include "pageblock/RunDriver.h"
+#include "pageblock/RunOptions.h"
 
 namespace {
 
@@ -129,6 +145,10 @@ struct Case {
   std::vector<TextFile> more;  // the page block's other files: "b.txt", then "sub/c.txt"
   bool keepPart = false;       // the answer to "Сохранить отредактированную часть текущего файла?"
   int pauseByte = 255;         // which find the page block's run is paused at
+  // The page block's run: its page (0 contexts, 1 codes from Windows-1251 to KOI8-R, 2 case to
+  // lower), where it writes (Output below), where its continue goes on (ContinueAt...) and, from
+  // the list of changed files, which row (counted from the last).
+  int page = 0, output = 0, start = 0, row = 0;
 
   std::string TextOf(const std::vector<std::string>& ls, bool ends) const {
     std::string t;
@@ -136,9 +156,20 @@ struct Case {
     return t;
   }
   std::string Text() const { return TextOf(lines, lastEnds); }
+  // The page block's files. The conversions see some of the letters in capitals ("A", "Ё"): the
+  // code page changes the lines that hold "ё" or "Ё", the case page those that hold a capital.
   std::vector<TextFile> PageFiles() const {
     std::vector<TextFile> files{{lines, lastEnds}};
     files.insert(files.end(), more.begin(), more.end());
+    if (page == 0) return files;
+    for (size_t f = 0; f < files.size(); ++f)
+      for (size_t n = 0; n < files[f].lines.size(); ++n)
+        for (size_t i = 0; i < files[f].lines[n].size(); ++i) {
+          char& ch = files[f].lines[n][i];
+          if ((i + 2 * n + f + static_cast<size_t>(row)) % 3 != 0) continue;
+          if (ch == 'a') ch = 'A';
+          else if (ch == '\xB8') ch = '\xA8';
+        }
     return files;
   }
 };
@@ -198,6 +229,14 @@ Case Read(Input& in) {
     c.more.push_back(t);
   }
   c.pauseByte = in.Byte();
+  // The page block's run: bits 0-1 the page (3 contexts too), bits 2-3 where it writes (3 into
+  // the output tree too), bits 4-5 where the continue goes on (2 and 3 a file of the list), bits
+  // 6-7 the row of the list.
+  const std::uint8_t r = in.Byte();
+  c.page = (r & 3) % 3;
+  c.output = ((r >> 2) & 3) % 3;
+  c.start = std::min((r >> 4) & 3, static_cast<int>(ContinueAtChosenFile));
+  c.row = r >> 6;
   return c;
 }
 
@@ -332,14 +371,22 @@ std::string Shown(const std::vector<Offer>& offers) {
 [[noreturn]] void Fail(const Case& c, const char* run, const std::string& what) {
   std::string table, text = Shown(c.Text());
   for (const Row& r : c.rows) table += " " + Shown(r.search) + " -> " + Shown(r.Cell());
-  // The page block's other files.
+  // The page block's files.
   const bool page = std::string(run).starts_with("the page");
-  if (page)
-    for (const TextFile& t : c.more) text += " and " + Shown(c.TextOf(t.lines, t.lastEnds));
+  if (page) {
+    text.clear();
+    for (const TextFile& t : c.PageFiles())
+      text += (text.empty() ? "" : " and ") + Shown(c.TextOf(t.lines, t.lastEnds));
+  }
   // The answers as the run-step dialog's step codes.
   std::string answers;
   for (const Answer a : page ? c.pageAnswers : c.editorAnswers) answers += " " + std::to_string(a);
   table += ", answers" + (answers.empty() ? std::string(" none") : answers);
+  if (page) {
+    static const char* const kPages[] = {"contexts", "codes", "case"};
+    static const char* const kOutputs[] = {"into the output tree", "in place with copies", "in place with .bak"};
+    table += std::string(", page ") + kPages[c.page] + ", " + kOutputs[c.output];
+  }
   std::fprintf(stderr, "replace runs: %s over %s, table%s: %s\n", run, text.c_str(), table.c_str(), what.c_str());
   std::abort();
 }
@@ -395,6 +442,9 @@ void CheckFills(const Case& c, const char* run, const OfferView& view, const std
 // ---- The editor's run ----
 
 std::string EditorPath;
+// The context language's state as the editor's run left it: the page block's runs of the case
+// begin with it, as runs of one program do.
+TLangRunState EditorLeft;
 
 // The case as the editor holds its text: a text with CRs and no LF (one line holding lone CRs,
 // without its line end) has lines that end with a lone CR, as the editor reads it.
@@ -486,106 +536,170 @@ void EditorRun(const Case& c) {
     Fail(c, run, "an undo of a run that changed nothing changed the text");
   }
   rec = TStrucRec{};
+  EditorLeft = LangRun;
 }
 
 // ---- The page block's run ----
 
-std::string InDir, OutDir;
+std::string Root, InDir, OutDir, BakDir;
 
-// What a page block's run left: its output files (by name below the output folder), the
-// questions it asked, the messages of its last part, the finds it offered and its list of
-// changed files as it ended ("_Efile0.txt" of a pause then).
+// Where a page block's run writes (Case::output).
+enum Output : int {
+  IntoOutputTree = 0,  // a copy of the input tree in the output folder
+  InPlaceWithCopies,   // back into the input folder, a copy of each changed file in bak/
+                       // ("Сохранить копию", "Только изменяемые файлы")
+  InPlaceWithBak,      // back into the input folder, the original as ".bak" beside it
+};
+
+// What a page block's run left: every file below the runs' folder (in/, bak/ and out/, by path)
+// and the input folder as the pause left it, the questions it asked (those after the continue
+// apart), the messages of its last part, the finds it offered, the answer its next find would
+// have got, and its list of changed files as it ended ("_Efile<p>.txt" of a pause then).
 struct PageResult {
-  std::map<std::string, std::string> written;
-  std::vector<std::string> asked, told;
-  size_t offers = 0;
+  std::map<std::string, std::string> tree, atPause;
+  std::vector<std::string> asked, askedAfter, told;
+  size_t offers = 0, next = 0;
   std::string changed;
   std::vector<std::string> changedAtOffer;  // the list as each find was offered
-  std::string pausedList;                   // "_Efile0.txt" as the pause wrote it
+  std::vector<std::string> offerFiles;      // the file of each find offered: its folder below in/, TAB, its name
+  std::string pausedList;                   // "_Efile<p>.txt" as the pause wrote it
   std::string pausedFile;                   // the file in hand at the pause, as the list names it
 };
 
 const std::string kKeepPart = "Сохранить отредактированную часть текущего файла?";
 
-// The page block's run over the case's files, each find answered as the case says; with pauseAt
-// >= 0 the run is paused at that find ("Приостановить" of the run-step dialog) and continued
-// ("Продолжить", at the paused position), which proposes the find again.
-PageResult RunPage(const Case& c, int pauseAt, OfferView* view) {
-  const char* run = pauseAt < 0 ? "the page block's run" : "the page block's run paused and continued";
-  Fresh(c);
+// A run of the page block: its input files, the find it is paused at ("Приостановить" of the
+// run-step dialog; -1 none) and how "Продолжить" goes on: where (the continuation dialog's
+// choice, with the row of the list of changed files) and with which answer.
+struct PagePlan {
+  std::vector<std::pair<std::string, std::string>> inputs;  // below in/, in the order the walk takes them
+  size_t answersFrom = 0;                                   // the answer the first find gets
+  int pauseAt = -1;
+  int start = ContinueAtPausedPosition;
+  std::string chosenDir, chosenName;
+  size_t answersAfter = 0;    // the answer the continued run's first find gets
+  std::string changedBefore;  // the list of changed files the continued run begins with
+};
+
+std::map<std::string, std::string> FilesBelow(const std::string& root, const std::string& under) {
+  std::map<std::string, std::string> files;
   std::error_code ec;
-  std::filesystem::remove_all(OutDir, ec);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root + under, ec)) {
+    std::string bytes;
+    if (entry.is_regular_file() && ReadWholeFile(entry.path().string(), bytes))
+      files[entry.path().lexically_relative(root).string()] = bytes;
+  }
+  return files;
+}
+
+PageResult RunPage(const Case& c, const PagePlan& plan, OfferView* view) {
+  const char* run = plan.pauseAt < 0 ? "the page block's run" : "the page block's run paused and continued";
+  Fresh(c);
+  LangRun = EditorLeft;
+  std::error_code ec;
+  for (const std::string& dir : {InDir, OutDir, BakDir}) std::filesystem::remove_all(dir, ec);
+  std::filesystem::create_directories(InDir, ec);
   std::filesystem::create_directories(OutDir, ec);
-  ActivateOutdirPage(0);
+  for (const auto& [name, text] : plan.inputs) {
+    std::filesystem::create_directories(std::filesystem::path(InDir + name).parent_path(), ec);
+    FuzzWrite(InDir + name, text);
+  }
+  ActivateOutdirPage(c.page);
   OutdirOptions = TOutdirOptions{};
-  OutdirOptions.Outdir = OutdirOptions.Rabdir = OutDir;
   OutdirOptions.StructDir = true;
-  SaveOutdirOptions(false);
   TPageSnapshot p;
-  p.Page = 0;
+  p.Page = c.page;
   p.Input = InDir;
-  p.Output = OutDir;
   p.Masks = "*.txt";
   p.Subdirs = true;
-  p.Table.Titles = {"", "Поиск", "Замена", ""};
-  for (const Row& r : c.rows) p.Table.Rows.push_back({"", r.search, r.Cell(), ""});
+  if (c.output == IntoOutputTree) {
+    OutdirOptions.Outdir = OutdirOptions.Rabdir = p.Output = OutDir;
+  } else {
+    OutdirOptions.RegWorkInd = RegWorkToSourceDir;
+    OutdirOptions.Outdir = p.Output = InDir;
+    if (c.output == InPlaceWithCopies) {
+      OutdirOptions.SaveCopy = true;
+      OutdirOptions.ContDirInd = ContDirChangedFiles;
+      OutdirOptions.Rabdir = p.WorkDir = BakDir;
+    }
+  }
+  SaveOutdirOptions(false);
+  if (c.page == 0) {
+    p.Table.Titles = {"", "Поиск", "Замена", ""};
+    for (const Row& r : c.rows) p.Table.Rows.push_back({"", r.search, r.Cell(), ""});
+  } else if (c.page == 1) {
+    p.InputCode = InCodeWin;
+    p.OutputCode = OutCodeKoi;
+  } else {
+    p.InputCode = InCodeWin;
+    p.CaseWork = CaseToLower;
+  }
 
   // The run-step dialog exists from the start when an earlier run made it, else it is made at
   // the first find.
   if (c.viewFirst) EditStepView = view;
   PageResult result;
+  result.next = plan.answersFrom;
   bool paused = false;
   const size_t most = MostPageOffers(c);
+  size_t partOffers = 0;  // the finds offered by the run, or by the continued run
   ShowStepDialogModal = [&] {
     EditStepView = view;
     while (EDR && EDR->LDir && !EDR->LDir->Empty() && EDR->StepMode != StepStop && EDR->StepMode != StepFinish) {
       result.changedAtOffer.push_back(EDR->ChangedFilesGrid ? EncodeChangedFiles(*EDR->ChangedFilesGrid) : "");
-      if (!paused && static_cast<int>(result.offers) == pauseAt) {
+      result.offerFiles.push_back(GetCurrentFileDir(false) + "\t" + EDR->CurrentFileName);
+      if (!paused && static_cast<int>(result.offers) == plan.pauseAt) {
         paused = true;
-        result.pausedFile = GetCurrentFileDir(false) + "\t" + EDR->CurrentFileName + "\r\n";
+        result.pausedFile = result.offerFiles.back() + "\r\n";
         PauseEditRun(false);
         break;
       }
-      const Answer a = result.offers < c.pageAnswers.size() ? c.pageAnswers[result.offers] : TakeOnce;
+      const Answer a = result.next < c.pageAnswers.size() ? c.pageAnswers[result.next] : TakeOnce;
       ++result.offers;
+      ++result.next;
       RunEditStep(a);
       if (EDR && EDR->ChangedFilesGrid) result.changed = EncodeChangedFiles(*EDR->ChangedFilesGrid);
-      if (result.offers > most) Fail(c, run, "the run offers finds without end");
+      if (++partOffers > most) Fail(c, run, "the run offers finds without end");
     }
   };
   // As the run-step dialog writes them, with the page's table.
   WritePauseFiles = [&p] { WriteRunPauseFiles(&p.Table); };
   const UiAnswer keep = c.keepPart ? UiAnswer::Yes : UiAnswer::No;
-  if (pauseAt < 0) FuzzUi->answers.push_back(keep);
+  if (plan.pauseAt < 0) FuzzUi->answers.push_back(keep);
   const bool started = StartPageRun(p, {});
   FreeEditRecWhenIdle();
   if (!started) Fail(c, run, "the run did not start");
   result.asked = FuzzUi->Texts("ask");
-  if (pauseAt >= 0) {
-    if (!paused) Fail(c, run, "the run ended before its find " + std::to_string(pauseAt + 1));
-    if (!ReadWholeFile(PauseChangedFile(0), result.pausedList)) Fail(c, run, "the pause wrote no list of changed files");
+  if (plan.pauseAt >= 0) {
+    if (!paused) Fail(c, run, "the run ended before its find " + std::to_string(plan.pauseAt + 1));
+    if (!ReadWholeFile(PauseChangedFile(c.page), result.pausedList))
+      Fail(c, run, "the pause wrote no list of changed files");
+    result.atPause = FilesBelow(Root, "in");
     FuzzUi->records.clear();
     FuzzUi->answers = {UiAnswer::Yes, keep};
+    result.next = plan.answersAfter;
+    result.changed = plan.changedBefore;  // a continued run that offers no find changes no file
+    partOffers = 0;
     TContinueHost host;
-    host.Ask = [](const TContinueRequest&, TContinueChoice& choice) {
+    host.Ask = [&plan](const TContinueRequest&, TContinueChoice& choice) {
       choice = TContinueChoice{};
+      choice.Start = plan.start;
+      choice.ChosenDir = plan.chosenDir;
+      choice.ChosenName = plan.chosenName;
       return true;
     };
     if (!ContinuePageRun(p, host)) Fail(c, run, "the run did not go on");
     std::vector<std::string> asked = FuzzUi->Texts("ask");
     if (asked.empty() || asked.front().rfind("Будут восстановлены параметры редактирования", 0) != 0)
       Fail(c, run, "the continuation asked " + (asked.empty() ? std::string("nothing") : Shown(asked.front())));
+    result.askedAfter.assign(asked.begin() + 1, asked.end());
     result.asked.insert(result.asked.end(), asked.begin() + 1, asked.end());
   }
   result.told = FuzzUi->Texts("message");
   ShowStepDialogModal = nullptr;
   WritePauseFiles = nullptr;
   EditStepView = nullptr;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(OutDir, ec)) {
-    std::string bytes;
-    if (entry.is_regular_file() && ReadWholeFile(entry.path().string(), bytes))
-      result.written[entry.path().lexically_relative(OutDir).string()] = bytes;
-  }
+  result.tree = FilesBelow(Root, "");
   return result;
 }
 
@@ -593,7 +707,8 @@ PageResult RunPage(const Case& c, int pauseAt, OfferView* view) {
 // without the line end the file lacked there (the line before a dropped last line keeps its own).
 // finishLine: the file was ended with "Закончить" in that line; its edited part is the lines
 // before it as the batch run writes them, and the line in hand when the replacements taken in it
-// changed it (each with its line end).
+// changed it (each with its line end; a file without any line end is read as one of CR LF
+// lines, and so its line in hand gets CR LF).
 std::string BatchText(const Case& c, const TextFile& read, const std::vector<std::string>& left, size_t finishLine) {
   const size_t upTo = std::min(finishLine, left.size());
   std::string text;
@@ -602,31 +717,72 @@ std::string BatchText(const Case& c, const TextFile& read, const std::vector<std
     text += left[k];
     if (k + 1 < left.size() || read.lastEnds) text += c.end;
   }
-  if (upTo < left.size() && !left[upTo].empty() && left[upTo] != read.lines[upTo]) text += left[upTo] + c.end;
+  const bool anyEnd = read.lines.size() > 1 || read.lastEnds;
+  if (upTo < left.size() && !left[upTo].empty() && left[upTo] != read.lines[upTo])
+    text += left[upTo] + (anyEnd ? c.end : std::string("\r\n"));
   return text;
 }
 
-void PageRun(const Case& c) {
+// The run's result for a file: what it wrote (into the output tree, or over the file in its
+// folder), or the file as it was; written: the run put a result in place.
+std::string Produced(const Case& c, const PageResult& r, const std::string& name, const std::string& original,
+                     bool& written) {
+  if (c.output == IntoOutputTree) {
+    const auto at = r.tree.find("out/" + name);
+    written = at != r.tree.end();
+    return written ? at->second : original;
+  }
+  const auto at = r.tree.find("in/" + name);
+  const std::string now = at == r.tree.end() ? std::string() : at->second;
+  written = now != original;
+  return now;
+}
+
+// Editing in place, every original stays: a file the run changed has its original in a backup (a
+// copy in bak/, or a ".bak" beside it), and every backup holds the original of a file.
+void CheckOriginalsKept(const Case& c, const char* run, const PageResult& r,
+                        const std::vector<std::pair<std::string, std::string>>& originals) {
+  if (c.output == IntoOutputTree) return;
+  std::vector<std::string> backups;
+  for (const auto& [path, bytes] : r.tree) {
+    bool input = false;
+    for (const auto& [name, text] : originals) input = input || path == "in/" + name;
+    if (input) continue;
+    bool anOriginal = false;
+    for (const auto& [name, text] : originals) anOriginal = anOriginal || bytes == text;
+    if (!anOriginal) Fail(c, run, "the backup " + path + " holds " + Shown(bytes) + ", the original of no file");
+    backups.push_back(bytes);
+  }
+  for (const auto& [name, text] : originals) {
+    const auto at = r.tree.find("in/" + name);
+    if (at != r.tree.end() && at->second == text) continue;
+    if (std::find(backups.begin(), backups.end(), text) == backups.end())
+      Fail(c, run,
+           name + " is " + (at == r.tree.end() ? std::string("gone") : Shown(at->second)) + " and its original " +
+               Shown(text) + " is nowhere");
+  }
+}
+
+// The page block's files in the order its walk takes them, with their texts.
+std::vector<std::pair<std::string, std::string>> PageInputs(const Case& c) {
+  std::vector<std::pair<std::string, std::string>> inputs;
+  const std::vector<TextFile> files = c.PageFiles();
+  for (size_t f = 0; f < files.size(); ++f)
+    inputs.push_back({kPageFiles[f], c.TextOf(files[f].lines, files[f].lastEnds)});
+  return inputs;
+}
+
+// The reference run of the context page beside the model.
+void CheckAgainstModel(const Case& c, const PageResult& ref, const OfferView& view) {
   const char* run = "the page block's run";
   const std::vector<TextFile> files = c.PageFiles();
-  std::error_code ec;
-  std::filesystem::remove_all(InDir, ec);
-  for (size_t f = 0; f < files.size(); ++f) {
-    const std::string path = InDir + kPageFiles[f];
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    FuzzWrite(path, c.TextOf(files[f].lines, files[f].lastEnds));
-  }
-  OfferView view;
-  const PageResult ref = RunPage(c, -1, &view);
-
   Model model(c, c.pageAnswers);
   model.RunFiles();
   bool asks = false;
   for (size_t f = 0; f < files.size(); ++f) {
     const std::string text = c.TextOf(files[f].lines, files[f].lastEnds);
-    const auto at = ref.written.find(kPageFiles[f]);
-    const bool written = at != ref.written.end();
-    const std::string got = written ? at->second : text;
+    bool written = false;
+    const std::string got = Produced(c, ref, kPageFiles[f], text, written);
     const std::string name = std::string(kPageFiles[f]) + " ";
     if (model.finished && f > model.finishFile) {
       if (written) Fail(c, run, name + "was written after the run was ended: " + Shown(got));
@@ -637,7 +793,7 @@ void PageRun(const Case& c) {
       const std::string part = BatchText(c, files[f], model.files[f], model.finishLine);
       asks = !part.empty();
       if (asks && c.keepPart) {
-        if (!written || got != part)
+        if ((c.output == IntoOutputTree && !written) || got != part)
           Fail(c, run, name + "is " + Shown(got) + (written ? "" : " (not written)") + ", the edited part " + Shown(part));
       } else if (written) {
         Fail(c, run, name + "was written, its edited part " + Shown(part) + " not kept: " + Shown(got));
@@ -653,33 +809,122 @@ void PageRun(const Case& c) {
   if (ref.offers != model.offers.size())
     Fail(c, run, std::to_string(ref.offers) + " finds offered, the model offers " + Shown(model.offers));
   if (c.viewFirst) CheckFills(c, run, view, model.offers);
+}
+
+void PageRun(const Case& c) {
+  const std::vector<std::pair<std::string, std::string>> inputs = PageInputs(c);
+  OfferView view;
+  PagePlan refPlan;
+  refPlan.inputs = inputs;
+  const PageResult ref = RunPage(c, refPlan, &view);
+  if (c.page == 0) CheckAgainstModel(c, ref, view);
+  CheckOriginalsKept(c, "the page block's run", ref, inputs);
 
   // The same run paused at one of its finds and continued.
   if (c.pauseByte >= 96 || ref.offers == 0) return;
-  const int pauseAt = c.pauseByte % static_cast<int>(ref.offers);
-  const std::string paused = "the page block's run paused at its find " + std::to_string(pauseAt + 1) + " and continued";
+  PagePlan plan = refPlan;
+  plan.pauseAt = c.pauseByte % static_cast<int>(ref.offers);
+  const size_t at = static_cast<size_t>(plan.pauseAt);
+  // The list of changed files the continuation offers: those changed before the pause and the
+  // paused one (checked below). The file to go on with, and the answer its first find got.
+  std::vector<std::pair<std::string, std::string>> rows = DecodeChangedFiles(ref.changedAtOffer[at]);
+  const std::string pausedFile = ref.offerFiles[at];
+  const std::pair<std::string, std::string> paused{pausedFile.substr(0, pausedFile.find('\t')),
+                                                   pausedFile.substr(pausedFile.find('\t') + 1)};
+  if (rows.empty() || rows.back() != paused) rows.push_back(paused);
+  plan.start = c.start;
+  std::pair<std::string, std::string> from = paused;
+  if (c.start == ContinueAtChosenFile) {
+    from = rows[rows.size() - 1 - static_cast<size_t>(c.row) % rows.size()];
+    plan.chosenDir = from.first;
+    plan.chosenName = from.second;
+  }
+  plan.answersAfter = at;
+  for (const auto& row : rows) {
+    if (row == from) break;
+    plan.changedBefore += row.first + "\t" + row.second + "\r\n";
+  }
+  if (c.start != ContinueAtPausedPosition) {
+    const auto first = std::find(ref.offerFiles.begin(), ref.offerFiles.end(), from.first + "\t" + from.second);
+    if (first == ref.offerFiles.end()) return;  // a file changed with no find offered: none to answer again
+    plan.answersAfter = static_cast<size_t>(first - ref.offerFiles.begin());
+  }
+  static const char* const kStarts[] = {"at the paused position", "from the start of the paused file",
+                                        "from the start of a file of the list"};
+  const std::string pausedRun = "the page block's run paused at its find " + std::to_string(at + 1) +
+                                " and continued " + kStarts[c.start] + " (" + from.first + from.second + ")";
+  const char* run = pausedRun.c_str();
   OfferView again;
-  const PageResult got = RunPage(c, pauseAt, &again);
-  for (size_t f = 0; f < files.size(); ++f) {
-    const auto a = ref.written.find(kPageFiles[f]), b = got.written.find(kPageFiles[f]);
-    const std::string was = a == ref.written.end() ? std::string("nothing") : Shown(a->second);
-    const std::string is = b == got.written.end() ? std::string("nothing") : Shown(b->second);
-    if (was != is) Fail(c, paused.c_str(), std::string(kPageFiles[f]) + " is " + is + ", without the pause " + was);
+  const PageResult got = RunPage(c, plan, &again);
+  CheckOriginalsKept(c, run, got, inputs);
+  // The pause lists the files changed so far and the one in hand.
+  const std::string& before = ref.changedAtOffer[at];
+  if (got.pausedList != before + got.pausedFile)
+    Fail(c, run,
+         "the pause lists " + Shown(got.pausedList) + ", the files changed before it " + Shown(before) +
+             " and the one in hand " + Shown(got.pausedFile));
+
+  // A file changed in place before the pause, edited again from its start, is edited from the
+  // text the paused run left in it: the continued run is the run (without a pause) over the files
+  // from that one on, as the pause left them.
+  const bool againInPlace = c.output != IntoOutputTree && from != paused;
+  if (againInPlace) {
+    PagePlan same;
+    same.answersFrom = plan.answersAfter;
+    const std::string fromName = from.first + from.second;
+    bool on = false;
+    for (const auto& [name, text] : inputs) {
+      on = on || name == fromName;
+      if (!on) continue;
+      const auto was = got.atPause.find("in/" + name);
+      same.inputs.push_back({name, was == got.atPause.end() ? text : was->second});
+    }
+    OfferView view2;
+    const PageResult b = RunPage(c, same, &view2);
+    for (const auto& [name, text] : same.inputs) {
+      const auto x = got.tree.find("in/" + name), y = b.tree.find("in/" + name);
+      const std::string is = x == got.tree.end() ? std::string("nothing") : Shown(x->second);
+      const std::string was = y == b.tree.end() ? std::string("nothing") : Shown(y->second);
+      if (is != was)
+        Fail(c, run, name + " is " + is + ", the run over the files from " + fromName + " on leaves " + was);
+    }
+    if (got.askedAfter != b.asked)
+      Fail(c, run,
+           std::to_string(got.askedAfter.size()) + " questions after the continue, the run over the files from " +
+               fromName + " on " + std::to_string(b.asked.size()));
+    if (got.next != b.next)
+      Fail(c, run,
+           "the answers end at " + std::to_string(got.next) + ", in the run over the files from " + fromName +
+               " on at " + std::to_string(b.next));
+    // The list: the files changed before that one, then those the continued run changed.
+    if (got.changed != plan.changedBefore + b.changed)
+      Fail(c, run,
+           "the changed files are " + Shown(got.changed) + ", those before " + fromName + " " +
+               Shown(plan.changedBefore) + " and those of the run from it " + Shown(b.changed));
+    return;
+  }
+
+  // Otherwise the continued run is the run without the pause.
+  for (const auto& [path, bytes] : ref.tree)
+    if (!got.tree.count(path)) Fail(c, run, path + " is missing, without the pause it is " + Shown(bytes));
+  for (const auto& [path, bytes] : got.tree) {
+    const auto was = ref.tree.find(path);
+    const std::string other = was == ref.tree.end() ? std::string("nothing") : Shown(was->second);
+    if (was == ref.tree.end() || was->second != bytes)
+      Fail(c, run, path + " is " + Shown(bytes) + ", without the pause " + other);
   }
   if (got.asked != ref.asked)
-    Fail(c, paused.c_str(), std::to_string(got.asked.size()) + " questions, without the pause " + std::to_string(ref.asked.size()));
+    Fail(c, run,
+         std::to_string(got.asked.size()) + " questions, without the pause " + std::to_string(ref.asked.size()));
   if (got.told != ref.told)
-    Fail(c, paused.c_str(), "it ends with " + (got.told.empty() ? std::string("nothing") : Shown(got.told.back())) +
-                                ", without the pause with " + (ref.told.empty() ? std::string("nothing") : Shown(ref.told.back())));
-  if (got.offers != ref.offers)
-    Fail(c, paused.c_str(), std::to_string(got.offers) + " finds answered, without the pause " + std::to_string(ref.offers));
+    Fail(c, run,
+         "it ends with " + (got.told.empty() ? std::string("nothing") : Shown(got.told.back())) +
+             ", without the pause with " + (ref.told.empty() ? std::string("nothing") : Shown(ref.told.back())));
+  if (got.next != ref.next)
+    Fail(c, run,
+         "the answers end at " + std::to_string(got.next) + ", without the pause at " + std::to_string(ref.next));
   if (got.changed != ref.changed)
-    Fail(c, paused.c_str(), "the changed files are " + Shown(got.changed) + ", without the pause " + Shown(ref.changed));
-  // The pause lists the files changed so far and the one in hand.
-  const std::string& before = ref.changedAtOffer[static_cast<size_t>(pauseAt)];
-  if (got.pausedList != before + got.pausedFile)
-    Fail(c, paused.c_str(), "the pause lists " + Shown(got.pausedList) + ", the files changed before it " + Shown(before) +
-                                " and the one in hand " + Shown(got.pausedFile));
+    Fail(c, run, "the changed files are " + Shown(got.changed) + ", without the pause " + Shown(ref.changed));
 }
 
 }  // namespace
@@ -698,9 +943,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (const char* home = std::getenv("KORVIX_HOME")) std::filesystem::remove_all(home, gone);
   });
   EditorPath = ProgramFile("_replaced.txt");
-  const std::string root = ProgramFile("runs") + "/";
-  InDir = root + "in/";
-  OutDir = root + "out/";
+  Root = ProgramFile("runs") + "/";
+  InDir = Root + "in/";
+  OutDir = Root + "out/";
+  BakDir = Root + "bak/";
   std::filesystem::create_directories(InDir);
   RestoreStartState();  // the first call keeps the start state, every later one puts it back
   return 0;

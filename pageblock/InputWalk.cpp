@@ -390,7 +390,7 @@ bool NextEditFile() {
   std::string name;
   fs::file_type kind = fs::file_type::none;
   while (Fetch(e.FileSearch, name, kind)) {
-    if (IsRunWorkFile(name)) continue;
+    if (IsRunWorkFile(name) || RunWrote(top + name)) continue;
     // The temporaries of an earlier run that was killed are never input; they are cleaned up.
     if (long pid = 0; IsProgramTempName(name, pid)) {
       RemoveLeftoverTempFile(ToFsPath(top + name));

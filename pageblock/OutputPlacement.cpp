@@ -4,9 +4,8 @@
 
 #include <filesystem>
 #include <map>
-#include <set>
-#include <utility>
 #include <system_error>
+#include <utility>
 
 #include "context/ContextState.h"
 #include "context/LineRanges.h"
@@ -56,20 +55,36 @@ bool Exists(const std::string& path) {
 std::string DirOf(const std::string& path) { return path.substr(0, path.rfind('/') + 1); }
 std::string NameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
-// Backups made in this run are never replaced by a later backup of the same run.
-std::set<std::string> RunBackups;
+// The output and work directories of o with their list parameters worked out; false after the
+// error was shown (and written under the file's line of the protocol while a run has one).
+bool SubstituteOutputDirs(TOutdirOptions& o) {
+  for (auto [text, where] : {std::pair{&o.Outdir, "в выходной каталог"}, std::pair{&o.Rabdir, "в рабочий каталог"}}) {
+    if (text->find('&') == std::string::npos) continue;
+    std::string sub;
+    if (!SubstituteListLine(*text, sub).Ok()) {
+      const std::string message =
+          TranslateStr("Ошибка подстановки параметров") + kCrLf + TranslateStr(where) + kCrLf + *text;
+      ShowMsg(message, 2);
+      if (EDR && EDR->FileProtocolLines)
+        for (const std::string& line : SplitLines(message)) EDR->FileProtocolLines->Add(line);
+      return false;
+    }
+    *text = sub;
+  }
+  return true;
+}
+
+// The backups of this run and of the paused runs it continues, each with the file whose original
+// it holds. A backup of them is never replaced: the file it keeps has no other copy of its original.
+std::map<std::string, std::string> RunBackups;
 std::string RunBackupsTag;
 
-void NoteBackup(const std::string& path) {
+// Drops the backups of another run.
+void ForOwnRun() {
   if (EDR && RunBackupsTag != EDR->WorkTag) {
     RunBackups.clear();
     RunBackupsTag = EDR->WorkTag;
   }
-  RunBackups.insert(path);
-}
-
-bool BackupOfThisRun(const std::string& path) {
-  return EDR && RunBackupsTag == EDR->WorkTag && RunBackups.count(path) != 0;
 }
 
 // Makes the missing folders of the target's directory; false when it does not exist afterwards
@@ -150,6 +165,7 @@ bool PlaceOnto(const std::string& work, const std::string& target, std::error_co
   }
   if (!MoveEntry(ToFsPath(work), t, ec)) return false;
   PlacedTarget = target;
+  NoteRunWrote(target);
   NoteRunWorkFileGone(work);
   return true;
 }
@@ -197,14 +213,16 @@ bool PlaceOrAsk(TRunOutput& out, const std::string& target, const std::string& o
 
 // The original of an in-place result is kept as its backup before the result replaces it: the
 // backup is a second name of the original (a link, or a copy where links cannot be made), so the
-// original stays whole in its place until the result takes it over in one rename. An old backup
-// is replaced, unless this run made it; then the whole name + ".bak" is used. A new backup that
-// replaces an old one is made under a temporary name and renamed over it, so no moment leaves
-// the folder without a whole backup; where there is none, the link takes the backup's name.
+// original stays whole in its place until the result takes it over in one rename. A file whose
+// original this run keeps already (it is edited again) gets no backup of its edited state. An old
+// backup is replaced, unless this run made it of another file; then the whole name + ".bak" is
+// used. A new backup that replaces an old one is made under a temporary name and renamed over it,
+// so no moment leaves the folder without a whole backup; where there is none, the link takes the
+// backup's name.
 bool MakeBackup(const std::string& target, std::string& backup) {
   const std::string dir = DirOf(target), name = NameOf(target);
-  backup = dir + BackupName(name);
-  if (BackupOfThisRun(backup)) backup = target + ".bak";
+  if (RunKeepsOriginal(target)) return true;
+  backup = RunBackupName(target, dir + BackupName(name), target + ".bak");
   const fs::path b = ToFsPath(backup), t = ToFsPath(target);
   std::error_code ec;
   const fs::file_status old = fs::symlink_status(b, ec);
@@ -213,7 +231,7 @@ bool MakeBackup(const std::string& target, std::string& backup) {
   // and a link is whole the moment it is there. A name taken meanwhile, or a folder that makes
   // no links, goes the way below.
   if (!fs::exists(old) && ::link(t.c_str(), b.c_str()) == 0) {
-    NoteBackup(backup);
+    NoteRunBackup(backup, target);
     return true;
   }
   fs::path tmp;
@@ -237,25 +255,21 @@ bool MakeBackup(const std::string& target, std::string& backup) {
     fs::remove(tmp, ignore);
     return false;
   }
-  NoteBackup(backup);
+  NoteRunBackup(backup, target);
   return true;
 }
 
 void DeliverToDirectory(TRunOutput& out, const TEditRec& e, bool clipboardByContent) {
   TOutdirOptions o = OutdirOptions;  // the typed texts stay in the window's record
   const std::string listFiles = TranslateStr("ListFiles (путь к каталогу в списке)");
-  // a. List parameters in the output and work directories.
-  for (auto [text, where] : {std::pair{&o.Outdir, "в выходной каталог"}, std::pair{&o.Rabdir, "в рабочий каталог"}}) {
-    if (text->find('&') == std::string::npos) continue;
-    std::string sub;
-    if (!SubstituteListLine(*text, sub).Ok()) {
-      PlacementFailed = true;
-      ShowMsg(TranslateStr("Ошибка подстановки параметров") + kCrLf + TranslateStr(where) + kCrLf + *text, 1);
-      out.Close();
-      if (Exists(out.Path())) KeepResult(out.Path());
-      return;
-    }
-    *text = sub;
+  // a. List parameters in the output and work directories. Where they cannot be worked out the
+  // run stops: no result of it is put anywhere (least of all into its own input tree under a
+  // name of its own), and the file stays as it is.
+  if (!SubstituteOutputDirs(o)) {
+    PlacementFailed = true;
+    if (EDR) EDR->StepMode = StepStop;
+    out.Close();
+    return;
   }
   if (o.Outdir != listFiles) o.Outdir = AddBackslash(o.Outdir);
   if (!o.Rabdir.empty()) o.Rabdir = AddBackslash(o.Rabdir);
@@ -271,8 +285,10 @@ void DeliverToDirectory(TRunOutput& out, const TEditRec& e, bool clipboardByCont
     const std::string target = o.Outdir + e.SummaryShortName;
     const std::string summary = ProgramFile(kSummaryFile);
     if (!e.SummaryShortName.empty() && MakeTargetDir(target) &&
-        CopyFileSafely(ToFsPath(summary), ToFsPath(target), ec))
+        CopyFileSafely(ToFsPath(summary), ToFsPath(target), ec)) {
+      NoteRunWrote(target);
       return;
+    }
     if (!ec)
       ec = std::make_error_code(e.SummaryShortName.empty() ? std::errc::invalid_argument
                                                            : std::errc::no_such_file_or_directory);
@@ -309,16 +325,23 @@ void DeliverToDirectory(TRunOutput& out, const TEditRec& e, bool clipboardByCont
     return;
   }
 
-  // e. Back into the source directory, a copy of each changed input kept in the work directory.
+  // e. Back into the source directory, a copy of each changed input kept in the work directory
+  // (a file edited again keeps the copy of its original; two files of one name in a flat work
+  // directory keep one each).
   if (o.SaveCopy && o.ContDirInd == ContDirChangedFiles) {
-    const std::string copy = clipboardByContent ? o.Rabdir + e.OutputShortName
-                             : o.StructDir      ? o.Rabdir + relDir + name
-                                                : o.Rabdir + name;
-    std::error_code ec;
-    if (!MakeTargetDir(copy) || !CopyFileSafely(ToFsPath(curDir + name), ToFsPath(copy), ec)) {
-      // The result goes in place only after the copy of the original is.
-      KeepAndReport(out, RenameFailure(copy, CodeOf(ec, copy)));
-      return;
+    const std::string input = curDir + name;
+    if (!RunKeepsOriginal(input)) {
+      std::string copy = clipboardByContent ? o.Rabdir + e.OutputShortName
+                         : o.StructDir      ? o.Rabdir + relDir + name
+                                            : o.Rabdir + name;
+      copy = RunBackupName(input, copy, copy + ".bak");
+      std::error_code ec;
+      if (!MakeTargetDir(copy) || !CopyFileSafely(ToFsPath(input), ToFsPath(copy), ec)) {
+        // The result goes in place only after the copy of the original is.
+        KeepAndReport(out, RenameFailure(copy, CodeOf(ec, copy)));
+        return;
+      }
+      NoteRunBackup(copy, input);
     }
     PlaceOrAsk(out, curDir + name, o.Outdir, o.Outdir + name);
     return;
@@ -417,6 +440,11 @@ void Deliver(TRunOutput& out, TEditRec& e, bool clipboardByContent) {
 
 }  // namespace
 
+bool OutputDirsSubstitute() {
+  TOutdirOptions o = OutdirOptions;
+  return SubstituteOutputDirs(o);
+}
+
 std::string RenamedTarget(const std::string& target) {
   const TOutdirOptions& o = OutdirOptions;
   const std::string dir = DirOf(target);
@@ -437,6 +465,47 @@ std::string BackupName(const std::string& name) {
 }
 
 const std::string& LastPlacedTarget() { return PlacedTarget; }
+
+void NoteRunBackup(const std::string& backup, const std::string& file) {
+  ForOwnRun();
+  RunBackups[backup] = file;
+  NoteRunWrote(backup);
+}
+
+void ForgetRunBackup(const std::string& backup) {
+  if (EDR && RunBackupsTag == EDR->WorkTag) RunBackups.erase(backup);
+}
+
+bool RunKeepsOriginal(const std::string& file) {
+  if (!EDR || RunBackupsTag != EDR->WorkTag) return false;
+  for (const auto& [backup, original] : RunBackups)
+    if (original == file) return true;
+  return false;
+}
+
+std::string RunBackupName(const std::string& file, const std::string& first, const std::string& second) {
+  auto free = [&](const std::string& name) {
+    if (!EDR || RunBackupsTag != EDR->WorkTag) return true;
+    const auto at = RunBackups.find(name);
+    return at == RunBackups.end() || at->second == file;
+  };
+  if (free(first)) return first;
+  std::string name = second;
+  for (int n = 2; !free(name); ++n) name = second + "-" + std::to_string(n);
+  return name;
+}
+
+std::vector<std::pair<std::string, std::string>> RunBackupsMade() {
+  if (!EDR || RunBackupsTag != EDR->WorkTag) return {};
+  return {RunBackups.begin(), RunBackups.end()};
+}
+
+void TakeUpRunBackups(const std::vector<std::pair<std::string, std::string>>& backups) {
+  if (!EDR) return;
+  RunWorkFileName();  // the run's tag, which names its backups, is fixed from here on
+  ForOwnRun();
+  for (const auto& [backup, original] : backups) NoteRunBackup(backup, original);
+}
 
 bool CompleteOutputFile(TRunOutput& out, bool trim) {
   PlacementFailed = false;

@@ -11,6 +11,7 @@
 // rename over it, only after its backup or copy is in place; nothing is ever deleted first.
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TRunOutput;
@@ -20,9 +21,29 @@ class TRunOutput;
 // could not be put in place: the failure was shown and added to the file's protocol lines
 // (EDR->FileProtocolLines), and the result kept.
 bool CompleteOutputFile(TRunOutput& out, bool trim);
+// The list parameters ("&N|...") of the output and work directories of OutdirOptions can be
+// worked out now; false after the error "Ошибка подстановки параметров" was shown. A run whose
+// folders cannot be worked out is not begun (and one whose parameters fail at a later file stops
+// there): it never writes into a folder named after the parameter, nor anywhere else instead.
+bool OutputDirsSubstitute();
 // The path onto which the last CompleteOutputFile renamed the work file (empty when it put
 // nothing in place that way).
 const std::string& LastPlacedTarget();
+
+// The backups the run in EDR made of the files it replaced (the copies of "Сохранить копию" and
+// the ".bak" files), each with the file whose original it holds; a run that continues a paused one
+// takes up the paused run's backups as its own. A backup of a run is never replaced in that run:
+// a file edited again keeps the backup of its original.
+std::vector<std::pair<std::string, std::string>> RunBackupsMade();
+void TakeUpRunBackups(const std::vector<std::pair<std::string, std::string>>& backups);
+// Whether the run keeps the original of file in a backup already (it replaced the file before).
+bool RunKeepsOriginal(const std::string& file);
+// Notes backup as the run's backup of the original of file; forgets it (it was given back).
+void NoteRunBackup(const std::string& backup, const std::string& file);
+void ForgetRunBackup(const std::string& backup);
+// The name to keep the original of file under: first, unless it holds the original of another
+// file of the run; then second, second + "-2" ... (the first of them that does not).
+std::string RunBackupName(const std::string& file, const std::string& first, const std::string& second);
 
 // The target path of a renamed result: with cbFileRen, the extension edExtrRen and then the name
 // postfix edPostNameRen ("x.txt" with "new" and "_e" gives "x_e.new").

@@ -124,6 +124,18 @@ void ContinueProtocol(const TPageSnapshot& page, const std::string& baseDir) {
   AppendProtocolLine(std::string(40, '='));
 }
 
+// The pause files serve a later continue as well: one that ended without a pause of its own
+// leaves them as they were, with the backups it made beside those of the paused run, so that a
+// continue made again from them keeps those originals too.
+void KeepBackupsForNextContinue(int page, TPauseState state) {
+  if (!EDR || EDR->PausedByUser) return;
+  std::vector<std::pair<std::string, std::string>> backups = RunBackupsMade();
+  if (backups.size() == state.Backups.size() || !state.HasCounts || !state.HasReadLine || !state.HasOutput) return;
+  state.HasBackups = true;
+  state.Backups = std::move(backups);
+  WritePauseState(page, state);
+}
+
 // What is left to do when the continuation ends, whichever way.
 struct TEnd {
   const TContinueHost& host;
@@ -240,6 +252,8 @@ bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
     return false;
   }
   const TPauseState& s = files.State;
+  // The backups of the paused run are this run's: the originals they hold are never replaced.
+  TakeUpRunBackups(s.Backups);
   // A run with the summary file goes on with it, one without it without it.
   if (s.ListFileInput != e.ByFileList || (s.HasOutput && s.SummaryFileOn != e.SummaryFileOn)) {
     ShowMsg(Lines2("Сеанс продолжения имеет другой режим замены.", "Проверьте входные параметры."), 1);
@@ -330,7 +344,8 @@ bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
     // pause file has only the first).
     e.InputLine = s.InputLine;
     e.SavedInputLine = s.HasReadLine ? s.ReadLine : s.InputLine;
-    e.LinePos = s.LastMatchPos;
+    // A conversion takes its line whole, from its start, whatever an older pause file holds.
+    e.LinePos = p.Page == 0 ? s.LastMatchPos : 1;
     e.LineNumber = s.LineNumber;
     e.NewOutputPending = false;
   } else {
@@ -500,6 +515,7 @@ bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
              EDR->StepMode != StepFinish) {
     if (host.Run.Status) host.Run.Status(TranslateStr("Kонтекст не найден"));
   }
+  KeepBackupsForNextContinue(p.Page, files.State);
   TellEscStop(host.Run);
   return true;
 }

@@ -28,6 +28,7 @@
 #include "foundation/UiPort.h"
 #include "pageblock/InputWalk.h"
 #include "pageblock/OutdirOptions.h"
+#include "pageblock/OutputPlacement.h"
 #include "pageblock/PauseFiles.h"
 #include "pageblock/RunAnswers.h"
 #include "pageblock/RunDriver.h"
@@ -293,6 +294,20 @@ std::vector<std::string> PageProtocolHeader(const TPageSnapshot& p) {
   return lines;
 }
 
+namespace {
+// The preparation of the run now starting has written its protocol's header.
+bool ProtocolHeaderWritten = false;
+
+// A run that ends before it begins says why in its protocol, after the header its preparation
+// wrote: the messages it showed, or the status that told it.
+void ProtocolSaysWhy(const std::vector<std::string>& texts) {
+  if (!ProtocolHeaderWritten || ProtocolOff || texts.empty()) return;
+  AppendProtocolLine("");
+  for (const std::string& text : texts)
+    for (const std::string& line : SplitLines(text)) AppendProtocolLine(line);
+}
+}  // namespace
+
 bool PrepareEditSession(const TPageSnapshot& p, bool ask, bool keep) {
   const bool replacePage = p.Page >= 0 && p.Page <= 2;
   // 1. The run-step dialog's titles.
@@ -363,6 +378,7 @@ bool PrepareEditSession(const TPageSnapshot& p, bool ask, bool keep) {
   }
   // 8. The protocol and its header (once per run: a second preparation keeps both).
   if (!keep) {
+    ProtocolHeaderWritten = true;
     ProtocolOff = false;
     BackupProtocol();
     InitProtocol(ProtocolMode == 1);
@@ -860,6 +876,8 @@ bool StartPageRun(const TPageSnapshot& p, const TPageRunHost& host) {
   // 3.
   Ui().BusyCursor(true);
   TakeRunOptions(p);
+  MessagesKept refusal;
+  ProtocolHeaderWritten = false;
   [&] {
     if (!PrepareEditSession(p, true, false)) return;
     TEditRec& e = *EDR;
@@ -904,7 +922,9 @@ bool StartPageRun(const TPageSnapshot& p, const TPageRunHost& host) {
       if (!AskShortName("Задайте краткое имя выходного файла записи", ScriptArgOutputName, name)) return;
       e.OutputShortName = name;
     }
-    // 8. The working directory.
+    // 8. The working directory (after its list parameters, and those of the output directory,
+    // are known to work out: nothing is written under a folder named after one).
+    if (p.OutputKind == OutputToDirectory && !p.ProtocolOnly && !OutputDirsSubstitute()) return;
     if (PrepareWorkDir(p) == Prepared::No) return;
     // 9. The gauge.
     CountSessionInput(p);
@@ -925,6 +945,7 @@ bool StartPageRun(const TPageSnapshot& p, const TPageRunHost& host) {
     if (NextListFile()) {
       noInput = true;
       if (!ScriptRunning) HostStatus(host, TranslateStr("Файл заданного типа не найден"));
+      if (refusal.texts.empty()) refusal.texts.push_back(TranslateStr("Файл заданного типа не найден"));
       return;
     }
     // 12, 13. Start values.
@@ -972,6 +993,7 @@ bool StartPageRun(const TPageSnapshot& p, const TPageRunHost& host) {
       HostStatus(host, TranslateStr(p.Page == 0 ? "Kонтекст не найден" : p.Page == 1 ? "Kодировки совпали" : "Регистры совпали"));
     }
   }();
+  if (!started) ProtocolSaysWhy(refusal.texts);
   // A run that a message refused stops a replayed script, so that a batch job never ends as
   // finished after it; an input without a file of the given kind is no refusal.
   if (!started && !noInput && ScriptRunning) ScriptStopRequest = true;

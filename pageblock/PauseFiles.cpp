@@ -14,6 +14,7 @@
 #include "foundation/SharedState.h"
 #include "foundation/Translate.h"
 #include "pageblock/LineIO.h"
+#include "pageblock/OutputPlacement.h"
 #include "pageblock/RunDriver.h"
 #include "pageblock/RunOptions.h"
 
@@ -192,6 +193,13 @@ std::string EncodePauseState(const TPauseState& s) {
       PutInt64(out, s.FileStart.OutputBytes);
       PutInt(out, static_cast<std::int32_t>(s.ChangedFileStarts.size()));
       for (const TStatisMark& m : s.ChangedFileStarts) PutInt64(out, m.OutputBytes);
+      if (s.HasBackups) {
+        PutInt(out, static_cast<std::int32_t>(s.Backups.size()));
+        for (const auto& [backup, original] : s.Backups) {
+          PutText(out, backup, false);
+          PutText(out, original, false);
+        }
+      }
     }
   }
   return out;
@@ -247,6 +255,16 @@ bool DecodePauseState(const std::string& bytes, TPauseState& state, std::string&
       s.SummaryFileOn = summary == 1;
       s.HasOutput = ok;
       last = "26";
+      // The run's backups follow in files written since they are kept.
+      if (ok && r.Left() > 0) {
+        std::int32_t backups = 0;
+        ok = r.Count(backups, 8, 0, "27");
+        s.Backups.resize(ok ? static_cast<size_t>(backups) : 0);
+        for (auto& [backup, original] : s.Backups)
+          ok = ok && r.Text(backup, false, "27") && r.Text(original, false, "27");
+        s.HasBackups = ok;
+        last = "27";
+      }
     }
   }
   ok = ok && r.AtEnd(last);
@@ -346,7 +364,9 @@ TPauseState CapturePauseState() {
   s.InputLine = e.InputLine;
   s.HasReadLine = true;
   s.ReadLine = e.SavedInputLine;
-  s.LastMatchPos = e.Lang().LastMatchPos;
+  // A code or case conversion offers its line whole: it is proposed again from its start (the
+  // matcher's last position belongs to whatever context run came before).
+  s.LastMatchPos = e.PageIndex == 1 || e.PageIndex == 2 ? 1 : e.Lang().LastMatchPos;
   s.LineNumber = e.LineNumber;
   s.LineRangeFirst = LineRangeFirst;
   s.LineRangeLast = LineRangeLast;
@@ -380,7 +400,13 @@ TPauseState CapturePauseState() {
   };
   within(s.FileStart);
   for (TStatisMark& m : s.ChangedFileStarts) within(m);
+  s.HasBackups = true;
+  s.Backups = RunBackupsMade();
   return s;
+}
+
+bool WritePauseState(int page, const TPauseState& state) {
+  return WritePauseFile(PauseStateFile(page), EncodePauseState(state));
 }
 
 bool WriteRunPauseFiles(const ContextTable* pageTable) {
@@ -393,7 +419,7 @@ bool WriteRunPauseFiles(const ContextTable* pageTable) {
     ShowMsg(RunIoErrorText(RunOutput.Error()) + " " + efout, 2);
     return false;
   }
-  if (!WritePauseFile(PauseStateFile(page), EncodePauseState(CapturePauseState()))) return false;
+  if (!WritePauseState(page, CapturePauseState())) return false;
   const std::string changed = e.ChangedFilesGrid ? EncodeChangedFiles(*e.ChangedFilesGrid) : std::string();
   if (!WritePauseFile(PauseChangedFile(page), changed)) return false;
   if (page == 0 && pageTable && !WritePauseFile(PauseContextFile(), EncodePauseContexts(*pageTable))) return false;

@@ -5,8 +5,8 @@
 //
 //   "_Ecntx<p>.bnr"  where the run stands: fifteen fields, integers 32-bit little-endian, texts
 //                    behind their length, then the file in hand's stamp, the run's counts, the
-//                    line in hand as read and the output the run had gathered (TPauseState says
-//                    which field is which);
+//                    line in hand as read, the output the run had gathered and the run's
+//                    backups (TPauseState says which field is which);
 //   "_Efile<p>.txt"  the files the run changed: relative directory, TAB, name (an old file has a
 //                    blank in place of the TAB: it is split at its first blank);
 //   "_Ecntx.txt"     the context table of the page (context page only): per grid row its number,
@@ -72,6 +72,11 @@ struct TPauseState {
   std::string SummaryShortName;  // 24
   std::string Output;            // 25
                                  // 26: the sizes
+  // After the output gathered (a file without it reads with HasBackups false: no backup of the
+  // run is known): the backups the run made of the files it replaced, each its path and the path
+  // of the file whose original it holds (their number, then two texts each).
+  bool HasBackups = false;
+  std::vector<std::pair<std::string, std::string>> Backups;  // 27
 };
 
 // The bytes of "_Ecntx<p>.bnr" for a state.
@@ -97,6 +102,9 @@ std::string PauseStateFile(int page);     // "_Ecntx<p>.bnr"
 std::string PauseChangedFile(int page);   // "_Efile<p>.txt"
 std::string PauseContextFile();           // "_Ecntx.txt"
 std::string PauseOutputFile(int page);    // "_Efout<p>.txt"
+
+// Writes "_Ecntx<p>.bnr" of page p; a failed write is reported once with the file's name.
+bool WritePauseState(int page, const TPauseState& state);
 
 // The state of the run in EDR as the pause stores it.
 TPauseState CapturePauseState();

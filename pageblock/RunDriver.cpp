@@ -777,19 +777,26 @@ Next Session::EndByUser() {
       const std::string input = CurrentFile();
       std::string backup;
       bool backedUp = true;
-      if (OutdirOptions.RegWorkInd == RegWorkToSourceDir) {
-        // The original becomes "name.bak"; the edited part takes its place only after that, and
-        // the original comes back when the edited part cannot be placed.
+      // The original becomes "name.bak"; the edited part takes its place only after that, and
+      // the original comes back when the edited part cannot be placed. A file the run (or the
+      // paused run it continues) replaced before is no original: its backup keeps the original.
+      if (OutdirOptions.RegWorkInd == RegWorkToSourceDir && !RunKeepsOriginal(input)) {
         const size_t dot = e_.CurrentFileName.rfind('.');
-        backup = GetCurrentFileDir(true) +
-                 (dot == std::string::npos ? e_.CurrentFileName : e_.CurrentFileName.substr(0, dot)) + ".bak";
+        backup = RunBackupName(input,
+                               GetCurrentFileDir(true) +
+                                   (dot == std::string::npos ? e_.CurrentFileName : e_.CurrentFileName.substr(0, dot)) +
+                                   ".bak",
+                               input + ".bak");
         fs::remove(ToFsPath(backup), ec);
         fs::rename(ToFsPath(input), ToFsPath(backup), ec);
         backedUp = !ec;
-        if (!backedUp)
+        if (backedUp) {
+          NoteRunBackup(backup, input);
+        } else {
           ShowMsg(TranslateStr("Не удалось переименовать файл") + kCrLf + input + " (IO=" +
                       std::to_string(IoResultCode(ec.value(), input)) + ")",
                   2);
+        }
       }
       if (backedUp) {
         const bool wasChanged = e_.FileChanged, wasTouched = e_.LineTouched;
@@ -797,7 +804,10 @@ Next Session::EndByUser() {
         if (!CompleteOutputFile(RunOutput, false)) ++e_.UnplacedResults;
         e_.FileChanged = wasChanged;
         e_.LineTouched = wasTouched;
-        if (!backup.empty() && !Exists(input)) fs::rename(ToFsPath(backup), ToFsPath(input), ec);
+        if (!backup.empty() && !Exists(input)) {
+          fs::rename(ToFsPath(backup), ToFsPath(input), ec);
+          if (!ec) ForgetRunBackup(backup);
+        }
       }
     }
   } else if (e_.StepMode == StepStop) {
@@ -939,6 +949,11 @@ void Session::Report() {
 
 void Session::StopWithError(const std::string& message) {
   ShowMsg(message, 2);
+  // The protocol says why the run stopped, before its closing line.
+  if (!ProtocolOff) {
+    Protocol("");
+    for (const std::string& line : SplitLines(message)) Protocol(line);
+  }
   e_.StepMode = StepStop;
   e_.StopRequested = false;
 }

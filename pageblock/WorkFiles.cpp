@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <random>
+#include <set>
 #include <vector>
 
 #include "foundation/TextBoundary.h"
@@ -17,6 +18,11 @@ namespace {
 std::vector<std::string> Made;  // work files of the run, in the order made
 std::vector<std::string> Kept;  // results that could not be placed
 std::string Gone;               // a work file known not to exist: renamed into place or removed
+// Files the run wrote (their normal paths), and the tag of the run they belong to.
+std::set<std::string> Written;
+std::string WrittenTag;
+
+std::string NormalPath(const std::string& path) { return std::filesystem::path(path).lexically_normal().string(); }
 
 std::string NewTag() {
   static unsigned counter = 0;
@@ -60,6 +66,21 @@ void NoteRunWorkFile(const std::string& path) {
 
 void NoteRunWorkFileGone(const std::string& path) { Gone = path; }
 
+void NoteRunWrote(const std::string& path) {
+  if (!EDR) return;
+  RunWorkFileName();  // the run's tag
+  if (WrittenTag != EDR->WorkTag) {
+    Written.clear();
+    WrittenTag = EDR->WorkTag;
+  }
+  Written.insert(NormalPath(path));
+}
+
+bool RunWrote(const std::string& path) {
+  if (Written.empty() || !EDR || EDR->WorkTag.empty() || WrittenTag != EDR->WorkTag) return false;
+  return Written.count(NormalPath(path)) != 0;
+}
+
 void NoteRunWorkFileOpened(const std::string& path) {
   if (path == Gone) Gone.clear();
 }
@@ -89,6 +110,7 @@ std::string KeepRunWorkFile(const std::string& path, const std::string& inputNam
     break;
   }
   Kept.push_back(kept);
+  NoteRunWrote(kept);
   return kept;
 }
 

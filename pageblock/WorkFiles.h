@@ -30,3 +30,8 @@ std::string KeepRunWorkFile(const std::string& path, const std::string& inputNam
 bool RemoveRunWorkFile(const std::string& path);
 // Removes every work file the run made that still exists and is not kept; forgets them all.
 void RemoveRunWorkFiles();
+
+// Files the run wrote outside its work files (its results put in place, the kept ones, its
+// backups and copies): the input walk never takes one of them as an input of the same run.
+void NoteRunWrote(const std::string& path);
+bool RunWrote(const std::string& path);

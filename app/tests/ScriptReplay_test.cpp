@@ -5,6 +5,8 @@
 
 #include <QByteArray>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <iterator>
 #include <vector>
@@ -205,7 +207,7 @@ TEST_F(ScriptReplay, ScriptThatStopsOnAnErrorEndsWithAFailureStatus) {
 // of files or a single file to edit that is not there — or whose walk meets a file that the
 // system cannot read stops the script with the system's message of a file that cannot be opened:
 // the program lives on to say so, ends with a failure status, writes nothing and runs no command
-// after the run.
+// after the run; the run's protocol says why it stopped.
 TEST_F(ScriptReplay, ARunWhoseInputCannotBeReadStopsTheScriptWithTheIoMessage) {
   Write("tree/dir/a.txt", "мир\r\n");
   // A file that is there but gives a read no byte: the memory of the process that reads it.
@@ -271,12 +273,129 @@ TEST_F(ScriptReplay, ARunWhoseInputCannotBeReadStopsTheScriptWithTheIoMessage) {
     EXPECT_NE(r.err.find(Cp1251ToUtf8("korvix: Выполнение сценария прервано (см. протокол сценария)")), std::string::npos)
         << r.err;
     EXPECT_NE(Read("_protscr.txt").find(c.message), std::string::npos) << Read("_protscr.txt");
+    // The run's own protocol says why it stopped.
+    EXPECT_NE(Read("_protoc.txt").find(c.message), std::string::npos) << Read("_protoc.txt");
     const Lines prot = ScriptProtocol();
     ASSERT_FALSE(prot.empty());
     EXPECT_EQ(prot.back(), "ВЫПОЛНЕНИЕ СЦЕНАРИЯ ПРЕРВАНО");
     EXPECT_FALSE(Exists("made/после"));
     EXPECT_EQ(Read("tree/dir/a.txt"), "мир\r\n");
     EXPECT_TRUE(fs::is_empty(ToFsPath(Path("out"))));
+  }
+}
+
+// The entries below a folder of the program folder (folders with a trailing "/"), sorted.
+Lines EntriesBelow(const std::string& root) {
+  Lines names;
+  if (!fs::exists(ToFsPath(root))) return names;
+  for (const auto& entry : fs::recursive_directory_iterator(ToFsPath(root))) {
+    std::string name;
+    FromFsPath(entry.path(), name);
+    names.push_back(name.substr(root.size()) + (entry.is_directory() ? "/" : ""));
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// An output or working folder whose list parameter cannot be worked out ("&1" with no list
+// behind it, "&9" inside a loop that gives only "&1") stops the run before anything is written:
+// no folder named after the parameter, no result beside the input files, no file taken again
+// as an input; the script stops there with a failure status and the run's protocol says why.
+TEST_F(ScriptReplay, AnOutputFolderWhoseParameterCannotBeWorkedOutStopsTheRunBeforeItWrites) {
+  Write("значения.txt", "один\r\nдва\r\nтри\r\n");
+  fs::create_directories(ToFsPath(Path("made")));
+  const Lines tree = {"a.txt", "sub/", "sub/b.txt"};
+  struct Case {
+    const char* name;
+    std::string outdir, workdir;
+    int regWork;  // 0 into the output folder, 1 back into the input folder (a copy kept)
+    bool loop;
+  } cases[] = {
+      {"the output folder", Path("out/loop/&1/"), Path("out/loop/&1/"), 0, false},
+      {"the output folder, in a loop", Path("out/&1/&9/"), Path("out/&1/&9/"), 0, true},
+      {"the working folder of copies", Path("in/"), Path("копии/&2/"), 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* dir : {"in", "out", "копии"}) fs::remove_all(ToFsPath(Path(dir)));
+    Write("in/a.txt", "Кот\r\n");
+    Write("in/sub/b.txt", "Пёс\r\n");
+    std::remove(Path("_protoc.txt").c_str());
+    Lines script;
+    if (c.loop) script.push_back("#ЦИКЛ:1?значения.txt");
+    script.insert(
+        script.end(),
+        {"#[ЗАМЕНА КОДОВ] {1}", "/1/входной текст (индекс): 0", "/2/выходной текст (индекс): 0",
+         "/3/входной каталог: " + Path("in/"), "/4/шаблоны входных файлов: *.txt;*",
+         "/5/искать в подкаталогах (признак): 1", "/7/режим замены (индекс): 1", "/8/выходной каталог: " + c.outdir,
+         "/9/рабочий каталог: ", "/13/входная кодировка (индекс): 0", "/14/выходная кодировка (индекс): 4",
+         "[ПАРАМЕТРЫ ВЫХОДНОГО КАТАЛОГА]", "/1/запись измененных файлов (индекс): " + std::to_string(c.regWork),
+         "/2/выходной каталог: " + c.outdir, "/3/сохранять копии (признак): " + std::to_string(c.regWork),
+         "/4/рабочий каталог: " + c.workdir, "/5/создать дерево исходного каталога (признак): 1",
+         "/6/копировать в рабочий каталог (индекс): 2", ">НАЧАТЬ: 14"});
+    if (c.loop) script.push_back("#КОНЕЦ:1");
+    script.insert(script.end(),
+                  {"#[ФАЙЛОВЫЕ ОПЕРАЦИИ] {9}", "/5/Выходной каталог: " + Path("made/"), ">СОЗДАТЬ КАТАЛОГ: после"});
+    WriteScript(script);
+    const TCommandLineReplay r = Run();
+    ASSERT_TRUE(r.finished) << r.err;
+    EXPECT_EQ(r.rc, 1) << r.err;
+    EXPECT_NE(r.err.find(Cp1251ToUtf8("korvix: Ошибка подстановки параметров")), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(Cp1251ToUtf8("Ошибка подстановки параметров")),
+              r.err.rfind(Cp1251ToUtf8("Ошибка подстановки параметров")))
+        << "told once: " << r.err;
+    EXPECT_EQ(EntriesBelow(Path("in/")), tree);
+    EXPECT_EQ(Read("in/a.txt"), "Кот\r\n");
+    EXPECT_FALSE(Exists("out"));
+    EXPECT_FALSE(Exists("копии"));
+    EXPECT_FALSE(Exists("made/после"));
+    EXPECT_NE(Read("_protoc.txt").find("Ошибка подстановки параметров"), std::string::npos) << Read("_protoc.txt");
+    EXPECT_EQ(ScriptProtocol().back(), "ВЫПОЛНЕНИЕ СЦЕНАРИЯ ПРЕРВАНО");
+  }
+}
+
+// A run never takes a file it wrote as an input of its own, whatever its masks: a file of two
+// masks edited in place is edited once (its backup the original, and taken for no input), and a
+// result kept beside its input (its output folder cannot be made) is not edited again by the next
+// mask's pass.
+TEST_F(ScriptReplay, ARunNeverTakesAFileItWroteAsAnInput) {
+  Write("blocker", "a file where the output folder should be");
+  struct Case {
+    const char* name;
+    std::string outdir;
+    int regWork;
+    Lines in;       // the input folder after the run
+    std::string a;  // a.txt after it
+  } cases[] = {
+      {"in place", Path("in/"), 1, {"a.bak", "a.txt", "b.bak", "b.txt"}, "кот2 и кот2"},
+      {"the output folder cannot be made",
+       Path("blocker/out/"),
+       0,
+       {"a.txt", "a.txt.edited", "a.txt.edited-2", "b.txt", "b.txt.edited", "b.txt.edited-2"},
+       "кот и кот"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(ToFsPath(Path("in")));
+    Write("in/a.txt", "кот и кот");
+    Write("in/b.txt", "кот");
+    ContextTable query;
+    query.Titles = {"", "Поиск", "Замена", ""};
+    query.Rows.push_back({"1", "кот", "кот2", ""});
+    ASSERT_TRUE(SaveContextTable(query, Path("query.txt"), false).Ok());
+    WriteScript({"#[ЗАМЕНА КОНТЕКСТОВ] {1}", "/1/Входной текст: 0", "/2/Выходной текст: 0",
+                 "/3/Входной каталог: " + Path("in/"), "/4/Шаблон: *.txt;*", "/9/Выходной каталог: " + c.outdir,
+                 "/15/Запрос: " + Path("query.txt"), "[ПАРАМЕТРЫ ВЫХОДНОГО КАТАЛОГА]",
+                 "/1/запись измененных файлов (индекс): " + std::to_string(c.regWork),
+                 "/2/выходной каталог: " + c.outdir, "/4/рабочий каталог: " + c.outdir, ">НАЧАТЬ: 14"});
+    const TCommandLineReplay r = Run();
+    ASSERT_TRUE(r.finished) << r.err;
+    EXPECT_EQ(EntriesBelow(Path("in/")), c.in);
+    EXPECT_EQ(Read("in/a.txt"), c.a);
+    EXPECT_EQ(Read("in/b.txt"), c.regWork == 1 ? "кот2" : "кот");
+    if (c.regWork == 1) {
+      EXPECT_EQ(Read("in/a.bak"), "кот и кот");
+    }
   }
 }
 

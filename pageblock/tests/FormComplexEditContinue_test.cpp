@@ -37,10 +37,12 @@
 #include "pageblock/FormEditContinue.h"
 #include "pageblock/FormEditControl2.h"
 #include "pageblock/FormListChangeFiles.h"
+#include "pageblock/LineConvert.h"
 #include "pageblock/OutdirOptions.h"
 #include "pageblock/PageRun.h"
 #include "pageblock/PauseFiles.h"
 #include "pageblock/RunDriver.h"
+#include "pageblock/RunOptions.h"
 #include "support/PageBlockTesting.h"
 #include "support/StepPresses.h"
 
@@ -117,7 +119,10 @@ struct TAskedAndTold {
   std::vector<std::string> asked, told;
 };
 TAskedAndTold RunWithPresses(TFormComplexEdit* w, const std::string& presses, int pauseAt,
-                             const std::vector<UiAnswer>& answers, const std::function<void()>& paused = {}) {
+                             const std::vector<UiAnswer>& answers, const std::function<void()>& paused = {},
+                             int page = 0) {
+  QPushButton* const begin[] = {w->bbBegin_0, w->bbBegin_1, w->bbBegin_2};
+  QPushButton* const goOn[] = {w->bbContinue_0, w->bbContinue_1, w->bbContinue1_2};
   const std::string before = pauseAt < 0 ? presses : presses.substr(0, static_cast<size_t>(pauseAt)) + "p";
   const std::string after = pauseAt < 0 ? std::string() : presses.substr(static_cast<size_t>(pauseAt));
   TestUi().Clear();
@@ -125,7 +130,7 @@ TAskedAndTold RunWithPresses(TFormComplexEdit* w, const std::string& presses, in
   {
     ModalDriver modal;
     modal.Then(StepPresses(before));
-    QTest::mouseClick(w->bbBegin_0, Qt::LeftButton);
+    QTest::mouseClick(begin[page], Qt::LeftButton);
     EXPECT_EQ(modal.Left(), 0u);
     EXPECT_EQ(modal.Unexpected(), 0);
   }
@@ -146,7 +151,7 @@ TAskedAndTold RunWithPresses(TFormComplexEdit* w, const std::string& presses, in
       QTest::mouseClick(c->bbOk, Qt::LeftButton);
     });
     modal.Then(StepPresses(after));
-    QTest::mouseClick(w->bbContinue_0, Qt::LeftButton);
+    QTest::mouseClick(goOn[page], Qt::LeftButton);
     EXPECT_EQ(modal.Left(), 0u);
     EXPECT_EQ(modal.Unexpected(), 0);
   }
@@ -867,6 +872,204 @@ TEST_F(ContinueWindow, AContinuationThatDoesNotGoOnLeavesTheProtocolAsItWas) {
   EXPECT_EQ(continued.rfind(paused, 0), 0u) << continued;
   EXPECT_NE(continued.find("~~Сеанс:    Контекстная замена символов (продолжение)", paused.size()), std::string::npos)
       << continued;
+}
+
+}  // namespace
+
+namespace {
+
+// The line of the protocol that counts the run's finds.
+std::string FoundCountLine() {
+  std::string protocol;
+  if (!ReadWholeFile(ProgramFile("_protoc.txt"), protocol)) return "no protocol";
+  for (const std::string& line : SplitLines(protocol))
+    if (line.starts_with(">>> ")) return line;
+  return "no count in the protocol";
+}
+
+// A pause and "Продолжить" at the paused position on the pages that convert whole lines change
+// nothing in what the run writes, asks and counts: the line the run was paused at is offered
+// again, whatever runs the program made before. Four one-word lines, each a find; the run is
+// paused at the third and continued, after a context run that found a context far into its line.
+TEST_F(ContinueWindow, APauseOnTheCodeAndCasePagesOffersThePausedLineAgain) {
+  const struct {
+    const char* name;
+    int page;
+    const char* text;
+    const char* presses;
+    int pauseAt;
+    bool stalePosition = false;
+  } cases[] = {
+      {"Windows-1251 to UTF-8", 1, "кот\r\nпёс\r\nмышь\r\nсыр\r\n", "1111", 2},
+      {"Windows-1251 to UTF-8, an older pause file", 1, "кот\r\nпёс\r\nмышь\r\nсыр\r\n", "1111", 2, true},
+      {"to lower case, an older pause file", 2, "Кот\r\nПёс\r\nМышь\r\nСыр\r\n", "11-1", 2, true},
+      {"Windows-1251 to UTF-8, the line left", 1, "кот\r\nпёс\r\nмышь\r\nсыр\r\n", "11-1", 2},
+      {"Windows-1251 to UTF-8, the last line", 1, "кот\r\nпёс\r\nмышь\r\nсыр", "1111", 3},
+      {"to lower case", 2, "Кот\r\nПёс\r\nМышь\r\nСыр\r\n", "1111", 2},
+      {"Windows-1251 to UTF-8, LF line ends", 1, "кот\nпёс\nмышь\nсыр\n", "1111", 2},
+      {"to lower case, LF line ends", 2, "Кот\nПёс\nМышь\nСыр\n", "1111", 2},
+      {"to lower case, the first line", 2, "Кот\r\nПёс\r\nМышь\r\nСыр\r\n", "1x", 0},
+  };
+  TFormComplexEdit* w = Shown();
+  Write("in/a.txt", "кот и кот и кот\r\n");
+  SetUpPage(w, "context");
+  RunWithPresses(w, "111", -1, {});
+  ASSERT_EQ(Output("context").size(), 1u);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(ToFsPath(tree("in")));
+    Write("in/a.txt", c.text);
+    w->pcComplexEdit->setCurrentIndex(c.page);
+    QLineEdit* const inputs[] = {w->edInpdir_0, w->edInpdir_1, w->edInpdir_2};
+    QLineEdit* const outputs[] = {w->edOutdir_0, w->edOutdir_1, w->edOutdir_2};
+    QComboBox* const masks[] = {w->cmbInpfile_0, w->cmbInpfile_1, w->cmbInpfile_2};
+    Type(inputs[c.page], tree("in/"));
+    masks[c.page]->setEditText(QStringLiteral("*.txt"));
+    if (c.page == 1) {
+      Choose(w->cmbInpcode_1, InCodeCp1251);
+      Choose(w->cmbOutcode_1, OutCodeUtf8);
+    } else {
+      Choose(w->cmbInpcode_2, InCodeWin);
+      Choose(w->cmbWork_2, CaseToLower);
+    }
+    std::vector<std::pair<std::string, std::string>> written[2];
+    TAskedAndTold run[2];
+    std::string counted[2];
+    for (int paused = 0; paused < 2; ++paused) {
+      std::filesystem::remove_all(ToFsPath(tree("out")));
+      std::remove(ProgramFile("_protoc.txt").c_str());
+      ActivateOutdirPage(c.page);
+      OutdirOptions = TOutdirOptions{};
+      OutdirOptions.Outdir = tree("out/");
+      OutdirOptions.StructDir = true;
+      SaveOutdirOptions(false);
+      Type(outputs[c.page], tree("out/"));
+      // A pause file of the program before kept the position of the last context run's find.
+      auto stale = [&c] {
+        if (!c.stalePosition) return;
+        std::string bytes, error;
+        ASSERT_TRUE(ReadWholeFile(PauseStateFile(c.page), bytes));
+        TPauseState s;
+        ASSERT_TRUE(DecodePauseState(bytes, s, error)) << error;
+        s.LastMatchPos = 10;
+        std::ofstream(ToFsPath(PauseStateFile(c.page)), std::ios::binary | std::ios::trunc) << EncodePauseState(s);
+      };
+      run[paused] = RunWithPresses(w, c.presses, paused ? c.pauseAt : -1, {UiAnswer::Yes}, stale, c.page);
+      written[paused] = Output("out");
+      counted[paused] = FoundCountLine();
+    }
+    ASSERT_FALSE(written[0].empty());
+    EXPECT_EQ(written[1], written[0]);
+    EXPECT_EQ(run[1].asked, run[0].asked);
+    EXPECT_EQ(run[1].told, run[0].told);
+    EXPECT_EQ(counted[1], counted[0]);
+  }
+}
+
+// The originals of files edited in place stay in their backups whatever a continue goes on with:
+// a file the paused run changed, edited again from its start, keeps its first backup (the copy
+// of "Сохранить копию" in the working folder, or its ".bak" beside it), and so does a file the
+// continued run changed when the same pause files are continued once more, and a file whose
+// edited part "Закончить" keeps. The first file is changed, the run is paused in the second and
+// continued from the first chosen in the list of changed files; then continued again from the
+// paused file; then from the first again, ended with "Закончить" in it and its edited part kept.
+// (A ".bak" is made by a run that no start button of the program began: the run is paused at its
+// first find, the program started again, and the run continued at the paused position.)
+TEST_F(ContinueWindow, AContinueNeverReplacesTheBackupOfAnOriginal) {
+  const std::string a = "кот ест\r\nкот\r\n", other = "кот ест\r\n";
+  const struct {
+    const char* name;
+    bool saveCopy;
+    std::vector<std::string> backups;  // below the tree: those of a.txt, b.txt, sub/c.txt
+  } cases[] = {
+      {"Сохранить копию, Только изменяемые файлы", true, {"bak/a.txt", "bak/b.txt", "bak/sub/c.txt"}},
+      {".bak beside each file", false, {"in/a.bak", "in/b.bak", "in/sub/c.bak"}},
+  };
+  TFormComplexEdit* w = Shown();
+  // "Продолжить" with the start chosen (from the list: the paused file moved up by up rows), then
+  // the presses in the run-step dialog; keep answers the question to keep the edited part.
+  auto goOn = [w](int start, int up, const char* presses, bool keep = false) {
+    TestUi().answers.push_back(UiAnswer::Yes);
+    if (keep) TestUi().answers.push_back(UiAnswer::Yes);
+    ModalDriver modal;
+    modal.Then([start](QWidget* d) {
+      auto* f = qobject_cast<TFormEditContinue*>(d);
+      ASSERT_NE(f, nullptr);
+      QTest::mouseClick(f->rgEdCont->Item(start), Qt::LeftButton);
+      QTest::mouseClick(f->bbOk, Qt::LeftButton);
+    });
+    if (start == ContinueAtChosenFile) {
+      modal.Then([up](QWidget* d) {
+        auto* list = qobject_cast<TFormListChangeFiles*>(d);
+        ASSERT_NE(list, nullptr);
+        list->sgListFiles->setFocus();
+        for (int k = 0; k < up; ++k) QTest::keyClick(list->sgListFiles, Qt::Key_Up);
+        QTest::mouseClick(list->bbOk, Qt::LeftButton);
+      });
+    }
+    modal.Then(StepPresses(presses));
+    QTest::mouseClick(w->bbContinue_0, Qt::LeftButton);
+    EXPECT_EQ(modal.Left(), 0u);
+    EXPECT_EQ(modal.Unexpected(), 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* dir : {"in", "bak"}) std::filesystem::remove_all(ToFsPath(tree(dir)));
+    Write("in/a.txt", a);
+    Write("in/b.txt", other);
+    Write("in/sub/c.txt", other);
+    ActivateOutdirPage(0);
+    OutdirOptions = TOutdirOptions{};
+    OutdirOptions.RegWorkInd = RegWorkToSourceDir;
+    OutdirOptions.SaveCopy = c.saveCopy;
+    OutdirOptions.ContDirInd = ContDirChangedFiles;
+    OutdirOptions.Outdir = tree("in/");
+    OutdirOptions.Rabdir = c.saveCopy ? tree("bak/") : std::string();
+    OutdirOptions.StructDir = true;
+    SaveOutdirOptions(false);
+    w->edInpdir_0->setText(ToQt(tree("in/")));
+    w->cmbInpfile_0->setEditText(QStringLiteral("*.txt"));
+    w->cbSubdir_0->setChecked(true);
+    w->edOutdir_0->setText(ToQt(tree("in/")));
+    w->edRabdir_0->setText(ToQt(OutdirOptions.Rabdir));
+    ContextTable t = w->TaskTable();
+    t.Rows = {{"1", "кот", "кот2", ""}};
+    w->SetTaskTable(t);
+    {
+      ModalDriver modal;
+      modal.Then(StepPresses(c.saveCopy ? "11p" : "p"));
+      QTest::mouseClick(w->bbBegin_0, Qt::LeftButton);
+      EXPECT_EQ(modal.Left(), 0u);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (!c.saveCopy) {
+      PageRunStarted = false;  // the program started again
+      goOn(ContinueAtPausedPosition, 0, "11p");
+    }
+    ASSERT_EQ(tree.Read("in/a.txt"), "кот2 ест\r\nкот2\r\n");
+    ASSERT_EQ(tree.Read(c.backups[0]), a);
+    auto backupsHoldTheOriginals = [&] {
+      EXPECT_EQ(tree.Read(c.backups[0]), a);
+      EXPECT_EQ(tree.Read(c.backups[1]), other);
+      EXPECT_EQ(tree.Read(c.backups[2]), other);
+    };
+    // a.txt edited again (and b.txt, c.txt for the first time).
+    goOn(ContinueAtChosenFile, 1, "1111");
+    EXPECT_EQ(tree.Read("in/a.txt"), "кот22 ест\r\nкот22\r\n");
+    EXPECT_EQ(tree.Read("in/b.txt"), "кот2 ест\r\n");
+    EXPECT_EQ(tree.Read("in/sub/c.txt"), "кот2 ест\r\n");
+    backupsHoldTheOriginals();
+    // The same pause files again: b.txt and c.txt edited again.
+    goOn(ContinueAtChosenFile, 0, "11");
+    EXPECT_EQ(tree.Read("in/b.txt"), "кот22 ест\r\n");
+    EXPECT_EQ(tree.Read("in/sub/c.txt"), "кот22 ест\r\n");
+    backupsHoldTheOriginals();
+    // a.txt once more, ended at its second find, its edited part kept.
+    goOn(ContinueAtChosenFile, 1, "1x", true);
+    EXPECT_EQ(tree.Read("in/a.txt"), "кот222 ест\r\n");
+    backupsHoldTheOriginals();
+  }
 }
 
 }  // namespace

@@ -302,6 +302,39 @@ TEST_F(StepDialogPageRun, FinishingKeepsWhatWasTakenInTheLineInHand) {
   EXPECT_EQ(out.Read("a.txt"), "пёс и кот\r\n");
 }
 
+// Editing in place, "Закончить" with the edited part kept puts that part in place of the file and
+// keeps its original: renamed to ".bak" beside it, with a copy kept in the working folder or
+// without; nothing else is left in the folder.
+TEST_F(StepDialogPageRun, FinishingInPlaceKeepsTheEditedPartAndTheOriginal) {
+  for (const bool copies : {true, false}) {
+    SCOPED_TRACE(copies ? "Сохранить копию, Только изменяемые файлы" : "no copies");
+    TestUi().Clear();
+    TempTree in, work;
+    in.Write("a.txt", "кот и кот\r\nкот\r\n");
+    TFormComplexEdit* w = Page(0, in, in);
+    ActivateOutdirPage(0);
+    OutdirOptions = TOutdirOptions{};
+    OutdirOptions.RegWorkInd = RegWorkToSourceDir;
+    OutdirOptions.Outdir = in.Root();
+    OutdirOptions.SaveCopy = copies;
+    OutdirOptions.ContDirInd = ContDirChangedFiles;
+    OutdirOptions.Rabdir = copies ? work.Root() : std::string();
+    SaveOutdirOptions(false);
+    Type(w->edRabdir_0, OutdirOptions.Rabdir);
+    Table(w, "кот", "\"пёс\"");
+    TestUi().answers = {UiAnswer::Yes};  // "Сохранить отредактированную часть текущего файла?"
+    Press(w->bbBegin_0, [](TFormEditControl2* d, int n) -> QAbstractButton* {
+      if (n == 0) return d->sbRun1;
+      return d->bbCancel;
+    });
+    EXPECT_EQ(TestUi().Texts("message"), std::vector<std::string>{"Редакторский диалог закончен"});
+    EXPECT_EQ(in.Read("a.txt"), "пёс и кот\r\n");
+    EXPECT_EQ(in.Read("a.bak"), "кот и кот\r\nкот\r\n");
+    EXPECT_EQ(in.List(), (std::vector<std::string>{"a.bak", "a.txt"}));
+    delete FormComplexEdit;
+  }
+}
+
 // A line longer than the dialog shows whole, between two short ones, its finds far apart: the
 // presses leave the text they make, every find is offered with its surroundings and marked, and
 // "Закончить" in the middle of the long line keeps what was taken in it.

@@ -121,6 +121,35 @@ TEST_F(InputWalkTest, WhatTheWalkNeverTakes) {
             "Пропущены (имя не представимо в кодировке Windows-1251):\r\n" + tree.Root() + "<U+65E5>.txt");
 }
 
+// A file the run wrote itself (a result put in place, a backup, a result kept beside its input)
+// is never an input of the same run, not even at the next mask's pass; a file someone else made
+// meanwhile is, and the next run takes them all.
+TEST_F(InputWalkTest, AFileTheRunWroteIsNeverItsInput) {
+  tree.Write("a.txt", "a");
+  tree.Write("sub/b.txt", "b");
+  EDR->IncludeSubdirs = true;
+  PrepareEditWalk("*.txt;*");
+  Names got;
+  while (!NextListFile()) {
+    got.push_back(GetCurrentFileDir(false) + EDR->CurrentFileName);
+    if (got.size() == 1) {
+      for (const char* name : {"a.bak", "a.txt.edited", "sub/b.bak"}) {
+        tree.Write(name, "written by the run");
+        NoteRunWrote(tree(name));
+      }
+      NoteRunWrote(tree("a.txt"));  // in place: the result took the input's name
+      tree.Write("c.txt", "made by someone else");
+    }
+    if (got.size() > 20) break;
+  }
+  EXPECT_EQ(got, (Names{"a.txt", "sub/b.txt",     // *.txt
+                        "c.txt", "sub/b.txt"}));  // *
+  FreeEditRec();
+  CreateEditRec();
+  EDR->BaseDir = tree.Root();
+  EXPECT_EQ(Walk("*", true), (Names{"a.bak", "a.txt", "a.txt.edited", "c.txt", "sub/b.bak", "sub/b.txt"}));
+}
+
 // Entries of a fitting name that are no files to read: a pipe, a link to nothing, a folder and
 // a link to a folder; a link to a file in a subfolder is read through.
 TEST_F(InputWalkTest, EntriesThatAreNoFilesAreNeverTaken) {

@@ -71,6 +71,17 @@ class OutputPlacementTest : public ::testing::Test {
     CompleteOutputFile(RunOutput, true);
   }
 
+  // Back into the input folder, a copy of each changed file kept in work/ (in its subfolders with
+  // structure).
+  void InPlaceWithCopies(bool structure) {
+    OutdirOptions.RegWorkInd = RegWorkToSourceDir;
+    OutdirOptions.Outdir = tree("in/");
+    OutdirOptions.Rabdir = tree("work/");
+    OutdirOptions.SaveCopy = true;
+    OutdirOptions.ContDirInd = ContDirChangedFiles;
+    OutdirOptions.StructDir = structure;
+  }
+
   // Every entry of the tree but the run's kept results.
   Lines Entries() { return tree.List(); }
 
@@ -223,16 +234,58 @@ TEST_F(OutputPlacementTest, BackIntoTheSourceFolderKeepsEachFileInItsOwnSubfolde
 
 TEST_F(OutputPlacementTest, SourceFolderWithACopyOfEachChangedFileInTheWorkDirectory) {
   tree.Write("in/sub/x.txt", "original\r\n");
-  OutdirOptions.RegWorkInd = RegWorkToSourceDir;
-  OutdirOptions.Outdir = tree("in/");
-  OutdirOptions.Rabdir = tree("work/");
-  OutdirOptions.SaveCopy = true;
-  OutdirOptions.ContDirInd = ContDirChangedFiles;
-  OutdirOptions.StructDir = true;
+  InPlaceWithCopies(true);
   Finish("sub/x.txt", "result\r\n");
   EXPECT_EQ(tree.Read("work/sub/x.txt"), "original\r\n");
   EXPECT_EQ(tree.Read("in/sub/x.txt"), "result\r\n");
   EXPECT_FALSE(tree.Exists("in/sub/x.bak"));
+}
+
+// A file edited again in the same run keeps the copy of its original, and two files of one name
+// edited into a flat working folder keep a copy each: no copy of an original is ever replaced in
+// a run.
+TEST_F(OutputPlacementTest, NoCopyOfAnOriginalIsReplacedInARun) {
+  tree.Write("in/x.txt", "original x\r\n");
+  tree.Write("in/sub/x.txt", "original sub/x\r\n");
+  InPlaceWithCopies(false);
+  Finish("x.txt", "first\r\n");
+  Finish("x.txt", "second\r\n");
+  Finish("sub/x.txt", "result\r\n");
+  EXPECT_EQ(tree.Read("in/x.txt"), "second\r\n");
+  EXPECT_EQ(tree.Read("in/sub/x.txt"), "result\r\n");
+  EXPECT_EQ(tree.Read("work/x.txt"), "original x\r\n");
+  EXPECT_EQ(tree.Read("work/x.txt.bak"), "original sub/x\r\n");
+  const std::vector<std::pair<std::string, std::string>> backups = {{tree("work/x.txt"), tree("in/x.txt")},
+                                                                    {tree("work/x.txt.bak"), tree("in/sub/x.txt")}};
+  EXPECT_EQ(RunBackupsMade(), backups);
+}
+
+// An output or working folder whose list parameter cannot be worked out stops the run at the
+// file: the error is shown and written under the file's protocol line, and nothing is written,
+// neither into a folder named after the parameter nor beside the input.
+TEST_F(OutputPlacementTest, AFolderWhoseParameterCannotBeWorkedOutStopsTheRunAndWritesNothing) {
+  tree.Write("in/x.txt", "original\r\n");
+  const struct {
+    const char* outdir;
+    const char* workdir;
+    const char* where;
+  } cases[] = {{"out/&1/", "", "в выходной каталог"}, {"out/", "work/&1|нет/", "в рабочий каталог"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.outdir);
+    TestUi().Clear();
+    EDR->StepMode = StepStart;
+    EDR->FileProtocolLines = std::make_unique<TStringList>();
+    OutdirOptions.Outdir = tree(c.outdir);
+    OutdirOptions.Rabdir = *c.workdir ? tree(c.workdir) : std::string();
+    Finish("x.txt", "result\r\n");
+    const std::string text = std::string("Ошибка подстановки параметров\r\n") + c.where + "\r\n" +
+                             (*c.workdir ? tree(c.workdir) : tree(c.outdir));
+    EXPECT_EQ(TestUi().Texts("message"), Lines{text});
+    EXPECT_EQ(EDR->StepMode, StepStop);
+    EXPECT_EQ(EDR->FileProtocolLines->Text(), text + "\r\n");
+    EXPECT_EQ(Entries(), (Lines{"in/", "in/x.txt"}));
+    EXPECT_EQ(tree.Read("in/x.txt"), "original\r\n");
+  }
 }
 
 TEST_F(OutputPlacementTest, ClipboardAndTheFileLists) {

@@ -260,6 +260,44 @@ TEST(PauseStateFile, TheOutputGatheredFollowsTheLineAsReadAndOlderFilesReadWitho
   });
 }
 
+// The backups of the run follow the output gathered: each its path and the path of the file
+// whose original it holds. A file written before they were kept reads without them; a cut inside
+// them and more of them than the file holds are refused.
+TEST(PauseStateFile, TheBackupsFollowTheOutputGatheredAndOlderFilesReadWithoutThem) {
+  TPauseState s = SampleState();
+  s.HasCounts = true;
+  s.Statistics = {TStatis{}};
+  s.FileStart = {0, 1, TStatis{}};
+  s.HasReadLine = true;
+  s.ReadLine = "кот";
+  s.HasOutput = true;
+  const std::string older = EncodePauseState(s);
+  TPauseState back;
+  std::string error;
+  ASSERT_TRUE(DecodePauseState(older, back, error)) << error;
+  EXPECT_FALSE(back.HasBackups);
+  EXPECT_TRUE(back.Backups.empty());
+  using Backups = std::vector<std::pair<std::string, std::string>>;
+  for (const Backups& backups :
+       {Backups{}, Backups{{"/копии/a.txt", "/тексты/a.txt"}, {"/тексты/b.bak", "/тексты/b.c.txt"}}}) {
+    s.HasBackups = true;
+    s.Backups = backups;
+    const std::string bytes = EncodePauseState(s);
+    std::string tail = Le(static_cast<std::int32_t>(backups.size()));
+    for (const auto& [backup, original] : backups)
+      tail += Le(static_cast<std::int32_t>(backup.size())) + backup + Le(static_cast<std::int32_t>(original.size())) +
+              original;
+    EXPECT_EQ(bytes, older + tail);
+    ASSERT_TRUE(DecodePauseState(bytes, back, error)) << error;
+    EXPECT_TRUE(back.HasBackups);
+    EXPECT_EQ(back.Backups, backups);
+    EXPECT_EQ(back.ReadLine, "кот");
+    EXPECT_TRUE(back.HasOutput);
+    ExpectRefused({{"cut inside the backups", bytes.substr(0, bytes.size() - 1), "Поле 27"}});
+  }
+  ExpectRefused({{"more backups than the file holds", older + Le(1000), "Поле 27"}});
+}
+
 TEST(PauseTextFiles, ChangedFilesKeepBlanksAndOldLinesStillRead) {
   TGridModel grid;
   grid.Rows = {{"", ""}, {"", "a b.txt"}, {"sub dir/", "c.txt"}, {"", ""}};
