@@ -191,7 +191,7 @@ std::string BoundaryWalk(TBoundaryTable& table, int kind) {
     if (EditStopRequested()) {
       if (EDR) EDR->StepMode = StepStop;
       table.ReplaceFailedFlag() = true;
-      RaiseContextError({ContextErrorCode::EscStop});
+      RaiseEscStop();
       Ui().BusyCursor(false);
       if (EDR && EDR->ProtocolKind == 5) SaveTotalProtocol();
       break;

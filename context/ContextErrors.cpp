@@ -1,6 +1,7 @@
 #include "context/ContextErrors.h"
 
 #include "foundation/Messages.h"
+#include "foundation/StartState.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
 
@@ -124,6 +125,13 @@ void RaiseContextError(const ContextError& error) {
     return;
   }
   ReportContextError(error, error.Kind);
+}
+
+bool EscStopToldByRun = false;
+const TKeptStartState kKeptForTests(EscStopToldByRun);
+
+void RaiseEscStop() {
+  if (!EscStopToldByRun) RaiseContextError({ContextErrorCode::EscStop});
 }
 
 bool Raise(const ContextStatus& status) {

@@ -834,7 +834,7 @@ TStepOutcome DirectStepCore(const TSearchPatList& search, const TReplacePatList&
       if (!nextRow && at + 1 > size) return notFound();
       if (!nextRow) e.OutputPos = at + 1;
       e.StepMode = StepStop;
-      RaiseContextError({ContextErrorCode::EscStop});
+      RaiseEscStop();
       Ui().BusyCursor(false);
       return TStepOutcome::Halted;
     }

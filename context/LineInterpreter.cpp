@@ -732,7 +732,7 @@ LineRun::Flow LineRun::ScanRows() {
   for (int i = e_.RowIndex; i < n_; ++i) {
     if (StopWanted(e_)) {
       e_.StepMode = StepStop;
-      RaiseContextError({ContextErrorCode::EscStop});
+      RaiseEscStop();
       Ui().BusyCursor(false);
       return Flow::Final;
     }

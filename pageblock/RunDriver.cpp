@@ -1079,8 +1079,13 @@ void RunEditSession() {
   if (!EDR) return;
   ++RunDepth;
   {
+    // The page block's runs tell a stop themselves at their end; the editor's and the
+    // self-test's are told by the walk that stopped.
+    const bool toldBefore = EscStopToldByRun;
+    EscStopToldByRun = !EDR->EditorDriven && !EDR->NoPageStatus;
     Session session(*EDR);
     session.Run();
+    EscStopToldByRun = toldBefore;
   }
   --RunDepth;
   if (RunDepth == 0 && FreeDeferred) {

@@ -35,6 +35,7 @@
 #include "pageblock/RunDriver.h"
 #include "pageblock/ScriptWriter.h"
 #include "pageblock/tests/support/SelfTestData.h"
+#include "context/LineInterpreter.h"
 
 namespace {
 
@@ -140,6 +141,35 @@ TEST_F(EscAcrossRuns, AnEscDuringAStepStopsThatRunAloneAndTheRunSaysSo) {
     EXPECT_EQ(next.out, whole.out);
     EXPECT_TRUE(next.asked.empty()) << next.asked.front();
     EXPECT_EQ(next.protocol, whole.protocol);
+  }
+}
+
+// The walk over a line's rows looks for Esc too (here at every row, as the run's own checks):
+// wherever the press falls, the run says once that Esc stopped it, and "Закончить" pressed there
+// ends the run as the user's finish, with no word of Esc.
+TEST_F(EscAcrossRuns, AStopCaughtByTheRowWalkIsToldOnceAndAsWhatStoppedIt) {
+  struct EveryRow {
+    EveryRow() { SetLineEventInterval(std::chrono::milliseconds(0)); }
+    ~EveryRow() { SetLineEventInterval(std::chrono::milliseconds(50)); }
+  } everyRow;
+  const std::string in = root + "вход/", out = root + "выход/";
+  WriteInput(in, 3);
+  SetUpPage(0, in, out);
+  for (int at = 1; at <= 8; ++at) {
+    for (bool finish : {false, true}) {
+      SCOPED_TRACE(std::to_string(at) + (finish ? " Закончить" : " Esc"));
+      fs::remove_all(ToFsPath(out));
+      TestUi().Clear();
+      Begin(0, [at, finish](TFormEditControl2* d) {
+        if (finish)
+          EscKeys().DoAt(at, [d] { QTest::mouseClick(d->bbCancel, Qt::LeftButton); });
+        else
+          EscKeys().PressEscAt(at);
+        QTest::mouseClick(d->sbRun4, Qt::LeftButton);
+      });
+      EscKeys().CancelEscToCome();
+      EXPECT_EQ(TestUi().Texts("message"), Lines{finish ? "Редакторский диалог закончен" : "Процесс редактирования прерван по Esc"});
+    }
   }
 }
 
