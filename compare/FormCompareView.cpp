@@ -51,11 +51,13 @@ void ShowComparePosition(TFormShowFile2* form) {
   if (pos.OnText) form->CmpStatusText = pos.File;
 }
 
-void PaintCompareCells(QPainter& p, int col, int row, const std::string& text, const QColor& colour, TCellSize cell) {
+void PaintCompareCells(QPainter& p, int col, int row, const std::string& text, const QColor& colour, TCellSize cell,
+                       CyrPage page) {
   p.setPen(colour);
-  for (size_t c = 0; c < text.size(); ++c)
+  const QString chars = StoredTextToQt(text, page);
+  for (qsizetype c = 0; c < chars.size(); ++c)
     p.drawText(QRect((col + static_cast<int>(c)) * cell.CharWidth, row * cell.RowHeight, cell.CharWidth, cell.RowHeight),
-               Qt::AlignCenter, ToQt(text.substr(c, 1)));
+               Qt::AlignCenter, QString(chars[c]));
 }
 
 void PaintCompareLines(const TCompareState& st, const TStrucRec& rec, QImage& image, const QFont& font) {
@@ -63,8 +65,9 @@ void PaintCompareLines(const TCompareState& st, const TStrucRec& rec, QImage& im
   image.fill(Colour(rec.ClrBgr));
   QPainter p(&image);
   p.setFont(font);
+  const CyrPage page = CyrPageOfCodeName(st.CodePage);
   auto cells = [&](int col, int row, const std::string& text, const QColor& colour) {
-    PaintCompareCells(p, col, row, text, colour, TCellSize{rh, cw});
+    PaintCompareCells(p, col, row, text, colour, TCellSize{rh, cw}, page);
   };
   for (size_t k = 0; k < st.Rows.size(); ++k) {
     const TCompareRow& r = st.Rows[k];

@@ -20,8 +20,10 @@ class TFormShowFile2;
 // between the rows of a pair, the separator before the text column and the caret at column 10.
 void PaintCompareLines(const TCompareState& st, const TStrucRec& rec, QImage& image, const QFont& font);
 
-// Draws a text into character cells from a column of a screen row, a character a cell.
-void PaintCompareCells(QPainter& p, int col, int row, const std::string& text, const QColor& colour, TCellSize cell);
+// Draws a text into character cells from a column of a screen row, a character a cell: a text
+// read from a file of page (through the stored tables) shows the characters the file holds.
+void PaintCompareCells(QPainter& p, int col, int row, const std::string& text, const QColor& colour, TCellSize cell,
+                       CyrPage page);
 
 // The page now computed drawn in the editor window, its scroll bar and status following.
 void ShowComparePage(TFormShowFile2* form);

@@ -52,13 +52,13 @@ bool Shown() { return (StrucRec.ViewMode == 4 || StrucRec.ViewMode == 5) && Frag
 
 }  // namespace
 
-void PaintFragmentPage(const TFragState& fr, const TStrucRec& rec, QImage& image, const QFont& font) {
+void PaintFragmentPage(const TFragState& fr, const TStrucRec& rec, QImage& image, const QFont& font, CyrPage page) {
   const int cw = std::max(rec.CharWidth, 1), rh = std::max(rec.RowHeight, 1);
   image.fill(ColourOfBgr(rec.ClrBgr));
   QPainter p(&image);
   p.setFont(font);
   auto cells = [&](int col, int row, const std::string& text, const QColor& colour) {
-    PaintCompareCells(p, col, row, text, colour, TCellSize{rh, cw});
+    PaintCompareCells(p, col, row, text, colour, TCellSize{rh, cw}, page);
   };
   for (size_t r = 0; r < fr.Page.size(); ++r)
     for (const TFragCell& c : fr.Page[r]) cells(c.Col, static_cast<int>(r), c.Text, InkColour(rec, c.Ink));
@@ -102,9 +102,9 @@ bool CountFragmentInFile(TFormShowFile2* form, const std::string& name2, const T
     ShowMsg(TranslateStr("Подсчет фрагментов в файле недоступен"), 1);
     return false;
   }
-  std::string text = options.Fragment;
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-  const std::string context = EscapeContextChars(text);
+  QString text = QString::fromStdU16String(options.Fragment);
+  while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r'))) text.chop(1);
+  const std::string context = EscapeContextCharsOf(text);
   form->ParkActiveFile();
   TStrucRec& rec = StrucRec;
   rec.MinLineSizeOpt = options.MinLineSize;
@@ -204,7 +204,7 @@ void FragmentViewDraw(TFormShowFile2* form) {
   const int width = (FragRec.ColumnWidth + 15) * 2 * std::max(StrucRec.CharWidth, 1);
   if (form->Renderer().Image().width() != width) form->Renderer().SetSize(width, form->Renderer().Image().height());
   QImage& image = form->Renderer().Image();
-  PaintFragmentPage(FragRec, StrucRec, image, form->Renderer().Font());
+  PaintFragmentPage(FragRec, StrucRec, image, form->Renderer().Font(), CyrPageOfCodeName(CompareRec.CodePage));
 }
 
 void FragmentViewResize(TFormShowFile2* form) {

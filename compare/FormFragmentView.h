@@ -15,8 +15,8 @@ class TFormShowFile2;
 
 // Paints the page: the cells in their inks, the cut words from their offsets, the two
 // separators before the words of each window, the first cell of each window in ClrSin and the
-// caret.
-void PaintFragmentPage(const TFragState& fr, const TStrucRec& rec, QImage& image, const QFont& font);
+// caret. The words of files of page show the characters the files hold.
+void PaintFragmentPage(const TFragState& fr, const TStrucRec& rec, QImage& image, const QFont& font, CyrPage page);
 
 // Starts a comparison by fragments of two files in the editor window (what the comparison
 // dialog's page "По фрагментам" calls): the current file is parked, the files are matched with

@@ -40,6 +40,27 @@ const TKeptStartState kKeptForTests(CompareWindowSearch);
 
 namespace {
 
+// The typed search text as a literal context: "$xx" is the character of that code, a character
+// Windows-1251 lacks (the box drawing of a KOI8-R or 866 file) goes by its number ("\u2500").
+std::string LiteralSearchContext(const QString& typed) {
+  std::string context;
+  QString run;
+  const auto flush = [&] {
+    context += EscapeContextCharsHex(DecodeDollarText(FromQt(run)));
+    run.clear();
+  };
+  for (const QChar c : typed) {
+    if (FitsCp1251(QString(c))) {
+      run += c;
+      continue;
+    }
+    flush();
+    context += EscapeContextCharsOf(QString(c));
+  }
+  flush();
+  return context;
+}
+
 QLineEdit* LineEdit(QWidget* parent, const char* name, bool readOnly) {
   auto* e = Named(new QLineEdit(parent), name);
   if (readOnly) {
@@ -209,14 +230,14 @@ void TFormMatchFileEdit::ShowPage(bool find) {
 
 void TFormMatchFileEdit::edNumSymbChange() {
   if (!placed_) return;
-  edInpSymb->setText(ToQt(CompareEditSymbols(CompareRec, place_, edNumSymb->value(), false)));
-  if (cbRegim->isChecked()) edOutSymb->setText(ToQt(CompareEditSymbols(CompareRec, place_, edNumSymb->value(), true)));
+  edInpSymb->setText(ShownSymbols(CompareEditSymbols(CompareRec, place_, edNumSymb->value(), false)));
+  if (cbRegim->isChecked()) edOutSymb->setText(ShownSymbols(CompareEditSymbols(CompareRec, place_, edNumSymb->value(), true)));
   UpdateHints();
 }
 
 void TFormMatchFileEdit::cbRegimClick() {
   if (cbRegim->isChecked()) {
-    if (placed_) edOutSymb->setText(ToQt(CompareEditSymbols(CompareRec, place_, edNumSymb->value(), true)));
+    if (placed_) edOutSymb->setText(ShownSymbols(CompareEditSymbols(CompareRec, place_, edNumSymb->value(), true)));
   } else {
     edOutSymb->clear();
   }
@@ -251,9 +272,17 @@ TCompareEdit TFormMatchFileEdit::Edit() const {
   e.LineNum = Number(edLineNum);
   e.Position = binary_ ? Number(edNumByte) : Number(edLineSymb);
   e.Count = edNumSymb->value();
-  e.InText = FromQt(edInpSymb->text());
-  e.OutText = FromQt(edOutSymb->text());
+  e.InText = SymbolsOf(edInpSymb);
+  e.OutText = SymbolsOf(edOutSymb);
   return e;
+}
+
+QString TFormMatchFileEdit::ShownSymbols(const std::string& text) const {
+  return binary_ ? ToQt(text) : StoredTextToQt(text, CyrPageOfCodeName(CompareRec.CodePage));
+}
+
+std::string TFormMatchFileEdit::SymbolsOf(const QLineEdit* box, TLostChars* lost) const {
+  return binary_ ? FromQt(box->text()) : StoredTextFromQt(box->text(), CyrPageOfCodeName(CompareRec.CodePage), lost);
 }
 
 void TFormMatchFileEdit::FillFromReturnPoint(const Trestcomp& point, bool forward) {
@@ -265,13 +294,20 @@ void TFormMatchFileEdit::FillFromReturnPoint(const Trestcomp& point, bool forwar
   edNumByte->setText(point.BinaryEdit ? QString::number(point.Position) : QString());
   const std::string& in = forward ? point.OldText : point.NewText;
   const std::string& out = forward ? point.NewText : point.OldText;
-  edInpSymb->setText(ToQt(in));
-  edOutSymb->setText(ToQt(out));
+  edInpSymb->setText(ShownSymbols(in));
+  edOutSymb->setText(ShownSymbols(out));
   edNumSymb->setValue(static_cast<int>(DecodeDollarText(in).size()));
   cbNewProt->setChecked(false);
 }
 
 bool TFormMatchFileEdit::bbOKEditClick(bool recordPoint) {
+  // A character the file's code page lacks is not written in place of one it has.
+  TLostChars lost;
+  (void)SymbolsOf(edOutSymb, &lost);
+  if (lost.Count > 0) {
+    ReportCharWithoutPlace(CompareRec.CodePage, lost.Chars[0]);
+    return false;
+  }
   const TCompareEdit e = Edit();
   // An edit that adds or removes line ends lays the window's lines out anew: the window says
   // so while it works and clears the words when the comparison stands again.
@@ -311,7 +347,7 @@ void TFormMatchFileEdit::RunCompareSearch(bool Continue) {
   }
   TCompareSearchRequest r;
   r.File = ActiveCompareFile == 2 ? 2 : 1;
-  r.Context = EscapeContextCharsHex(DecodeDollarText(typed));
+  r.Context = LiteralSearchContext(edTextFind->text());
   r.FindText = typed;
   r.IgnoreCase = cbCase->isChecked();
   r.Direction = cmbDrc->currentIndex();

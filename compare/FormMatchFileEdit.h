@@ -79,6 +79,11 @@ class TFormMatchFileEdit : public QDialog {
 
  private:
   TCompareEdit Edit() const;
+  // The symbols of a text file as the boxes show them: the characters the file holds in the
+  // comparison's code page (a binary file's "$xx" codes as they stand); back, a character the
+  // code page lacks is added to lost (when given).
+  QString ShownSymbols(const std::string& text) const;
+  std::string SymbolsOf(const QLineEdit* box, TLostChars* lost = nullptr) const;
   void UpdateHints();
   TCompareEditPlace place_;
   bool placed_ = false;

@@ -326,7 +326,7 @@ TFragSearchStart TFormMatchFiles::SearchOptions() const {
   o.Options.IgnoreTrailing = cbEDlm2->isChecked();
   o.Options.IgnoreEmpty = cbIEmp2->isChecked();
   o.Options.IgnoreCase = cbSReg2->isChecked();
-  o.Fragment = FromQt(mmFrSch->toPlainText());
+  o.Fragment = mmFrSch->toPlainText().toStdU16String();
   o.MinLineSize = StrucRec.MinLineSizeOpt;
   o.MaxLineSize = StrucRec.MaxLineSizeOpt;
   return o;
@@ -359,8 +359,8 @@ bool TFormMatchFiles::PrepareSearchFragment(std::string& name1) {
     }
     return true;
   }
-  const std::string text = FromQt(mmFrSch->toPlainText());
-  if (text.empty()) {
+  const QString typed = mmFrSch->toPlainText();
+  if (typed.isEmpty()) {
     Refuse("Не задан фрагмент поиска");
     return false;
   }
@@ -376,7 +376,14 @@ bool TFormMatchFiles::PrepareSearchFragment(std::string& name1) {
                    : FormShowFile2->Action("aKOI8r")->isChecked() ? "KOI"
                                                                   : "DOS";
   }
-  const std::string encoded = EncodeToFileCodePage(rec, text);
+  // Typed characters go into the file as its code page holds them; one it lacks is refused.
+  TLostChars lost;
+  const std::string encoded = CyrPageFromQt(typed, FilePage(rec), &lost);
+  if (lost.Count > 0) {
+    ReportCharWithoutPlace(rec.CodePage, lost.Chars[0]);
+    done(mrIgnore);
+    return false;
+  }
   {
     std::ofstream out(ToFsPath(name1), std::ios::binary | std::ios::trunc);
     out << encoded << "\r\n";
@@ -386,12 +393,12 @@ bool TFormMatchFiles::PrepareSearchFragment(std::string& name1) {
       return false;
     }
   }
-  // The clipboard holds Windows-1251 text, as everywhere in the editor.
-  Ui().SetClipboardText(text);
+  // The clipboard holds the fragment as the editor's copy puts it there.
+  PutFileTextOnClipboard(rec, encoded);
   rec.SelFirstLine = 1;
   rec.SelLastLine = lines;
   rec.SelFirstCol = 1;
-  rec.SelLastCol = static_cast<TPos>(text.size());
+  rec.SelLastCol = static_cast<TPos>(encoded.size());
   return true;
 }
 
@@ -546,10 +553,9 @@ void TFormMatchFiles::FormShow() {
     }
   } else if (rec.SelKind != 2 || rec.SelFirstLine == rec.SelLastLine) {
     ShowStatus(TranslateStr("Фрагмент поиска выделен"));
-    const std::string clip = Ui().ClipboardText();
     const int limit = std::max(rec.PasteLimit - 1, 0);
-    // The editor's copy put the fragment there in Windows-1251 already.
-    mmFrSch->setPlainText(ToQt(clip.substr(0, static_cast<size_t>(limit))));
+    // The editor's copy put the fragment there as the characters it shows.
+    mmFrSch->setPlainText(QString::fromStdU16String(Ui().ClipboardChars()).left(limit));
     rec.FileName = FromQt(edInpfil1->text());
     lbFrSch->setText(ToQt(TranslateStr("Фрагмент поиска (выбран из файла 1)")));
     mmFrSch->selectAll();

@@ -637,16 +637,20 @@ bool TFormUpdateFile2::eventFilter(QObject* watched, QEvent* event) {
         return true;
       }
       if (key->key() == Qt::Key_Insert && key->modifiers() == Qt::ShiftModifier) {
-        // The clipboard's text is pasted as a literal context.
+        // The clipboard's text is pasted as a literal context: the characters of a KOI8-R or 866
+        // file that Windows-1251 lacks by their numbers ("\u2500"), which find them there. The
+        // table takes the focus first: a focused editor hidden would hand it on to the table as
+        // a Tab does, moving the table to the next cell.
+        sgTcnt[page]->setFocus();
         ParkEditor(page);
-        std::string clip = Ui().ClipboardText().substr(0, static_cast<size_t>(std::max(StrucRec.PasteLimit - 1, 0)));
-        clip = DecodeFromFileCodePage(StrucRec, clip);
-        if (!clip.empty()) {
-          SetStatus("");
-          Ui().SetClipboardText(EscapeContextChars(clip));
-        }
+        const QString clip = QString::fromStdU16String(Ui().ClipboardChars()).left(std::max(StrucRec.PasteLimit - 1, 0));
+        const std::string context = EscapeContextCharsOf(clip);
         PlaceEditor(page);
-        return false;
+        if (context.empty()) return false;
+        SetStatus("");
+        Ui().SetClipboardText(context);
+        edTcnt[page]->insert(ToQt(context));
+        return true;
       }
     }
   }

@@ -31,7 +31,7 @@ struct TFragSearchStart {
   bool Visual = true;           // rgShowRes "визуальный"; false "информационный"
   bool Protocol = false;        // "Создать протокол"
   TFragSearchOptions Options;   // the blanks, empty lines and case boxes
-  std::string Fragment;         // the fragment's text as the dialog shows it (the count's)
+  std::u16string Fragment;      // the fragment's characters as the dialog shows them (the count's)
   int MinLineSize = 0;          // the line sizes of the pieces (the editor's options)
   int MaxLineSize = DefaultMaxLineSize;
 };

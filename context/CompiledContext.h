@@ -48,6 +48,9 @@ struct TCharSet {
 struct SearchElem {
   SearchElemKind Kind = SearchElemKind::End;
   std::string Text;  // Literal: the characters; Range: the two bounds
+  // Literal in a set: the one character given by its number ("\u2500") that stands in the text
+  // for a character of the file's code page Windows-1251 lacks; it is a member as it is, in any case.
+  bool Own = false;
   int GroupNo = 0;   // Group: 1 to 9
   std::unique_ptr<TSearchPat1> Sub;  // Group: the group's own context
   std::unique_ptr<TCharSet> Set;     // SetOpen: the set's members

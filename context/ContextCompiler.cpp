@@ -32,6 +32,22 @@ bool ReadHex(const std::string& s, size_t i, char& ch) {
   return true;
 }
 
+// "\u" at s[i]: a character given by its number.
+bool AtCharNumber(const std::string& s, size_t i) { return i + 1 < s.size() && (s[i + 1] == 'u' || s[i + 1] == 'U'); }
+
+// Reads "\u" + four hexadecimal digits at s[i]; false when the digits are missing or bad.
+bool ReadCharNumber(const std::string& s, size_t i, char16_t& u) {
+  if (i + 5 >= s.size()) return false;
+  int value = 0;
+  for (size_t k = i + 2; k < i + 6; ++k) {
+    const int d = HexValue(s[k]);
+    if (d < 0) return false;
+    value = value * 16 + d;
+  }
+  u = static_cast<char16_t>(value);
+  return true;
+}
+
 class SearchCompiler {
  public:
   SearchCompiler(const std::string& text, TSearchPat1& pat, ContextError& err, CyrPage page = CyrPage::Win,
@@ -74,6 +90,13 @@ class SearchCompiler {
           continue;
         }
         return Fail(ContextErrorCode::SearchMisuse, std::string(2, c));
+      }
+      if (c == '\\' && AtCharNumber(s_, i)) {
+        char16_t u = 0;
+        if (!ReadCharNumber(s_, i, u)) return Fail(ContextErrorCode::SearchBadHex, "\\");
+        NumberedChar(u);
+        i += 6;
+        continue;
       }
       if (c == '\\') {
         char ch = 0;
@@ -203,6 +226,41 @@ class SearchCompiler {
     buf_ += c;
   }
 
+  // A character given by its number, in the text as read from page_: a character the code page
+  // has as itself is an ordinary one; the byte that stands in for one Windows-1251 lacks is a set
+  // of that one member, which no fitting to the code page takes out and no case folds; a character
+  // the code page lacks is no member of a set, and outside one an empty set, which finds nothing.
+  void NumberedChar(char16_t u) {
+    const int b = StoredTextByte(page_, u);
+    if (b >= 0 && HasPagePlace(page_, static_cast<unsigned char>(b))) {
+      if (inSet_ && !buf_.empty()) {
+        Flush();
+        Add(SearchElemKind::Alt);
+        Add(SearchElemKind::Literal, std::string(1, static_cast<char>(b)));
+      } else {
+        Ordinary(static_cast<char>(b));
+      }
+      return;
+    }
+    if (altPending_) {
+      buf_ = altPrefix_;
+      altPending_ = false;
+    }
+    Flush();
+    if (inSet_) {
+      if (b < 0) return;
+      const SearchElemKind last = pat_.Elems.back().Kind;
+      if (last == SearchElemKind::Literal || last == SearchElemKind::Range) Add(SearchElemKind::Alt);
+    } else {
+      Add(SearchElemKind::SetOpen);
+    }
+    if (b >= 0) {
+      Add(SearchElemKind::Literal, std::string(1, static_cast<char>(b)));
+      pat_.Elems.back().Own = true;
+    }
+    if (!inSet_) Add(SearchElemKind::SetClose);
+  }
+
   bool Special(char c, size_t i) {
     const bool none = pat_.Elems.empty();
     if (none && (c == '}' || c == '$' || c == '|' || c == ']')) return Fail(ContextErrorCode::SearchMisuse, std::string(1, c));
@@ -236,6 +294,7 @@ class SearchCompiler {
       if (el[k].Kind != SearchElemKind::SetOpen) continue;
       auto set = std::make_unique<TCharSet>();
       bool lowMember[256] = {};
+      bool own[256] = {};
       auto addChar = [&](unsigned char c) {
         set->Exact[c >> 6] |= std::uint64_t{1} << (c & 63);
         lowMember[low[c]] = true;
@@ -247,7 +306,9 @@ class SearchCompiler {
       }
       std::vector<std::pair<unsigned char, unsigned char>> lowRanges;
       for (; j < el.size() && el[j].Kind != SearchElemKind::SetClose && el[j].Kind != SearchElemKind::End; ++j) {
-        if (el[j].Kind == SearchElemKind::Literal) {
+        if (el[j].Kind == SearchElemKind::Literal && el[j].Own) {
+          for (char c : el[j].Text) own[static_cast<unsigned char>(c)] = true;
+        } else if (el[j].Kind == SearchElemKind::Literal) {
           for (char c : el[j].Text) addChar(static_cast<unsigned char>(c));
         } else if (el[j].Kind == SearchElemKind::Range && el[j].Text.size() >= 2) {
           const auto a = static_cast<unsigned char>(el[j].Text[el[j].Text.size() - 2]);
@@ -262,12 +323,18 @@ class SearchCompiler {
         for (const auto& [a, b] : lowRanges) in = in || (l >= a && l <= b);
         if (in) set->Folded[c >> 6] |= std::uint64_t{1} << (c & 63);
       }
-      // A character the text's code page lacks is no member: its byte there stands for another.
-      for (int c = 0; c < 256 && page_ != CyrPage::Win; ++c)
-        if (!HasPagePlace(page_, static_cast<unsigned char>(c))) {
-          set->Exact[c >> 6] &= ~(std::uint64_t{1} << (c & 63));
-          set->Folded[c >> 6] &= ~(std::uint64_t{1} << (c & 63));
+      // A character the text's code page lacks is no member: its byte there stands for another,
+      // which is a member only when given by its number.
+      for (int c = 0; c < 256; ++c) {
+        const std::uint64_t bit = std::uint64_t{1} << (c & 63);
+        if (own[c]) {
+          set->Exact[c >> 6] |= bit;
+          set->Folded[c >> 6] |= bit;
+        } else if (page_ != CyrPage::Win && !HasPagePlace(page_, static_cast<unsigned char>(c))) {
+          set->Exact[c >> 6] &= ~bit;
+          set->Folded[c >> 6] &= ~bit;
         }
+      }
       el[k].Set = std::move(set);
       el[k].SetEnd = static_cast<int>(j < el.size() && el[j].Kind == SearchElemKind::SetClose ? j + 1 : j);
     }

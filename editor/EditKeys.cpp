@@ -181,14 +181,6 @@ void SelectionRange(const TStrucRec& rec, TPos& firstCol, TPos& lastCol) {
   lastCol = rec.SelKind == 0 ? 0 : rec.SelLastCol;
 }
 
-// The file's bytes go to the clipboard in Windows-1251; pasted into a file of the same code
-// page they go back as they were.
-void PutFileTextOnClipboard(const TStrucRec& rec, const std::string& stored) {
-  const std::string text = DecodeFromFileCodePage(rec, stored);
-  Ui().SetClipboardText(text);
-  NoteFileTextOnClipboard(rec, text);
-}
-
 bool CopySelection(TStrucRec& rec) {
   PasteKind = rec.SelKind;
   if (rec.SelFirstLine == 0) return false;
@@ -256,10 +248,10 @@ bool Cut(TStrucRec& rec, std::vector<TJumpMarker>& markers, const TKeyView& view
 bool Paste(TStrucRec& rec, std::vector<TJumpMarker>& markers, const TKeyView& view) {
   rec.SelKind = PasteKind;
   BinaryNotice(rec);
-  std::string clip = Ui().ClipboardText();
-  if (static_cast<TPos>(clip.size()) > rec.PasteLimit) clip.resize(static_cast<size_t>(rec.PasteLimit));
-  if (clip.empty()) return false;
-  if (!NewTextFitsFileCodePage(rec, clip)) return false;
+  // The clipboard's characters as the file's bytes (refused, with a message, when the file's code
+  // page lacks one).
+  std::string clip;
+  if (!ClipboardTextForFile(rec, clip) || clip.empty()) return false;
   std::int64_t line = 0;
   TPos column = 1;
   (void)CaretPlaceOrBelow(rec, line, column);

@@ -357,7 +357,7 @@ bool CopyRangeText(TStrucRec& rec, std::int64_t firstLine, TPos firstCol, std::i
       return false;
     }
   }
-  if (toClipboard) Ui().SetClipboardText(text);
+  if (toClipboard) PutFileTextOnClipboard(rec, text);
   return true;
 }
 
@@ -381,11 +381,9 @@ void MeasureSelection(const TStrucRec& rec, std::int64_t& chars, std::int64_t& l
 }
 
 int PasteClipboardText(TStrucRec& rec, std::int64_t line, TPos& column) {
-  std::string clip = Ui().ClipboardText();
-  if (static_cast<TPos>(clip.size()) > rec.PasteLimit) clip.resize(static_cast<size_t>(rec.PasteLimit));
-  if (clip.empty()) return 0;
-  // The clipboard speaks Windows-1251; the text goes in in the file's own code page.
-  clip = EncodeToFileCodePage(rec, clip);
+  // The clipboard's characters go in as the file's own bytes.
+  std::string clip;
+  if (!ClipboardTextForFile(rec, clip) || clip.empty()) return 0;
   Ui().Status(TranslateStr("Идет процесс вставки из сиcтемного буфера ..."));
   const std::vector<std::string> lines = SplitText(clip);
   int added = 0;

@@ -63,8 +63,8 @@ bool CopyRangeText(TStrucRec& rec, std::int64_t firstLine, TPos firstCol, std::i
 // Characters and lines of the selection.
 void MeasureSelection(const TStrucRec& rec, std::int64_t& chars, std::int64_t& lines);
 // Pastes at most PasteLimit characters of the clipboard by SelKind (0 whole lines, 1 stream,
-// 2 column block), recoded from Windows-1251 into the file's code page; returns the number
-// of lines added.
+// 2 column block), as the bytes of the file's code page (nothing when it lacks one of them:
+// ClipboardTextForFile); returns the number of lines added.
 int PasteClipboardText(TStrucRec& rec, std::int64_t line, TPos& column);
 
 // ---- Character styles ----

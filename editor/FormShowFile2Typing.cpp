@@ -387,12 +387,11 @@ void TFormShowFile2::KbUpDnClick(const std::string& senderName) {
   if (selection) {
     const int kind = rec.SelKind;
     CutSelection(VkDelete, ssShift);  // the selection is cut onto the clipboard
-    text = Ui().ClipboardText();
-    if (static_cast<TPos>(text.size()) > rec.PasteLimit) text.resize(static_cast<size_t>(rec.PasteLimit));
+    std::string bytes;
+    (void)ClipboardTextForFile(rec, bytes);  // the file's own characters: they always fit
     Ui().SetClipboardText("");
-    const std::string converted = ConvertByCaseCommand(text, command, toEnglish, FilePage(rec));
-    Ui().SetClipboardText(converted);
-    NoteFileTextOnClipboard(rec, converted);  // the file's own text: it goes back byte for byte
+    const std::string converted = ConvertByCaseCommand(DecodeFromFileCodePage(rec, bytes), command, toEnglish, FilePage(rec));
+    PutFileTextOnClipboard(rec, EncodeToFileCodePage(rec, converted));
     PasteKind = kind;  // the text goes back as it was cut
     SendKey(VkInsert, ssShift);
     ClearHistory(rec);
@@ -403,8 +402,10 @@ void TFormShowFile2::KbUpDnClick(const std::string& senderName) {
     // entry then, so undo takes the converted text back.
     aRet1Execute();
     const std::string converted = ConvertByCaseCommand(text, command, toEnglish, FilePage(rec));
-    NoteFileTextOnClipboard(rec, converted);
-    PasteText(converted);
+    Ui().SetClipboardText("");
+    PutFileTextOnClipboard(rec, EncodeToFileCodePage(rec, converted));
+    PasteKind = 1;
+    SendKey(VkInsert, ssShift);
   }
   ShowEditStatus();
   setFocus();

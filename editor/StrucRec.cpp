@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 
 #include "foundation/CodeTables.h"
@@ -269,39 +270,46 @@ int FirstCharWithoutPlace(const std::string& codePage, const std::string& text) 
   return -1;
 }
 
-namespace {
-
-// The text the editor last put on the clipboard from a file, and that file's code page.
-struct TFileTextCopy {
-  std::string CodePage;
-  std::string Text;
-};
-TFileTextCopy& LastFileTextCopy() {
-  static TFileTextCopy copy;
-  return copy;
-}
-
-}  // namespace
-
-void NoteFileTextOnClipboard(const TStrucRec& rec, const std::string& text) {
-  LastFileTextCopy() = {rec.CodePage, text};
-}
-
 bool NewTextFitsFileCodePage(const TStrucRec& rec, const std::string& text) {
-  // Text the editor took from a file of the same code page goes back byte for byte.
-  const TFileTextCopy& copy = LastFileTextCopy();
-  if (copy.CodePage == rec.CodePage && copy.Text == text) return true;
   const int missing = FirstCharWithoutPlace(rec.CodePage, text);
   if (missing < 0) return true;
   ReportCharWithoutPlace(rec, static_cast<unsigned char>(missing));
   return false;
 }
 
-void ReportCharWithoutPlace(const TStrucRec& rec, unsigned char missing) {
-  ShowMsg(TranslateStr("Символ, которого нет в кодировке файла") + " " + rec.CodePage + ": \"" +
-              std::string(1, static_cast<char>(missing)) + "\" (" + std::to_string(missing) + ")" + kCrLf +
+void ReportCharWithoutPlace(const std::string& codePage, char16_t missing) {
+  const QString one(QChar{missing});
+  std::string named;
+  if (FitsCp1251(one)) {
+    const std::string c = FromQt(one);
+    named = "\"" + c + "\" (" + std::to_string(static_cast<unsigned char>(c[0])) + ")";
+  } else {
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(missing));
+    named = code;
+  }
+  ShowMsg(TranslateStr("Символ, которого нет в кодировке файла") + " " + codePage + ": " + named + kCrLf +
               TranslateStr("Текст не вставлен"),
           1);
+}
+
+void ReportCharWithoutPlace(const TStrucRec& rec, unsigned char missing) {
+  ReportCharWithoutPlace(rec.CodePage, ToQt(std::string(1, static_cast<char>(missing)))[0].unicode());
+}
+
+void PutFileTextOnClipboard(const TStrucRec& rec, const std::string& bytes) {
+  Ui().SetClipboardChars(CyrPageToQt(bytes, FilePage(rec)).toStdU16String());
+}
+
+bool ClipboardTextForFile(const TStrucRec& rec, std::string& bytes) {
+  std::u16string chars = Ui().ClipboardChars();
+  if (static_cast<TPos>(chars.size()) > rec.PasteLimit) chars.resize(static_cast<size_t>(std::max(rec.PasteLimit, 0)));
+  TLostChars lost;
+  bytes = CyrPageFromQt(QString::fromStdU16String(chars), FilePage(rec), &lost);
+  if (lost.Count == 0) return true;
+  bytes.clear();
+  ReportCharWithoutPlace(rec.CodePage, lost.Chars[0]);
+  return false;
 }
 
 std::string RecodeToCodePage(const std::string& codePage, const std::string& text, int target) {

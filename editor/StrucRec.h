@@ -215,17 +215,26 @@ std::string RecodeToCodePage(const std::string& codePage, const std::string& tex
 // The first character (its Windows-1251 code) of text that the code page ("KOI", "DOS") has no
 // place for; -1 when it has every one (and for "WIN").
 int FirstCharWithoutPlace(const std::string& codePage, const std::string& text);
-// Whether text new to the file (typed, pasted, put in by autotext, the auto-replacement, the
-// thesaurus or the spelling) can be stored in the file's code page: a character that the code
-// page has no place for is refused, reported once, and nothing goes in. Text the editor itself
-// last put on the clipboard from a file of the same code page always fits: it goes back as the
-// bytes it came from.
+// Whether text new to the file (typed, put in by autotext, the auto-replacement, the thesaurus or
+// the spelling) can be stored in the file's code page: a character that the code page has no
+// place for is refused, reported once, and nothing goes in.
 bool NewTextFitsFileCodePage(const TStrucRec& rec, const std::string& text);
-// Says that the character missing (Windows-1251) has no place in the file's code page and that
-// the text did not go in.
+// Says that the character missing has no place in the file's code page and that the text did not
+// go in: a Windows-1251 character as itself and its code, any other by its number ("U+2502").
+void ReportCharWithoutPlace(const std::string& codePage, char16_t missing);
 void ReportCharWithoutPlace(const TStrucRec& rec, unsigned char missing);
-// The editor put text taken from the file of rec on the clipboard.
-void NoteFileTextOnClipboard(const TStrucRec& rec, const std::string& text);
+
+// ---- The clipboard ----
+// The desktop's clipboard holds characters: the file's bytes go there as the characters the
+// editor shows, so that another program gets the box drawing of a KOI8-R or 866 file as box
+// drawing, and come back as the bytes they were.
+
+// Puts bytes of the file of rec (its own code page) on the clipboard.
+void PutFileTextOnClipboard(const TStrucRec& rec, const std::string& bytes);
+// The clipboard's text (at most PasteLimit characters) as bytes of the file's code page. False,
+// with the message naming the first character the code page lacks, when it holds one: nothing
+// is to go in then.
+bool ClipboardTextForFile(const TStrucRec& rec, std::string& bytes);
 
 // ---- Lines ----
 

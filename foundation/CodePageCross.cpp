@@ -2,7 +2,9 @@
 // conversions between them by those characters, and the letter case carried over from
 // Windows-1251.
 #include <array>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "foundation/CodeTables.h"
 
@@ -97,6 +99,24 @@ char16_t CyrPageChar(CyrPage page, unsigned char b) {
   return chars[b - 128];
 }
 
+int CyrPageByte(CyrPage page, char16_t u) {
+  // The byte of every character of each code page, made when first asked.
+  static const auto bytes = [] {
+    std::array<std::vector<std::int16_t>, 3> all;
+    for (int p = 0; p < 3; ++p) {
+      std::vector<std::int16_t>& of = all[static_cast<size_t>(p)];
+      of.assign(0x10000, -1);
+      for (int b = 0; b < 256; ++b) {
+        const char16_t ch = CyrPageChar(static_cast<CyrPage>(p), static_cast<unsigned char>(b));
+        if (ch != kUndefined) of[ch] = static_cast<std::int16_t>(b);
+      }
+    }
+    all[static_cast<size_t>(CyrPage::Win)][0x0098] = 0x98;
+    return all;
+  }();
+  return bytes[static_cast<size_t>(page)][u];
+}
+
 const TPageConversion& PageConversion(CyrPage from, CyrPage to) {
   static const auto conversions = [] {
     std::array<std::array<TPageConversion, 3>, 3> all;
@@ -144,6 +164,12 @@ bool HasPagePlace(CyrPage page, unsigned char c) {
 char16_t StoredTextChar(CyrPage page, unsigned char c) {
   if (page == CyrPage::Win) return CyrPageChar(page, c);
   return CyrPageChar(page, (page == CyrPage::Koi ? TabWinKoiStored : TabWinDosStored)[c]);
+}
+
+int StoredTextByte(CyrPage page, char16_t u) {
+  const int b = CyrPageByte(page, u);
+  if (b < 0 || page == CyrPage::Win) return b;
+  return (page == CyrPage::Koi ? TabKoiWinStored : TabDosWinStored)[static_cast<unsigned char>(b)];
 }
 
 TCodeTable StoredTextTable(CyrPage page, const TCodeTable& winTable) {

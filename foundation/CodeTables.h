@@ -54,6 +54,9 @@ const char* CyrPageName(CyrPage page);
 // The character byte b stands for in a code page; 0xFFFF for the one byte Windows-1251 leaves
 // undefined (0x98).
 char16_t CyrPageChar(CyrPage page, unsigned char b);
+// The byte of the character u in a code page, -1 when the code page lacks it (Windows-1251 takes
+// U+0098 back as the byte 0x98, as its widgets carry it).
+int CyrPageByte(CyrPage page, char16_t u);
 
 // A conversion from one code page to another: a byte whose character the target has becomes that
 // character's byte there; one whose character the target lacks (or that the source leaves
@@ -82,6 +85,9 @@ TCodeTable CaseTableOf(CyrPage page, const TCodeTable& winCase);
 bool HasPagePlace(CyrPage page, unsigned char c);
 // The character byte c of a text read from page through the stored tables stands for.
 char16_t StoredTextChar(CyrPage page, unsigned char c);
+// The byte of such a text that stands for the character u (a stand-in for a character
+// Windows-1251 lacks); -1 when the code page lacks u.
+int StoredTextByte(CyrPage page, char16_t u);
 // A table of Windows-1251 (a letter case, a keyboard map) for a text read from page through the
 // stored tables: a byte changes only where both it and what it becomes have their place there, so
 // a stand-in neither changes nor is made.

@@ -322,3 +322,9 @@ bool QtUiPort::IsBusy() const {
 std::string QtUiPort::ClipboardText() { return FromQt(QGuiApplication::clipboard()->text()); }
 
 void QtUiPort::SetClipboardText(const std::string& text) { QGuiApplication::clipboard()->setText(ToQt(text)); }
+
+std::u16string QtUiPort::ClipboardChars() { return QGuiApplication::clipboard()->text().toStdU16String(); }
+
+void QtUiPort::SetClipboardChars(const std::u16string& text) {
+  QGuiApplication::clipboard()->setText(QString::fromStdU16String(text));
+}

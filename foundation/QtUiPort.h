@@ -50,6 +50,8 @@ class QtUiPort : public QObject, public UiPort {
   bool IsBusy() const override;
   std::string ClipboardText() override;
   void SetClipboardText(const std::string& text) override;
+  std::u16string ClipboardChars() override;
+  void SetClipboardChars(const std::u16string& text) override;
 
   // The window running a long operation shows its progress and status through these.
   std::function<void(int, int, const std::string&)> progressSink;

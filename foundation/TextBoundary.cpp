@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "foundation/CodeTables.h"
+#include "foundation/TextHelpers.h"
 
 namespace {
 
@@ -72,32 +73,68 @@ bool FitsCp1251(const QString& text) {
   return EncodeUcs(text, tmp);
 }
 
-QString CyrPageToQt(const std::string& bytes, CyrPage page) {
-  if (page == CyrPage::Win) return ToQt(bytes);
+namespace {
+
+// Each byte of bytes as the character charOf gives it.
+template <typename FindChar>
+QString CharsOfBytes(const std::string& bytes, FindChar charOf) {
   QString s;
   s.resize(static_cast<qsizetype>(bytes.size()));
   QChar* d = s.data();
-  for (unsigned char c : bytes) *d++ = QChar(CyrPageChar(page, c));
+  for (unsigned char c : bytes) *d++ = QChar(charOf(c));
   return s;
+}
+
+// Each character of text as the byte byteOf gives it; '?' (added to lost) where it gives none.
+template <typename FindByte>
+std::string BytesOfChars(const QString& text, TLostChars* lost, FindByte byteOf) {
+  std::string out;
+  out.reserve(static_cast<size_t>(text.size()));
+  for (QChar c : text) {
+    int b = byteOf(c.unicode());
+    if (b < 0) {
+      b = '?';
+      if (lost) lost->Add(c.unicode());
+    }
+    out.push_back(static_cast<char>(b));
+  }
+  return out;
+}
+
+}  // namespace
+
+QString CyrPageToQt(const std::string& bytes, CyrPage page) {
+  if (page == CyrPage::Win) return ToQt(bytes);
+  return CharsOfBytes(bytes, [page](unsigned char c) { return CyrPageChar(page, c); });
 }
 
 std::string CyrPageFromQt(const QString& text, CyrPage page, TLostChars* lost) {
   if (page == CyrPage::Win && !lost) return FromQt(text);
+  return BytesOfChars(text, lost, [page](char16_t u) { return CyrPageByte(page, u); });
+}
+
+QString StoredTextToQt(const std::string& stored, CyrPage page) {
+  if (page == CyrPage::Win) return ToQt(stored);
+  return CharsOfBytes(stored, [page](unsigned char c) { return StoredTextChar(page, c); });
+}
+
+std::string StoredTextFromQt(const QString& text, CyrPage page, TLostChars* lost) {
+  return BytesOfChars(text, lost, [page](char16_t u) { return StoredTextByte(page, u); });
+}
+
+std::string EscapeContextCharsOf(const QString& text) {
   std::string out;
-  out.reserve(static_cast<size_t>(text.size()));
   for (QChar c : text) {
     const char16_t u = c.unicode();
-    int b = page == CyrPage::Win ? ByteOf(u) : u < 0x80 ? u : -1;
-    for (int t = 0x80; t < 0x100 && u >= 0x80 && page != CyrPage::Win; ++t)
-      if (CyrPageChar(page, static_cast<unsigned char>(t)) == u) {
-        b = t;
-        break;
-      }
-    if (b < 0) {
-      b = '?';
-      if (lost) lost->Add(u);
+    if (u == '\r') break;
+    const int b = ByteOf(u);
+    if (b >= 0) {
+      out += EscapeContextChars(std::string(1, static_cast<char>(b)));
+    } else {
+      char code[8];
+      std::snprintf(code, sizeof code, "\\u%04X", static_cast<unsigned>(u));
+      out += code;
     }
-    out.push_back(static_cast<char>(b));
   }
   return out;
 }

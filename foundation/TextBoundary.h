@@ -21,6 +21,17 @@ enum class CyrPage;
 struct TLostChars;
 QString CyrPageToQt(const std::string& bytes, CyrPage page);
 std::string CyrPageFromQt(const QString& text, CyrPage page, TLostChars* lost = nullptr);
+// A text read from a file of page through the stored tables (CodeTables.h: Windows-1251 bytes,
+// a character Windows-1251 lacks held by the byte that stands in for it) as the characters the
+// file holds, and back: a character the code page lacks becomes '?' and is added to lost (when
+// given).
+QString StoredTextToQt(const std::string& stored, CyrPage page);
+std::string StoredTextFromQt(const QString& text, CyrPage page, TLostChars* lost = nullptr);
+// Characters (the clipboard's, a selection's) as a literal search context, as EscapeContextChars
+// makes one of a Windows-1251 text (up to the first CR, special characters escaped), each
+// character Windows-1251 lacks written by its number, "\u" and four hexadecimal digits ("\u2500"
+// for "─").
+std::string EscapeContextCharsOf(const QString& text);
 
 // A Windows-1251 path -> the file system's path (UTF-8 bytes).
 std::filesystem::path ToFsPath(const std::string& cp1251Path);

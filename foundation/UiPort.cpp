@@ -193,12 +193,28 @@ std::vector<std::string> QueuedUiPort::Texts(const std::string& what) const {
   return out;
 }
 
+std::u16string UiPort::ClipboardChars() { return ToQt(ClipboardText()).toStdU16String(); }
+
+void UiPort::SetClipboardChars(const std::u16string& text) { SetClipboardText(FromQt(QString::fromStdU16String(text))); }
+
+std::u16string QueuedUiPort::ClipboardChars() {
+  if (chars_ && chars_->AsText == clipboard) return chars_->Chars;
+  return UiPort::ClipboardChars();
+}
+
+void QueuedUiPort::SetClipboardChars(const std::u16string& text) {
+  const std::string asText = FromQt(QString::fromStdU16String(text));
+  SetClipboardText(asText);
+  chars_ = TClipboardChars{text, asText};
+}
+
 void QueuedUiPort::Clear() {
   records.clear();
   answers.clear();
   inputs.clear();
   files.clear();
   clipboard.clear();
+  chars_.reset();
   escAfter = -1;
   escChecks = 0;
   escLatched_ = false;

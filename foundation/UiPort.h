@@ -93,6 +93,11 @@ class UiPort {
   // text on it.
   virtual std::string ClipboardText() = 0;
   virtual void SetClipboardText(const std::string& text) = 0;
+  // The same as characters (UTF-16), for a text that Windows-1251 cannot hold whole: the box
+  // drawing of a KOI8-R or 866 file goes there as itself, and another program reads it so. By
+  // default through the Windows-1251 text ("?" for a character it lacks).
+  virtual std::u16string ClipboardChars();
+  virtual void SetClipboardChars(const std::u16string& text);
 
  protected:
   // The save dialog itself; extension and replace as ChooseSaveFile has them (the dialog may
@@ -157,7 +162,14 @@ class QueuedUiPort : public UiPort {
   // The clipboard of an unattended run is this text: tests put a text here and read it back.
   std::string clipboard;
   std::string ClipboardText() override { return clipboard; }
-  void SetClipboardText(const std::string& text) override { clipboard = text; }
+  void SetClipboardText(const std::string& text) override {
+    clipboard = text;
+    chars_.reset();
+  }
+  // Characters put there: clipboard holds them in Windows-1251 ("?" for one it lacks), and
+  // ClipboardChars gives them back whole for as long as clipboard is that text.
+  std::u16string ClipboardChars() override;
+  void SetClipboardChars(const std::u16string& text) override;
 
   // Texts of the records of one kind ("message", "ask", ...), in order.
   std::vector<std::string> Texts(const std::string& what) const;
@@ -172,6 +184,12 @@ class QueuedUiPort : public UiPort {
   bool TakeFile(const std::string& what, const std::string& caption, std::string& path);
   bool busy_ = false;
   bool escLatched_ = false;
+  // The characters last put on the clipboard and the text clipboard then held.
+  struct TClipboardChars {
+    std::u16string Chars;
+    std::string AsText;
+  };
+  std::optional<TClipboardChars> chars_;
 };
 
 // The port of a replay started from the command line: nothing waits for a person. A question
@@ -199,6 +217,8 @@ class UnattendedUiPort : public UiPort {
   bool IsBusy() const override { return inner_->IsBusy(); }
   std::string ClipboardText() override { return inner_->ClipboardText(); }
   void SetClipboardText(const std::string& text) override { inner_->SetClipboardText(text); }
+  std::u16string ClipboardChars() override { return inner_->ClipboardChars(); }
+  void SetClipboardChars(const std::u16string& text) override { inner_->SetClipboardChars(text); }
   // The port it answers for (the window build's port, whose progress display stays in use).
   UiPort& Inner() { return *inner_; }
 

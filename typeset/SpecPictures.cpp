@@ -87,6 +87,17 @@ bool IsTextLine(const std::string& line) {
 
 bool HoldsObject(const std::string& line) { return Holds(line, "[g]") || Holds(line, "[t]"); }
 
+// The room, in viewer pixels, between a picture and the text above it: the descenders of a line
+// reach the foot of its box, where the letters of the next line keep a little room above them; a
+// picture keeps as much (as a line keeps above a part taller than its letters, 0.15 of the body
+// font's em), so that it never touches their ink. It goes above the group the picture starts, so
+// that a table or text beside the picture keeps the picture's top; a picture at the top of a
+// page needs none.
+int RoomBelowText() {
+  const long double em = SpecScreenFontSize * static_cast<long double>(SpecViewerPpi) / 72.0L;
+  return std::max(1, static_cast<int>(SpecRound(0.15L * em)));
+}
+
 // The title field of the laid-out line rewritten with the numbered links.
 std::string WithNumberedTitle(const std::string& line, const std::vector<std::string>& indexed) {
   std::vector<std::string> fields = SplitQuoteAware(line, " ");
@@ -131,7 +142,9 @@ bool LayOutPicture(const std::string& trimmed) {
       ++back;
     }
   }
-  // 2. A group of objects side by side starts unless an object line stands before this one.
+  // 2. A group of objects side by side starts unless an object line stands before this one,
+  // clear of the text above it on its page.
+  if (newGroup && r.CurY > r.TopMargin) r.CurY += static_cast<int>(SpecTrunc(RoomBelowText() * SpecScaleY));
   l.GroupBottom = r.CurY;
   if (newGroup) {
     l.BesideHeight = 0;
@@ -254,7 +267,9 @@ bool DrawPicture() {
   // 1., 2. The flags for the text beside; a new group unless an object stands before.
   r.PictureBeside = true;
   r.TextBeside = StartsWith(next, "[pf]") || (StartsWith(next, "[sz]") && StartsWith(afterNext, "[pf]"));
-  if (index == 0 || !(Holds(previous, "[g]") || Holds(previous, "[t]") || Holds(previous, "[sz]()"))) {
+  const bool newGroup = index == 0 || !(Holds(previous, "[g]") || Holds(previous, "[t]") || Holds(previous, "[sz]()"));
+  if (newGroup) {
+    if (r.CurY > r.TextTop) r.CurY += FromViewerY(RoomBelowText());
     r.PictureGroupHeight = r.PictureGroupWidth = r.PictureRowHeight = 0;
     layout.GroupTop = r.CurY;
   }

@@ -8,6 +8,10 @@
 //   re-break   the line's words broken again in justify mode to W (widened gaps)
 //   fine step  short by d:  "[s]Space(d)[/s]" before the last word (ends exactly at W)
 //              wide by e:   double blanks taken out, a rest narrower than a blank made a Space
+//
+// A line holding links takes the same decision; its link tags stand aside while its word gaps
+// are widened (as the re-break widens them) and the fine step is made, and its links are measured
+// afterwards, where they then stand on the line.
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -102,26 +106,35 @@ void PrinterLinkArea(int n, const std::string& shown, int widthBefore, int width
 // A link's text as the printer draws it: blue.
 std::string PrinterLinkText(const std::string& shown) { return "[cl](blue)" + shown + "[cl](none)"; }
 
-// One link tag of the line measured into the link lists; the tag is replaced by its display text
-// and the paragraph marks go. after receives the text behind the link.
-bool MeasureLink(std::string& line, int& justifyWidth, std::string& after) {
-  SpecRunState& r = SpecRun();
-  line = ExpandSpacingTags(line, " ");
-  const size_t tag = line.find("[r](");
+// The link tag "[r](" N "," quoted text ")" whose "[r](" stands at tag: its number and the text it
+// shows ("pglink" the page of its bookmark); end is one past its ")". False when it is malformed.
+bool ReadNumberedLink(const std::string& line, size_t tag, int& n, std::string& shown, size_t& end) {
   const int close = FindMatchingClose(line, "(", ")", static_cast<int>(tag) + 4);
   if (close == 0) return false;
-  const size_t end = static_cast<size_t>(close);  // one past the ")"
+  end = static_cast<size_t>(close);
   const std::string content = line.substr(tag + 4, end - 1 - (tag + 4));
-  int n = -1;
+  n = -1;
   if (!ParseIntText(Trim(GetField(content, ",", 1)), n) || n < 0 || n >= SpecLinkTargets.Count()) return false;
   const size_t quote = content.find('"');
   if (quote == std::string::npos || content.size() < quote + 2) return false;
-  std::string shown = content.substr(quote + 1, content.size() - quote - 2);
+  shown = content.substr(quote + 1, content.size() - quote - 2);
   if (shown == "pglink") shown = SpecLinkPageNumber(SpecLinkTargets[n]);
+  return true;
+}
+
+// One link tag of the line measured into the link lists, where it stands in the line as drawn;
+// the tag is replaced by its display text and the paragraph marks go.
+bool MeasureLink(std::string& line) {
+  SpecRunState& r = SpecRun();
+  line = ExpandSpacingTags(line, " ");
+  const size_t tag = line.find("[r](");
+  int n = -1;
+  size_t end = 0;
+  std::string shown;
+  if (!ReadNumberedLink(line, tag, n, shown, end)) return false;
   const std::string charBefore = tag > 0 ? line.substr(tag - 1, 1) : std::string();
   const std::string charAfter = end < line.size() ? line.substr(end, 1) : std::string();
   line = line.substr(0, tag) + shown + line.substr(end);
-  if (r.ListDepth == 0) justifyWidth = -TargetWidth();
   if (IsFirstLine(line)) line = WithoutParagraphMarks(line);
   line = ExpandSpacingTags(line, " ");
 
@@ -130,7 +143,7 @@ bool MeasureLink(std::string& line, int& justifyWidth, std::string& after) {
   size_t shownAt = place > 0 ? static_cast<size_t>(place - 1) + charBefore.size() : line.rfind(shown);
   if (shownAt == std::string::npos) shownAt = 0;
   const std::string before = line.substr(0, shownAt);
-  after = line.substr(std::min(line.size(), shownAt + shown.size()));
+  const std::string after = line.substr(std::min(line.size(), shownAt + shown.size()));
   std::string styleTag;
   const int style = SpecLinkStyle(before, styleTag);
   const SpecDrawTarget& target = SpecTarget();
@@ -152,60 +165,137 @@ bool MeasureLink(std::string& line, int& justifyWidth, std::string& after) {
   return true;
 }
 
-// A link line wider than the text width loses blanks outside its links, as the excess rule
-// takes them from other lines (on the printer, as it takes them there); the links are measured
-// afterwards, where they then stand. Each link tag is kept whole: the blanks of its display text
-// are never taken.
-void TakeLinkLineExcess(std::string& line) {
-  const SpecDrawTarget& target = SpecTarget();
-  const int width = TargetWidth();
-  std::string shown = LinksAsDisplayText(line);
-  if (IsFirstLine(shown)) shown = WithoutParagraphMarks(shown);
-  shown = ExpandSpacingTags(shown, " ");
-  const int excess = (target.Viewer() ? Measure(0, shown) : target.Drawn(0, shown)) - width;
-  if (excess <= 0) return;
-  // The tags stand aside while the blanks go: "\x02" + their number + "\x03" holds their place.
-  std::vector<std::string> tags;
-  std::string held;
-  size_t at = 0;
-  for (size_t tag = line.find("[r]("); tag != std::string::npos; tag = line.find("[r](", at)) {
-    const int close = FindMatchingClose(line, "(", ")", static_cast<int>(tag) + 4);
-    if (close == 0) return;
-    held += line.substr(at, tag - at) + '\x02' + std::to_string(tags.size()) + '\x03';
-    tags.push_back(line.substr(tag, static_cast<size_t>(close) - tag));
-    at = static_cast<size_t>(close);
-  }
-  held += line.substr(at);
-  if (target.Viewer())
-    SpecTakeExcessBlanks(held, excess, std::max(1, SpecRun().BlankWidth), 1);
-  else
-    SpecTakePrinterExcess(held, excess, std::max(1, SpecRun().BlankWidth), SpecPrintFontScale);
-  std::string out;
-  for (size_t i = 0; i < held.size(); ++i) {
-    if (held[i] != '\x02') {
-      out += held[i];
-      continue;
-    }
-    const size_t end = held.find('\x03', i);
-    out += tags[static_cast<size_t>(std::stoi(held.substr(i + 1, end - i - 1)))];
-    i = end;
-  }
-  line = out;
+// The formula blank units the printer puts before the last word of a line drawn width pixels wide
+// to make it target pixels wide: 0 when it is not narrower, or lacks more than SpecJustifySlack
+// blanks.
+long long PrinterGapUnits(int width, int target, long double unit) {
+  if (width >= target) return 0;
+  const int gap = target - width;
+  if (SpecRound(gap / static_cast<long double>(std::max(1, SpecRun().BlankWidth))) > SpecJustifySlack) return 0;
+  return std::max(0LL, static_cast<long long>(SpecRound(gap / unit)));
 }
 
-bool DrawLinkLine(std::string line, int justifyWidth) {
-  // Outside lists a link line is always adjusted to the text width (the links set its target);
-  // on the printer it is only kept inside it.
-  if (SpecRun().ListDepth == 0) TakeLinkLineExcess(line);
-  std::string after;
-  while (Holds(line, "[r]("))
-    if (!MeasureLink(line, justifyWidth, after)) return SpecDrawError(SpecRun().SpecOutputLines[SpecRun().LineIndex]);
-  // A link that ends the line keeps the place it was measured at.
-  if (!SpecTarget().Viewer()) {
-    if (Holds(after, " ")) SpecPrinterGap(line, TargetWidth(), SpecPrintFontScale);
-  } else if (Holds(after, " ") && justifyWidth != 0) {
-    FineAdjustSpecLine(line, -justifyWidth, true);
+// A link line with its link tags set aside: each tag held by "\x02" + its number + "\x03", which
+// holds no blank, so that the word gaps of the line can be widened or narrowed while the blanks
+// of a link's display text stay as they are; Shown() is the line as it is drawn, each link as the
+// text it shows, and Line() the line with its tags back.
+class LinkTagsAside {
+ public:
+  explicit LinkTagsAside(const std::string& line) {
+    size_t at = 0;
+    for (size_t tag = line.find("[r]("); tag != std::string::npos; tag = line.find("[r](", at)) {
+      Tag t;
+      int n = -1;
+      size_t end = 0;
+      if (!ReadNumberedLink(line, tag, n, t.shown, end)) {
+        ok_ = false;
+        return;
+      }
+      t.whole = line.substr(tag, end - tag);
+      held += line.substr(at, tag - at) + '\x02' + std::to_string(tags_.size()) + '\x03';
+      tags_.push_back(t);
+      at = end;
+    }
+    held += line.substr(at);
   }
+  bool Ok() const { return ok_; }
+  std::string Line() const { return Put(false); }
+  std::string Shown() const { return ExpandSpacingTags(Put(true), " "); }
+
+  std::string held;
+
+ private:
+  struct Tag {
+    std::string whole, shown;
+  };
+  std::string Put(bool shown) const {
+    std::string out;
+    for (size_t i = 0; i < held.size(); ++i) {
+      if (held[i] != '\x02') {
+        out += held[i];
+        continue;
+      }
+      const size_t end = held.find('\x03', i);
+      const Tag& t = tags_[static_cast<size_t>(std::stoi(held.substr(i + 1, end - i - 1)))];
+      out += shown ? t.shown : t.whole;
+      i = end;
+    }
+    return out;
+  }
+  std::vector<Tag> tags_;
+  bool ok_ = true;
+};
+
+// The word gaps of a line: the runs of blanks outside formulas between its first and its last word
+// (where each begins, and how long it is).
+std::vector<std::pair<size_t, size_t>> WordGaps(const std::string& line) {
+  std::vector<std::pair<size_t, size_t>> gaps;
+  const size_t first = line.find_first_not_of(' ');
+  const size_t last = line.find_last_not_of(' ');
+  if (first == std::string::npos) return gaps;
+  for (size_t i = first; i < last; ++i) {
+    if (line[i] != ' ' || IsInsideSymbolSpan(line, static_cast<int>(i) + 1)) continue;
+    size_t end = i;
+    while (end < last && line[end] == ' ') ++end;
+    gaps.emplace_back(i, end - i);
+    i = end;
+  }
+  return gaps;
+}
+
+// n blanks spread over the word gaps from the right, one a gap in turn, as the breaker spreads a
+// line it justifies.
+void WidenWordGaps(std::string& line, int n) {
+  while (n > 0) {
+    const std::vector<std::pair<size_t, size_t>> gaps = WordGaps(line);
+    if (gaps.empty()) return;
+    for (auto g = gaps.rbegin(); g != gaps.rend() && n > 0; ++g, --n) line.insert(g->first, 1, ' ');
+  }
+}
+
+// A link line of a paragraph made as wide as the text, as the paragraph's other lines are, with
+// its links standing aside: too wide, it loses blanks of its word gaps; where the paragraph fills
+// its lines (justify != 0) and it is narrower, the viewer widens its word gaps and puts the rest
+// in front of its last word, the printer gives it its gaps before the last word. The links are
+// measured afterwards, where they then stand, so a link may well be the last word.
+void FitLinkLine(std::string& line, int justify) {
+  const SpecDrawTarget& target = SpecTarget();
+  LinkTagsAside aside(line);
+  if (!aside.Ok()) return;
+  const int width = TargetWidth();
+  const int blank = std::max(1, SpecRun().BlankWidth);
+  const int drawn = target.Drawn(0, aside.Shown());
+  if (drawn > width) {
+    if (target.Viewer())
+      SpecTakeExcessBlanks(aside.held, drawn - width, blank, 1);
+    else
+      SpecTakePrinterExcess(aside.held, drawn - width, blank, SpecPrintFontScale);
+  } else if (justify != 0 && drawn < width && !WordGaps(aside.held).empty()) {
+    if (target.Viewer()) {
+      WidenWordGaps(aside.held, static_cast<int>(SpecRound((width - drawn) / static_cast<long double>(blank))));
+      const int spread = target.Drawn(0, aside.Shown());
+      if (spread < width)
+        SpecBlankBeforeLastWord(aside.held, width - spread);
+      else if (spread > width)
+        SpecTakeExcessBlanks(aside.held, spread - width, blank, 1);
+    } else {
+      for (int k = 0; k < 2; ++k) {
+        const long long units = PrinterGapUnits(target.Drawn(0, aside.Shown()), width, SpecPrintFontScale);
+        if (units <= 0) break;
+        SpecBlankBeforeLastWord(aside.held, static_cast<int>(units));
+      }
+    }
+  }
+  line = aside.Line();
+}
+
+// A paragraph line holding links: fitted to the text width outside lists, then its links measured
+// into the link lists and drawn.
+bool DrawLinkLine(std::string line, int justify) {
+  if (IsFirstLine(line)) line = WithoutParagraphMarks(line);
+  if (SpecRun().ListDepth == 0) FitLinkLine(line, justify);
+  while (Holds(line, "[r]("))
+    if (!MeasureLink(line)) return SpecDrawError(SpecRun().SpecOutputLines[SpecRun().LineIndex]);
   return DrawPreparedSpecLine(line);
 }
 
@@ -213,15 +303,27 @@ bool DrawLinkLine(std::string line, int justifyWidth) {
 //
 // The printer does not break a paragraph again: a line pass 1 broke gets at most two formula
 // blanks before its last word, each filling the gap to the text width when the gap is at most
-// SpecJustifySlack blanks, and a line that came out too wide narrows its word gaps.
+// SpecJustifySlack blanks, and a line that came out too wide narrows its word gaps. The lines it
+// fills are those the viewer fills (SpecJustifyWidth): a line the viewer leaves ragged, the last
+// line of a paragraph, is ragged on paper too, however nearly it fills the width there.
 //
 //   first gap   measured W < T, Round((T - W) / blank) <= slack:  Space(Round((T - W) / unit))
 //   second gap  measured again just before drawing: the same once more
 //   excess      wider by E: every gap a little narrower, until E is given back (none closes)
 
-// A paragraph line on the printer: both gaps and the excess rule, then drawn.
-bool DrawPrinterParagraphLine(std::string text) {
-  SpecFitPrinterLine(text, TargetWidth());
+// The excess rule on the printer: the word gaps give the excess back while the line is too wide.
+void TakePrinterExcess(std::string& line, int target) {
+  const int excess = SpecTarget().Drawn(0, line) - target;
+  if (excess > 0) SpecTakePrinterExcess(line, excess, std::max(1, SpecRun().BlankWidth), SpecPrintFontScale);
+}
+
+// A paragraph line on the printer: filled (both gaps and the excess rule) where the viewer fills
+// it, else only kept inside the text; then drawn.
+bool DrawPrinterParagraphLine(std::string text, bool fill) {
+  if (fill)
+    SpecFitPrinterLine(text, TargetWidth());
+  else
+    TakePrinterExcess(text, TargetWidth());
   return DrawPreparedSpecLine(text);
 }
 
@@ -229,24 +331,26 @@ bool DrawPrinterLine(const std::string& line) {
   SpecRunState& r = SpecRun();
   if (!IsFirstLine(line)) {
     if (IsBlank(line)) return DrawPreparedSpecLine(line);
-    if (Holds(line, "[r](")) return DrawLinkLine(line, 0);
-    return DrawPrinterParagraphLine(WithoutParagraphMarks(line));
+    const int justify = SpecJustifyWidth(r.LineIndex);
+    if (Holds(line, "[r](")) return DrawLinkLine(line, justify);
+    return DrawPrinterParagraphLine(WithoutParagraphMarks(line), justify != 0);
   }
   // A new paragraph ends text beside an object.
   r.PictureBeside = false;
   r.TextBeside = false;
   if (Holds(line, "[sp](0)") && Holds(line, "[fl]"))
-    return DrawPrinterParagraphLine(JustifiedLine(WithoutParagraphMarks(line), false, TargetWidth()));
+    return DrawPrinterParagraphLine(JustifiedLine(WithoutParagraphMarks(line), false, TargetWidth()), true);
   if (SpecFramedFirstLine) {
     std::string framed = line;
     if (SpecFramedFirstLine(framed)) return DrawPreparedSpecLine(framed);
   }
-  if (Holds(line, "[r](")) return DrawLinkLine(line, 0);
   // Broken once more, so the first-line indent of "[p]" is set: spread over the width as the
   // screen does when the paragraph goes on, else filled.
   const int justify = SpecJustifyWidth(r.LineIndex);
+  if (Holds(line, "[r](")) return DrawLinkLine(line, justify);
   return DrawPrinterParagraphLine(
-      JustifiedLine(WithoutParagraphMarks(line), StartsWith(line, "[p]"), justify != 0 ? justify : TargetWidth()));
+      JustifiedLine(WithoutParagraphMarks(line), StartsWith(line, "[p]"), justify != 0 ? justify : TargetWidth()),
+      justify != 0);
 }
 
 // A raised or lowered formula: "_up" or "_dn", an optional level, "_".
@@ -322,11 +426,7 @@ void SpecBlankBeforeLastWord(std::string& line, int units) {
 }
 
 bool SpecPrinterGap(std::string& line, int target, long double unit, int extra) {
-  const int width = SpecTarget().Drawn(0, line, extra);
-  if (width >= target) return false;
-  const int gap = target - width;
-  if (SpecRound(gap / static_cast<long double>(std::max(1, SpecRun().BlankWidth))) > SpecJustifySlack) return false;
-  const long long units = SpecRound(gap / unit);
+  const long long units = PrinterGapUnits(SpecTarget().Drawn(0, line, extra), target, unit);
   if (units <= 0) return false;
   SpecBlankBeforeLastWord(line, static_cast<int>(units));
   return true;
@@ -334,16 +434,15 @@ bool SpecPrinterGap(std::string& line, int target, long double unit, int extra) 
 
 void SpecFitPrinterLine(std::string& line, int target) {
   SpecPrinterGap(line, target, SpecPrintFontScale);
-  if (SpecPrinterGap(line, target, SpecPrintFontScale)) return;
-  // The excess rule: the word gaps give the excess back while the line is too wide.
-  const int excess = SpecTarget().Drawn(0, line) - target;
-  if (excess > 0) SpecTakePrinterExcess(line, excess, std::max(1, SpecRun().BlankWidth), SpecPrintFontScale);
+  if (!SpecPrinterGap(line, target, SpecPrintFontScale)) TakePrinterExcess(line, target);
 }
 
 bool SpecNearFull(const std::string& text) {
   const std::string face = SpecDefaultFace();
   const int full = PrinterCharsInWidth(face, SpecPrinterFontSize, SpecRun().TextWidth);
-  const int used = PrinterCharsInWidth(face, SpecPrinterFontSize, PrinterSpecTextWidth(face, SpecPrinterFontSize, text, 0, 0));
+  // A link counts as the text it shows.
+  const int used = PrinterCharsInWidth(face, SpecPrinterFontSize,
+                                       PrinterSpecTextWidth(face, SpecPrinterFontSize, LinksAsDisplayText(text), 0, 0));
   return std::abs(full - used) <= SpecJustifySlack;
 }
 
@@ -397,7 +496,7 @@ int SpecJustifyWidth(int index) {
         EndsWith(line, "[/p]") || EndsWith(line, "[br]"))
       return SpecNearFull(line) ? justify : 0;
     const int full = PrinterCharsInWidth(SpecDefaultFace(), SpecPrinterFontSize, r.TextWidth);
-    if (!HasOuterBlank(line) && full - static_cast<int>(line.size()) > SpecJustifySlack)
+    if (!HasOuterBlank(line) && full - static_cast<int>(LinksAsDisplayText(line).size()) > SpecJustifySlack)
       return SpecNearFull(line) ? justify : 0;
     if (index < r.ParagraphRunEnd) return justify;
     return SpecNearFull(line) ? justify : 0;
@@ -465,17 +564,10 @@ void SpecTakePrinterExcess(std::string& line, int excess, int blankWidth, long d
     long double width = 0;
     long long units = -1;  // -1: its blanks
   };
+  if (unit <= 0) return;
   std::vector<Gap> gaps;
-  const size_t first = line.find_first_not_of(' ');
-  const size_t last = line.find_last_not_of(' ');
-  if (first == std::string::npos || unit <= 0) return;
-  for (size_t i = first; i < last; ++i) {
-    if (line[i] != ' ' || IsInsideSymbolSpan(line, static_cast<int>(i) + 1)) continue;
-    size_t end = i;
-    while (end < last && line[end] == ' ') ++end;
-    gaps.push_back({i, end - i, static_cast<long double>(blankWidth) * static_cast<long double>(end - i)});
-    i = end;
-  }
+  for (const auto& [at, length] : WordGaps(line))
+    gaps.push_back({at, length, static_cast<long double>(blankWidth) * static_cast<long double>(length)});
   // The gaps narrow evenly and none closes: first each gap, from the right, becomes the widest
   // formula blank narrower than its blanks (less than a unit narrower), then a unit at a time
   // comes off the widest gap (the rightmost of equals); a word gap stays at least a unit wide.
@@ -504,9 +596,9 @@ bool DrawSpecParagraphLine() {
   SpecRunState& r = SpecRun();
   const int index = r.LineIndex;
   const std::string line = r.SpecOutputLines[index];
-  if (!SpecTarget().Viewer()) return DrawPrinterLine(line);
   const bool first = IsFirstLine(line);
   if (first) r.ParagraphRunEnd = SpecParagraphRunEnd(index);
+  if (!SpecTarget().Viewer()) return DrawPrinterLine(line);
   if (first && Holds(line, "[sp](0)") && Holds(line, "[fl]"))
     return DrawPreparedSpecLine(JustifiedLine(WithoutParagraphMarks(line), false, -TargetWidth()));
   if (first && SpecFramedFirstLine) {

@@ -162,10 +162,22 @@ void SetPrintFont(const std::string& name, int style, int size) {
   if (TextPrint.PrintCanvas != nullptr) TextPrint.PrintCanvas->setFont(font);
 }
 
-double GetPrintTextWidth(const std::string& text) {
+namespace {
+
+double PrintCharsWidth(const QString& text) {
   if (TextPrint.CurrentPpiX <= 0) return 0;
-  return static_cast<double>(Metrics().horizontalAdvance(ToQt(text))) / TextPrint.CurrentPpiX;
+  return static_cast<double>(Metrics().horizontalAdvance(text)) / TextPrint.CurrentPpiX;
 }
+
+void PrintCharsAt(const QString& text, double x, double y) {
+  if (TextPrint.PrintCanvas == nullptr || text.isEmpty()) return;
+  const QFontMetrics fm = Metrics();
+  TextPrint.PrintCanvas->drawText(QPoint(ToPixelsX(x), ToPixelsY(y) + fm.ascent()), text);
+}
+
+}  // namespace
+
+double GetPrintTextWidth(const std::string& text) { return PrintCharsWidth(ToQt(text)); }
 
 double GetPrintLineHeight(const std::string& text) {
   if (TextPrint.CurrentPpiY <= 0) return 0;
@@ -177,11 +189,7 @@ double GetPrintLineHeight(const std::string& text) {
   return static_cast<double>(leading + fm.height()) / TextPrint.CurrentPpiY;
 }
 
-void PrintTextAt(const std::string& text, double x, double y) {
-  if (TextPrint.PrintCanvas == nullptr || text.empty()) return;
-  const QFontMetrics fm = Metrics();
-  TextPrint.PrintCanvas->drawText(QPoint(ToPixelsX(x), ToPixelsY(y) + fm.ascent()), ToQt(text));
-}
+void PrintTextAt(const std::string& text, double x, double y) { PrintCharsAt(ToQt(text), x, y); }
 
 void PrintLineAt(double x1, double y1, double x2, double y2) {
   if (TextPrint.PrintCanvas == nullptr) return;
@@ -191,20 +199,21 @@ void PrintLineAt(double x1, double y1, double x2, double y2) {
 void PrintStyledLine(const TStrucRec& rec, const std::string& text, std::int64_t line, std::int64_t column, double x,
                      double y) {
   const std::string styles = line >= 1 ? LineStyleList(rec, line) : std::string();
+  const QString chars = StoredTextToQt(text, FilePage(rec));
   if (styles.empty()) {
     SetFontOf(rec);
-    PrintTextAt(text, x, y);
+    PrintCharsAt(chars, x, y);
     return;
   }
   int style = rec.PrintFontStyle;
-  for (size_t k = 0; k < text.size(); ++k) {
-    const size_t at = static_cast<size_t>(column) + k;
+  for (qsizetype k = 0; k < chars.size(); ++k) {
+    const size_t at = static_cast<size_t>(column) + static_cast<size_t>(k);
     const int s = at < styles.size() ? PrintStyleOfCode(styles[at]) : -1;
     if (s >= 0) style = s;
     SetPrintFont(rec.PrintFontName, style, rec.PrintFontSize);
-    const std::string ch(1, text[k]);
-    PrintTextAt(ch, x, y);
-    x += GetPrintTextWidth(ch);
+    const QString ch(chars[k]);
+    PrintCharsAt(ch, x, y);
+    x += PrintCharsWidth(ch);
   }
 }
 

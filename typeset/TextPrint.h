@@ -90,6 +90,8 @@ double GetPrintTextWidth(const std::string& text);
 double GetPrintLineHeight(const std::string& text);
 void PrintTextAt(const std::string& text, double x, double y);
 void PrintLineAt(double x1, double y1, double x2, double y2);
+// A part of a line of the text (from its column, as the editor reads it: a KOI8-R or 866 file
+// through the stored tables) in its styles: the characters the file holds.
 void PrintStyledLine(const TStrucRec& rec, const std::string& text, std::int64_t line, std::int64_t column, double x,
                      double y);
 

@@ -12,8 +12,10 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QPrinter>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 
 #include "app/Registration.h"
 #include "editor/FormShowFile2.h"
@@ -24,8 +26,10 @@
 #include "foundation/ProgramFolder.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/testing/TestSupport.h"
+#include "foundation/tests/ToolOutput.h"
 #include "foundation/FormShowFile1.h"
 #include "typeset/FormDesignListPrint.h"
+#include "typeset/SpecPrinter.h"
 #include "typeset/TextPreview.h"
 #include "typeset/TextPrint.h"
 
@@ -176,6 +180,51 @@ TEST_F(PrintPreviewWiring, MiniatureGridFromTheZoomFieldAndTheDesignWindow) {
     QTest::qWait(300);
     e->grab().save(QString::fromLocal8Bit(shot));
   }
+}
+
+// A KOI8-R or 866 file prints and previews the characters it holds: its box drawing, blocks and
+// signs are in the PDF the print command writes (as poppler reads them), and its preview page and
+// page view are those of the same text in the other code page.
+TEST_F(PrintPreviewWiring, AKoiOrDosFilePrintsAndPreviewsTheCharactersItHolds) {
+  const std::string text = reinterpret_cast<const char*>(u8"┌──┐ Кот ░▒▓\r\n│Ёж│ └─┘ ■√\r\n");
+  std::map<std::string, QImage> previews, pageViews;
+  for (const auto& [action, codec] : {std::pair{"aKOI8r", "KOI8-R"}, std::pair{"aDOS", "CP866"}}) {
+    SCOPED_TRACE(codec);
+    // The same name in two folders: the pages' footers name the file.
+    fs::create_directories(ToFsPath(ProgramFile(codec)));
+    file = ProgramFile(std::string(codec) + "/box.txt");
+    ASSERT_TRUE(WriteFileAtomic(file, Iconv(text, "UTF-8", codec)));
+    ASSERT_TRUE(OpenFileInEditor(file, false));
+    TFormShowFile2* e = FormShowFile2;
+    e->resize(1000, 700);
+    e->show();
+    e->Action(action)->trigger();
+    const std::string pdf = ProgramFile(std::string(codec) + "/box.pdf");
+    PrintDialogSlot = [pdf](QPrinter& printer) {
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(ToQt(pdf));
+      return true;
+    };
+    Item(e, "aPrnt")->trigger();
+    PrintDialogSlot = nullptr;
+    const std::string read = ToolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), ToQt(pdf), QStringLiteral("-")}, "");
+    for (const char8_t* line : {u8"┌──┐ Кот ░▒▓", u8"│Ёж│ └─┘ ■√"}) {
+      const std::string printed = reinterpret_cast<const char*>(line);
+      EXPECT_NE(read.find(printed), std::string::npos) << read;
+    }
+    Item(e, "aPgOne")->trigger();
+    ASSERT_EQ(StrucRec.ViewMode, 6);
+    previews[action] = e->Renderer().Image().copy();
+    const QRect page = PreviewState.PreviewPageRect;
+    QTest::mouseClick(e->pbInfo, Qt::LeftButton, Qt::NoModifier, QPoint(page.center().x(), page.top() + 3));
+    ASSERT_EQ(StrucRec.ViewMode, 7);
+    pageViews[action] = e->Renderer().Image().copy();
+    QTest::mouseClick(e->pbInfo, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    QTest::keyClick(e, Qt::Key_Escape);
+    ASSERT_EQ(StrucRec.ViewMode, 0);
+  }
+  EXPECT_EQ(previews["aKOI8r"], previews["aDOS"]);
+  EXPECT_EQ(pageViews["aKOI8r"], pageViews["aDOS"]);
 }
 
 TEST_F(PrintPreviewWiring, NoFileAndBinaryFilesAreRefused) {

@@ -91,19 +91,20 @@ inline SpecPagePicture SpecViewerPagePicture(int page) {
   return result;
 }
 
-// A page of a PDF file (from 1) as poppler draws it at 96 pixels an inch, inside the margins of
-// the A4 sheet; the link annotations' frames are the reader's, not the page's.
-inline SpecPagePicture SpecPdfPagePicture(const std::string& pdf, int page) {
+// A page of a PDF file (from 1) as poppler draws it at dpi pixels an inch (the viewer's 96 unless
+// said), inside the margins of the A4 sheet; the link annotations' frames are the reader's, not
+// the page's.
+inline SpecPagePicture SpecPdfPagePicture(const std::string& pdf, int page, int dpi = 96) {
   QProcess p;
   const QString n = QString::number(page);
-  p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-gray"),
+  p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"),
                                        QStringLiteral("-png"), QStringLiteral("-hide-annotations"), QStringLiteral("-f"), n,
                                        QStringLiteral("-l"), n, QString::fromStdString(Cp1251ToUtf8(pdf))});
   p.waitForFinished(-1);
   SpecPagePicture result;
   result.image = QImage::fromData(p.readAllStandardOutput()).convertToFormat(QImage::Format_Grayscale8);
   int mx = 0, my = 0;
-  SpecPageMargins(96, 96, mx, my);
+  SpecPageMargins(dpi, dpi, mx, my);
   result.left = mx;
   result.top = my;
   result.right = result.image.width() - mx;
@@ -132,6 +133,26 @@ struct SpecSheetPlacement {
   double ToSheet(double viewerRow) const { return Y(marginY + (viewerRow - viewerTop) * static_cast<double>(SpecScaleY)); }
 };
 
+// A printed sheet (a page of a print on Qt's PDF printer as poppler draws it) with the place of the
+// text area of the page image it holds (SpecSheetPlacement).
+inline SpecPagePicture SpecPrintedSheetPicture(const QImage& sheet) {
+  const SpecSheetPlacement at(sheet.width(), sheet.height(), 0);
+  SpecPagePicture printed;
+  printed.image = sheet.convertToFormat(QImage::Format_Grayscale8);
+  printed.left = static_cast<int>(std::lround(at.X(at.marginX)));
+  printed.right = static_cast<int>(std::lround(at.X(SpecPrinterPageWidth - at.marginX)));
+  printed.top = static_cast<int>(std::lround(at.Y(at.marginY)));
+  printed.bottom = static_cast<int>(std::lround(at.Y(SpecPrinterPageHeight - at.marginY)));
+  return printed;
+}
+
+// The row of a printed page (of the PDF or of the print) where the viewer's row stands: down the
+// page the printed text area holds the viewer's at its scale.
+inline int SpecPrintedRow(const SpecPagePicture& viewer, const SpecPagePicture& printed, double viewerRow) {
+  const double scale = static_cast<double>(printed.bottom - printed.top) / (viewer.bottom - viewer.top);
+  return static_cast<int>(std::lround(printed.top + (viewerRow - viewer.top) * scale));
+}
+
 // A printed page beside the viewer's page, read at 96 pixels an inch, the sheet placed as
 // SpecSheetPlacement says. Its rows of ink (titles, lines, pictures, rules) taken to the viewer's
 // rows stand where the viewer's do: each band of ink begins and ends within 2.5 rows of where a
@@ -145,12 +166,7 @@ inline std::vector<std::string> SpecPrintedPageApart(const SpecPagePicture& view
   std::vector<std::string> apart;
   const std::vector<SpecInkLine> shown = SpecInkLines(viewer, viewer.top - 2 * headerGap, viewer.bottom + 3 * footerGap, 10, 10);
   const SpecSheetPlacement at(sheet.width(), sheet.height(), viewer.top);
-  SpecPagePicture printed;
-  printed.image = sheet.convertToFormat(QImage::Format_Grayscale8);
-  printed.left = static_cast<int>(std::lround(at.X(at.marginX)));
-  printed.right = static_cast<int>(std::lround(at.X(SpecPrinterPageWidth - at.marginX)));
-  printed.top = static_cast<int>(std::lround(at.Y(at.marginY)));
-  printed.bottom = static_cast<int>(std::lround(at.Y(SpecPrinterPageHeight - at.marginY)));
+  const SpecPagePicture printed = SpecPrintedSheetPicture(sheet);
   // The tops of tall letters, drawn finer than the viewer's, may stand a row apart from their
   // line: one band.
   std::vector<SpecInkLine> paper;

@@ -1,17 +1,22 @@
 #pragma once
 // The steps of the page viewer a user takes after "Просмотр и печать" (SpecSetRun.h): all pages
-// chosen in the page-range dialog, and the viewer's "PDF-файл" for all pages.
+// chosen in the page-range dialog, the viewer's "PDF-файл" for all pages, and its print button
+// printing all pages on Qt's PDF printer.
 #include <gtest/gtest.h>
 
+#include <QPrinter>
 #include <QPushButton>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "app/tests/SpecSetRun.h"
+#include "foundation/FileIO.h"
 #include "foundation/testing/ModalDriver.h"
 #include "foundation/testing/TestSupport.h"
 #include "typeset/FormSelectDocShow.h"
+#include "typeset/SpecPrinter.h"
 
 // "Просмотр и печать" with all pages: true when the viewer shows the pages and the range dialog
 // was the one window asked.
@@ -34,4 +39,19 @@ inline void SaveAllSpecSetPagesAsPdf(const std::string& pdf) {
   TestUi().answers.push_back(UiAnswer::Yes);
   TestUi().files.push_back(pdf);
   FormShowFileC->tbSave->trigger();
+}
+
+// The viewer's print button, all pages, on the PDF printer: the print dialog names the file, and
+// the one question asked is whether to print every page.
+inline void PrintAllSpecSetPagesToPdf(const std::string& pdf) {
+  PrintDialogSlot = [pdf](QPrinter& printer) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(Cp1251ToUtf8(pdf)));
+    return true;
+  };
+  TestUi().Clear();
+  TestUi().answers.push_back(UiAnswer::Yes);
+  FormShowFileC->tbPrint->trigger();
+  EXPECT_EQ(TestUi().Texts("ask"), std::vector<std::string>{"Хотите распечатать все страницы?"});
+  EXPECT_TRUE(FileExists(pdf));
 }

@@ -17,7 +17,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/Registration.h"
@@ -40,7 +42,9 @@
 #include "typeset/SpecMeasure.h"
 #include "typeset/SpecParams.h"
 #include "typeset/SpecPdf.h"
+#include "typeset/SpecPass2.h"
 #include "typeset/SpecRunState.h"
+#include "typeset/SpecTextOps.h"
 #include "typeset/SpecViewerImage.h"
 
 namespace fs = std::filesystem;
@@ -88,6 +92,16 @@ class SpecSetLongDocument : public ::testing::Test {
     pdf = ProgramFile("отчёт.pdf");
     SaveAllSpecSetPagesAsPdf(pdf);
     ASSERT_TRUE(FileExists(pdf));
+  }
+  // The viewer's print button for all pages, on the PDF printer.
+  std::string Print() {
+    const std::string file = ProgramFile("печать.pdf");
+    PrintAllSpecSetPagesToPdf(file);
+    return file;
+  }
+  // A page of the print as poppler draws it at 96 pixels an inch, with the place of its text.
+  static SpecPagePicture PrintedPage(const std::string& print, int page) {
+    return SpecPrintedSheetPicture(SpecPdfPagePicture(print, page).image);
   }
   std::string PdfText(int page) const { return SpecPdfPageWords(pdf, page); }
   SpecPagePicture PdfPage(int page) const { return SpecPdfPagePicture(pdf, page); }
@@ -423,6 +437,226 @@ TEST_F(SpecSetLongDocument, LinesJoinedToAHeadingHoldingFormulasStandInThePdfAsI
   }
   EXPECT_TRUE(filled);
   EXPECT_TRUE(ragged);
+}
+
+// ---- Pictures ----
+
+// The top edge of a picture with a dark frame at least width pixels wide that stands below row
+// from: its row, and the columns of the longest run of dark pixels on it; row -1 when none.
+struct FrameEdge {
+  int row = -1, left = 0, right = 0;
+};
+FrameEdge PictureTopEdge(const SpecPagePicture& page, int from, int width) {
+  FrameEdge edge;
+  for (int y = std::max(0, from); y < page.image.height() && edge.row < 0; ++y) {
+    int run = 0;
+    for (int x = 0; x < page.image.width(); ++x) {
+      run = page.Dark(x, y) ? run + 1 : 0;
+      if (run >= width && (edge.row < 0 || x > edge.right)) edge = {y, x - run + 1, x};
+    }
+  }
+  return edge;
+}
+
+// A picture at the left, in the middle and at the right under a paragraph whose last line runs
+// over the picture's columns with letters that reach below the line (р, у, д, щ): in the viewer,
+// the PDF and the print a blank row parts the letters from the picture's frame, the text just
+// above it, and the PDF and the print put the picture where the viewer does.
+TEST_F(SpecSetLongDocument, APictureKeepsClearOfTheDescendersOfTheLineAboveIt) {
+  ASSERT_TRUE(WriteSpecSamplePicture(ProgramFile("схема.png")));
+  const std::vector<std::string> aligns = {"left", "center", "right"};
+  std::string text;
+  for (const std::string& align : aligns)
+    text += "[p]Отчёт описывает работу группы за период, сверку журналов, руду, дрожь и щуп для проверки уровня.[/p]\r\n"
+            "[g](src=\"схема.png\" align=\"" + align + "\" hspace=\"5\")\r\n"
+            "Текст рядом с рисунком продолжает раздел отчёта.[/p]\r\n"
+            "[pp]Абзац после рисунка.[/p]\r\n";
+  Typeset(text);
+  WritePdf();
+  const std::string print = Print();
+  ASSERT_EQ(pages, 1);
+  const SpecPagePicture viewer = ViewerPage(1);
+  const SpecPagePicture pdfPage = SpecPdfPagePicture(pdf, 1, 192);
+  const SpecPagePicture printed = SpecPrintedSheetPicture(SpecPdfPagePicture(print, 1, 192).image);
+  int from = viewer.top;
+  for (const std::string& align : aligns) {
+    SCOPED_TRACE(align);
+    // The picture is 120 pixels wide in the viewer.
+    const FrameEdge shown = PictureTopEdge(viewer, from, 100);
+    ASSERT_GE(shown.row, 0);
+    for (const SpecPagePicture* page : {&viewer, &pdfPage, &printed}) {
+      SCOPED_TRACE(page == &viewer ? "viewer" : page == &pdfPage ? "PDF" : "print");
+      const double scale = static_cast<double>(page->bottom - page->top) / (viewer.bottom - viewer.top);
+      const FrameEdge edge = page == &viewer ? shown : PictureTopEdge(*page, SpecPrintedRow(viewer, *page, from), static_cast<int>(100 * scale));
+      ASSERT_GE(edge.row, 0);
+      EXPECT_LE(std::abs(edge.row - SpecPrintedRow(viewer, *page, shown.row)), 2);
+      // The last row of letters above the frame, over the frame's columns.
+      int above = edge.row - 1;
+      auto inked = [&](int y) {
+        for (int x = edge.left; x <= edge.right; ++x)
+          if (page->Dark(x, y)) return true;
+        return false;
+      };
+      while (above > edge.row - 20 * scale && !inked(above)) --above;
+      EXPECT_GT(above, edge.row - 6 * scale) << "no letters just above the picture";
+      EXPECT_LT(above, edge.row - 1) << "the letters above touch the picture";
+    }
+    from = shown.row + 70;  // past the picture, 60 pixels high
+  }
+}
+
+// ---- Lines holding links ----
+
+// Paragraphs of the full report's sentences (SpecSetSampleDocument.h), some of them with links to
+// a web page, a mail address and a bookmark: their lines hold links at their start, in their
+// middle and as their last word.
+std::string LinkedParagraphs() {
+  std::string text = "[m](ch1)\r\n";
+  for (const auto& [seed, sentences] : std::vector<std::pair<int, int>>{{14, 7}, {5, 5}, {7, 4}, {2, 6}, {9, 3}, {12, 5}})
+    text += SpecReportParagraph(seed, sentences) + "\r\n";
+  return text;
+}
+
+// What a line of text shows on a page: where its ink ends (from the text's left) and the widest
+// gap between its words, read in the rows of its small letters (from the viewer's row top to
+// bottom, taken to the page's rows).
+struct InkOfLine {
+  int right = -1;
+  int widestGap = 0;
+};
+InkOfLine ReadLineInk(const SpecPagePicture& viewer, const SpecPagePicture& page, int top, int bottom) {
+  const int from = SpecPrintedRow(viewer, page, top), to = SpecPrintedRow(viewer, page, bottom);
+  const std::vector<int> columns = SpecInkColumns(page, from, to, 0, page.right - page.left + 20);
+  InkOfLine ink;
+  if (columns.empty()) return ink;
+  ink.right = columns.back();
+  for (size_t i = 1; i < columns.size(); ++i) ink.widestGap = std::max(ink.widestGap, columns[i] - columns[i - 1] - 1);
+  return ink;
+}
+
+// The link areas of a page of a PDF file as pypdf reads them: the address (empty for a link into
+// the document) and the rectangle, in points from the page's top left corner.
+struct PdfLinkArea {
+  std::string uri;
+  double left = 0, top = 0, right = 0, bottom = 0;
+};
+std::vector<PdfLinkArea> PdfLinkAreas(const std::string& file, int page) {
+  QProcess p;
+  p.start(QStringLiteral("/usr/bin/python3"),
+          {QStringLiteral("-c"),
+           QStringLiteral("import sys\nfrom pypdf import PdfReader\n"
+                          "page = PdfReader(sys.argv[1]).pages[int(sys.argv[2]) - 1]\n"
+                          "height = float(page.mediabox.height)\n"
+                          "for a in page.get('/Annots') or []:\n"
+                          "    a = a.get_object()\n"
+                          "    x1, y1, x2, y2 = [float(v) for v in a['/Rect']]\n"
+                          "    uri = a['/A']['/URI'] if '/A' in a and '/URI' in a['/A'] else '-'\n"
+                          "    print(uri, x1, height - y2, x2, height - y1)\n"),
+           QString::fromStdString(Cp1251ToUtf8(file)), QString::number(page)});
+  p.waitForFinished(-1);
+  std::vector<PdfLinkArea> areas;
+  std::istringstream in(p.readAllStandardOutput().toStdString());
+  PdfLinkArea a;
+  while (in >> a.uri >> a.left >> a.top >> a.right >> a.bottom) {
+    if (a.uri == "-") a.uri.clear();
+    areas.push_back(a);
+  }
+  return areas;
+}
+
+// Lines holding links are set as the other lines of their paragraph: in the viewer, the PDF and
+// the print every line of a paragraph but its last one reaches the right edge of the text, a link
+// at the start of a line, in its middle or as its last word, in a paragraph's first line or
+// further down; and a last line, which the viewer leaves as it is even where it nearly fills the
+// width, keeps its word gaps on paper. The links' areas lie over their words where the filled
+// lines put them: in the viewer nothing of their letters stands outside them, in the PDF each
+// link covers the words it shows.
+TEST_F(SpecSetLongDocument, LinesHoldingLinksFillTheWidthAsTheirParagraphsOtherLines) {
+  Typeset(LinkedParagraphs());
+  WritePdf();
+  const std::string print = Print();
+  ASSERT_EQ(pages, 1);
+  // The laid-out lines, one a line of ink: those that go on in their paragraph and those that
+  // end it; every kind of line the test is about is among them.
+  const TStringList& laidOut = SpecRun().SpecOutputLines;
+  bool linkStarts = false, linkInside = false, linkEnds = false, firstWithLink = false, nearlyFullLast = false;
+  for (int i = 0; i < laidOut.Count(); ++i) {
+    const std::string& line = laidOut[i];
+    if (EndsWith(line, "[/p]")) {
+      nearlyFullLast = nearlyFullLast || SpecNearFull(line.substr(0, line.size() - 4));
+      continue;
+    }
+    if (!Holds(line, "[r](")) continue;
+    linkStarts = linkStarts || StartsWith(line, "[r](");
+    linkEnds = linkEnds || EndsWith(line, "\")");
+    linkInside = linkInside || Holds(line.substr(line.rfind("[r](")), "\") ");
+    firstWithLink = firstWithLink || StartsWith(line, "[p]");
+  }
+  ASSERT_TRUE(linkStarts && linkInside && linkEnds && firstWithLink && nearlyFullLast);
+
+  const SpecPagePicture viewer = ViewerPage(1);
+  const std::vector<SpecInkLine> shown = SpecInkLines(viewer, viewer.top, viewer.bottom, 0, viewer.right - viewer.left);
+  ASSERT_EQ(shown.size(), static_cast<size_t>(laidOut.Count()));
+  for (const bool printed : {false, true}) {
+    SCOPED_TRACE(printed ? "print" : "PDF");
+    const SpecPagePicture paper = printed ? PrintedPage(print, 1) : PdfPage(1);
+    for (int i = 0; i < laidOut.Count(); ++i) {
+      SCOPED_TRACE("line " + std::to_string(i + 1) + ": " + Cp1251ToUtf8(laidOut[i]));
+      const SpecInkLine& band = shown[static_cast<size_t>(i)];
+      // The rows of the small letters: below the capitals' tops, above the descenders.
+      const int top = band.top + (band.bottom - band.top) / 3, bottom = band.bottom - (band.bottom - band.top) / 4;
+      const InkOfLine onScreen = ReadLineInk(viewer, viewer, top, bottom);
+      const InkOfLine onPaper = ReadLineInk(viewer, paper, top, bottom);
+      if (!EndsWith(laidOut[i], "[/p]")) {
+        EXPECT_GE(onScreen.right, viewer.right - viewer.left - 3);
+        EXPECT_GE(onPaper.right, paper.right - paper.left - 3);
+      } else {
+        // Some five pixels part two words in the letters' rows; a gap widened to fill the line
+        // is more than twice that.
+        EXPECT_LE(onPaper.widestGap, onScreen.widestGap + 3);
+      }
+    }
+  }
+
+  // The viewer's link areas: the letters of each link inside its area, the blanks around it
+  // free.
+  const SpecScreenValues& screen = SpecScreen();
+  ASSERT_EQ(screen.Targets.Count(), 11);
+  for (int n = 0; n < screen.Targets.Count(); ++n) {
+    SCOPED_TRACE("link " + std::to_string(n) + " " + screen.Targets[n]);
+    const int left = std::stoi(screen.Left[n]), right = std::stoi(screen.Right[n]);
+    const int top = std::stoi(screen.Top[n]), bottom = std::stoi(screen.Bottom[n]);
+    const int middleTop = top + (bottom - top) / 3, middleBottom = bottom - (bottom - top) / 4;
+    int inside = 0, around = 0;
+    for (int y = middleTop; y <= middleBottom; ++y) {
+      for (int x = left; x <= right; ++x) inside += viewer.Dark(x, y);
+      for (const int x : {left - 2, left - 1, right + 1, right + 2}) around += viewer.Dark(x, y);
+    }
+    EXPECT_GT(inside, 10);
+    EXPECT_EQ(around, 0);
+  }
+  // The PDF's link areas, each over the words the link shows.
+  const std::map<std::string, std::string> shows{{"https://example.org/lab", "лаборатории"},
+                                                 {"mailto:lab@example.org", "почты отдела"},
+                                                 {"", "первом"}};
+  QProcess words;
+  words.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QString::fromStdString(Cp1251ToUtf8(pdf)), QStringLiteral("-")});
+  words.waitForFinished(-1);
+  const QString bbox = QString::fromUtf8(words.readAllStandardOutput());
+  static const QRegularExpression word(
+      QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
+  const std::vector<PdfLinkArea> areas = PdfLinkAreas(pdf, 1);
+  ASSERT_EQ(areas.size(), 11u);
+  for (const PdfLinkArea& a : areas) {
+    QString covered;
+    for (auto it = word.globalMatch(bbox); it.hasNext();) {
+      const QRegularExpressionMatch m = it.next();
+      const double x = (m.captured(1).toDouble() + m.captured(3).toDouble()) / 2;
+      const double y = (m.captured(2).toDouble() + m.captured(4).toDouble()) / 2;
+      if (x > a.left && x < a.right && y > a.top && y < a.bottom) covered += (covered.isEmpty() ? QString() : QStringLiteral(" ")) + m.captured(5);
+    }
+    EXPECT_EQ(FromQt(covered), shows.at(a.uri)) << "the link to \"" << a.uri << "\"";
+  }
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 
 #include <QAction>
 #include <QImage>
-#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -35,7 +34,6 @@
 #include "typeset/SpecMeasure.h"
 #include "typeset/SpecParams.h"
 #include "typeset/SpecPdf.h"
-#include "typeset/SpecPrinter.h"
 #include "typeset/SpecRunState.h"
 #include "typeset/SpecValues.h"
 
@@ -158,16 +156,7 @@ class SpecSetPrintedPages : public ::testing::Test {
   // The viewer's print button, all pages, on the PDF printer: the print dialog names the file.
   std::string Print() {
     const std::string pdf = ProgramFile("печать.pdf");
-    PrintDialogSlot = [pdf](QPrinter& printer) {
-      printer.setOutputFormat(QPrinter::PdfFormat);
-      printer.setOutputFileName(QString::fromStdString(Cp1251ToUtf8(pdf)));
-      return true;
-    };
-    TestUi().Clear();
-    TestUi().answers.push_back(UiAnswer::Yes);
-    FormShowFileC->tbPrint->trigger();
-    EXPECT_EQ(TestUi().Texts("ask"), std::vector<std::string>{"Хотите распечатать все страницы?"});
-    EXPECT_TRUE(FileExists(pdf));
+    PrintAllSpecSetPagesToPdf(pdf);
     return pdf;
   }
 

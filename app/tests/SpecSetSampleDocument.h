@@ -146,16 +146,9 @@ inline SpecSampleDocument MakeSpecSampleDocument(int chapters, const std::string
   return doc;
 }
 
-// A report of the kind a user prints, with every element the markup offers: a contents of bookmark
-// links, headings of three levels, paragraphs of long words with italic and bold runs, formulas
-// and links to web pages, mail addresses and bookmarks, numbered lists with lists nested three
-// deep, pictures centred with a title and beside the text at the left and the right, frames, a
-// table of tallRows rows (file tallTable) and one of 12 rows (file shortTable). The files are
-// named as the document names them; an empty name leaves that element out.
-inline SpecSampleDocument MakeSpecFullReport(int chapters, const std::string& tallTable, const std::string& shortTable,
-                                             const std::string& picture) {
-  static const char* const kTopics[] = {"Измерения", "Приборы", "Методика", "Результаты", "Обсуждение",
-                                        "Выводы",    "Обработка", "Архив",   "Качество",   "Сроки"};
+// The sentences of the paragraphs of the full report below: long words, italic and bold runs, a
+// formula, and links to a web page, a bookmark ("ch1") and a mail address.
+inline const char* SpecReportSentence(int k) {
   static const char* const kSentences[] = {
       "Электрофизиологический просмотр записей занимает основную часть рабочего времени лаборатории.",
       "Список результатов измерений сведён в [i]общую таблицу[/i] и проверен дважды.",
@@ -166,6 +159,26 @@ inline SpecSampleDocument MakeSpecFullReport(int chapters, const std::string& ta
       "Вопросы принимаются по адресу [r](mailto:lab@example.org,\"почты отдела\") в рабочие дни.",
       "Предварительная обработка сигналов выполнена автоматически без участия оператора.",
       "Неисправности оборудования устранялись своевременно и не повлияли на сроки работ."};
+  return kSentences[((k % 8) + 8) % 8];
+}
+
+// A paragraph of the full report: "[p]", sentences sentences from seed on, every third one, "[/p]".
+inline std::string SpecReportParagraph(int seed, int sentences) {
+  std::string text = "[p]";
+  for (int s = 0; s < sentences; ++s) text += std::string(SpecReportSentence(seed + s * 3)) + " ";
+  return text + "[/p]";
+}
+
+// A report of the kind a user prints, with every element the markup offers: a contents of bookmark
+// links, headings of three levels, paragraphs of long words with italic and bold runs, formulas
+// and links to web pages, mail addresses and bookmarks, numbered lists with lists nested three
+// deep, pictures centred with a title and beside the text at the left and the right, frames, a
+// table of tallRows rows (file tallTable) and one of 12 rows (file shortTable). The files are
+// named as the document names them; an empty name leaves that element out.
+inline SpecSampleDocument MakeSpecFullReport(int chapters, const std::string& tallTable, const std::string& shortTable,
+                                             const std::string& picture) {
+  static const char* const kTopics[] = {"Измерения", "Приборы", "Методика", "Результаты", "Обсуждение",
+                                        "Выводы",    "Обработка", "Архив",   "Качество",   "Сроки"};
   SpecSampleDocument doc;
   doc.Headings.assign(static_cast<size_t>(chapters) + 1, std::string());
   doc.BookmarkBefore.assign(static_cast<size_t>(chapters) + 1, false);
@@ -183,11 +196,6 @@ inline SpecSampleDocument MakeSpecFullReport(int chapters, const std::string& ta
   }
   lines.push_back("[/l]");
   lines.push_back("[pg]");
-  const auto paragraph = [](int seed, int sentences) {
-    std::string text = "[p]";
-    for (int s = 0; s < sentences; ++s) text += std::string(kSentences[(seed + s * 3) % 8]) + " ";
-    return text + "[/p]";
-  };
   for (int k = 1; k <= chapters; ++k) {
     const std::string mark = "[m](ch" + std::to_string(k) + ")";
     const std::string& name = doc.Headings[static_cast<size_t>(k)];
@@ -200,7 +208,7 @@ inline SpecSampleDocument MakeSpecFullReport(int chapters, const std::string& ta
       lines.push_back("[h3]" + mark + name);
     }
     const int paragraphs = 3 + k % 4;
-    for (int p = 0; p < paragraphs; ++p) lines.push_back(paragraph(k + p, 3 + (k + p) % 5));
+    for (int p = 0; p < paragraphs; ++p) lines.push_back(SpecReportParagraph(k + p, 3 + (k + p) % 5));
     if (k % 3 == 1) {
       lines.push_back("[h]Перечень работ");
       lines.push_back(numbered);
@@ -218,21 +226,21 @@ inline SpecSampleDocument MakeSpecFullReport(int chapters, const std::string& ta
         }
       }
       lines.push_back("[/l]");
-      lines.push_back(paragraph(k + 2, 2));
+      lines.push_back(SpecReportParagraph(k + 2, 2));
     }
     if (!picture.empty() && k % 4 == 2) {
       lines.push_back("[g](src=\"" + picture + "\" align=\"center\" title=\"Рисунок " + std::to_string(k) +
                       ". Схема установки\")");
-      lines.push_back(paragraph(k + 5, 2));
+      lines.push_back(SpecReportParagraph(k + 5, 2));
     }
     if (!picture.empty() && k % 4 == 0) {
       lines.push_back("[g](src=\"" + picture + "\" align=\"" + (k % 8 == 0 ? "right" : "left") + "\" hspace=\"5\")");
-      lines.push_back(std::string(kSentences[k % 8]) + " " + kSentences[(k + 3) % 8] + " " + kSentences[(k + 6) % 8] +
+      lines.push_back(std::string(SpecReportSentence(k)) + " " + SpecReportSentence(k + 3) + " " + SpecReportSentence(k + 6) +
                       "[/p]");
     }
     if (k % 4 == 3) {
       lines.push_back("[o](fgtype=\"0\" penwdh=\"1\")");
-      lines.push_back("[pp]Замечание в рамке: " + std::string(kSentences[(k + 1) % 8]) + "[/p]");
+      lines.push_back("[pp]Замечание в рамке: " + std::string(SpecReportSentence(k + 1)) + "[/p]");
       lines.push_back("[/o]");
     }
     if (k == 3 && !shortTable.empty()) {

@@ -9,8 +9,11 @@
 #include <QScrollBar>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 
 #include "compare/FormCompareView.h"
+#include "compare/FormFragmentView.h"
 #include "compare/LineCompare.h"
 #include "editor/FormShowFile2.h"
 #include "foundation/CodeTables.h"
@@ -19,6 +22,7 @@
 #include "foundation/ProgramFolder.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/testing/TestSupport.h"
+#include "foundation/tests/ToolOutput.h"
 #include "support/CompareWindows.h"
 #include "support/TestFiles.h"
 
@@ -153,6 +157,41 @@ TEST(FormCompareView, ViewModeThreeKeysAndTheParkedFile) {
   EXPECT_FALSE(StartLineCompare(w, fa, ProgramFile("missing.txt"), {}));
   EXPECT_EQ(StrucRec.FileName, own);
   EXPECT_EQ(StrucRec.ViewMode, 0);
+  delete FormShowFile2;
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Two KOI8-R files compared line by line or by fragments look as the same texts in code page 866
+// do: the comparison shows the box drawing and signs the files hold, in either code page; the
+// pair read as Windows-1251 is other text.
+TEST(FormCompareView, KoiAndDosFilesShowTheirCharacters) {
+  const std::string a = reinterpret_cast<const char*>(u8"┌──┐ кот ░▒▓\r\n│Ёж│ └─┘ √\r\n");
+  const std::string b = reinterpret_cast<const char*>(u8"┌──┐ кит ░▒▓\r\n│Ёж│ └─┘ ■\r\n");
+  const struct {
+    const char* view;
+    std::function<bool(TFormShowFile2*, const std::string&, const std::string&)> start;
+  } views[] = {
+      {"lines", [](TFormShowFile2* w, const std::string& f1, const std::string& f2) { return StartLineCompare(w, f1, f2, {}); }},
+      {"fragments",
+       [](TFormShowFile2* w, const std::string& f1, const std::string& f2) { return StartFragmentCompare(w, f1, f2, {}); }},
+  };
+  for (const auto& v : views) {
+    SCOPED_TRACE(v.view);
+    std::map<std::string, QImage> shown;
+    for (const auto& [action, codec] : {std::pair{"aKOI8r", "KOI8-R"}, std::pair{"aDOS", "CP866"},
+                                        std::pair{"aWIN1251", "KOI8-R"}}) {
+      TFormShowFile2* w = FreshCompareEditor(QSize(954, 594));
+      w->Action(action)->trigger();
+      const std::string f1 = WriteProgramFile("a.txt", Iconv(a, "UTF-8", codec));
+      const std::string f2 = WriteProgramFile("b.txt", Iconv(b, "UTF-8", codec));
+      ASSERT_TRUE(v.start(w, f1, f2));
+      EXPECT_EQ(CompareRec.CodePage, std::string(action).substr(1, 3));  // "KOI", "DOS", "WIN"
+      shown[action] = w->ViewImage().copy();
+      Key(w, Qt::Key_Escape);
+    }
+    EXPECT_EQ(shown["aKOI8r"], shown["aDOS"]);
+    EXPECT_NE(shown["aKOI8r"], shown["aWIN1251"]);
+  }
   delete FormShowFile2;
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

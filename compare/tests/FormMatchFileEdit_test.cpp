@@ -17,6 +17,7 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include "compare/EditorSearch.h"
 #include "compare/FormCompareMenus.h"
 #include "compare/FormCompareView.h"
 #include "compare/FormMatchFileEdit.h"
@@ -25,6 +26,7 @@
 #include "foundation/ProgramFolder.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/testing/TestSupport.h"
+#include "foundation/tests/ToolOutput.h"
 #include "support/CompareWindows.h"
 
 namespace {
@@ -107,6 +109,68 @@ TEST_F(FormMatchFileEditTest, ALineEndEditShowsItsStatusWhileItWorks) {
   d->edOutSymb->setText(QStringLiteral("A"));
   d->bbOKEdit->click();
   EXPECT_EQ(quiet.count(), 0);
+}
+
+// Comparing KOI8-R or 866 files, the page shows the characters the files hold at the caret, box
+// drawing too, and writes what is typed there as the file's own bytes; a character the file's code
+// page lacks is refused with a message naming it, and the file stays as it was.
+TEST_F(FormMatchFileEditTest, TheFieldsOfAKoiOrDosComparisonHoldTheFilesCharacters) {
+  const auto chars = [](const char8_t* text) { return QString::fromUtf8(reinterpret_cast<const char*>(text)); };
+  const QString frame = chars(u8"┌──┐"), doubled = chars(u8"╔══╗"), quoted = chars(u8"«══»");
+  const QString first = chars(u8"┌──┐ кот\r\n"), second = chars(u8"╔══╗ кот\r\n");
+  for (const auto& [action, codec] : {std::pair{"aKOI8r", "KOI8-R"}, std::pair{"aDOS", "CP866"}}) {
+    SCOPED_TRACE(codec);
+    const auto bytes = [codec = codec](const QString& text) { return Iconv(text.toStdString(), "UTF-8", codec); };
+    w->Action(action)->trigger();
+    ASSERT_TRUE(StartLineCompare(w, WriteProgramFile("a.txt", bytes(first)), WriteProgramFile("b.txt", bytes(second)), {}));
+    TFormMatchFileEdit* d = Open(1, 0, 0);
+    d->edNumSymb->setValue(4);
+    EXPECT_EQ(d->edInpSymb->text(), frame);
+    d->cbRegim->setChecked(true);
+    d->cbRegimClick();
+    EXPECT_EQ(d->edOutSymb->text(), doubled);
+    d->edOutSymb->setText(quoted);
+    TestUi().Clear();
+    d->bbOKEdit->click();
+    const std::vector<std::string> refused = {"Символ, которого нет в кодировке файла " + std::string(action).substr(1, 3) +
+                                              ": \"«\" (171)\r\nТекст не вставлен"};
+    EXPECT_EQ(TestUi().Texts("message"), refused);
+    EXPECT_EQ(CompareRec.Cmp1.Pieces.Read(0, 100), bytes(first));
+    d->cbRegimClick();  // the partner's characters again
+    d->bbOKEdit->click();
+    EXPECT_EQ(CompareRec.Cmp1.Pieces.Read(0, 100), bytes(second));
+    EXPECT_TRUE(CompareRec.Rows[0].Marks.empty());
+    d->done(mrAbort);
+    CompareRec.Cmp1.Modified = false;
+    EndLineCompare(w);
+  }
+}
+
+// The search page finds box drawing typed or pasted into it in the compared window of KOI8-R or
+// 866 files, as the file holds it.
+TEST_F(FormMatchFileEditTest, TheSearchPageFindsTheBoxDrawingOfAKoiOrDosFile) {
+  const auto chars = [](const char8_t* text) { return QString::fromUtf8(reinterpret_cast<const char*>(text)); };
+  const QString first = chars(u8"кот ┌─┐\r\n"), second = chars(u8"пёс\r\n┌─┐ кот\r\n"), typed = chars(u8"─┐ к");
+  for (const auto& [action, codec] : {std::pair{"aKOI8r", "KOI8-R"}, std::pair{"aDOS", "CP866"}}) {
+    SCOPED_TRACE(codec);
+    const auto bytes = [codec = codec](const QString& text) { return Iconv(text.toStdString(), "UTF-8", codec); };
+    w->Action(action)->trigger();
+    ASSERT_TRUE(StartLineCompare(w, WriteProgramFile("a.txt", bytes(first)), WriteProgramFile("b.txt", bytes(second)), {}));
+    ActiveCompareFile = 2;
+    TFormMatchFileEdit* d = GetFormMatchFileEdit();
+    d->ShowPage(true);
+    d->edTextFind->setText(typed);
+    d->cmbDrc->setCurrentIndex(SearchFromStart);
+    TestUi().Clear();
+    d->RunCompareSearch(false);
+    EXPECT_TRUE(TestUi().Texts("message").empty());
+    const TCompareFound& f = CompareRec.Found;
+    ASSERT_EQ(f.File, 2);
+    EXPECT_EQ(CompareRec.Cmp2.Pieces.Read(f.From, f.To - f.From + 1), bytes(typed));
+    EXPECT_EQ(f.From, 6);  // the second line's second character
+    d->done(mrAbort);
+    EndLineCompare(w);
+  }
 }
 
 TEST_F(FormMatchFileEditTest, BinaryFieldsAndTheirHints) {

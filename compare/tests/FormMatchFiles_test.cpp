@@ -35,6 +35,7 @@
 #include "foundation/TextBoundary.h"
 #include "foundation/testing/ModalDriver.h"
 #include "foundation/testing/TestSupport.h"
+#include "foundation/tests/ToolOutput.h"
 #include "support/CompareWindows.h"
 
 namespace fs = std::filesystem;
@@ -185,6 +186,73 @@ TEST_F(FormMatchFilesTest, TheSearchPagesFragmentChecks) {
   EXPECT_NE(StrucRec.ViewMode, 5);
   CountContextInEditorText = nullptr;
   d->SetShowRes(0);
+}
+
+// Over KOI8-R files the search page takes a fragment by its characters: chosen in file 1 it shows
+// the box drawing it holds, typed it is searched as the file holds it and counted through a
+// context that gives each character Windows-1251 lacks by its number; a typed character the code
+// page lacks is refused.
+TEST_F(FormMatchFilesTest, TheSearchPageTakesTheFragmentOfAKoiFileByItsCharacters) {
+  const auto koi = [](const char8_t* text) { return Iconv(reinterpret_cast<const char*>(text), "UTF-8", "KOI8-R"); };
+  const auto chars = [](const char8_t* text) { return QString::fromUtf8(reinterpret_cast<const char*>(text)); };
+  const QString fragment = chars(u8"┌─┐ кот"), quoted = chars(u8"«кот»");
+  ASSERT_TRUE(w->ShowFile(WriteProgramFile("own.txt", "own text\r\n")));
+  w->Action("aKOI8r")->trigger();
+  const std::string a = WriteProgramFile("a.txt", koi(u8"first\r\nx ┌─┐ кот\r\n"));
+  const std::string b = WriteProgramFile("b.txt", koi(u8"┌─┐ кот и ┌─┐ кот\r\n┌─┐ кит\r\n"));
+  // Chosen in file 1 with Ctrl+Ins: the dialog comes back showing it.
+  d->pcMatch->setCurrentIndex(2);
+  d->edInpfil1->setText(ToQt(a));
+  d->bbGetfrgClick();
+  ASSERT_EQ(StrucRec.FileName, a);
+  ASSERT_EQ(StrucRec.CodePage, "KOI");
+  StrucRec.SelKind = 1;
+  StrucRec.SelFirstLine = StrucRec.SelLastLine = 2;
+  StrucRec.SelFirstCol = 3;
+  StrucRec.SelLastCol = 9;
+  QString memo;
+  ModalDriver driver;
+  driver.Then([&](QWidget* dialog) {
+    auto* m = static_cast<TFormMatchFiles*>(dialog);
+    memo = m->mmFrSch->toPlainText();
+    m->bbCancel->click();
+  });
+  int copy = VkInsert;
+  w->FormKeyDown(w, copy, ssCtrl);
+  EXPECT_EQ(memo, fragment);
+  EXPECT_EQ(driver.Unexpected(), 0);
+  QCoreApplication::processEvents();
+  // Typed: searched in file 2 as its bytes.
+  d = GetFormMatchFiles();
+  d->edInpfil1->clear();
+  d->cbSReg2->setChecked(true);
+  d->cbProt2->setChecked(false);
+  d->mmFrSch->setPlainText(fragment);
+  EXPECT_EQ(Run(2, "", b), mrOk);
+  EXPECT_EQ(FragSearchRec.Found, 2);
+  std::string written;
+  ReadWholeFile(ProgramFile(kTypedFragmentFile), written);
+  const std::string typedBytes = koi(u8"┌─┐ кот\r\n");
+  EXPECT_EQ(written, typedBytes);
+  ASSERT_TRUE(EndLineCompare(w));
+  // Counted through a context.
+  std::string counted;
+  CountContextInEditorText = [&](TStrucRec&, const std::string& context, bool, std::int64_t& count) {
+    counted = context;
+    count = 2;
+    return true;
+  };
+  d->SetShowRes(1);
+  d->mmFrSch->setPlainText(fragment);
+  EXPECT_EQ(Run(2, "", b), mrOk);
+  EXPECT_EQ(counted, "\\u250C\\u2500\\u2510 кот");
+  CountContextInEditorText = nullptr;
+  d->SetShowRes(0);
+  // A character KOI8-R lacks.
+  d->mmFrSch->setPlainText(quoted);
+  EXPECT_EQ(Run(2, "", b), mrIgnore);
+  EXPECT_EQ(TestUi().Texts("message"),
+            std::vector<std::string>{"Символ, которого нет в кодировке файла KOI: \"«\" (171)\r\nТекст не вставлен"});
 }
 
 TEST_F(FormMatchFilesTest, ControlsOfThePages) {

@@ -37,6 +37,7 @@
 #include "foundation/SharedState.h"
 #include "foundation/testing/ModalDriver.h"
 #include "foundation/testing/TestSupport.h"
+#include "foundation/tests/ToolOutput.h"
 #include "pageblock/FormDataBase.h"
 #include "pageblock/FormEditControl2.h"
 #include "pageblock/QueryStore.h"
@@ -290,6 +291,56 @@ TEST_F(SearchWindow, F3ReleasedBeforeAnyRunSearchesTheLineEditorsText) {
   EXPECT_EQ(d->sgTcnt[0]->rowCount(), 2);
   EXPECT_FALSE(d->bbNext->isEnabled());
   EXPECT_EQ(StrucRec.SearchMode, -1);
+}
+
+// A selection of a KOI8-R or 866 file copied with Ctrl+Ins and pasted with Shift+Ins into the
+// search window's table is a literal context that finds that selection again: each character
+// Windows-1251 lacks stands there by its number ("\\u2500"), the others as they are, the special
+// ones escaped. "Без учета регистра" folds the letters, never one box character into another
+// ("╨" and "╙" are held by a lower and an upper case letter).
+TEST_F(SearchWindow, ASelectionOfAKoiOrDosFilePastedIntoTheTableFindsItselfAgain) {
+  const std::string text = reinterpret_cast<const char*>(
+      u8"a ╨╙ [┌─┐] Кот\r\nb ╨╙ [┌─┐] Кот ╙╨\r\nc ╙╨ [┌─┐] КОТ\r\nd ╨╙ [┌─┐] КОТ\r\n");
+  const std::string context = "\\u2568\\u2559 @[\\u250C\\u2500\\u2510@] Кот";
+  int n = 0;
+  for (const auto& [action, codec] : {std::pair{"aKOI8r", "KOI8-R"}, std::pair{"aDOS", "CP866"}}) {
+    SCOPED_TRACE(codec);
+    TestUi().Clear();
+    Open(WriteFile("frame" + std::to_string(n++) + ".txt", Iconv(text, "UTF-8", codec)));
+    w->Action(action)->trigger();
+    // "╨╙ [┌─┐] Кот" of the second line.
+    QTest::keyClick(w->pbInfo, Qt::Key_Down);
+    for (int i = 0; i < 2; ++i) QTest::keyClick(w->pbInfo, Qt::Key_Right);
+    for (int i = 0; i < 12; ++i) QTest::keyClick(w->pbInfo, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(w->pbInfo, Qt::Key_Insert, Qt::ControlModifier);
+    const std::u16string selected = u"╨╙ [┌─┐] Кот";
+    EXPECT_EQ(TestUi().ClipboardChars(), selected);
+    WhenShown([&] {
+      TFormUpdateFile2* d = FormUpdateFile2;
+      ASSERT_TRUE(d && d->isVisible());
+      // Typed into as a user types: the line editor has the keyboard.
+      QApplication::setActiveWindow(d);
+      d->edTcnt[0]->setFocus();
+      EXPECT_TRUE(d->edTcnt[0]->hasFocus());
+      QTest::keyClick(d->edTcnt[0], Qt::Key_Insert, Qt::ShiftModifier);
+      EXPECT_EQ(CellText(d->sgTcnt[0], 1, 1), context);
+      d->cbCase[0]->setChecked(true);
+      d->cmbDrc[0]->setCurrentIndex(SearchFromStart);
+      QTest::mouseClick(d->bbBegin, Qt::LeftButton);
+      if (d->isVisible()) d->done(mrCancel);
+    });
+    w->Action("aFind")->trigger();
+    std::vector<std::int64_t> found;
+    for (int k = 0; k < 5 && StrucRec.SelFirstLine != 0 && TestUi().Texts("message").empty(); ++k) {
+      EXPECT_EQ(StrucRec.SelFirstCol, 3);
+      EXPECT_EQ(StrucRec.SelLastCol, 14);
+      found.push_back(StrucRec.SelFirstLine);
+      w->Action("hmSrch_3")->trigger();
+    }
+    EXPECT_EQ(found, (std::vector<std::int64_t>{1, 2, 4}));
+    EXPECT_EQ(TestUi().Texts("message"), Lines{"Контекст \"" + context + "\"\r\nбольше не найден!"});
+    EXPECT_EQ(Text(), Iconv(text, "UTF-8", codec));
+  }
 }
 
 TEST_F(SearchWindow, QueryHistoryAndOptionsAreKeptInTheSettings) {

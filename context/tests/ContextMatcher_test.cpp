@@ -346,6 +346,42 @@ TEST(ContextMatcherPaths, AContextMarkedAsTakingACharacterNeverMatchesTheEmptyTe
 
 namespace {
 
+// The text of the first match of pat in text, or "-".
+std::string FirstFound(const TSearchPat1& pat, const std::string& text) {
+  for (int p = 1; p <= static_cast<int>(text.size()); ++p) {
+    TStringList spans;
+    if (!MatchContext(pat, text, p, false, spans)) continue;
+    const std::string& whole = spans[spans.Count() - 1];
+    const int from = std::stoi(whole.substr(0, whole.find('|')));
+    const int to = std::stoi(whole.substr(whole.find('|') + 1));
+    return text.substr(static_cast<size_t>(from - 1), static_cast<size_t>(to - from + 1));
+  }
+  return "-";
+}
+
+// A context compiled for a code page and the text of its first match in a text read from there,
+// or "-".
+struct TPageFind {
+  CyrPage page;
+  const char* context;
+  const std::string& text;
+  const char* found;
+};
+
+// Each context of cases finds what it says, whether the run ignores case or not.
+template <size_t N>
+void ExpectFirstFinds(const TPageFind (&cases)[N]) {
+  for (int fold = 0; fold < 2; ++fold) {
+    EDR->IgnoreCase = fold == 1;
+    for (const TPageFind& c : cases) {
+      SCOPED_TRACE(std::string(CyrPageName(c.page)) + " " + c.context + (fold ? " ignoring case" : ""));
+      TSearchPat1 pat;
+      ASSERT_TRUE(Raise(CompileSearchForPage(c.context, pat, c.page, false)));
+      EXPECT_EQ(FirstFound(pat, c.text), c.found);
+    }
+  }
+}
+
 // A KOI8-R or 866 text is read through the stored tables: the characters Windows-1251 has are
 // themselves, the byte of each one the code page lacks stands for one of the code page's own. No
 // search character the code page lacks finds anything there, and what it has is found as in
@@ -357,12 +393,7 @@ TEST(ContextMatcherPages, ASearchCharacterTheCodePageLacksFindsNothingInItsText)
   const std::string koi = RecodeByTable("\xB9""1 \xA3\xCF\xC4", TabKoiWinStored);
   ASSERT_EQ(dos.substr(0, 2), "\x93\x93");  // "═" stands as "“"
   ASSERT_EQ(koi[0], '\xB9');                  // "╧" stands as "№"
-  const struct {
-    CyrPage page;
-    const char* context;
-    const std::string& text;
-    const char* found;  // the text of the first match, or "-"
-  } cases[] = {
+  const TPageFind cases[] = {
       {CyrPage::Dos, "“", dos, "-"},
       {CyrPage::Dos, "x“y", dos, "-"},
       {CyrPage::Dos, "x?y", dos, "x\x93y"},
@@ -381,24 +412,7 @@ TEST(ContextMatcherPages, ASearchCharacterTheCodePageLacksFindsNothingInItsText)
       {CyrPage::Win, "“", dos, "\x93"},
       {CyrPage::Win, "№", koi, "№"},
   };
-  for (int fold = 0; fold < 2; ++fold) {
-    EDR->IgnoreCase = fold == 1;
-    for (const auto& c : cases) {
-      SCOPED_TRACE(std::string(CyrPageName(c.page)) + " " + c.context + (fold ? " ignoring case" : ""));
-      TSearchPat1 pat;
-      ASSERT_TRUE(Raise(CompileSearchForPage(c.context, pat, c.page, false)));
-      std::string found = "-";
-      for (int p = 1; p <= static_cast<int>(c.text.size()) && found == "-"; ++p) {
-        TStringList spans;
-        if (!MatchContext(pat, c.text, p, false, spans)) continue;
-        const std::string& whole = spans[spans.Count() - 1];
-        const int from = std::stoi(whole.substr(0, whole.find('|')));
-        const int to = std::stoi(whole.substr(whole.find('|') + 1));
-        found = c.text.substr(static_cast<size_t>(from - 1), static_cast<size_t>(to - from + 1));
-      }
-      EXPECT_EQ(found, c.found);
-    }
-  }
+  ExpectFirstFinds(cases);
   FreeEditRec();
 }
 
@@ -424,6 +438,12 @@ TEST(ContextMatcherPages, TheFormOfAContextForACodePage) {
       {CyrPage::Koi, "%%кот", true, "%% [ ] @кот /"},
       {CyrPage::Koi, "$$", true, "$$ [ ] /"},
       {CyrPage::Win, "«x»", false, "@«x» /"},
+      // Characters given by their numbers: the byte a 866 text holds "═" by, a character of its
+      // own as if typed, one it lacks as nothing.
+      {CyrPage::Dos, "a\\u2550*", false, "@a [ @“ ] * /"},
+      {CyrPage::Dos, "a\\u0431в", false, "@aбв /"},
+      {CyrPage::Dos, "[x\\u2550\\u00AB]", false, "[ @x | @“ ] /"},
+      {CyrPage::Win, "a\\u2550", false, "@a [ ] /"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(CyrPageName(c.page)) + " " + c.context);
@@ -432,6 +452,43 @@ TEST(ContextMatcherPages, TheFormOfAContextForACodePage) {
     EXPECT_EQ(DumpSearchLine(pat), c.dump);
   }
   ResetContextStateForTests();
+}
+
+// A character given by its number ("\\u2550") is that character in the text of any code page:
+// in a 866 or KOI8-R text the byte that stands in for one Windows-1251 lacks, matched as it is
+// whatever the case option (in KOI8-R "╨" and "╙" stand as "є" and "Є"); a character the code
+// page lacks finds nothing, Windows-1251's own ones are found as typed. Without four hexadecimal
+// digits the context is refused.
+TEST(ContextMatcherPages, ACharacterGivenByItsNumberFindsItselfInTheTextOfItsCodePage) {
+  CreateEditRec();
+  const std::string dos = RecodeByTable("\xCD\xCD x\xCDy \xC4\xA3\xAE\xA4 \xFC""5 \xC4\xCD", TabDosWinStored);
+  const std::string koi = RecodeByTable("\xBA\xAA \xAA\xBA \xEB\xCF\xD4", TabKoiWinStored);  // "╨╙ ╙╨ Кот"
+  ASSERT_EQ(koi.substr(0, 2), "\xBA\xAA");
+  const TPageFind cases[] = {
+      {CyrPage::Dos, "\\u2550", dos, "\x93"},
+      {CyrPage::Dos, "x\\u2550y", dos, "x\x93y"},
+      {CyrPage::Dos, "\\u2550+", dos, "\x93\x93"},
+      {CyrPage::Dos, "\\u2500\\u2550", dos, "\x8A\x93"},
+      {CyrPage::Dos, "[\\u2500\\u2550]+", dos, "\x93\x93"},
+      {CyrPage::Dos, "x[~\\u2550]", dos, "-"},
+      {CyrPage::Dos, "\\u201C", dos, "-"},
+      {CyrPage::Dos, "\\u2116\\u0035", dos, "№5"},
+      {CyrPage::Dos, "\\u0433\\u043E\\u0434", dos, "год"},
+      {CyrPage::Win, "\\u2550", dos, "-"},
+      {CyrPage::Win, "\\u201C\\u201C", dos, "\x93\x93"},
+      {CyrPage::Koi, "\\u2559", koi, "\xAA"},
+      {CyrPage::Koi, "\\u2559\\u2568", koi, "\xAA\xBA"},
+      {CyrPage::Koi, "[\\u2559]\\u2568", koi, "\xAA\xBA"},
+      {CyrPage::Koi, "\\u041A\\u043E\\u0442", koi, "Кот"},
+      {CyrPage::Koi, "\\u00AB", koi, "-"},
+      {CyrPage::Koi, "[\\u00AB\\u2568]", koi, "\xBA"},
+  };
+  ExpectFirstFinds(cases);
+  for (const char* bad : {"\\u25", "a\\u25G0", "[\\u]"}) {
+    TSearchPat1 pat;
+    EXPECT_FALSE(CompileSearchForPage(bad, pat, CyrPage::Dos, false).Ok()) << bad;
+  }
+  FreeEditRec();
 }
 
 }  // namespace

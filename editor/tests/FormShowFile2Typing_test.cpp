@@ -9,6 +9,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -28,6 +30,7 @@
 #include "foundation/IniFile.h"
 #include "foundation/InputHelpers.h"
 #include "foundation/ModalResult.h"
+#include "foundation/QtUiPort.h"
 #include "foundation/SharedState.h"
 #include "foundation/UiPort.h"
 #include "foundation/testing/ModalDriver.h"
@@ -572,6 +575,111 @@ TEST_F(EditorTyping, TheFilesOwnBytesCopiedAndPastedGoBackAsTheyWere) {
     w = EnsureFormShowFile2();
     w->show();
   }
+}
+
+// The window build's port with its boxes and questions taken down instead of shown: what the
+// editor puts on the clipboard is what another program of the desktop reads there.
+class DesktopClipboardPort : public QtUiPort {
+ public:
+  void Message(MsgKind, const std::string& text, const std::string&) override { messages.push_back(text); }
+  UiAnswer Ask(const std::string&, const std::string&, unsigned, UiAnswer def) override { return def; }
+  std::vector<std::string> messages;
+};
+
+QString Utf16(const char8_t* utf8) { return QString::fromUtf8(reinterpret_cast<const char*>(utf8)); }
+
+// What is copied or cut from a KOI8-R or 866 file reaches the desktop's clipboard as the
+// characters the editor shows (box drawing as box drawing), however it is taken: Ctrl+Ins,
+// Shift+Del, the menu's "Копировать" and "Вырезать", a column block. Pasted back into the file it
+// gives the bytes it was.
+TEST_F(EditorTyping, WhatIsCopiedFromAKoiOrDosFileReachesTheClipboardAsItsCharacters) {
+  auto previous = SetUiPort(std::make_unique<DesktopClipboardPort>());
+  const auto& port = static_cast<const DesktopClipboardPort&>(Ui());
+  enum class Way { CtrlIns, ShiftDel, MenuCopy, MenuCut, Block };
+  const char8_t* const text = u8"┌──┐ Кот ░▒▓\r\n│Ёж│ └─┘ ■√\r\n";
+  const struct {
+    const char* action;
+    const char* codec;
+    Way way;
+    const char8_t* copied;  // what another program reads on the clipboard
+    const char8_t* after;   // the text after the copy pasted back (a cut: where it was)
+  } cases[] = {
+      {"aKOI8r", "KOI8-R", Way::CtrlIns, u8"┌──┐ Кот", u8"┌──┐ Кот ░▒▓┌──┐ Кот\r\n│Ёж│ └─┘ ■√\r\n"},
+      {"aDOS", "CP866", Way::MenuCopy, u8"┌──┐ Кот", u8"┌──┐ Кот ░▒▓┌──┐ Кот\r\n│Ёж│ └─┘ ■√\r\n"},
+      {"aDOS", "CP866", Way::ShiftDel, u8"┌──┐ Кот", text},
+      {"aKOI8r", "KOI8-R", Way::MenuCut, u8"┌──┐ Кот", text},
+      {"aKOI8r", "KOI8-R", Way::Block, u8"┌──┐\r\n│Ёж│", u8"┌──┐┌──┐ Кот ░▒▓\r\n│Ёж││Ёж│ └─┘ ■√\r\n"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.codec) + " " + std::to_string(n));
+    const std::string bytes = Iconv(reinterpret_cast<const char*>(text), "UTF-8", c.codec);
+    ASSERT_FALSE(bytes.empty());
+    Open("copy" + std::to_string(n++) + ".txt", bytes, c.action);
+    QGuiApplication::clipboard()->clear();
+    const bool cut = c.way == Way::ShiftDel || c.way == Way::MenuCut;
+    for (int i = 0; i < (c.way == Way::Block ? 4 : 8); ++i) Press(Qt::Key_Right, Qt::ShiftModifier);
+    if (c.way == Way::Block) Press(Qt::Key_Down, Qt::ShiftModifier);
+    switch (c.way) {
+      case Way::CtrlIns:
+      case Way::Block: Press(Qt::Key_Insert, Qt::ControlModifier); break;
+      case Way::ShiftDel: Press(Qt::Key_Delete, Qt::ShiftModifier); break;
+      case Way::MenuCopy: w->Action("aCopy")->trigger(); break;
+      case Way::MenuCut: w->Action("aCut")->trigger(); break;
+    }
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), Utf16(c.copied));
+    Press(c.way == Way::Block || cut ? Qt::Key_Home : Qt::Key_End, c.way == Way::Block ? Qt::ControlModifier : Qt::NoModifier);
+    Press(Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(Bytes(), Iconv(reinterpret_cast<const char*>(c.after), "UTF-8", c.codec));
+    EXPECT_TRUE(port.messages.empty());
+    delete FormShowFile2;
+    w = EnsureFormShowFile2();
+    w->show();
+  }
+  SetUiPort(std::move(previous));
+}
+
+// A text another program put on the clipboard goes into a KOI8-R or 866 file as the bytes of its
+// characters, box drawing too; a character the file's code page lacks (box drawing in a
+// Windows-1251 file) is refused with a message naming it, and the file stays as it was.
+TEST_F(EditorTyping, AnotherProgramsTextIsPastedByItsCharactersOrRefused) {
+  auto previous = SetUiPort(std::make_unique<DesktopClipboardPort>());
+  auto& port = static_cast<DesktopClipboardPort&>(Ui());
+  const struct {
+    const char* action;
+    const char* codec;
+    const char8_t* clipboard;
+    const char8_t* result;  // the line after the paste; empty: refused with the message
+    const char* message;
+  } cases[] = {
+      {"aDOS", "CP866", u8"╔═╗ №1", u8"да ╔═╗ №1", ""},
+      {"aKOI8r", "KOI8-R", u8"╔═╗ ≤√", u8"да ╔═╗ ≤√", ""},
+      {"aKOI8r", "KOI8-R", u8"╔═╗ №1", u8"", "Символ, которого нет в кодировке файла KOI: \"№\" (185)\r\nТекст не вставлен"},
+      {"aWIN1251", "CP1251", u8"«да» ╔═╗", u8"", "Символ, которого нет в кодировке файла WIN: U+2554\r\nТекст не вставлен"},
+      {"aWIN1251", "CP1251", u8"«да» №1", u8"да «да» №1", ""},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.codec) + " " + std::to_string(n));
+    const std::string before = Iconv("\xE4\xE0 \r\n", "CP1251", c.codec);  // "да "
+    Open("pasted" + std::to_string(n++) + ".txt", before, c.action);
+    Press(Qt::Key_End);
+    QGuiApplication::clipboard()->setText(Utf16(c.clipboard));
+    PasteKind = 1;
+    port.messages.clear();
+    Press(Qt::Key_Insert, Qt::ShiftModifier);
+    if (*c.result) {
+      EXPECT_TRUE(port.messages.empty());
+      EXPECT_EQ(Bytes(), Iconv(reinterpret_cast<const char*>(c.result) + std::string("\r\n"), "UTF-8", c.codec));
+    } else {
+      EXPECT_EQ(port.messages, std::vector<std::string>{c.message});
+      EXPECT_EQ(Bytes(), before);
+    }
+    delete FormShowFile2;
+    w = EnsureFormShowFile2();
+    w->show();
+  }
+  SetUiPort(std::move(previous));
 }
 
 // Characters typed one after the other make one undo entry in insert mode as in overwrite mode:

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "foundation/CodeTables.h"
 #include "foundation/NameForMessage.h"
 #include "foundation/TextBoundary.h"
+#include "foundation/tests/ToolOutput.h"
 
 TEST(TextBoundary, EveryByteRoundTripsThroughQString) {
   std::string all;
@@ -23,6 +25,43 @@ TEST(TextBoundary, CharactersOutsideTheCodePageAreReported) {
   EXPECT_TRUE(FromFsPath(ToFsPath("/tmp/Файл.txt"), out));
   EXPECT_EQ(out, "/tmp/Файл.txt");
   EXPECT_EQ(ToFsPath("Я").string(), "\xd0\xaf");
+}
+
+// A KOI8-R or 866 text held through the stored tables shows, byte for byte, the characters iconv
+// reads in the file, and comes back from them as it was; a character the code page
+// lacks comes back as "?" and is counted.
+TEST(TextBoundary, AKoiOrDosTextGoesToItsCharactersAndBack) {
+  std::string stored;
+  for (int c = 0; c < 256; ++c) stored.push_back(static_cast<char>(c));
+  const struct {
+    CyrPage page;
+    const char* codec;
+    const TCodeTable& toFile;
+  } pages[] = {{CyrPage::Koi, "KOI8-R", TabWinKoiStored}, {CyrPage::Dos, "CP866", TabWinDosStored}};
+  for (const auto& p : pages) {
+    SCOPED_TRACE(p.codec);
+    const QString chars = StoredTextToQt(stored, p.page);
+    EXPECT_EQ(chars.toStdString(), Iconv(RecodeByTable(stored, p.toFile), p.codec, "UTF-8"));
+    TLostChars lost;
+    EXPECT_EQ(StoredTextFromQt(chars, p.page, &lost), stored);
+    EXPECT_EQ(lost.Count, 0);
+    EXPECT_EQ(StoredTextFromQt(QStringLiteral("a\u00AB\u4e2d"), p.page, &lost), "a??");
+    EXPECT_EQ(lost.Count, 2);
+  }
+}
+
+// Characters as a literal search context: the special characters escaped, the ones Windows-1251
+// lacks by their numbers, up to the first CR.
+TEST(TextBoundary, CharactersAsALiteralSearchContext) {
+  const struct {
+    QString chars;
+    const char* context;
+  } cases[] = {
+      {QStringLiteral("a-b [c]"), "a@-b @[c@]"},
+      {QStringLiteral("\u00AB\u2500\u00BB \u2116"), "«\\u2500» №"},
+      {QStringLiteral("\u250Cx\r\ny"), "\\u250Cx"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(EscapeContextCharsOf(c.chars), c.context) << c.context;
 }
 
 // A file-system name as a message names it: what Windows-1251 holds as itself, other characters

@@ -1,5 +1,5 @@
 // The UI port's save dialog of one file type: a name chosen that does not end with the type's
-// extension gets it, whoever answers the dialog.
+// extension gets it, whoever answers the dialog. The queued port's clipboard of characters.
 #include "foundation/UiPort.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +71,22 @@ TEST(SaveDialog, QueuedAndScriptAnswersGetTheExtensionToo) {
     ASSERT_TRUE(script.ChooseSaveFile("Выбор файла для записи", "Текстовые файлы (*.txt)|*.txt", path, ".txt"));
     EXPECT_EQ(path, written);
   }
+}
+
+// Characters put on the queued port's clipboard come back whole while its Windows-1251 text
+// (where a character it lacks is "?") stands; a text put there since, by the port or by a test
+// writing it, is what the clipboard then holds.
+TEST(QueuedClipboard, CharactersStandUntilAnotherTextIsPutThere) {
+  QueuedUiPort port;
+  const std::u16string box = u"┌─┐ да";
+  port.SetClipboardChars(box);
+  EXPECT_EQ(port.clipboard, "??? да");
+  EXPECT_EQ(port.ClipboardChars(), box);
+  port.clipboard = "нет";
+  EXPECT_EQ(port.ClipboardChars(), std::u16string(u"нет"));
+  port.SetClipboardChars(box);
+  port.SetClipboardText("??? да");
+  EXPECT_EQ(port.ClipboardChars(), std::u16string(u"??? да"));
 }
 
 }  // namespace

@@ -604,8 +604,8 @@ TEST_F(SpecPass2, ParagraphRunEnds) {
 }
 
 // Which paragraph lines are stretched to the width: the lines of a paragraph run but its short
-// last line, a last line that lacks at most the slack, a bare paragraph tag; never a line
-// outside a run or a line ending the paragraph with its mark.
+// last line, a last line that lacks at most the slack, a bare paragraph tag, lines holding links
+// as the others; never a line outside a run or a line ending the paragraph with its mark.
 TEST_F(SpecPass2, JustificationDecision) {
   PrepareSpecPass1();
   const std::string face = SpecDefaultFace();
@@ -616,6 +616,9 @@ TEST_F(SpecPass2, JustificationDecision) {
   ASSERT_TRUE(SpecNearFull(full));
   const std::string shortLine = "коротко";
   ASSERT_FALSE(SpecNearFull(shortLine));
+  // The full line with its last word a link to a web page.
+  const std::string linked = full.substr(0, full.rfind(' ') + 1) + "[r](0,\"и\")";
+  ASSERT_TRUE(SpecNearFull(linked));
   struct Case {
     std::vector<std::string> lines;
     std::vector<bool> stretched;
@@ -629,6 +632,10 @@ TEST_F(SpecPass2, JustificationDecision) {
       {{shortLine, full}, {false, false}},
       {{"[p]" + full, full, "", full}, {true, true, false, false}},
       {{"[pp]" + full, full, "[h]Заголовок"}, {true, true, false}},
+      // former fault: a link counted as its tag, not as the text it shows, so that a line nearly
+      // full with it seemed too long to stretch
+      {{"[p]" + full, linked, shortLine + "[/p]"}, {true, true, false}},
+      {{"[p]" + linked, full, shortLine + "[/p]"}, {true, true, false}},
   };
   for (const Case& c : cases) {
     SpecRunState& r = SpecRun();
