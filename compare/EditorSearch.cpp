@@ -285,6 +285,10 @@ TSearchStart NextEditorSearch(TStrucRec& rec) {
   TEditRec& e = *EDR;
   e.ChoicePending = false;
   e.NewOutputPending = true;
+  // A find that took no character leaves the caret where it was made.
+  const bool emptyFind = rec.SelFirstLine > 0 && rec.SelLastLine == rec.SelFirstLine && rec.SelLastCol < rec.SelFirstCol;
+  const std::int64_t foundLine = rec.SelFirstLine;
+  const TPos foundColumn = rec.SelFirstCol;
   ResetSelection(rec);
   rec.SelFirstLine = rec.SelLastLine = 0;
   int line = 0, column = 0;
@@ -292,6 +296,10 @@ TSearchStart NextEditorSearch(TStrucRec& rec) {
     ShowMsg(Tr("Курсор находится вне файла"), 1);
     return TSearchStart::Refused;
   }
+  // Forward from there the search would make the same empty find again: it goes on one
+  // character past it, as a run's search does. (Backward the caret stands before the find, and the
+  // search takes only the characters before the caret.)
+  if (emptyFind && !Backward(e.SearchDirection) && line == foundLine && column == foundColumn) ++column;
   const int lastFound = e.LastFoundLine;
   SetStart(e, line, column, Backward(e.SearchDirection) ? column : static_cast<int>(LineLength(rec, line, false)));
   e.LastFoundLine = line == lastFound && !rec.Modified ? lastFound : 0;

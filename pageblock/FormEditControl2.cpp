@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -534,6 +535,15 @@ void TFormEditControl2::StepButton(int code) {
   ForgetEsc();
   RunEditStep(code);
   SetBusy(false);
+  // "Закончить" came while the step ran, and the step reached a find before it stopped: the run
+  // ends there as "Закончить" ends it.
+  if (std::exchange(finishPending_, false) && EDR && EDR->LDir && !EDR->LDir->Empty() &&
+      EDR->StepMode != StepStop && EDR->StepMode != StepFinish) {
+    if (button) button->setChecked(false);
+    EDR->StopRequested = false;
+    FinishRun();
+    return;
+  }
   AfterStep(code);
 }
 
@@ -610,10 +620,19 @@ void TFormEditControl2::sbIgn4Click() { StepButton(StepSkipAll); }
 
 void TFormEditControl2::bbCancelClick() {
   if (busy_ && !ScriptRunning) {
-    // A step that runs stops as Esc stops it: the run ends there.
-    if (EDR) EDR->StopRequested = true;
+    // A step that runs stops where it is, as Esc stops it, and the run ends there as ended by the
+    // user (the run's end tells it so).
+    finishPending_ = true;
+    if (EDR) {
+      EDR->StopRequested = true;
+      EDR->FinishedByUser = true;
+    }
     return;
   }
+  FinishRun();
+}
+
+void TFormEditControl2::FinishRun() {
   if (EDR) {
     RecordRunStep(StepFinish);
     ForgetEsc();

@@ -132,6 +132,8 @@ class TFormEditControl2 : public QDialog, public TEditStepView, public TConvertS
  private:
   void StepButton(int code);
   void AfterStep(int code);
+  // "Закончить" between steps: the run ends (its question asked), the window closes.
+  void FinishRun();
   void SetBusy(bool on);
   void ClearTitles();
   // The caret at the end of the output box's selection, the selection emptied, the focus there.
@@ -151,6 +153,7 @@ class TFormEditControl2 : public QDialog, public TEditStepView, public TConvertS
   bool convertFill_ = false;  // a code or case conversion filled the window
   bool caretMoved_ = false;   // the user moved the caret in the output box since it was filled
   bool pausePending_ = false;  // "Приостановить" during a step: close when the step returns
+  bool finishPending_ = false; // "Закончить" during a step: the run ends when the step returns
   bool shownOnce_ = false;     // the window was shown: its place is the user's
   bool sinkSet_ = false;
   std::function<void(const std::string&)> savedStatus_;

@@ -74,9 +74,12 @@ TFormListChangeFiles::TFormListChangeFiles(QWidget* parent) : QDialog(parent) {
     for (int c = 0; c < 2; ++c)
       sgListFiles->setColumnWidth(c, sgListFiles->columnWidth(c) + (sgListFiles->columnWidth(c) + 2) / 5);
   }
+  // The titles name no file: neither the keys nor the mouse make their row the one chosen (a
+  // click on it leaves the row offered). They read as titles, not greyed.
   for (int c = 0; c < 2; ++c) {
     auto* title = new QTableWidgetItem(ToQt(TranslateStr(c == 0 ? "ИМЯ КАТАЛОГА" : "ИМЯ ФАЙЛА")));
-    title->setFlags(Qt::ItemIsEnabled);
+    title->setFlags(Qt::NoItemFlags);
+    title->setForeground(palette().brush(QPalette::Active, QPalette::WindowText));
     sgListFiles->setItem(0, c, title);
   }
 }

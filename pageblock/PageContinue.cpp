@@ -146,7 +146,12 @@ void KeepBackupsForNextContinue(int page, TPauseState state) {
 struct TEnd {
   const TContinueHost& host;
   bool gaugeShown = false;
+  bool protocolKept = false;  // the protocol as "Продолжить" found it is kept in "_oldprot.txt"
+  bool wentOn = false;        // the run went on
   ~TEnd() {
+    // A continuation that does not go on leaves the protocol as it found it: the preparation's
+    // header of a new run goes, and no heading of a continuation is written.
+    if (protocolKept && !wentOn) RestoreProtocol();
     const bool scriptGoesOn = ScriptRunning && !ScriptStopRequest;
     if (gaugeShown && !scriptGoesOn && host.Run.Gauge) host.Run.Gauge(false);
     if (!scriptGoesOn) Ui().BusyCursor(false);
@@ -235,6 +240,8 @@ bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
   StepDialogTitles.RunCodeNames.clear();
   Ui().BusyCursor(true);
   TEnd end{host};
+  BackupProtocol();
+  end.protocolKept = true;
   // 3. A new run from the page as it stands.
   TakeRunOptions(p);
   if (!PrepareEditSession(p, true, false)) return false;
@@ -372,8 +379,6 @@ bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
   if (!SetRunCodes(p)) return false;
   // 17.
   if (e.StatisticsOn && !e.Statistics.empty()) e.Statistics[0].DirName = GetCurrentFileDir(true);
-  // 18. The protocol.
-  if (choice.Protocol == 0) ContinueProtocol(p, e.BaseDir);
   // 19. The walk to the file.
   e.DirSearchOpen = e.FileSearchOpen = false;
   if (host.StepPanel) host.StepPanel(TranslateStr("Идет поиск файла редактирования ..."));
@@ -496,6 +501,9 @@ bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
       e.StepsRecorded = recorded == PageRunRecord::Written;
     }
   }
+  // 18. The protocol, now that the run goes on.
+  if (choice.Protocol == 0) ContinueProtocol(p, e.BaseDir);
+  end.wentOn = true;
   // A file that has gone is passed over by the driver, which goes on with the next one.
   e.PassOverCurrentFile = gone;
   if (host.StepPanel) host.StepPanel(TranslateStr("Выберите клавишу редактирования"));

@@ -55,8 +55,9 @@ struct TContinueHost {
 
 // The whole continuation of page's paused run. True when the run went on (the driver was entered);
 // false when a question was declined, a pause file is missing or damaged (reported), or the file
-// to go on with was not found (the page's status says so). The run record and the compiled table
-// are freed at the end, on every path.
+// to go on with was not found (the page's status says so); the protocol is then left as it was
+// found, with no heading of the continuation. The run record and the compiled table are freed at
+// the end, on every path.
 bool ContinuePageRun(const TPageSnapshot& page, const TContinueHost& host);
 
 // The partial output of a paused file differs from the start of the file itself: something in it

@@ -46,11 +46,14 @@ void RecordRunStep(int code) {
 
 std::string UnrecordedText(TUnrecorded what) {
   if (!ScriptRecording || ScriptRunning || !EDR || !EDR->StepsRecorded) return {};
-  const std::string first =
-      TranslateStr(what == TUnrecorded::TypedLine     ? "Ручная правка строки в сценарий не записывается:"
-                   : what == TUnrecorded::PauseInStep ? "Приостановка во время шага редактирования в сценарий не записывается:"
-                                                      : "Прерывание по Esc в сценарий не записывается:");
-  return first + "\r\n" + TranslateStr("повтор сценария пойдет здесь иначе");
+  const char* first = "";
+  switch (what) {
+    case TUnrecorded::TypedLine: first = "Ручная правка строки в сценарий не записывается:"; break;
+    case TUnrecorded::PauseInStep: first = "Приостановка во время шага редактирования в сценарий не записывается:"; break;
+    case TUnrecorded::EscStop: first = "Прерывание по Esc в сценарий не записывается:"; break;
+    case TUnrecorded::FinishInStep: first = "Окончание во время шага редактирования записывается после шага:"; break;
+  }
+  return TranslateStr(first) + "\r\n" + TranslateStr("повтор сценария пойдет здесь иначе");
 }
 
 void TellUnrecorded(TUnrecorded what) {

@@ -31,6 +31,7 @@ enum class TUnrecorded {
   TypedLine,    // a line typed over the proposal, or the caret put into it
   PauseInStep,  // "Приостановить" while a step runs
   EscStop,      // Esc stopped the run
+  FinishInStep, // "Закончить" while a step runs: the finish is kept after the step
 };
 // The text of it (empty when the run's steps are not recorded); TellUnrecorded shows it as a
 // warning.

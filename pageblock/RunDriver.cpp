@@ -55,6 +55,11 @@ namespace {
 
 const char* const kCrLf = "\r\n";
 
+// The protocol's line for a run stopped while a step ran: by Esc, or ended by "Закончить".
+const char* StopLine(const TEditRec& e) {
+  return e.FinishedByUser ? "~~~ Сеанс закончен пользователем ~~~" : "Процесс прерван по Esc";
+}
+
 // The code and case pages convert each line whole, in one step: there is no place in the line
 // to go on from.
 bool ConvertsWholeLines(const TEditRec& e) { return !e.EditorDriven && (e.PageIndex == 1 || e.PageIndex == 2); }
@@ -442,7 +447,7 @@ Session::Boundary Session::RunBoundaryRows(int kind, bool showStatus, const char
   if (!ReplaceFailed) return Boundary::Done;
   Protocol("");
   if (e_.StepMode == StepStop) {
-    Protocol(ProtocolText("Процесс прерван по Esc"));
+    Protocol(ProtocolText(StopLine(e_)));
   } else {
     e_.StepMode = StepStop;
     Protocol(where ? ProtocolText(where) + kCrLf + ProtocolText("контексте таблицы редактирования")
@@ -482,7 +487,7 @@ Next Session::EndFile() {
   // 10. A stopped file.
   if (e_.StepMode == StepStop) {
     Protocol("");
-    Protocol(ProtocolText("Процесс прерван по Esc"));
+    Protocol(ProtocolText(StopLine(e_)));
     Ui().BusyCursor(false);
     e_.StopRequested = true;
     return e_.EditorDriven ? Next::RunEnd : Next::Report;
@@ -907,6 +912,13 @@ void Session::Report() {
     return;
   }
   if (e_.StepMode == StepStop || e_.StepMode == StepFinish) {
+    // "Закончить" that stopped a running step: the run was ended by the user, as "Закончить"
+    // between steps ends it. Its command line keeps the finish; where in the step it came, it cannot.
+    const bool finishInStep = e_.StopRequested && e_.FinishedByUser && !e_.PausedByUser;
+    if (finishInStep) {
+      e_.StopRequested = false;
+      RecordRunStep(StepFinish);
+    }
     if (e_.StopRequested) {
       e_.StopRequested = false;
       // A pause that stopped a running step is the user's pause, no Esc.
@@ -914,7 +926,10 @@ void Session::Report() {
       Ui().Status(TranslateStr("Процесс редактирования прерван по Esc"));
     } else if (!ScriptRunning) {
       Ui().Status(TranslateStr("Процесс редактирования остановлен"));
-      ShowMsg(TranslateStr("Редакторский диалог закончен"), 4);
+      std::string text = TranslateStr("Редакторский диалог закончен");
+      const std::string unrecorded = finishInStep ? UnrecordedText(TUnrecorded::FinishInStep) : std::string();
+      if (!unrecorded.empty()) text += kCrLf + unrecorded;
+      ShowMsg(text, 4);
     }
     return;
   }

@@ -209,6 +209,12 @@ void TScriptReplay::Param(const std::string& line) {
     ReportScriptError(TranslateStr("Ошибка в сценарии: неверное число ") + "\r\n" + line);
     return;
   }
+  // The code page's run records its user code table after the block of the output-directory
+  // options, which has no line 15: the line is the page's.
+  if (block_ && group_ == 1 && section_ == 1 && number == 15) {
+    ApplyScriptParam(sender_, value, number, false, section_, host_);
+    return;
+  }
   ApplyScriptParam(sender_, value, number, block_, group_, host_);
 }
 

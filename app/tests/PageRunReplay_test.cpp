@@ -18,6 +18,8 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTextEdit>
+#include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QAction>
 #include <QToolButton>
 #include <filesystem>
@@ -40,6 +42,7 @@
 #include "foundation/RadioGroup.h"
 #include "pageblock/FormEditContinue.h"
 #include "pageblock/FormListChangeFiles.h"
+#include "pageblock/FormTabUser.h"
 #include "pageblock/PageContinue.h"
 #include "compare/EditorSearch.h"
 #include "compare/FormUpdateFile2.h"
@@ -47,6 +50,7 @@
 #include "pageblock/RunDriver.h"
 #include "pageblock/RunOptions.h"
 #include "pageblock/ScriptWriter.h"
+#include "pageblock/UserCodeTable.h"
 
 namespace {
 
@@ -118,19 +122,26 @@ class PageRunReplay : public ::testing::Test {
   }
 
   // The script replayed by the built program into the emptied output folder: it ends as a
-  // finished script and leaves the files and the run protocol the windowed run left.
-  void ExpectSameReplay(const std::string& script, const std::string& out, const Tree& byHand,
-                        const std::string& protocol) {
+  // finished script and leaves the files the windowed run left. The replay's run protocol.
+  std::string ExpectSameFiles(const std::string& script, const std::string& out, const Tree& byHand) {
     fs::remove_all(ToFsPath(out));
     delete FormComplexEdit;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QTemporaryDir home;
     const TCommandLineReplay r = RunScript(script, home);
-    ASSERT_TRUE(r.finished) << r.err;
+    if (!r.finished) {
+      ADD_FAILURE() << "the replay did not end: " << r.err;
+      return {};
+    }
     EXPECT_EQ(r.rc, 0) << r.err << Get(Home(home) + "_protscr.txt");
     EXPECT_NE(r.err.find(Cp1251ToUtf8("Выполнение сценария закончено!")), std::string::npos) << r.err;
     EXPECT_EQ(ReadTree(out), byHand) << Get(script);
-    EXPECT_EQ(Undated(Get(Home(home) + "_protoc.txt")), Undated(protocol));
+    return Get(Home(home) + "_protoc.txt");
+  }
+  // The same, and the run protocol the windowed run left.
+  void ExpectSameReplay(const std::string& script, const std::string& out, const Tree& byHand,
+                        const std::string& protocol) {
+    EXPECT_EQ(Undated(ExpectSameFiles(script, out, byHand)), Undated(protocol));
   }
 };
 
@@ -241,6 +252,62 @@ TEST_F(PageRunReplay, ARunRecordedOnEachPageReplaysToTheSameFilesAndProtocol) {
     EXPECT_NE(std::find(scriptProtocol.begin(), scriptProtocol.end(), recorded.back()), scriptProtocol.end());
     EXPECT_EQ(scriptProtocol.back(), "КОНЕЦ СЦЕНАРИЯ");
   }
+}
+
+// A code-page run with the user's code table, the table set while the script is recorded as the
+// user sets it in "Задать таблицу перекодировки" (a template for Windows-1251 to KOI8-R made,
+// the replacement of "И" typed over, the template saved to a file and the table taken), replays
+// from its script in a fresh program folder, which holds no table, to the bytes the windowed run
+// wrote: the replay makes the table again from the file the script names.
+TEST_F(PageRunReplay, ACodePageRunWithTheUsersCodeTableReplaysToTheSameBytes) {
+  const std::string base = root + "таблица/";
+  const std::string in = base + "тексты/", out = base + "итог/", script = base + "запись.txt";
+  const std::string table = base + "моя таблица.txt";
+  Put(in + "a.txt", "ИИ\r\nи\r\n");
+  Put(in + "под/b.txt", "Ира\r\n");
+  ModalDriver modal;
+  TFormComplexEdit* w = Shown(1);
+  SetUpPageByHand(w, 1, in, out, modal);
+  QTest::mouseClick(w->cbTabuse_1, Qt::LeftButton, {}, QPoint(4, w->cbTabuse_1->height() / 2));
+  ASSERT_TRUE(w->cbTabuse_1->isChecked());
+  ASSERT_TRUE(BeginScriptRecording(script, false));
+  modal.Then([&table](QWidget* window) {
+    auto* f = qobject_cast<TFormTabUser*>(window);
+    ASSERT_NE(f, nullptr);
+    f->cmbOutcode->setCurrentIndex(TabUserKoi8);
+    QTest::mouseClick(f->bbMakeTab, Qt::LeftButton);
+    QTextCursor c(f->mmTabuser->document()->findBlockByNumber(200));
+    c.movePosition(QTextCursor::EndOfBlock);
+    f->mmTabuser->setTextCursor(c);
+    f->mmTabuser->setFocus();
+    for (int i = 0; i < 3; ++i) QTest::keyClick(f->mmTabuser, Qt::Key_Backspace);
+    QTest::keyClicks(f->mmTabuser, QStringLiteral("Sh"));
+    f->cmbTabtrans->setFocus();
+    QTest::keyClick(f->cmbTabtrans, Qt::Key_Down);
+    f->cmbTabtrans->lineEdit()->setText(ToQt(table));
+    QTest::mouseClick(f->bbSaveTab, Qt::LeftButton);
+    QTest::mouseClick(f->bbRunTabuse, Qt::LeftButton);
+  });
+  QTest::mouseClick(w->bbTabuse_1, Qt::LeftButton);
+  ASSERT_TRUE(fs::exists(ToFsPath(table)));
+  TestUi().answers.push_back(UiAnswer::Yes);  // "Записать редакцию ... в сценарий?"
+  modal.Then([](QWidget* window) {
+    auto* d = qobject_cast<TFormEditControl2*>(window);
+    ASSERT_NE(d, nullptr);
+    QTest::mouseClick(d->sbRun4, Qt::LeftButton);
+  });
+  QTest::mouseClick(w->bbBegin_1, Qt::LeftButton);
+  ScriptRecording = false;
+  EXPECT_EQ(modal.Left(), 0u);
+  EXPECT_EQ(modal.Unexpected(), 0);
+  const Tree byHand = ReadTree(out);
+  ASSERT_EQ(byHand.count("a.txt"), 1u);
+  EXPECT_EQ(byHand.at("a.txt"), "ShSh\r\nи\r\n");  // the template's other codes stay
+  const Lines recorded = SplitLines(Get(script));
+  EXPECT_NE(std::find(recorded.begin(), recorded.end(), "/15/таблица перекодировки пользователя: " + table),
+            recorded.end())
+      << Get(script);
+  ExpectSameReplay(script, out, byHand, Get(ProgramFile("_protoc.txt")));
 }
 
 // A run answered once and ended with "Закончить", its question answered either way, then the
@@ -419,8 +486,47 @@ TEST_F(PageRunReplay, APauseAndTheContinueChosenAreRecordedAndReplayed) {
   }
 }
 
+// "Закончить" pressed while a step runs ends the run as ended by the user, and the recording keeps
+// the finish after that step: the replay ends its run by "Закончить" too, at the first place it
+// can (the next find, where its question takes the answer of a script run, "Нет"), and here, where
+// the step was a skip, writes what the windowed run wrote and ends as a finished script.
+TEST_F(PageRunReplay, AFinishDuringAStepIsRecordedAndTheReplayEndsByItToo) {
+  EscKeys();
+  SetRunEventInterval(std::chrono::milliseconds(0));
+  const std::string base = root + "окончание/";
+  const std::string in = base + "тексты/", out = base + "итог/", script = base + "запись.txt";
+  Put(in + "a.txt", "кот\r\nпёс\r\nпёс\r\nпёс\r\nпёс\r\nкот\r\n");
+  Put(in + "b.txt", "кот и кот\r\n");
+  TFormComplexEdit* w = ContextPage(base, in, out);
+  TestUi().Clear();
+  // The first find of a.txt left ("Пропустить ... Единичная замена"), and "Закончить" while the
+  // search goes on to the next.
+  BeginRecorded(w, script, [](TFormEditControl2* d) {
+    EscKeys().DoAt(2, [d] { QTest::mouseClick(d->bbCancel, Qt::LeftButton); });
+    QTest::mouseClick(d->sbIgn1, Qt::LeftButton);
+    EXPECT_FALSE(d->isVisible());
+  });
+  EscKeys().CancelEscToCome();
+  SetRunEventInterval(std::chrono::milliseconds(50));
+  ScriptRecording = false;
+  const Lines told = TestUi().Texts("message");
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].rfind("Редакторский диалог закончен\r\n", 0), 0u) << told[0];
+  const Tree byHand = ReadTree(out);
+  const std::string protocol = Get(ProgramFile("_protoc.txt"));
+  EXPECT_NE(protocol.find("~~~ Сеанс закончен пользователем ~~~"), std::string::npos) << protocol;
+  EXPECT_EQ(protocol.find("Esc"), std::string::npos) << protocol;
+  const Lines recorded = SplitLines(Get(script));
+  ASSERT_FALSE(recorded.empty());
+  EXPECT_EQ(recorded.back(), ">НАЧАТЬ: 21: 2") << Get(script);
+  const std::string replayed = ExpectSameFiles(script, out, byHand);
+  EXPECT_NE(replayed.find("~~~ Сеанс закончен пользователем ~~~"), std::string::npos) << replayed;
+  EXPECT_EQ(replayed.find("Esc"), std::string::npos) << replayed;
+}
+
 // While a run is recorded, what its replay cannot repeat is told as it happens: a line typed
-// over the proposal before its step, a pause pressed while a step runs, an Esc that stops a step.
+// over the proposal before its step, a pause pressed while a step runs, an Esc that stops a step,
+// "Закончить" pressed while a step runs (kept after the step).
 TEST_F(PageRunReplay, WhatARecordingCannotKeepIsToldWhenItHappens) {
   EscKeys();
   // The run looks for Esc at every line, so the user's press falls inside the step.
@@ -450,6 +556,12 @@ TEST_F(PageRunReplay, WhatARecordingCannotKeepIsToldWhenItHappens) {
          QTest::mouseClick(d->sbRun4, Qt::LeftButton);
        },
        "Прерывание по Esc в сценарий не записывается:"},
+      {"a finish during a step",
+       [](TFormEditControl2* d) {
+         EscKeys().DoAt(2, [d] { QTest::mouseClick(d->bbCancel, Qt::LeftButton); });
+         QTest::mouseClick(d->sbRun4, Qt::LeftButton);
+       },
+       "Окончание во время шага редактирования записывается после шага:"},
   };
   int k = 0;
   for (const auto& c : cases) {

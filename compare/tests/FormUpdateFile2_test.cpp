@@ -1,6 +1,7 @@
 // The editor's search window offscreen over the editor window: Ctrl+F typed into the table and
-// "Дальше" by F3 through the window's own commands, Ctrl+R replacing to the end through the
-// run-step dialog (only the current file's choices offered), undone and saved byte for byte, the
+// "Дальше" by F3 through the window's own commands (past an empty find too), Ctrl+R replacing to
+// the end through the run-step dialog (only the current file's choices offered), undone and saved
+// byte for byte, the
 // line editor's text searched by F3 before any run, typing that takes "Дальше" away, the
 // query history and settings, a query loaded into the search page, a query of the database
 // "KorvixC.db" loaded into the search and searched, saved from the replacement page and read
@@ -106,6 +107,48 @@ TEST_F(SearchWindow, CtrlFSearchesAndF3GoesOnUntilNothingIsLeft) {
   EXPECT_FALSE(FormUpdateFile2->bbNext->isEnabled());
   FormUpdateFile2->done(mrCancel);
   EXPECT_EQ(Text(), "one two one\r\n");
+}
+
+// A context that can take no character finds the empty text: each F3 goes on one character past
+// the empty find, as a run's search does, so every place is found once and the search ends.
+TEST_F(SearchWindow, F3AfterAnEmptyFindGoesOnOneCharacter) {
+  Open(WriteFile("empty.txt", "ab\r\nxc\r\n"));
+  struct Place {
+    std::int64_t line;
+    TPos first, last;  // last < first: nothing taken
+  };
+  const struct {
+    const char* context;
+    std::vector<Place> places;
+  } cases[] = {
+      {"@", {{1, 1, 0}, {1, 2, 1}, {2, 1, 0}, {2, 2, 1}}},  // the escape character alone
+      {"x*", {{1, 1, 0}, {1, 2, 1}, {2, 1, 1}, {2, 2, 1}}},
+      {"%", {{1, 1, 0}, {2, 1, 0}}},  // the start of a line
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.context);
+    TestUi().Clear();
+    WhenShown([&c] {
+      TFormUpdateFile2* d = FormUpdateFile2;
+      ASSERT_TRUE(d && d->isVisible());
+      d->SetTable(0, ContextTable::OneRow(c.context));
+      d->cmbDrc[0]->setCurrentIndex(SearchFromStart);
+      QTest::mouseClick(d->bbBegin, Qt::LeftButton);
+    });
+    w->Action("aFind")->trigger();
+    for (size_t n = 0; n < c.places.size(); ++n) {
+      SCOPED_TRACE(n);
+      if (n > 0) QTest::keyClick(w, Qt::Key_F3);
+      ASSERT_TRUE(TestUi().Texts("message").empty());
+      EXPECT_EQ(StrucRec.SelFirstLine, c.places[n].line);
+      EXPECT_EQ(StrucRec.SelLastLine, c.places[n].line);
+      EXPECT_EQ(StrucRec.SelFirstCol, c.places[n].first);
+      EXPECT_EQ(StrucRec.SelLastCol, c.places[n].last);
+    }
+    QTest::keyClick(w, Qt::Key_F3);
+    EXPECT_EQ(TestUi().Texts("message"), Lines{"Контекст \"" + std::string(c.context) + "\"\r\nбольше не найден!"});
+  }
+  EXPECT_EQ(Text(), "ab\r\nxc\r\n");
 }
 
 // Esc while Ctrl+F searches a long text: the search stops and says so in the status panel, and

@@ -798,6 +798,111 @@ TEST_F(ContinueWindow, AClipboardChangedDuringAPauseIsNamedInTheWarning) {
   }
 }
 
+// A continuation that does not go on leaves the protocol as the paused run left it: no header of a
+// new run and no heading of a continuation are written, whether the user leaves the continuation
+// window, the file chosen from the changed files is not met by the walk (the page no longer
+// walks its subfolders) or the paused file's partial output has gone. The title row of the
+// changed files cannot be chosen: a click on it leaves the file offered, and the run goes on with
+// that file.
+TEST_F(ContinueWindow, AContinuationThatDoesNotGoOnLeavesTheProtocolAsItWas) {
+  auto Read = [](const std::string& file) {
+    std::string bytes;
+    EXPECT_TRUE(ReadWholeFile(file, bytes)) << file;
+    return bytes;
+  };
+  Write("in/a.txt", "кот\r\nкот\r\n");
+  Write("in/Подкаталог/c.txt", "кот\r\nкот\r\n");
+  TFormComplexEdit* w = Shown();
+  SetUpPage(w, "out");
+  Begin(w, "21p");  // a.txt to its end, the first find of c.txt, the pause
+  const std::string paused = Read(ProgramFile("_protoc.txt"));
+  ASSERT_NE(paused.find("~~~ Сеанс прерван пользователем ~~~"), std::string::npos) << paused;
+  const auto output = Output("out");
+  const std::string partial = Read(ProgramFile("_Efout0.txt"));
+  // The continuation window answered: the choice made, then "Продолжить редактирование" (or
+  // "Выйти"); the list of changed files, when it opens, answered by list.
+  auto answer = [](int start, bool leave) {
+    return [start, leave](QWidget* d) {
+      auto* c = qobject_cast<TFormEditContinue*>(d);
+      ASSERT_NE(c, nullptr);
+      QRadioButton* item = c->rgEdCont->Item(start);
+      QTest::mouseClick(item, Qt::LeftButton, {}, QPoint(8, item->height() / 2));
+      QTest::mouseClick(leave ? c->bbCancel : c->bbOk, Qt::LeftButton);
+    };
+  };
+  auto choose = [](QWidget* d) {
+    auto* list = qobject_cast<TFormListChangeFiles*>(d);
+    ASSERT_NE(list, nullptr);
+    QTest::mouseClick(list->bbOk, Qt::LeftButton);
+  };
+  const struct {
+    const char* name;
+    std::function<void(ModalDriver&)> answers;
+    const char* status;  // the page's status after it
+  } cases[] = {
+      {"Выйти", [&](ModalDriver& m) { m.Then(answer(ContinueAtPausedPosition, true)); }, ""},
+      {"the chosen file not met",
+       [&](ModalDriver& m) {
+         QTest::mouseClick(w->cbSubdir_0, Qt::LeftButton, {}, QPoint(4, w->cbSubdir_0->height() / 2));
+         ASSERT_FALSE(w->cbSubdir_0->isChecked());
+         m.Then(answer(ContinueAtChosenFile, false)).Then(choose);
+       },
+       "Файл для продолжения редакции не найден"},
+      {"the partial output gone",
+       [&](ModalDriver& m) {
+         std::remove(ProgramFile("_Efout0.txt").c_str());
+         m.Then(answer(ContinueAtPausedPosition, false));
+       },
+       nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestUi().Clear();
+    TestUi().answers.push_back(UiAnswer::Yes);  // "Будут восстановлены параметры редактирования ..."
+    {
+      ModalDriver modal;
+      c.answers(modal);
+      QTest::mouseClick(w->bbContinue_0, Qt::LeftButton);
+      EXPECT_EQ(modal.Left(), 0u);
+      EXPECT_EQ(modal.Unexpected(), 0);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (c.status) EXPECT_EQ(w->PageStatusText(0), c.status);
+    EXPECT_EQ(Read(ProgramFile("_protoc.txt")), paused);
+    EXPECT_EQ(Output("out"), output);
+    if (!w->cbSubdir_0->isChecked()) QTest::mouseClick(w->cbSubdir_0, Qt::LeftButton, {}, QPoint(4, w->cbSubdir_0->height() / 2));
+    ASSERT_TRUE(WriteFileAtomic(ProgramFile("_Efout0.txt"), partial));
+  }
+
+  // The title row clicked, then "Выбрать": the file offered (c.txt, the paused one) stays chosen,
+  // and the run goes on with it; now the protocol says it goes on.
+  TestUi().Clear();
+  TestUi().answers.push_back(UiAnswer::Yes);
+  {
+    ModalDriver modal;
+    modal.Then(answer(ContinueAtChosenFile, false))
+        .Then([](QWidget* d) {
+          auto* list = qobject_cast<TFormListChangeFiles*>(d);
+          ASSERT_NE(list, nullptr);
+          QTableWidget* grid = list->sgListFiles;
+          const QRect title = grid->visualItemRect(grid->item(0, 1));
+          QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, title.center());
+          EXPECT_EQ(list->CurrentFile(), (std::pair<std::string, std::string>{"Подкаталог/", "c.txt"}));
+          QTest::mouseClick(list->bbOk, Qt::LeftButton);
+        })
+        .Then(StepPresses("4"));
+    QTest::mouseClick(w->bbContinue_0, Qt::LeftButton);
+    EXPECT_EQ(modal.Left(), 0u);
+    EXPECT_EQ(modal.Unexpected(), 0);
+  }
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(Read(tree("out/Подкаталог/c.txt")), "пёс\r\nпёс\r\n");
+  const std::string continued = Read(ProgramFile("_protoc.txt"));
+  EXPECT_EQ(continued.rfind(paused, 0), 0u) << continued;
+  EXPECT_NE(continued.find("~~Сеанс:    Контекстная замена символов (продолжение)", paused.size()), std::string::npos)
+      << continued;
+}
+
 }  // namespace
 
 namespace {

@@ -10,6 +10,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 #include "foundation/EditRec.h"
 #include "foundation/ModalResult.h"
@@ -130,6 +131,51 @@ TEST_F(ContinueDialogTest, AFileChosenFromTheListComesBackAsTheListHoldsIt) {
   EXPECT_EQ(choice.ChosenDir, "Sub Dir/");  // what the run looks for
   EXPECT_EQ(choice.ChosenName, "B.txt");
   EXPECT_EQ(FromQt(FormListChangeFiles->lbBaseDir_2->text()), "/Base/");
+}
+
+// The title row of the changed files names no file: no key and no click makes it the row chosen,
+// so "Выбрать" always takes a file (the keys stop at the first file, the mouse leaves the file
+// offered).
+TEST_F(ContinueDialogTest, TheTitleRowOfTheChangedFilesIsNeverChosen) {
+  TFormEditContinue* d = GetFormEditContinue();
+  d->SetPausedRun("/base/", "*.txt", "x/c.txt");
+  GetFormListChangeFiles()->SetFiles("/base/", files);
+  auto onTitle = [](QTableWidget* grid) { return grid->visualItemRect(grid->item(0, 1)).center(); };
+  const struct {
+    const char* name;
+    std::function<void(QTableWidget*)> reach;
+    const char* chosen;
+  } ways[] = {
+      {"Up from the first file",
+       [](QTableWidget* g) {
+         QTest::keyClick(g, Qt::Key_Up);
+         QTest::keyClick(g, Qt::Key_Up);
+         QTest::keyClick(g, Qt::Key_Up);
+       },
+       "a.txt"},
+      {"Page Up", [](QTableWidget* g) { QTest::keyClick(g, Qt::Key_PageUp); }, "a.txt"},
+      {"Ctrl+Home", [](QTableWidget* g) { QTest::keyClick(g, Qt::Key_Home, Qt::ControlModifier); }, "a.txt"},
+      {"a click", [&](QTableWidget* g) { QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, onTitle(g)); }, "x/c.txt"},
+      {"a double click", [&](QTableWidget* g) { QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, onTitle(g)); },
+       "x/c.txt"},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    WhenShown([&way] {
+      QTableWidget* grid = FormListChangeFiles->sgListFiles;
+      ASSERT_EQ(grid->currentRow(), 3);  // the last changed file is offered
+      grid->setFocus();
+      way.reach(grid);
+      EXPECT_GE(grid->currentRow(), 1);
+      ASSERT_TRUE(FormListChangeFiles->isVisible());
+      QTest::mouseClick(FormListChangeFiles->bbOk, Qt::LeftButton);
+    });
+    QTest::mouseClick(d->rgEdCont->Item(ContinueAtChosenFile), Qt::LeftButton);
+    EXPECT_EQ(Field(), way.chosen);
+    // The next way starts from the file offered.
+    GetFormListChangeFiles()->SetFiles("/base/", files);
+  }
+  EXPECT_EQ(FromQt(FormListChangeFiles->sgListFiles->item(0, 1)->text()), "ИМЯ ФАЙЛА");
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QToolButton>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -803,14 +804,20 @@ class EventsPort : public QueuedUiPort {
 };
 
 // Esc, and "Закончить", pressed while "Для всех файлов" runs stop the run where it is, from the
-// first moment the step runs: the files after it are not edited, and the protocol says why.
+// first moment the step runs: the files after it are not edited, and the protocol, the box and
+// the page say why: stopped by Esc, or ended by the user as "Закончить" ends a run.
 TEST_F(StepDialogPageRun, EscOrFinishPressedWhileAStepRunsStopsTheRun) {
   const struct {
     const char* name;
     std::function<void(TFormEditControl2*)> press;
+    const char* protocolLine;
+    const char* told;
+    const char* status;
   } presses[] = {
-      {"Esc", [](TFormEditControl2* d) { QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_Escape); }},
-      {"Закончить", [](TFormEditControl2* d) { QTest::mouseClick(d->bbCancel, Qt::LeftButton); }},
+      {"Esc", [](TFormEditControl2* d) { QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_Escape); },
+       "Процесс прерван по Esc", "Процесс редактирования прерван по Esc", "Процесс редактирования прерван по Esc"},
+      {"Закончить", [](TFormEditControl2* d) { QTest::mouseClick(d->bbCancel, Qt::LeftButton); },
+       "~~~ Сеанс закончен пользователем ~~~", "Редакторский диалог закончен", "Процесс редактирования остановлен"},
   };
   for (const auto& p : presses) {
     SCOPED_TRACE(p.name);
@@ -832,7 +839,14 @@ TEST_F(StepDialogPageRun, EscOrFinishPressedWhileAStepRunsStopsTheRun) {
     EXPECT_FALSE(out.Exists("d.txt"));
     std::string protocol;
     ASSERT_TRUE(ReadWholeFile(ProgramFile("_protoc.txt"), protocol));
-    EXPECT_NE(protocol.find("Процесс прерван по Esc"), std::string::npos) << protocol;
+    EXPECT_NE(protocol.find(std::string("\r\n\r\n") + p.protocolLine + "\r\n"), std::string::npos) << protocol;
+    EXPECT_EQ(TestUi().Texts("message"), std::vector<std::string>{p.told});
+    const std::vector<std::string> status = TestUi().Texts("status");
+    EXPECT_NE(std::find(status.begin(), status.end(), p.status), status.end());
+    if (std::string(p.name) != "Esc") {
+      EXPECT_EQ(protocol.find("Esc"), std::string::npos) << protocol;
+      for (const std::string& shown : status) EXPECT_EQ(shown.find("Esc"), std::string::npos) << shown;
+    }
     delete FormComplexEdit;
   }
 }

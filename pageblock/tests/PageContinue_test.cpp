@@ -283,7 +283,7 @@ TEST_F(PageContinueTest, TheProtocolOfThePausedRunGoesOnOrANewOneStays) {
   }
 }
 
-TEST_F(PageContinueTest, RefusalsLeaveTheOutputAsThePauseLeftIt) {
+TEST_F(PageContinueTest, RefusalsLeaveTheOutputAndTheProtocolAsThePauseLeftThem) {
   WriteInput("in");
   struct Case {
     const char* name;
@@ -311,6 +311,7 @@ TEST_F(PageContinueTest, RefusalsLeaveTheOutputAsThePauseLeftIt) {
     std::filesystem::remove_all(ToFsPath(tree("out")));
     Run(Page("in", "out"), {StepReplaceFile, kPause});
     const auto paused = Output("out");
+    const std::string protocol = Protocol();
     TPageSnapshot p = Page("in", "out");
     c.change(p);
     TestUi().Clear();
@@ -324,6 +325,7 @@ TEST_F(PageContinueTest, RefusalsLeaveTheOutputAsThePauseLeftIt) {
       EXPECT_TRUE(messages.empty());
     }
     EXPECT_EQ(Output("out"), paused);
+    EXPECT_EQ(Protocol(), protocol);  // neither a new run's header nor a continuation's
     EXPECT_EQ(EDR, nullptr);
   }
   // Without the run-state file.
