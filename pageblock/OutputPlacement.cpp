@@ -128,9 +128,16 @@ void ReportFailure(const std::string& text) {
     for (const std::string& line : SplitLines(text)) EDR->FileProtocolLines->Add(line);
 }
 
-// The result of the file in hand under a name the user can find.
+// Set while the result of the file in hand goes into an output folder: the input tree is then
+// no place for it, even when it cannot be put there.
+bool ResultLeavesInputTree = false;
+
+// The result of the file in hand under a name the user can find: beside its input when it was to
+// replace it (in-place editing), else in the program folder, where the summary file not written
+// is kept too.
 std::string KeepResult(const std::string& work) {
-  return KeepRunWorkFile(work, EDR ? EDR->CurrentFileName : std::string());
+  return KeepRunWorkFile(work, EDR ? EDR->CurrentFileName : std::string(),
+                         ResultLeavesInputTree ? ProgramDir() : std::string());
 }
 
 // The result stays where it can be found, and the failure says so.
@@ -277,6 +284,7 @@ void DeliverToDirectory(TRunOutput& out, const TEditRec& e, bool clipboardByCont
   const std::string curDir = GetCurrentFileDir(true);
   const std::string relDir = GetCurrentFileDir(false);
   const std::string& name = e.CurrentFileName;
+  ResultLeavesInputTree = o.RegWorkInd != RegWorkToSourceDir;
 
   // b. The summary file. One that cannot be written there is kept in the program folder under a
   // name no run takes, and the failure says where it lies.
@@ -355,6 +363,7 @@ void DeliverToDirectory(TRunOutput& out, const TEditRec& e, bool clipboardByCont
     const bool own =
         SameFolderOfRun(o.Outdir, curDir) || (!e.BaseDir.empty() && SameFolderOfRun(o.Outdir, e.BaseDir));
     if (!own) target = o.Outdir + name;
+    ResultLeavesInputTree = !own;
   }
   // The status of a regular file replaced in place, taken for its backup, serves its placement
   // too: between the two only the backup is made, which changes neither the file's folder nor its
@@ -543,6 +552,8 @@ bool CompleteOutputFile(TRunOutput& out, bool trim) {
     const bool delivered = (e.FileChanged && e.LineTouched) || (e.SummaryFileOn && (SummaryHasOutput || summaryBytes > 0));
     if (delivered) {
       Deliver(out, e, clipboardByContent);
+      if (!PlacedTarget.empty() && PlacedTarget == GetCurrentFileDir(true) + e.CurrentFileName)
+        NoteRunRewroteInput(PlacedTarget);
     } else if (clipboardByContent && !e.SummaryFileOn && PageRunOptions.OutputKind == OutputToDirectory) {
       // 5. The clipboard's text unchanged, under its short name.
       const std::string target = AddBackslash(OutdirOptions.Outdir) + e.OutputShortName;

@@ -125,14 +125,20 @@ void ContinueProtocol(const TPageSnapshot& page, const std::string& baseDir) {
 }
 
 // The pause files serve a later continue as well: one that ended without a pause of its own
-// leaves them as they were, with the backups it made beside those of the paused run, so that a
-// continue made again from them keeps those originals too.
+// leaves them as they were, with the backups it made beside those of the paused run and the files
+// it wrote beside that run's, so that a continue made again from them keeps those originals too
+// and takes none of those files as an input.
 void KeepBackupsForNextContinue(int page, TPauseState state) {
   if (!EDR || EDR->PausedByUser) return;
   std::vector<std::pair<std::string, std::string>> backups = RunBackupsMade();
-  if (backups.size() == state.Backups.size() || !state.HasCounts || !state.HasReadLine || !state.HasOutput) return;
+  std::vector<std::string> written = RunWrittenFiles();
+  if ((backups.size() == state.Backups.size() && written.size() == state.Written.size()) || !state.HasCounts ||
+      !state.HasReadLine || !state.HasOutput)
+    return;
   state.HasBackups = true;
   state.Backups = std::move(backups);
+  state.HasWritten = true;
+  state.Written = std::move(written);
   WritePauseState(page, state);
 }
 
@@ -254,6 +260,8 @@ bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
   const TPauseState& s = files.State;
   // The backups of the paused run are this run's: the originals they hold are never replaced.
   TakeUpRunBackups(s.Backups);
+  // Nor does it take a file the paused run wrote as an input (an output folder inside the tree).
+  for (const std::string& file : s.Written) NoteRunWrote(file);
   // A run with the summary file goes on with it, one without it without it.
   if (s.ListFileInput != e.ByFileList || (s.HasOutput && s.SummaryFileOn != e.SummaryFileOn)) {
     ShowMsg(Lines2("Сеанс продолжения имеет другой режим замены.", "Проверьте входные параметры."), 1);

@@ -17,6 +17,7 @@
 #include "pageblock/OutputPlacement.h"
 #include "pageblock/RunDriver.h"
 #include "pageblock/RunOptions.h"
+#include "pageblock/WorkFiles.h"
 
 namespace {
 
@@ -199,6 +200,10 @@ std::string EncodePauseState(const TPauseState& s) {
           PutText(out, backup, false);
           PutText(out, original, false);
         }
+        if (s.HasWritten) {
+          PutInt(out, static_cast<std::int32_t>(s.Written.size()));
+          for (const std::string& file : s.Written) PutText(out, file, false);
+        }
       }
     }
   }
@@ -264,6 +269,15 @@ bool DecodePauseState(const std::string& bytes, TPauseState& state, std::string&
           ok = ok && r.Text(backup, false, "27") && r.Text(original, false, "27");
         s.HasBackups = ok;
         last = "27";
+        // The files the run wrote follow in files written since they are kept.
+        if (ok && r.Left() > 0) {
+          std::int32_t written = 0;
+          ok = r.Count(written, 4, 0, "28");
+          s.Written.resize(ok ? static_cast<size_t>(written) : 0);
+          for (std::string& file : s.Written) ok = ok && r.Text(file, false, "28");
+          s.HasWritten = ok;
+          last = "28";
+        }
       }
     }
   }
@@ -402,6 +416,8 @@ TPauseState CapturePauseState() {
   for (TStatisMark& m : s.ChangedFileStarts) within(m);
   s.HasBackups = true;
   s.Backups = RunBackupsMade();
+  s.HasWritten = true;
+  s.Written = RunWrittenFiles();
   return s;
 }
 

@@ -5,8 +5,8 @@
 //
 //   "_Ecntx<p>.bnr"  where the run stands: fifteen fields, integers 32-bit little-endian, texts
 //                    behind their length, then the file in hand's stamp, the run's counts, the
-//                    line in hand as read, the output the run had gathered and the run's
-//                    backups (TPauseState says which field is which);
+//                    line in hand as read, the output the run had gathered, the run's
+//                    backups and the files it wrote (TPauseState says which field is which);
 //   "_Efile<p>.txt"  the files the run changed: relative directory, TAB, name (an old file has a
 //                    blank in place of the TAB: it is split at its first blank);
 //   "_Ecntx.txt"     the context table of the page (context page only): per grid row its number,
@@ -77,6 +77,11 @@ struct TPauseState {
   // of the file whose original it holds (their number, then two texts each).
   bool HasBackups = false;
   std::vector<std::pair<std::string, std::string>> Backups;  // 27
+  // After the backups (a file without it reads with HasWritten false): the files the run wrote
+  // (results, kept results, backups and copies), which its continuation never takes as inputs
+  // (their number, then a text each).
+  bool HasWritten = false;
+  std::vector<std::string> Written;  // 28
 };
 
 // The bytes of "_Ecntx<p>.bnr" for a state.

@@ -10,6 +10,8 @@
 #include <set>
 #include <vector>
 
+#include "foundation/FileIO.h"
+#include "foundation/FileUtils.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/EditRec.h"
 
@@ -20,6 +22,7 @@ std::vector<std::string> Kept;  // results that could not be placed
 std::string Gone;               // a work file known not to exist: renamed into place or removed
 // Files the run wrote (their normal paths), and the tag of the run they belong to.
 std::set<std::string> Written;
+std::set<std::string> Rewritten;  // those of them that replaced their own input
 std::string WrittenTag;
 
 std::string NormalPath(const std::string& path) { return std::filesystem::path(path).lexically_normal().string(); }
@@ -71,6 +74,7 @@ void NoteRunWrote(const std::string& path) {
   RunWorkFileName();  // the run's tag
   if (WrittenTag != EDR->WorkTag) {
     Written.clear();
+    Rewritten.clear();
     WrittenTag = EDR->WorkTag;
   }
   Written.insert(NormalPath(path));
@@ -81,33 +85,67 @@ bool RunWrote(const std::string& path) {
   return Written.count(NormalPath(path)) != 0;
 }
 
+void NoteRunRewroteInput(const std::string& path) {
+  if (EDR && WrittenTag == EDR->WorkTag && Written.count(NormalPath(path))) Rewritten.insert(NormalPath(path));
+}
+
+std::vector<std::string> RunWrittenFiles() {
+  if (!EDR || EDR->WorkTag.empty() || WrittenTag != EDR->WorkTag) return {};
+  std::vector<std::string> files;
+  for (const std::string& file : Written)
+    if (!Rewritten.count(file)) files.push_back(file);
+  return files;
+}
+
 void NoteRunWorkFileOpened(const std::string& path) {
   if (path == Gone) Gone.clear();
 }
 
-std::string KeepRunWorkFile(const std::string& path, const std::string& inputName) {
-  const std::string dir = path.substr(0, path.rfind('/') + 1);
+std::string KeepRunWorkFile(const std::string& path, const std::string& inputName, const std::string& into) {
+  namespace fs = std::filesystem;
+  const std::string own = path.substr(0, path.rfind('/') + 1);
+  const std::string dir = into.empty() ? own : into;
   // A visible name after the input file; a name that already exists is never replaced.
   std::string stem = inputName.empty() ? std::string("result") : inputName;
   while (!stem.empty() && stem.front() == '.') stem.erase(0, 1);
   stem = dir + (stem.empty() ? std::string("result") : stem) + ".edited";
   std::string kept = path;
   std::error_code ec;
-  for (int n = 1; n < 1000; ++n) {
-    const std::string candidate = n == 1 ? stem : stem + "-" + std::to_string(n);
-    if (std::filesystem::exists(std::filesystem::symlink_status(ToFsPath(candidate), ec))) continue;
-    // A hard link never replaces an entry that appeared meanwhile.
-    if (::link(ToFsPath(path).c_str(), ToFsPath(candidate).c_str()) == 0) {
-      std::filesystem::remove(ToFsPath(path), ec);
-      kept = candidate;
-    } else if (errno == EEXIST) {
-      continue;
-    } else {
-      // A file system without links: the name was free a moment ago.
-      std::filesystem::rename(ToFsPath(path), ToFsPath(candidate), ec);
-      if (!ec) kept = candidate;
+  // In another folder the result first gets a temporary name there: a second link, or a copy
+  // where the folder lies on another file system.
+  fs::path source = ToFsPath(path);
+  if (dir != own) {
+    fs::path tmp;
+    bool there = LinkTempName(source, ToFsPath(dir), ".korvix-tmp-", tmp);
+    if (!there) {
+      const int fd = CreateTempFile(ToFsPath(dir), ".korvix-tmp-", tmp);
+      if (fd >= 0) {
+        ::close(fd);
+        there = CopyFileSafely(source, tmp, ec);
+        if (!there) fs::remove(tmp, ec);
+      }
     }
-    break;
+    if (there) source = tmp;
+  }
+  if (dir == own || source != ToFsPath(path)) {
+    for (int n = 1; n < 1000; ++n) {
+      const std::string candidate = n == 1 ? stem : stem + "-" + std::to_string(n);
+      if (fs::exists(fs::symlink_status(ToFsPath(candidate), ec))) continue;
+      // A hard link never replaces an entry that appeared meanwhile.
+      if (::link(source.c_str(), ToFsPath(candidate).c_str()) == 0) {
+        fs::remove(source, ec);
+        kept = candidate;
+      } else if (errno == EEXIST) {
+        continue;
+      } else {
+        // A file system without links: the name was free a moment ago.
+        fs::rename(source, ToFsPath(candidate), ec);
+        if (!ec) kept = candidate;
+      }
+      break;
+    }
+    // Kept elsewhere, the work file goes; a temporary that found no name goes instead.
+    if (source != ToFsPath(path)) fs::remove(kept == path ? source : ToFsPath(path), ec);
   }
   Kept.push_back(kept);
   NoteRunWrote(kept);

@@ -2,6 +2,8 @@
 // display but the offscreen one, the program's own UI port (nothing may wait for a person), a
 // real Windows-1251 tree. The program ends by itself with the status of the replay.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 #include <QByteArray>
 #include <QTemporaryDir>
@@ -356,8 +358,8 @@ TEST_F(ScriptReplay, AnOutputFolderWhoseParameterCannotBeWorkedOutStopsTheRunBef
 
 // A run never takes a file it wrote as an input of its own, whatever its masks: a file of two
 // masks edited in place is edited once (its backup the original, and taken for no input), and a
-// result kept beside its input (its output folder cannot be made) is not edited again by the next
-// mask's pass.
+// result whose output folder cannot be made is kept in the program folder, out of the input tree
+// the next mask's pass walks.
 TEST_F(ScriptReplay, ARunNeverTakesAFileItWroteAsAnInput) {
   Write("blocker", "a file where the output folder should be");
   struct Case {
@@ -371,7 +373,7 @@ TEST_F(ScriptReplay, ARunNeverTakesAFileItWroteAsAnInput) {
       {"the output folder cannot be made",
        Path("blocker/out/"),
        0,
-       {"a.txt", "a.txt.edited", "a.txt.edited-2", "b.txt", "b.txt.edited", "b.txt.edited-2"},
+       {"a.txt", "b.txt"},
        "кот и кот"},
   };
   for (const Case& c : cases) {
@@ -397,6 +399,124 @@ TEST_F(ScriptReplay, ARunNeverTakesAFileItWroteAsAnInput) {
       EXPECT_EQ(Read("in/a.bak"), "кот и кот");
     }
   }
+}
+
+// A result that cannot be put into the output folder the run writes into (the folder cannot be
+// made under a read-only one, a folder of the result's name stands there) is kept in the program
+// folder as "name.edited", and the protocol says so and where it lies: the input tree gets
+// nothing. Edited in place, a result that cannot replace its input stays beside it.
+TEST_F(ScriptReplay, AResultNotPlacedIsKeptOutsideTheInputTreeWhenItGoesToAnOutputFolder) {
+  // A read-only folder, writable again when the test ends however it ends.
+  struct ReadOnly {
+    std::string dir;
+    bool mounted = false;
+    explicit ReadOnly(std::string d) : dir(std::move(d)) {
+      fs::create_directories(ToFsPath(dir));
+      if (::geteuid() == 0) {
+        // Permissions do not stop the superuser: a read-only file system does.
+        mounted = ::mount("tmpfs", dir.c_str(), "tmpfs", MS_RDONLY, "size=64k") == 0;
+      } else {
+        fs::permissions(ToFsPath(dir), fs::perms::owner_read | fs::perms::owner_exec);
+      }
+    }
+    bool Made() const { return mounted || ::geteuid() != 0; }
+    ~ReadOnly() {
+      if (mounted) ::umount(dir.c_str());
+      else fs::permissions(ToFsPath(dir), fs::perms::owner_all);
+    }
+  } readOnly(Path("ro"));
+  struct Case {
+    const char* name;
+    std::string outdir;
+    int regWork;        // 0 into the output folder, 1 back into the input folder
+    bool tree;          // "создать дерево исходного каталога"
+    const char* taken;  // a folder made where a result goes
+    Lines kept;         // where the results not placed lie
+    Lines in;           // the input folder after the run
+  } cases[] = {
+      {"the output folder under a read-only one", Path("ro/out/"), 0, false, nullptr,
+       {Path("a.txt.edited"), Path("b.txt.edited")}, {"a.txt", "sub/", "sub/b.txt"}},
+      {"a folder of the result's name, as a tree", Path("out/"), 0, true, "out/a.txt",
+       {Path("a.txt.edited")}, {"a.txt", "sub/", "sub/b.txt"}},
+      {"a folder of the result's name, flat", Path("out/"), 0, false, "out/b.txt",
+       {Path("b.txt.edited")}, {"a.txt", "sub/", "sub/b.txt"}},
+      {"in place, a folder where the backup goes", Path("in/"), 1, false, "in/a.bak",
+       {Path("in/a.txt.edited")}, {"a.bak/", "a.txt", "a.txt.edited", "sub/", "sub/b.bak", "sub/b.txt"}},
+  };
+  ContextTable query;
+  query.Titles = {"", "Поиск", "Замена", ""};
+  query.Rows.push_back({"1", "кот", "пёс", ""});
+  ASSERT_TRUE(SaveContextTable(query, Path("query.txt"), false).Ok());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.outdir == Path("ro/out/") && !readOnly.Made()) {
+      std::fprintf(stderr, "no read-only folder can be made here: case left out\n");
+      continue;
+    }
+    for (const char* dir : {"in", "out"}) fs::remove_all(ToFsPath(Path(dir)));
+    for (const char* f : {"a.txt.edited", "b.txt.edited", "_protoc.txt"}) std::remove(Path(f).c_str());
+    Write("in/a.txt", "кот\r\n");
+    Write("in/sub/b.txt", "кот кот\r\n");
+    if (c.taken) fs::create_directories(ToFsPath(Path(c.taken)));
+    WriteScript({"#[ЗАМЕНА КОНТЕКСТОВ] {1}", "/1/Входной текст: 0", "/2/Выходной текст: 0",
+                 "/3/Входной каталог: " + Path("in/"), "/4/Шаблон: *.txt", "/5/С подкаталогами: 1",
+                 "/9/Выходной каталог: " + c.outdir, "/15/Запрос: " + Path("query.txt"),
+                 "[ПАРАМЕТРЫ ВЫХОДНОГО КАТАЛОГА]",
+                 "/1/запись измененных файлов (индекс): " + std::to_string(c.regWork),
+                 "/2/выходной каталог: " + c.outdir, "/4/рабочий каталог: " + c.outdir,
+                 "/5/создать дерево исходного каталога (признак): " + std::to_string(c.tree ? 1 : 0), ">НАЧАТЬ: 14"});
+    const TCommandLineReplay r = Run();
+    ASSERT_TRUE(r.finished) << r.err;
+    EXPECT_EQ(EntriesBelow(Path("in/")), c.in) << r.err;
+    EXPECT_EQ(Read("in/a.txt"), "кот\r\n");
+    const Lines protocol = SplitLines(Read("_protoc.txt"));
+    for (const std::string& kept : c.kept) {
+      std::string bytes;
+      EXPECT_TRUE(ReadWholeFile(kept, bytes)) << kept;
+      EXPECT_EQ(bytes, kept.find("b.txt") != std::string::npos ? "пёс пёс\r\n" : "пёс\r\n") << kept;
+      const auto at = std::find(protocol.begin(), protocol.end(), kept);
+      ASSERT_NE(at, protocol.end()) << kept << "\n" << Read("_protoc.txt");
+      EXPECT_EQ(*(at - 1), "Результат редактирования сохранен в файле");
+    }
+    EXPECT_EQ(std::count(protocol.begin(), protocol.end(), "Результат редактирования сохранен в файле"),
+              static_cast<long>(c.kept.size()))
+        << Read("_protoc.txt");
+  }
+}
+
+// A run into an output folder inside its input folder never takes its results as inputs, also
+// when a replayed script pauses it and continues it at the paused position: the continued run
+// passes over the result written before the pause (the replacement would show it edited again).
+TEST_F(ScriptReplay, AResultWrittenBeforeAPauseIsNoInputOfTheContinuedRun) {
+  Write("in/a.txt", "кот ест\r\nкот\r\n");
+  Write("in/b.txt", "кот ест кот\r\n");
+  Write("in/под/c.txt", "кот\r\n");
+  ContextTable query;
+  query.Titles = {"", "Поиск", "Замена", ""};
+  query.Rows.push_back({"1", "кот", "кот2", ""});
+  ASSERT_TRUE(SaveContextTable(query, Path("query.txt"), false).Ok());
+  const std::string out = Path("in/итог/");
+  const Lines page = {"#[ЗАМЕНА КОНТЕКСТОВ] {1}", "/1/Входной текст: 0", "/2/Выходной текст: 0",
+                      "/3/Входной каталог: " + Path("in/"), "/4/Шаблон: *.txt", "/5/С подкаталогами: 1",
+                      "/9/Выходной каталог: " + out, "/15/Запрос: " + Path("query.txt"),
+                      "[ПАРАМЕТРЫ ВЫХОДНОГО КАТАЛОГА]", "/1/запись измененных файлов (индекс): 0",
+                      "/2/выходной каталог: " + out, "/4/рабочий каталог: " + out,
+                      "/5/создать дерево исходного каталога (признак): 0"};
+  Lines script = page;
+  // a.txt to its end, the first find of b.txt, the pause; then the rest at the paused position.
+  script.push_back(">НАЧАТЬ: 12: 11: 3");
+  script.insert(script.end(), page.begin(), page.end());
+  script.insert(script.end(),
+                {"[ПРОДОЛЖЕНИЕ РЕДАКТИРОВАНИЯ]", "/1/начало редактирования (индекс): 0", ">ПРОДОЛЖИТЬ: 14"});
+  WriteScript(script);
+  const TCommandLineReplay r = Run();
+  ASSERT_TRUE(r.finished) << r.err;
+  EXPECT_EQ(r.rc, 0) << r.err << Read("_protscr.txt");
+  EXPECT_EQ(EntriesBelow(out), (Lines{"a.txt", "b.txt", "c.txt"}));
+  EXPECT_EQ(Read("in/итог/a.txt"), "кот2 ест\r\nкот2\r\n");
+  EXPECT_EQ(Read("in/итог/b.txt"), "кот2 ест кот2\r\n");
+  EXPECT_EQ(Read("in/итог/c.txt"), "кот2\r\n");
+  EXPECT_EQ(Read("in/a.txt"), "кот ест\r\nкот\r\n");
 }
 
 // Replacement runs of a script over files of every kind of line end leave what Python's

@@ -540,14 +540,15 @@ TEST_F(ContinueWindow, ThePausedRunsSummaryFileIsThatOfTheRunWithoutAPause) {
 
 // A result that cannot be written where the run writes it (a folder of its name stands there)
 // is kept, and the protocol says so and where it lies, whatever the protocol's kind, as the end
-// box points to it: a file's result beside its input, the summary file in the program folder.
+// box points to it: in the program folder, a file's result as the summary file (the run writes
+// into an output folder, so its input tree gets nothing).
 TEST_F(ContinueWindow, AResultNotWrittenIsNamedInTheProtocolWithWhereItLiesWhateverItsKind) {
   TFormComplexEdit* w = Shown();
   for (const bool summary : {false, true}) {
     for (int kind = 0; kind <= 3; ++kind) {
       SCOPED_TRACE(std::string(summary ? "summary, " : "file, ") + "protocol kind " + std::to_string(kind));
       for (const char* d : {"in", "out"}) std::filesystem::remove_all(ToFsPath(tree(d)));
-      std::remove(ProgramFile("sum1.txt.edited").c_str());
+      for (const char* f : {"sum1.txt.edited", "a.txt.edited"}) std::remove(ProgramFile(f).c_str());
       Write("in/a.txt", "кот\r\nмышь\r\n");
       Write("in/b.txt", "кот кот\r\n");
       SetUpPage(w, "out");
@@ -558,7 +559,7 @@ TEST_F(ContinueWindow, AResultNotWrittenIsNamedInTheProtocolWithWhereItLiesWhate
       TestUi().Clear();
       TestUi().inputs = {"sum1.txt"};
       Begin(w, "4");
-      const std::string kept = summary ? ProgramFile("sum1.txt.edited") : tree("in/a.txt.edited");
+      const std::string kept = ProgramFile(summary ? "sum1.txt.edited" : "a.txt.edited");
       std::string result;
       ASSERT_TRUE(ReadWholeFile(kept, result));
       EXPECT_EQ(result, summary ? "пёс\r\nпёс пёс\r\n" : "пёс\r\nмышь\r\n");
@@ -576,6 +577,34 @@ TEST_F(ContinueWindow, AResultNotWrittenIsNamedInTheProtocolWithWhereItLiesWhate
       EXPECT_EQ(*(failed + 3), kept);
       EXPECT_EQ(std::count(lines.begin(), lines.end(), kept), 1) << protocol;
     }
+  }
+}
+
+// An output tree made inside the input tree (the output folder below the input folder, with
+// "создать дерево исходного каталога") is never taken as input, also when the run is paused and
+// continued at the paused position: the files and the count of finds are those of the run
+// without the pause, and no result is edited again (the replacement would show it twice).
+TEST_F(ContinueWindow, AnOutputTreeInsideTheInputTreeIsNeverTakenAsInputAcrossAPause) {
+  TFormComplexEdit* w = Shown();
+  const std::vector<std::pair<std::string, std::string>> written = {
+      {"a.txt", "кот2\r\n"}, {"b.txt", "кот2 кот2\r\n"}, {"sub/c.txt", "кот2\r\n"}};
+  for (const int pauseAt : {-1, 1}) {
+    SCOPED_TRACE(pauseAt < 0 ? "without a pause" : "paused in b.txt and continued");
+    std::filesystem::remove_all(ToFsPath(tree("in")));
+    Write("in/a.txt", "кот\r\n");
+    Write("in/b.txt", "кот кот\r\n");
+    Write("in/sub/c.txt", "кот\r\n");
+    SetUpPage(w, "in/out");
+    ContextTable t = w->TaskTable();
+    t.Rows = {{"1", "кот", "кот2", ""}};
+    w->SetTaskTable(t);
+    const TAskedAndTold run = RunWithPresses(w, "14", pauseAt, {});
+    EXPECT_EQ(Output("in/out/"), written);
+    EXPECT_FALSE(std::filesystem::exists(ToFsPath(tree("in/out/out"))));
+    EXPECT_EQ(Output("in").size(), 6u);  // the three inputs as they were, and their results
+    EXPECT_EQ(tree.Read("in/a.txt"), "кот\r\n");
+    ASSERT_FALSE(run.told.empty());
+    EXPECT_NE(run.told.back().find("( найдено контекстов: 4 )"), std::string::npos) << run.told.back();
   }
 }
 

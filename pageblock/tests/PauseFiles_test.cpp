@@ -298,6 +298,36 @@ TEST(PauseStateFile, TheBackupsFollowTheOutputGatheredAndOlderFilesReadWithoutTh
   ExpectRefused({{"more backups than the file holds", older + Le(1000), "Поле 27"}});
 }
 
+// The files the run wrote follow the backups, each its path; a file written before they were
+// kept reads without them, and a cut inside them or more of them than the file holds is refused.
+TEST(PauseStateFile, TheFilesWrittenFollowTheBackupsAndOlderFilesReadWithoutThem) {
+  TPauseState s = SampleState();
+  s.HasCounts = true;
+  s.Statistics = {TStatis{}};
+  s.FileStart = {0, 1, TStatis{}};
+  s.HasReadLine = true;
+  s.HasOutput = true;
+  s.HasBackups = true;
+  s.Backups = {{"/тексты/a.bak", "/тексты/a.txt"}};
+  const std::string older = EncodePauseState(s);
+  TPauseState back;
+  std::string error;
+  ASSERT_TRUE(DecodePauseState(older, back, error)) << error;
+  EXPECT_FALSE(back.HasWritten);
+  s.HasWritten = true;
+  s.Written = {"/тексты/a.bak", "/тексты/вывод/a.txt"};
+  const std::string bytes = EncodePauseState(s);
+  std::string tail = Le(2);
+  for (const std::string& file : s.Written) tail += Le(static_cast<std::int32_t>(file.size())) + file;
+  EXPECT_EQ(bytes, older + tail);
+  ASSERT_TRUE(DecodePauseState(bytes, back, error)) << error;
+  EXPECT_TRUE(back.HasWritten);
+  EXPECT_EQ(back.Written, s.Written);
+  EXPECT_EQ(back.Backups, s.Backups);
+  ExpectRefused({{"cut inside the files written", bytes.substr(0, bytes.size() - 1), "Поле 28"},
+                 {"more files written than the file holds", older + Le(1000), "Поле 28"}});
+}
+
 TEST(PauseTextFiles, ChangedFilesKeepBlanksAndOldLinesStillRead) {
   TGridModel grid;
   grid.Rows = {{"", ""}, {"", "a b.txt"}, {"sub dir/", "c.txt"}, {"", ""}};

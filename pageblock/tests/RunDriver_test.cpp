@@ -567,7 +567,8 @@ TEST_F(RunDriverTest, AReadOnlyOutputFolderIsReportedAndTheResultKept) {
 }
 
 // A result that cannot be put in place is a failure everywhere the run reports: the protocol, the
-// statistics and the closing box; it is kept beside its input under a name the user can find.
+// statistics and the closing box; it is kept in the program folder (the run writes into an output
+// folder, so its input tree gets nothing) under a name the user can find.
 TEST_F(RunDriverTest, AResultThatCannotBePlacedCountsAsAFailureNotAChange) {
   tree.Write("in/a.txt", "кот\r\n");
   tree.Write("in/b.txt", "кот\r\n");
@@ -577,7 +578,10 @@ TEST_F(RunDriverTest, AResultThatCannotBePlacedCountsAsAFailureNotAChange) {
   ASSERT_TRUE(run.Start(s));
   run.Step(StepReplaceAll);
   ASSERT_FALSE(run.Waiting());
-  EXPECT_EQ(tree.Read("in/a.txt.edited"), "пёс\r\n");
+  std::string kept;
+  EXPECT_TRUE(ReadWholeFile(ProgramFile("a.txt.edited"), kept));
+  EXPECT_EQ(kept, "пёс\r\n");
+  EXPECT_FALSE(tree.Exists("in/a.txt.edited"));
   EXPECT_EQ(tree.Read("out/b.txt"), "пёс\r\n");
   EXPECT_EQ(tree.Read("in/a.txt"), "кот\r\n");
   const Lines body = run.ProtocolBody();
@@ -586,7 +590,7 @@ TEST_F(RunDriverTest, AResultThatCannotBePlacedCountsAsAFailureNotAChange) {
   EXPECT_EQ(body[4], "Не удалось переименовать файл");
   EXPECT_EQ(body[5].rfind(tree("out/a.txt") + " (IO=", 0), 0u) << body[5];
   EXPECT_EQ(body[6], "Результат редактирования сохранен в файле");
-  EXPECT_EQ(body[7], tree("in/a.txt.edited"));
+  EXPECT_EQ(body[7], ProgramFile("a.txt.edited"));
   EXPECT_EQ(body[8], "~~Файл изменен: b.txt");
   ASSERT_FALSE(EDR->Statistics.empty());
   EXPECT_EQ(EDR->Statistics[0].ChangedFiles, 1);
