@@ -141,6 +141,9 @@ class TEditRec {
   double ProgressOffset = 0;
   int ProgressCount = 0;
   bool GaugeByLines = false;
+  // Lines (bytes) of a single input file per gauge step: one, unless the file has more than the
+  // gauge's range holds.
+  std::int64_t GaugeUnit = 1;
   std::unique_ptr<TStringList> MaskList;  // current mask is the last item
   std::string MaskText;                   // MaskList as one CR LF text
   std::unique_ptr<TStringList> LDir;      // directory stack, paths ending in "/"; objects: level markers

@@ -466,7 +466,7 @@ bool ReadEditLine(std::string& line) {
     if (!end) {
       const double step = e.BinaryFile ? static_cast<double>(line.size() + 2) : 1.0;
       e.ProgressBase += step;
-      if (e.GaugeByLines) e.ProgressCount = static_cast<int>(e.ProgressBase);
+      if (e.GaugeByLines) e.ProgressCount = static_cast<int>(e.ProgressBase / static_cast<double>(e.GaugeUnit));
       ShowRunProgress();
     }
   }

@@ -47,6 +47,8 @@ const TKeptStartState kKeptForTests(StepDialogTitles, ShowStepDialogModal, Clear
 namespace {
 
 const char* const kCrLf = "\r\n";
+// The most steps a gauge of a single input file takes (its range is an int).
+constexpr std::int64_t kGaugeStepsAtMost = std::int64_t{1} << 30;
 
 const char* const kSessions[] = {"Контекстная замена символов", "Преобразование кодов символов",
                                  "Преобразование регистра символов"};
@@ -536,6 +538,7 @@ void CountSessionInput(const TPageSnapshot& p) {
   }
   TEditRec& e = *EDR;
   e.GaugeByLines = false;
+  e.GaugeUnit = 1;
   if (!ScriptRunning && lineCount) {
     // A single file moves the gauge by its lines (by its bytes when it is no text).
     e.GaugeByLines = true;
@@ -543,7 +546,10 @@ void CountSessionInput(const TPageSnapshot& p) {
       bool irregular = false, noEnd = false;
       const std::string file = Trim(p.Input);
       const std::int64_t lines = CountFileLines(file, irregular, noEnd);
-      max = static_cast<int>(std::max<std::int64_t>(irregular ? FileSizeOf(file) : lines, 0)) + 1;
+      const std::int64_t units = std::max<std::int64_t>(irregular ? FileSizeOf(file) : lines, 0);
+      // A file of more lines (bytes) than the gauge's range holds moves it by as many per step.
+      e.GaugeUnit = units / kGaugeStepsAtMost + 1;
+      max = static_cast<int>(units / e.GaugeUnit) + 1;
     } catch (const FileIoError&) {
       e.GaugeByLines = false;
     }

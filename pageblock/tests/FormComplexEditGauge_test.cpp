@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -192,6 +194,51 @@ TEST_F(PageBlockGauge, TheGaugeMovesByFilesAndInsideALongFile) {
     EXPECT_TRUE(w->bbCancel->isVisible());
     EXPECT_EQ(out.Read("b.txt").find("кот на"), std::string::npos);
   }
+}
+
+// A single input of more bytes than the gauge's range holds (a binary file just over 2 GiB,
+// most of it a hole, its one find three quarters in): at the find the gauge stands three
+// quarters along, as it does in a small file.
+TEST_F(PageBlockGauge, AnInputLargerThanTheGaugesRangeMovesItByThePartRead) {
+  TempTree in, out;
+  const std::uintmax_t size = (std::uintmax_t{1} << 31) + (1 << 20), at = size / 4 * 3;
+  in.Write("big.txt", std::string(1, '\0'));
+  {
+    std::fstream file(ToFsPath(in("big.txt")), std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(static_cast<std::streamoff>(at));
+    file.write("\r\nкот\r\n", 7);
+  }
+  std::filesystem::resize_file(ToFsPath(in("big.txt")), size);
+  TFormComplexEdit* w = ContextPage(InputFromFile, in("big.txt"), out);
+  TGaugeSeen seen;
+  int maximum = 0;
+  std::vector<std::string> boxes;
+  // The question of the binary file answered "Нет" (it is searched), the run-step dialog at the
+  // find looked at and ended with "Закончить", its question of the part edited answered "Нет".
+  ModalDriver modal;
+  for (int k = 0; k < 4; ++k)
+    modal.Then([&](QWidget* window) {
+      if (auto* d = qobject_cast<TFormEditControl2*>(window)) {
+        seen = Seen(w);
+        maximum = w->ggPgEdit->maximum();
+        QTest::mouseClick(d->bbCancel, Qt::LeftButton);
+        return;
+      }
+      auto* box = qobject_cast<QMessageBox*>(window);
+      ASSERT_NE(box, nullptr);
+      boxes.push_back(FromQt(box->text()));
+      (box->button(QMessageBox::No) ? box->button(QMessageBox::No) : box->defaultButton())->click();
+    });
+  QTest::mouseClick(w->bbBegin_0, Qt::LeftButton);
+  EXPECT_EQ(modal.Unexpected(), 0);
+  ASSERT_EQ(boxes.size(), 3u);
+  EXPECT_NE(boxes[0].find("Игнорировать поиск по двоичным файлам?"), std::string::npos) << boxes[0];
+  EXPECT_EQ(boxes[1], "Сохранить отредактированную часть текущего файла?");
+  EXPECT_EQ(boxes[2].rfind("Редакторский диалог закончен", 0), 0u) << boxes[2];
+  EXPECT_TRUE(seen.shown);
+  EXPECT_GT(maximum, 1);
+  EXPECT_GE(seen.part, 0.74);
+  EXPECT_LT(seen.part, 0.76);
 }
 
 // A run paused at its find in the second of three files and continued with "Продолжить" at the
