@@ -42,13 +42,12 @@ std::function<void()> ShowStepDialogModal;
 std::function<void(int)> ClearOutputList = [](int side) {
   (side == 0 ? SideLists.Left : SideLists.Right).clear();
 };
-const TKeptStartState kKeptForTests(StepDialogTitles, ShowStepDialogModal, ClearOutputList);
+std::int64_t GaugeStepsAtMost = std::int64_t{1} << 30;
+const TKeptStartState kKeptForTests(StepDialogTitles, ShowStepDialogModal, ClearOutputList, GaugeStepsAtMost);
 
 namespace {
 
 const char* const kCrLf = "\r\n";
-// The most steps a gauge of a single input file takes (its range is an int).
-constexpr std::int64_t kGaugeStepsAtMost = std::int64_t{1} << 30;
 
 const char* const kSessions[] = {"Контекстная замена символов", "Преобразование кодов символов",
                                  "Преобразование регистра символов"};
@@ -548,7 +547,7 @@ void CountSessionInput(const TPageSnapshot& p) {
       const std::int64_t lines = CountFileLines(file, irregular, noEnd);
       const std::int64_t units = std::max<std::int64_t>(irregular ? FileSizeOf(file) : lines, 0);
       // A file of more lines (bytes) than the gauge's range holds moves it by as many per step.
-      e.GaugeUnit = units / kGaugeStepsAtMost + 1;
+      e.GaugeUnit = units / GaugeStepsAtMost + 1;
       max = static_cast<int>(units / e.GaugeUnit) + 1;
     } catch (const FileIoError&) {
       e.GaugeByLines = false;

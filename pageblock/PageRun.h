@@ -81,6 +81,9 @@ bool SetRunCodes(const TPageSnapshot& page);
 // counted by walking it, after which the record is prepared again. Nothing when there is no
 // record or the list window exists.
 void CountSessionInput(const TPageSnapshot& page);
+// The most steps the gauge of a single input file takes (its range is an int): a file of more
+// lines (bytes) moves it by as many per step.
+extern std::int64_t GaugeStepsAtMost;
 // The header lines of the run's protocol after the date line, down to the line of "=".
 std::vector<std::string> PageProtocolHeader(const TPageSnapshot& page);
 

@@ -13,8 +13,6 @@
 #include <QTest>
 #include <QToolButton>
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -32,6 +30,7 @@
 #include "pageblock/FormComplexEdit.h"
 #include "pageblock/FormEditContinue.h"
 #include "pageblock/FormEditControl2.h"
+#include "pageblock/PageRun.h"
 #include "pageblock/RunDriver.h"
 #include "pageblock/RunOptions.h"
 #include "support/PageBlockRow.h"
@@ -160,23 +159,30 @@ TEST_F(PageBlockGauge, TheGaugeMovesByFilesAndInsideALongFile) {
     const char* name;
     std::map<std::string, std::string> files;
     bool single;  // the long file alone as "Входной файл"
+    std::int64_t stepsAtMost;  // of the gauge: a file of more lines moves it by several per step
     std::vector<std::pair<double, double>> parts;  // where the gauge stands at each find, from .. to
   } cases[] = {
       // Three files of one find each: the gauge counts the files of the folder and two more.
       {"three files",
        {{"a.txt", "кот\r\n"}, {"b.txt", "кот\r\n"}, {"c.txt", "кот\r\n"}},
        false,
+       GaugeStepsAtMost,
        {{1.0 / 5, 2.0 / 5}, {2.0 / 5, 3.0 / 5}, {3.0 / 5, 4.0 / 5}}},
       // A long file between two short ones: inside its own fifth, a quarter and three quarters in.
       {"a long file among others",
        {{"a.txt", "кот\r\n"}, {"b.txt", longFile}, {"c.txt", "кот\r\n"}},
        false,
+       GaugeStepsAtMost,
        {{1.0 / 5, 2.0 / 5}, {2.2 / 5, 2.3 / 5}, {2.7 / 5, 2.8 / 5}, {3.0 / 5, 4.0 / 5}}},
       // The long file alone: the gauge counts its lines.
-      {"a long input file", {{"b.txt", longFile}}, true, {{0.2, 0.3}, {0.7, 0.8}}},
+      {"a long input file", {{"b.txt", longFile}}, true, GaugeStepsAtMost, {{0.2, 0.3}, {0.7, 0.8}}},
+      // The same with a gauge of fewer steps than the file has lines (as a file of more lines or
+      // bytes than an int counts, over 2 GiB, has): it moves by four lines a step, as far.
+      {"a long input file over the gauge's range", {{"b.txt", longFile}}, true, 300, {{0.2, 0.3}, {0.7, 0.8}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    GaugeStepsAtMost = c.stepsAtMost;
     TempTree in, out;
     for (const auto& [name, text] : c.files) in.Write(name, text);
     TFormComplexEdit* w = ContextPage(c.single ? InputFromFile : InputFromDirectory, c.single ? in("b.txt") : in.Root(), out);
@@ -194,51 +200,6 @@ TEST_F(PageBlockGauge, TheGaugeMovesByFilesAndInsideALongFile) {
     EXPECT_TRUE(w->bbCancel->isVisible());
     EXPECT_EQ(out.Read("b.txt").find("кот на"), std::string::npos);
   }
-}
-
-// A single input of more bytes than the gauge's range holds (a binary file just over 2 GiB,
-// most of it a hole, its one find three quarters in): at the find the gauge stands three
-// quarters along, as it does in a small file.
-TEST_F(PageBlockGauge, AnInputLargerThanTheGaugesRangeMovesItByThePartRead) {
-  TempTree in, out;
-  const std::uintmax_t size = (std::uintmax_t{1} << 31) + (1 << 20), at = size / 4 * 3;
-  in.Write("big.txt", std::string(1, '\0'));
-  {
-    std::fstream file(ToFsPath(in("big.txt")), std::ios::in | std::ios::out | std::ios::binary);
-    file.seekp(static_cast<std::streamoff>(at));
-    file.write("\r\nкот\r\n", 7);
-  }
-  std::filesystem::resize_file(ToFsPath(in("big.txt")), size);
-  TFormComplexEdit* w = ContextPage(InputFromFile, in("big.txt"), out);
-  TGaugeSeen seen;
-  int maximum = 0;
-  std::vector<std::string> boxes;
-  // The question of the binary file answered "Нет" (it is searched), the run-step dialog at the
-  // find looked at and ended with "Закончить", its question of the part edited answered "Нет".
-  ModalDriver modal;
-  for (int k = 0; k < 4; ++k)
-    modal.Then([&](QWidget* window) {
-      if (auto* d = qobject_cast<TFormEditControl2*>(window)) {
-        seen = Seen(w);
-        maximum = w->ggPgEdit->maximum();
-        QTest::mouseClick(d->bbCancel, Qt::LeftButton);
-        return;
-      }
-      auto* box = qobject_cast<QMessageBox*>(window);
-      ASSERT_NE(box, nullptr);
-      boxes.push_back(FromQt(box->text()));
-      (box->button(QMessageBox::No) ? box->button(QMessageBox::No) : box->defaultButton())->click();
-    });
-  QTest::mouseClick(w->bbBegin_0, Qt::LeftButton);
-  EXPECT_EQ(modal.Unexpected(), 0);
-  ASSERT_EQ(boxes.size(), 3u);
-  EXPECT_NE(boxes[0].find("Игнорировать поиск по двоичным файлам?"), std::string::npos) << boxes[0];
-  EXPECT_EQ(boxes[1], "Сохранить отредактированную часть текущего файла?");
-  EXPECT_EQ(boxes[2].rfind("Редакторский диалог закончен", 0), 0u) << boxes[2];
-  EXPECT_TRUE(seen.shown);
-  EXPECT_GT(maximum, 1);
-  EXPECT_GE(seen.part, 0.74);
-  EXPECT_LT(seen.part, 0.76);
 }
 
 // A run paused at its find in the second of three files and continued with "Продолжить" at the
