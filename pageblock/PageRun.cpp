@@ -503,7 +503,7 @@ bool PrepareEditSession(const TPageSnapshot& p, bool ask, bool keep) {
 }
 
 void CountSessionInput(const TPageSnapshot& p) {
-  if (!EDR || SideLists.Exists) return;
+  if (!EDR) return;
   int max = 2;
   bool lineCount = false;
   if (p.Page >= 0 && p.Page <= 2) {

@@ -78,8 +78,8 @@ bool SetRunCodes(const TPageSnapshot& page);
 // anew, and the protocol is left as the first preparation started it.
 [[nodiscard]] bool PrepareEditSession(const TPageSnapshot& page, bool ask, bool keep);
 // Sets the gauge range of the prepared run (EDR->GaugeMax, GaugeByLines); a directory input is
-// counted by walking it, after which the record is prepared again. Nothing when there is no
-// record or the list window exists.
+// counted by walking it (the program's lists left as they are), after which the record is
+// prepared again. Nothing when there is no record.
 void CountSessionInput(const TPageSnapshot& page);
 // The most steps the gauge of a single input file takes (its range is an int): a file of more
 // lines (bytes) moves it by as many per step.

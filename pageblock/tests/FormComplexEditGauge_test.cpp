@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "context/LineRanges.h"
 #include "foundation/EditRec.h"
 #include "foundation/QtUiPort.h"
 #include "foundation/RadioGroup.h"
@@ -180,8 +181,11 @@ TEST_F(PageBlockGauge, TheGaugeMovesByFilesAndInsideALongFile) {
       // bytes than an int counts, over 2 GiB, has): it moves by four lines a step, as far.
       {"a long input file over the gauge's range", {{"b.txt", longFile}}, true, 300, {{0.2, 0.3}, {0.7, 0.8}}},
   };
+  // Alike whether the program's lists ("Просмотр и редактирование списков") exist or not.
+  for (const bool lists : {false, true})
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(std::string(c.name) + (lists ? ", with the lists" : ""));
+    SideLists.Exists = lists;
     GaugeStepsAtMost = c.stepsAtMost;
     TempTree in, out;
     for (const auto& [name, text] : c.files) in.Write(name, text);
@@ -200,6 +204,7 @@ TEST_F(PageBlockGauge, TheGaugeMovesByFilesAndInsideALongFile) {
     EXPECT_TRUE(w->bbCancel->isVisible());
     EXPECT_EQ(out.Read("b.txt").find("кот на"), std::string::npos);
   }
+  SideLists = {};
 }
 
 // A run paused at its find in the second of three files and continued with "Продолжить" at the
