@@ -58,7 +58,15 @@ bool ApplyNested(const std::string& context, const std::string& line, int& posit
     compiled = CompileContextTable(table, search, replace).Ok() && !replace.empty();
     (void)quiet.Result(compiled);
   }
-  if (compiled) BuildReplacement(*replace[0], line, position, result, groups);
+  // What the replacement writes as it stands is refused, as the build around it refuses a
+  // computed text, where the code page of the file's text lacks a character of it.
+  const int lacking = compiled ? FirstWrittenCharTextPageLacks(*replace[0]) : -1;
+  if (lacking >= 0) {
+    RefuseBuildChar(lacking);
+    result = line;
+  } else if (compiled) {
+    BuildReplacement(*replace[0], line, position, result, groups);
+  }
   FreeContextLists(search, replace);
   return compiled;
 }

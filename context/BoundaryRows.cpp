@@ -191,7 +191,7 @@ std::string BoundaryWalk(TBoundaryTable& table, int kind) {
     if (EditStopRequested()) {
       if (EDR) EDR->StepMode = StepStop;
       table.ReplaceFailedFlag() = true;
-      RaiseEscStop();
+      if (!EDR || EDR->StopError.empty()) RaiseEscStop();
       Ui().BusyCursor(false);
       if (EDR && EDR->ProtocolKind == 5) SaveTotalProtocol();
       break;

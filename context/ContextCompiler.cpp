@@ -60,6 +60,8 @@ class SearchCompiler {
     size_t i = 0;
     while (i < n) {
       const char c = s_[i];
+      // Where the set's member now read begins (a range names its lower bound from there).
+      if (inSet_ && c != '-') memberStart_ = escaped_ ? i - 1 : i;
       if (escaped_) {
         escaped_ = false;
         Ordinary(c);
@@ -106,10 +108,13 @@ class SearchCompiler {
           if (d == 'd' || d == 'D') ContextHasCR = true;
           if (d == 'a' || d == 'A') ContextHasLF = true;
         }
-        if (inSet_ && !buf_.empty()) {
-          Flush();
-          Add(SearchElemKind::Alt);
-          Add(SearchElemKind::Literal, std::string(1, ch));
+        if (inSet_) {
+          // A member of a set on its own, which may begin a range as a typed character does.
+          if (!buf_.empty()) {
+            Flush();
+            Add(SearchElemKind::Alt);
+          }
+          buf_ = std::string(1, ch);
         } else {
           buf_ += ch;
         }
@@ -167,9 +172,29 @@ class SearchCompiler {
         const SearchElemKind last = pat_.Elems.back().Kind;
         if (last != SearchElemKind::SetOpen && last != SearchElemKind::Negate && last != SearchElemKind::Alt)
           Add(SearchElemKind::Alt);
-        Add(SearchElemKind::Range, buf_ + s_[i + 1]);
+        // The upper bound: a character, or a code as the lower bound may be given.
+        char upper = s_[i + 1];
+        size_t end = i + 2;  // behind the range
+        if (upper == '\\' && AtCharNumber(s_, i + 1)) {
+          char16_t u = 0;
+          if (!ReadCharNumber(s_, i + 1, u)) return Fail(ContextErrorCode::SearchBadHex, "\\");
+          const int b = StoredTextByte(page_, u);
+          if (b < 0 || !HasPagePlace(page_, static_cast<unsigned char>(b))) return Fail(ContextErrorCode::SearchMisuse, "-");
+          upper = static_cast<char>(b);
+          end = i + 7;
+        } else if (upper == '\\') {
+          if (!ReadHex(s_, i + 1, upper)) return Fail(ContextErrorCode::SearchBadHex, "\\");
+          end = i + 4;
+        }
+        // A range of a set that takes no character (no lower bound, or one above the upper) would
+        // find nothing, and say nothing of it.
+        if (inSet_ && (buf_.size() != 1 || static_cast<unsigned char>(buf_[0]) > static_cast<unsigned char>(upper))) {
+          const size_t from = buf_.size() == 1 ? memberStart_ : i;
+          return Fail(ContextErrorCode::SearchEmptyRange, s_.substr(from, end - from));
+        }
+        Add(SearchElemKind::Range, buf_ + upper);
         buf_.clear();
-        i += 2;
+        i = end;
         if (i >= n || s_[i] != ']') Add(SearchElemKind::Alt);
         continue;
       }
@@ -525,6 +550,7 @@ class SearchCompiler {
   bool altPending_ = false;
   bool escaped_ = false;
   bool inSet_ = false;
+  size_t memberStart_ = 0;  // where the member of a set read last begins in the text
   int groups_ = 0;
   CyrPage page_;
   bool refuse_;

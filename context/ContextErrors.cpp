@@ -35,6 +35,9 @@ std::string ContextErrorText(const ContextError& e) {
       return search + br + DoubleAmpersands(e.Source) + br + TranslateStr("число групп в контексте больше 9");
     case ContextErrorCode::SearchBadHex:
       return search + br + DoubleAmpersands(e.Source);
+    case ContextErrorCode::SearchEmptyRange:
+      return search + br + DoubleAmpersands(e.Source) + br + TranslateStr("диапазон не содержит ни одного символа  ") +
+             "'" + DoubleAmpersands(e.Fragment) + "'";
     case ContextErrorCode::ReplaceBadGroup:
       return replace + br + DoubleAmpersands(e.Source) + br + TranslateStr("недопустимый номер группы") +
              TranslateStr(", поз. ") + std::to_string(e.Position);
@@ -79,6 +82,9 @@ std::string ContextErrorText(const ContextError& e) {
              TranslateStr("непарная скобка или неверная блоковая функция");
     case ContextErrorCode::EscStop:
       return TranslateStr("Процесс прерван по Esc");
+    case ContextErrorCode::LineNotAdvancing:
+      return TranslateStr("Поиск не продвигается по строке ") + std::to_string(e.Position) + br +
+             TranslateStr("контекст таблицы: ") + DoubleAmpersands(e.Source);
     case ContextErrorCode::InputOutput:
       return IoErrorText(e.Position);
     case ContextErrorCode::Message:

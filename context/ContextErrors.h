@@ -20,6 +20,7 @@ enum class ContextErrorCode {
   SearchMisuse,         // a special character where it may not stand; Fragment is the symbol
   SearchTooManyGroups,  // a tenth group
   SearchBadHex,         // "\" without two hexadecimal digits in a search context
+  SearchEmptyRange,     // a range of a set that takes no character; Fragment is the range as written
   ReplaceBadGroup,      // "#" not followed by a digit 1-9, "*" or "["; Position is 1-based
   ReplaceMisuse,        // "#[]"; Fragment is the symbol, Position 1-based
   ReplaceBadHex,        // "\" without two hexadecimal digits in a replacement context
@@ -40,6 +41,7 @@ enum class ContextErrorCode {
   SideListLine,    // a side-list reference without a line
   ReplaceBracket,  // a statement with an unpaired bracket or a bad block function: Source
   EscStop,         // the run was stopped by Esc
+  LineNotAdvancing,  // a line took more steps than a line that advances can: Source the row, Position the line
   InputOutput,     // an input/output failure of the run's output: Position is the code
   Message,         // a message composed where it arose (a block function's): Fragment
 };

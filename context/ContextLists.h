@@ -44,6 +44,15 @@ struct TPageRefusedRow {
 // table as it was compiled. The forms made stay for the next file of that code page until the
 // table is compiled again. Returns the rows refused in page.
 std::vector<TPageRefusedRow> UseContextListsForPage(CyrPage page);
+// The code page of the file's text the run's table is in use for now: Windows-1251 unless a KOI8-R
+// or 866 file's text is worked on.
+CyrPage ContextTextPage();
+// The first character of text that the code page of the file's text lacks (a Windows-1251
+// character whose byte stands in for another there), -1 when it lacks none.
+int FirstCharTextPageLacks(const std::string& text);
+// The first character a replacement writes as it stands (a literal, a hexadecimal code, a text of
+// its group expression) that the code page of the file's text lacks, -1 when it writes none.
+int FirstWrittenCharTextPageLacks(const TReplacePat1& replace);
 
 // While it lives, the compiles of a service table (the one-row table of a pattern search or of
 // a nested replacement) leave the run's compiled table as it was: at its end the compiler's

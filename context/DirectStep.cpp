@@ -269,6 +269,11 @@ class DirectBuild {
           break;
       }
     }
+    // Neither what was written nor the found context is searched again in this pass over the line.
+    if (!outside_ && !SetstPending) {
+      position_ = std::max(position_, writtenEnd_);
+      if (count_ > 0) position_ = std::max(position_, std::min(WorkingEnd(edits_, Last().To), WorkSize()));
+    }
   }
 
   int Position() const { return position_; }
@@ -318,6 +323,7 @@ class DirectBuild {
       if (value.size() > 1 && value[0] == '"') v = &Unquoted(value);
       work_.replace(static_cast<size_t>(a - 1 - from_), static_cast<size_t>(b - a + 1), *v);
       delta = static_cast<int>(v->size()) - (b - a + 1);
+      NoteWritten(writtenEnd_, a, b - a + 1, static_cast<int>(v->size()));
       // Right behind what was written, as ReplaceAtPositions leaves it.
       position_ = a - 1 + static_cast<int>(v->size());
     }
@@ -338,6 +344,7 @@ class DirectBuild {
   }
 
   void GroupReference(const ReplaceElem& spec) {
+    groupSeen_ = true;
     EDR->MatchStart = -1;
     EDR->MatchShift = 0;
     const TMatchSpan target = m_.Group[spec.Ordinal - 1];
@@ -385,6 +392,7 @@ class DirectBuild {
       return;
     }
     work_.insert(static_cast<size_t>(index - from_), "\r\n");
+    NoteWritten(writtenEnd_, index + 1, 0, 2);
     edits_.push_back({at, at - 1, 2});
     shiftTotal_ += 2;
     position_ = index + 2;
@@ -407,7 +415,9 @@ class DirectBuild {
     if (text == kEmptyMark) {
       Place(s.From, s.To, kEmptyMark, s.To);
     } else if (atPosition) {
-      const int at = position_ - shiftTotal_;
+      // In front of the found context before a group is written, behind what was written after.
+      const TMatchSpan first = m_.Group[0];
+      const int at = groupSeen_ ? position_ - shiftTotal_ : (first.From > 0 ? first.From : first.To + 1) - 1;
       Place(at + 1, at, text, at);
     } else {
       const int shift = ShiftAt(s.From);
@@ -432,6 +442,8 @@ class DirectBuild {
   int shiftTotal_ = 0;
   int count_ = 0;
   int lastSource_ = -1;  // the group last read (0-based), -1 before any
+  bool groupSeen_ = false;  // a group reference was written
+  int writtenEnd_ = -1;     // where what was written ends (0-based, behind it), -1 none
   bool outside_ = false;
 };
 
@@ -834,7 +846,7 @@ TStepOutcome DirectStepCore(const TSearchPatList& search, const TReplacePatList&
       if (!nextRow && at + 1 > size) return notFound();
       if (!nextRow) e.OutputPos = at + 1;
       e.StepMode = StepStop;
-      RaiseEscStop();
+      if (e.StopError.empty()) RaiseEscStop();
       Ui().BusyCursor(false);
       return TStepOutcome::Halted;
     }

@@ -2,9 +2,11 @@
 // statement and its placement into groups, the whole line, the edit block, archive cells,
 // system variables and lists; block-function statements with their prepared arguments.
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "context/BlockFunctions.h"
+#include "context/ContextLists.h"
 #include "context/ContextState.h"
 #include "context/Expression.h"
 #include "context/ExpressionForms.h"
@@ -360,6 +362,7 @@ void PlaceIntoGroup(TReplaceBuild& b, const Span& span, int group, const std::st
     written = PlaceInText(current, WrittenValue(value), place);
   }
   b.WorkText.replace(static_cast<size_t>(wf - 1), current.size(), written);
+  NoteWritten(b.WrittenEnd, wf, static_cast<int>(current.size()), static_cast<int>(written.size()));
   NoteBuildEdit(b, span.from, span.to, static_cast<int>(written.size()));
   b.LastTarget = span.index;
   NoteGroupShift(b, group);
@@ -425,6 +428,7 @@ bool PlaceValue(TReplaceBuild& b, const Statement& st, PlaceKind kind, int numbe
         const size_t at = p.mode == PlaceMode::Before ? static_cast<size_t>(from - 1)
                                                       : static_cast<size_t>(std::max(to, from - 1));
         w.insert(at, v);
+        NoteWritten(b.WrittenEnd, static_cast<int>(at) + 1, 0, static_cast<int>(v.size()));
         if (EDR) {
           EDR->MatchStart = static_cast<int>(at) + 1;
           EDR->MatchShift = 1;
@@ -433,8 +437,10 @@ bool PlaceValue(TReplaceBuild& b, const Statement& st, PlaceKind kind, int numbe
       } else {
         if (value.empty()) return true;
         const bool addBreak = p.hasRange ? (ContextHasCR || ContextHasLF) : LineEndsCRLF;
+        const int before = static_cast<int>(w.size());
         w = PlaceInText(w, v, p);
         if (addBreak && (w.size() < 2 || w.compare(w.size() - 2, 2, "\r\n") != 0)) w += "\r\n";
+        NoteWritten(b.WrittenEnd, 1, before, static_cast<int>(w.size()));
         if (EDR) {
           EDR->MatchStart = 1;
           EDR->MatchShift = static_cast<int>(w.size());
@@ -452,6 +458,34 @@ bool PlaceValue(TReplaceBuild& b, const Statement& st, PlaceKind kind, int numbe
       return true;
   }
   return true;
+}
+
+// A computed text cannot tell the characters it carries over from the file's text: in a KOI8-R or
+// 866 file a byte that stands in for one of the file's own characters (box drawing) is also the
+// Windows-1251 character that the code page lacks ("»"), which a constant, a variable or a block
+// function gives. So a computed value holding such a byte is refused for the file; what a plain
+// group reference copies is the file's own text.
+bool RefusedValue(TReplaceBuild& b, const std::string& value, std::string& error) {
+  const int lacking = FirstCharTextPageLacks(WrittenValue(value));
+  if (lacking < 0) return false;
+  b.Refused = lacking;
+  error.clear();
+  return true;
+}
+
+// The first character a block function's line holds more often than the line before it did that
+// the code page of the file's text lacks (a nested build that refused one gives it), -1 when none.
+int CharAddedThatPageLacks(const std::string& before, const std::string& after) {
+  if (BuildRefusedChar() >= 0) return BuildRefusedChar();
+  if (ContextTextPage() == CyrPage::Win || before == after) return -1;
+  std::array<int, 256> count{};
+  for (const char c : before) ++count[static_cast<unsigned char>(c)];
+  for (const char c : after) --count[static_cast<unsigned char>(c)];
+  for (const char c : after) {
+    const auto u = static_cast<unsigned char>(c);
+    if (count[u] < 0 && FirstCharTextPageLacks(std::string(1, c)) >= 0) return u;
+  }
+  return -1;
 }
 
 bool RunStatement(TReplaceBuild& b, int k, const std::string& raw, bool queueEmpty, std::string& error) {
@@ -544,6 +578,9 @@ bool RunStatement(TReplaceBuild& b, int k, const std::string& raw, bool queueEmp
       b.LastSource = source.index;
     } else if (!EvaluateStatement(b, st, kind, value, error)) {
       return false;
+    } else if (st.code == 0 && kind != PlaceKind::Archive && kind != PlaceKind::AllArchive &&
+               kind != PlaceKind::SysVar && kind != PlaceKind::SysList && RefusedValue(b, value, error)) {
+      return false;
     }
     // The position after the last statement: the end of the found context.
     if (queueEmpty && b.Groups && b.Groups->Count() > 0 && !DropEmptyLine && !SetstPending) {
@@ -556,6 +593,14 @@ bool RunStatement(TReplaceBuild& b, int k, const std::string& raw, bool queueEmp
     }
     if (st.code) {
       // A block function places nothing; the line is what it left.
+      if (EDR) {
+        const int lacking = CharAddedThatPageLacks(b.WorkText, EDR->OutputLine);
+        if (lacking >= 0) {
+          b.Refused = lacking;
+          error.clear();
+          return false;
+        }
+      }
       const bool changed = EDR && EDR->OutputLine != b.WorkText;
       if (changed) {
         b.WorkText = EDR->OutputLine;

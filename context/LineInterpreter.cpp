@@ -316,6 +316,8 @@ class LineRun {
   void PopGroup();
   void CloseGroupNow();
   bool BuildRow(int i, bool errExit);
+  Flow LeaveRefusedFind();
+  bool StepTaken(int i);
   void MakeJumpAbsolute(int i);
   void ApplySetst();
   void ResultOfFind(int i);
@@ -350,6 +352,8 @@ class LineRun {
   bool emptyFind_ = false;  // the row found took no character
   int foundRow_ = -1;
   bool resultSet_ = false;  // the result of the current find has been handed to the record
+  bool refused_ = false;    // the last build refused to write what the file's code page lacks
+  int jumpRow_ = -1;        // the row whose jump restarts the scan
   std::string& prevLine_ = lease_.Set().prevLine;
   bool prevHeld_ = false;  // endHeld_ as it was for prevLine_
   int prevPos_ = 0;
@@ -429,11 +433,51 @@ bool LineRun::BuildRow(int i, bool errExit) {
   line_ = result;
   ++lineVersion_;
   resultSet_ = false;
+  refused_ = t_.Refused() >= 0;
+  if (refused_) {
+    // Told with the file's summary, each row once.
+    auto& refusals = e_.WriteRefusals;
+    const std::string& search = t_.SearchText(i);
+    if (std::none_of(refusals.begin(), refusals.end(), [&](const auto& r) { return r.first == search; }))
+      refusals.push_back({search, static_cast<char>(t_.Refused())});
+  }
   if (trace) TraceContextVars(line_, i + 1, groups_);
   MakeJumpAbsolute(i);
   if (errExit && ReplaceStatus.find("ERR") != std::string::npos) return false;
   if (e_.MatchStart != -1) matchStart_ = e_.MatchStart;
   return true;
+}
+
+// A find whose replacement was refused stays as it was and counts as no find: the search goes on
+// behind it (the builder left the position at its end).
+LineRun::Flow LineRun::LeaveRefusedFind() {
+  found_ = false;
+  emptyFind_ = false;
+  e_.LiteralScan = false;
+  return Flow::EndScan;
+}
+
+// Counts a find or a jump of row i over the line in hand; false, with the run stopped for the
+// error, when the line has taken more than a line that advances can.
+bool LineRun::StepTaken(int i) {
+  if (e_.LineStepsAt != e_.LineNumber) {
+    e_.LineStepsAt = e_.LineNumber;
+    e_.LineSteps = 0;
+    e_.LineStepsLength = static_cast<int>(startLine_.size());
+  }
+  if (++e_.LineSteps <= LineStepBound(e_.LineStepsLength, n_)) return true;
+  const std::string error =
+      ContextErrorText({ContextErrorCode::LineNotAdvancing, "", e_.LineNumber, t_.SearchText(i)});
+  NoteRowError(startLine_, error);
+  if (ScriptRunning) {
+    ScriptStopRequest = true;
+    ScriptProtocolOn = true;
+  }
+  e_.StopRequested = true;
+  e_.StopError = error;
+  e_.StepMode = StepStop;
+  Ui().BusyCursor(false);
+  return false;
 }
 
 void LineRun::ApplySetst() {
@@ -617,9 +661,18 @@ bool LineRun::Run() {
     if (jumped_) {
       jumped_ = false;
       touched_ = true;
+      if (!StepTaken(jumpRow_)) {
+        found_ = false;
+        flow = Flow::Final;
+        break;
+      }
       continue;
     }
     break;
+  }
+  if (found_ && flow != Flow::Final && !StepTaken(foundRow_ >= 0 ? foundRow_ : 0)) {
+    found_ = false;
+    flow = Flow::Final;
   }
   if (flow != Flow::Final) {
     if (e_.StepMode == StepSkipFile) {
@@ -732,7 +785,8 @@ LineRun::Flow LineRun::ScanRows() {
   for (int i = e_.RowIndex; i < n_; ++i) {
     if (StopWanted(e_)) {
       e_.StepMode = StepStop;
-      RaiseEscStop();
+      // A stop for an error of the table is told as that error, when the run ends.
+      if (e_.StopError.empty()) RaiseEscStop();
       Ui().BusyCursor(false);
       return Flow::Final;
     }
@@ -951,6 +1005,7 @@ LineRun::Flow LineRun::Row(int i) {
     if (r.blockRow && LastOfBlockRun(i)) e_.RowIndex = 0;
   }
   if (!BuildRow(i, true)) return Flow::Final;
+  if (refused_ && !r.entry && !r.end && !r.blockRow) return LeaveRefusedFind();
   if (emptyFind_) PassEmptyFind(r);
   return AfterExecution(i, false, r.end);
 }
@@ -1090,6 +1145,7 @@ LineRun::Flow LineRun::ReturnCheckAndLeave(int i) {
       if (target >= 1 && target <= n_) {
         e_.RowIndex = target - 1;
         jumped_ = true;
+        jumpRow_ = i;
         return Flow::EndScan;
       }
       // A target outside the table names no row: the jump is dropped.
@@ -1132,6 +1188,15 @@ bool TLineTable::Holds(int k, const TStringList& groups, const std::string& line
 }
 
 bool TLineTable::Selected(int k) { return IsContextSelected(k); }
+
+int LineStepBound(int lineLength, int rows) {
+  // A line that advances takes at most a find for each of its characters and each place between
+  // them, and each row may jump once at each; eight times that leaves room for tables that go
+  // back over a line on purpose (setst) and still ends a line that never gets past its own
+  // output long before its memory grows.
+  const std::int64_t bound = 8 * (static_cast<std::int64_t>(std::max(lineLength, 0)) + 2) * (std::max(rows, 0) + 1);
+  return static_cast<int>(std::min<std::int64_t>(bound, 1 << 30));
+}
 
 void SetLineEventInterval(std::chrono::milliseconds interval) { EventInterval = interval; }
 
@@ -1190,6 +1255,7 @@ class CompiledLineTable : public TLineTable {
     return MatchContext(*SearchList()[static_cast<size_t>(k)], line, pos, single, groups, size, &tookNothing_);
   }
   bool TookNothing() const override { return tookNothing_; }
+  int Refused() const override { return BuildRefusedChar(); }
 
   void Build(int k, const std::string& line, int& pos, std::string& result, TStringList& groups) override {
     if (static_cast<size_t>(k) >= replace_.size() || !replace_[static_cast<size_t>(k)]) {

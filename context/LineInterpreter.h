@@ -59,6 +59,9 @@ class TLineTable {
   virtual bool TookNothing() const { return false; }
   // Builds row k's replacement on line into result; pos moves to where the search goes on.
   virtual void Build(int k, const std::string& line, int& pos, std::string& result, TStringList& groups) = 0;
+  // The character the last build refused to write, the code page of the file's text lacking it
+  // (-1: none); the find then stays as it was.
+  virtual int Refused() const { return -1; }
   // Row k's condition (the run record's RowConditions); number receives the alternative that held.
   virtual bool Holds(int k, const TStringList& groups, const std::string& line, int& number);
   // Row k takes part in the open group (its label names it, or the open group is "|*|").
@@ -71,6 +74,11 @@ class TLineTable {
 
 // The interpreter over any table: what ApplyContextsToLine does over the compiled lists.
 bool ApplyLineTable(TLineTable& table, std::string& out, bool findOnly);
+
+// The last guard against a table that never gets past a line: the finds and jumps a line may
+// take (the run record's LineSteps) for a line of that many characters and a table of that many
+// rows. A line that takes more has stopped advancing: the run stops with an error naming the row.
+int LineStepBound(int lineLength, int rows);
 
 // Applies the compiled table to EDR's line. out receives the line to write or show; the result
 // tells whether a context was found. findOnly stops after the first search without replacing.

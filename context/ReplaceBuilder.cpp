@@ -8,6 +8,7 @@
 #include "foundation/EditRec.h"
 #include "foundation/Messages.h"
 #include "foundation/SharedState.h"
+#include "foundation/StartState.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
 
@@ -90,6 +91,12 @@ class Builder {
     ReplaceAtPositions(b_.WorkText, b_.Position, std::to_string(from) + "|" + std::to_string(to), result, shift, value);
     b_.WorkText = std::move(result);
     const int delta = static_cast<int>(b_.WorkText.size()) - before;
+    if (!value.empty()) {
+      // The span as ReplaceAtPositions took it in the working text.
+      const int a = std::clamp(from + shift, 1, before + 1);
+      const int length = std::clamp(to + shift, a - 1, before) - a + 1;
+      NoteWritten(b_.WrittenEnd, a, length, length + delta);
+    }
     if (delta != 0) b_.Edits.push_back({from, key, delta});
     b_.Shift = static_cast<int>(b_.WorkText.size()) - static_cast<int>(b_.InputLine.size());
     b_.Changed = b_.WorkText != b_.InputLine;
@@ -189,6 +196,7 @@ class Builder {
     const int shift = ShiftAt(at);
     const int index = std::clamp(at - 1 + shift, 0, static_cast<int>(b_.WorkText.size()));
     b_.WorkText.insert(static_cast<size_t>(index), "\r\n");
+    NoteWritten(b_.WrittenEnd, index + 1, 0, 2);
     b_.Edits.push_back({at, at - 1, 2});
     b_.Shift += 2;
     b_.Changed = true;
@@ -207,6 +215,16 @@ class Builder {
     }
   }
 
+  // Where the found context begins: its first group (the place behind it when it matched
+  // nothing), or the whole find.
+  int FoundStart() const {
+    int from = 0, to = 0;
+    if (G().Count() >= 2 && !G()[0].empty() && G()[0][0] == '>' && ReadSpan(G()[1], from, to))
+      return from > 0 ? from : to + 1;
+    ReadSpan(G()[LastIndex()], from, to);
+    return from;
+  }
+
   void Literal(const std::string& text) {
     if (G().Empty()) return;
     int from = 0, to = 0;
@@ -215,7 +233,10 @@ class Builder {
     if (text == kEmptyMark) {
       Place(from, to, kEmptyMark, to);
     } else if (atPosition) {
-      const int at = b_.Position - b_.Shift;  // input coordinates of the character at the position
+      // Text written around the groups stands where it is written: in front of the found context
+      // before a group is written, behind what was written after that ("<#1>" puts the group
+      // between the two literals, whichever position the search had reached).
+      const int at = b_.GroupSeen ? b_.Position - b_.Shift : FoundStart() - 1;  // input coordinates
       Place(at + 1, at, text, at);
     } else {
       const int shift = ShiftAt(from);
@@ -237,6 +258,9 @@ class Builder {
   const TReplacePat1& pat_;
 };
 
+int RefusedChar = -1;
+const TKeptStartState kKeptForTests(RefusedChar);
+
 void FailurePath(const std::string& line, const std::string& error, const std::string& rangeError) {
   if (ScriptRunning) {
     ScriptStopRequest = true;
@@ -244,22 +268,13 @@ void FailurePath(const std::string& line, const std::string& error, const std::s
   }
   const bool alreadyFailed = ReplaceFailed;
   if (InBoundaryContexts) ReplaceFailed = true;
-  const std::string lineNo = EDR && EDR->CurrentFileParts && EDR->CurrentFileParts->Count() > 2
-                                 ? (*EDR->CurrentFileParts)[2]
-                                 : (EDR ? std::to_string(EDR->LineNumber) : std::string());
-  std::vector<std::string> lines = {TranslateStr("~~Строка: ") + lineNo, TranslateStr("Ошибка редактирования:"),
-                                    std::string(22, '~'), line, error};
-  if (EDR && EDR->ProtocolKind == 1) {
-    for (const std::string& l : lines) AppendProtocolLine(l);
-    if (!rangeError.empty()) AppendProtocolLine("( " + rangeError + " )");
-    AppendProtocolLine("");
-  } else if (EDR && !alreadyFailed) {
-    if (!EDR->FileProtocolLines) EDR->FileProtocolLines = std::make_unique<TStringList>();
-    for (const std::string& l : lines) EDR->FileProtocolLines->Add(l);
-    EDR->FileProtocolLines->Add("");
-  }
+  if (!alreadyFailed || (EDR && EDR->ProtocolKind == 1)) NoteRowError(line, error, rangeError);
   ReplaceStatus = "?ERR: " + error;
-  if (!SelfTestRunning && EDR) EDR->StopRequested = true;
+  // The run stops for the error, and tells it as such (the run driver asks whether to go on).
+  if (!SelfTestRunning && EDR) {
+    EDR->StopRequested = true;
+    EDR->StopError = error;
+  }
 }
 
 }  // namespace
@@ -324,12 +339,22 @@ void BuildReplacement(const TReplacePat1& pattern, const std::string& line, int&
                       const TStringList& groups) {
   ReplaceStatus.clear();
   SetcnPending = false;
+  RefusedChar = -1;
   if (EDR) EDR->GroupExpressionEvaluated = false;
   Builder b(pattern, line, position, groups);
   const bool ok = b.Run();
   BuildGroupList = nullptr;
   BuildLineRef = nullptr;
   BuildPositionRef = nullptr;
+  if (b.b_.Refused >= 0) {
+    // Nothing of the find is written; the search goes on behind it.
+    RefusedChar = b.b_.Refused;
+    ReplaceStatus.clear();
+    result = line;
+    int from = 0, to = 0;
+    if (!groups.Empty() && ReadSpan(groups[groups.Count() - 1], from, to)) position = std::max(position, to);
+    return;
+  }
   if (!ok) {
     FailurePath(line, b.error_, b.b_.RangeError);
     result = line;
@@ -341,6 +366,37 @@ void BuildReplacement(const TReplacePat1& pattern, const std::string& line, int&
   }
   result = b.b_.WorkText;
   position = b.b_.Position;
+  // Neither what was written nor the found context is searched again in this pass over the line:
+  // a replacement that writes text around its own find ("<#1>", "$") would find it there without
+  // end.
+  if (!SetstPending) {
+    position = std::max(position, b.b_.WrittenEnd);
+    int from = 0, to = 0;
+    if (!groups.Empty() && ReadSpan(groups[groups.Count() - 1], from, to))
+      position = std::max(position, std::min(WorkingEnd(b.b_.Edits, to), static_cast<int>(result.size())));
+  }
+}
+
+int BuildRefusedChar() { return RefusedChar; }
+
+void RefuseBuildChar(int c) { RefusedChar = c; }
+
+void NoteRowError(const std::string& line, const std::string& error, const std::string& rangeError) {
+  if (!EDR) return;
+  const std::string lineNo = EDR->CurrentFileParts && EDR->CurrentFileParts->Count() > 2
+                                 ? (*EDR->CurrentFileParts)[2]
+                                 : std::to_string(EDR->LineNumber);
+  const std::vector<std::string> lines = {TranslateStr("~~Строка: ") + lineNo, TranslateStr("Ошибка редактирования:"),
+                                          std::string(22, '~'), line, error};
+  if (EDR->ProtocolKind == 1) {
+    for (const std::string& l : lines) AppendProtocolLine(l);
+    if (!rangeError.empty()) AppendProtocolLine("( " + rangeError + " )");
+    AppendProtocolLine("");
+    return;
+  }
+  if (!EDR->FileProtocolLines) EDR->FileProtocolLines = std::make_unique<TStringList>();
+  for (const std::string& l : lines) EDR->FileProtocolLines->Add(l);
+  EDR->FileProtocolLines->Add("");
 }
 
 // ---- The working state of a build ----
@@ -354,11 +410,21 @@ int WorkingPos(const TReplaceBuild& build, int p) {
 
 void WorkingSpan(const TReplaceBuild& build, int from, int to, int& workFrom, int& workTo) {
   workFrom = WorkingPos(build, from);
-  // The end moves with every edit up to it, but not with an insertion right after it.
+  workTo = WorkingEnd(build.Edits, to);
+}
+
+int WorkingEnd(const std::vector<TBuildEdit>& edits, int to) {
   int shift = 0;
-  for (const TBuildEdit& e : build.Edits)
+  for (const TBuildEdit& e : edits)
     if (e.to < to || (e.to == to && e.from <= to)) shift += e.delta;
-  workTo = to + shift;
+  return to + shift;
+}
+
+void NoteWritten(int& writtenEnd, int workFrom, int oldLength, int newLength) {
+  const int a = workFrom - 1, oldEnd = a + oldLength;
+  if (writtenEnd >= oldEnd) writtenEnd += newLength - oldLength;  // written before: it moves
+  else if (writtenEnd > a) writtenEnd = a;                          // partly overwritten
+  if (newLength > 0) writtenEnd = std::max(writtenEnd, a + newLength);
 }
 
 void NoteBuildEdit(TReplaceBuild& build, int from, int to, int newLength) {

@@ -37,22 +37,47 @@ struct TReplaceBuild {
   bool EndBuild = false;                // an empty statement list ended the whole build
   std::string RangeError;               // the place check's error text, for the protocol
   std::vector<TBuildEdit> Edits;        // every change so far, so any input span can be found again
+  // Where what the build wrote ends in the working text (0-based, behind its last character; -1
+  // while nothing was written): the search never goes on in front of it, so a find is never
+  // found again in the text its own replacement wrote.
+  int WrittenEnd = -1;
+  // The first character a computed value would have written that the code page of the file's
+  // text lacks (-1 none): the build is refused.
+  int Refused = -1;
 };
 
 // The position in the working text of input position p (the edits that end before p moved it).
 int WorkingPos(const TReplaceBuild& build, int p);
 // The working span of the input span from..to (a span written before is found at its new size).
 void WorkingSpan(const TReplaceBuild& build, int from, int to, int& workFrom, int& workTo);
+// Where the input span ending at `to` ends in the working text after the edits: it moves with
+// every edit up to it, but not with an insertion right after it.
+int WorkingEnd(const std::vector<TBuildEdit>& edits, int to);
 // Records that the input span from..to now has newLength characters in the working text (edits
 // inside it are replaced), and updates the running shift.
 void NoteBuildEdit(TReplaceBuild& build, int from, int to, int newLength);
+// Records that oldLength characters of the working text from workFrom (1-based) on were replaced
+// by newLength written ones: WrittenEnd moves with them.
+void NoteWritten(int& writtenEnd, int workFrom, int oldLength, int newLength);
 
 // ---- The builder ----
 
 // Builds the replacement of the match described by `groups` (the matcher's result list) in
-// `line`; result is the edited line, or the line itself after a failure.
+// `line`; result is the edited line, or the line itself after a failure. position ends where the
+// search goes on: never in front of the end of what the build wrote, nor of the found context (a
+// position change a block function asks for apart), so that every find is taken once.
 void BuildReplacement(const TReplacePat1& pattern, const std::string& line, int& position, std::string& result,
                       const TStringList& groups);
+// The character the last build refused to write (-1 when it refused none): a computed value (a
+// group expression's, a block function's text) held a character the code page of the file's text
+// lacks. Such a build leaves the line as it was and the position at the end of the found context.
+int BuildRefusedChar();
+// A replacement inside the build now running (BlockRepl) refuses to write that character.
+void RefuseBuildChar(int c);
+// The protocol lines of an error met in a row ("~~Строка: ", "Ошибка редактирования:", the line,
+// the error): written at once under the protocol kind that shows every line, else kept with the
+// file's summary (the run record's FileProtocolLines).
+void NoteRowError(const std::string& line, const std::string& error, const std::string& rangeError = {});
 
 // Writes value into the span "from|to" of text, both shifted by `shift`. An empty value leaves
 // the text as it is (position := to); the empty-text mark `""` deletes the span; another quoted

@@ -190,7 +190,11 @@ bool OperandFailed(const std::string& operand) {
     if (c == '&') doubled += '&';
   }
   ShowEvalError(doubled);
-  if (EDR) EDR->StopRequested = true;
+  if (EDR) {
+    // The run stops for the error, and tells it as such.
+    EDR->StopRequested = true;
+    EDR->StopError = ContextErrorText({ContextErrorCode::ConditionEval, "", 0, doubled});
+  }
   ConditionFailed = true;
   return false;
 }

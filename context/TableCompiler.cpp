@@ -474,6 +474,20 @@ std::vector<TPageRefusedRow> UseContextListsForPage(CyrPage page) {
   return f.Refused[PageIndex(page)];
 }
 
+CyrPage ContextTextPage() { return PageForms.Current; }
+
+int FirstCharTextPageLacks(const std::string& text) {
+  const CyrPage page = PageForms.Current;
+  if (page == CyrPage::Win) return -1;
+  for (const char c : text)
+    if (!HasPagePlace(page, static_cast<unsigned char>(c))) return static_cast<unsigned char>(c);
+  return -1;
+}
+
+int FirstWrittenCharTextPageLacks(const TReplacePat1& replace) {
+  return PageForms.Current == CyrPage::Win ? -1 : FirstMissingChar(replace, PageForms.Current);
+}
+
 ContextStatus BuildContextLists(ContextTable& grid) {
   FreeContextLists(SearchPatList, ReplacePatList);
   if (EDR) EDR->RowConditions.clear();

@@ -111,6 +111,8 @@ void ResetEditFileState() {
   e.FileChanged = false;
   e.LostChars = e.LineLostChars = 0;
   e.PageRefusals.clear();
+  e.WriteRefusals.clear();
+  e.LineSteps = e.LineStepsAt = e.LineStepsLength = 0;
   e.FinalLineWritten = false;
   e.NewOutputPending = true;
   e.LineNumber = 1;

@@ -41,6 +41,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/RunState.h"
@@ -133,6 +134,11 @@ class TEditRec {
   bool FinishedByUser = false; // "Закончить": the run ended before its input did
   bool PauseAtFind = false;    // the pause files are written while a found context waits for a decision
   bool StoppedByEsc = false;   // the run ended stopped by Esc (told once it is over)
+  // The error of its table that stops the run (a replacement that failed, a row condition that
+  // could not be evaluated, a line whose steps stopped advancing); empty when none. Set beside
+  // StopRequested: the protocol, the status line and the console then tell this error, never an
+  // Esc.
+  std::string StopError;
   // The run's command line is being recorded into a script: the choices of the run-step dialog
   // and the answers to the run's questions are appended to it (a run of the editor, of the
   // self-test, or one the user did not record, appends nothing).
@@ -209,6 +215,17 @@ class TEditRec {
   // The protocol lines of the table's rows a context run refuses for the file's code page (their
   // replacement writes a character it lacks), written with the file's summary.
   std::vector<std::string> PageRefusals;
+  // Rows whose computed replacement (a group expression's value, a block function's text) would
+  // have written a character the file's code page lacks, met in the file in hand: the row's search
+  // cell and that character, each row once. Such a find is left as it is; the run driver tells
+  // the rows as it tells those refused as the file began.
+  std::vector<std::pair<std::string, char>> WriteRefusals;
+  // The finds and jumps the line interpreter took over the line numbered LineStepsAt (whose length
+  // it found then): a line whose steps pass the bound its length and the table's rows give has
+  // stopped advancing.
+  int LineSteps = 0;
+  int LineStepsAt = 0;
+  int LineStepsLength = 0;
   bool MatchFlag = false;
   bool EmptyFilesAccepted = false;
   int BinaryFilesChoice = -1;  // -1 not asked, 0 skip binary files, 1 search them

@@ -326,12 +326,20 @@ Pass RunPasses(TEditRec& e, bool freshLine) {
         give();
         const std::string q = TranslateStr("Ошибка редактирования:") + kCrLf + ReplaceStatus + kCrLf +
                               TranslateStr("Прервать редактирование?");
-        if (AskRunQuestion(q, UiAnswer::No) == UiAnswer::Yes) {
+        // Nobody at the screen can judge the error: an unattended run stops for it.
+        if (AskRunQuestion(q, UiAnswer::Yes) == UiAnswer::Yes) {
+          // The line leaves as it stands (the passes before the error are kept, nothing is lost),
+          // and the run ends told as stopped by the error.
           e.StopRequested = true;
+          if (e.StopError.empty()) e.StopError = ReplaceStatus.substr(ReplaceStatus.find("ERR") + 5);
           Ui().BusyCursor(false);
           e.StepMode = StepStop;
-          return Pass::RunEnd;
+          e.OutputLine = e.InputLine;
+          return Pass::LineDone;
         }
+        // The run goes on, the pass taken as one without a find.
+        e.StopRequested = false;
+        e.StopError.clear();
         found = false;
         ReplaceStatus.clear();
       }

@@ -524,6 +524,6 @@ bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
     if (host.Run.Status) host.Run.Status(TranslateStr("Kонтекст не найден"));
   }
   KeepBackupsForNextContinue(p.Page, files.State);
-  TellEscStop(host.Run);
+  TellRunStop(host.Run);
   return true;
 }

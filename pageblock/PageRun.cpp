@@ -622,8 +622,14 @@ void StopWaitingRun(bool byEsc) {
   if (!byEsc && EDR) EDR->StoppedByEsc = false;
 }
 
-void TellEscStop(const TPageRunHost& host) {
-  if (!EDR || !EDR->StoppedByEsc) return;
+void TellRunStop(const TPageRunHost& host) {
+  if (!EDR) return;
+  if (!EDR->StopError.empty()) {
+    if (ScriptRunning) ScriptStopRequest = true;
+    else HostStatus(host, TranslateStr("Процесс редактирования прерван из-за ошибок редактирования"));
+    return;
+  }
+  if (!EDR->StoppedByEsc) return;
   if (ScriptRunning) {
     ScriptStopRequest = true;
     ScriptRunStoppedByEsc = true;
@@ -1002,7 +1008,7 @@ bool StartPageRun(const TPageSnapshot& p, const TPageRunHost& host) {
   // A run that a message refused stops a replayed script, so that a batch job never ends as
   // finished after it; an input without a file of the given kind is no refusal.
   if (!started && !noInput && ScriptRunning) ScriptStopRequest = true;
-  TellEscStop(host);
+  TellRunStop(host);
   // 20, 21. The end, on every path.
   const bool scriptGoesOn = ScriptRunning && !ScriptStopRequest;
   if (gaugeShown && !scriptGoesOn && host.Gauge) host.Gauge(false);

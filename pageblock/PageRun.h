@@ -147,8 +147,10 @@ void ReplayScriptSteps();
 
 // A run of the page that Esc stopped says so once it is over, where the user looks: the page's
 // status and a box (the run-step dialog, which showed the run's progress, is gone then). Under a
-// replay the script stops with the run instead, and its end tells the Esc.
-void TellEscStop(const TPageRunHost& host);
+// replay the script stops with the run instead, and its end tells the Esc. A run that an error of
+// its table stopped (its box, naming the error, was shown as it ended) says so in the page's
+// status; a replay stops there too.
+void TellRunStop(const TPageRunHost& host);
 
 // The next code of a ">НАЧАТЬ" line's step codes: the text before the first ":", trimmed (the
 // rest stays, trimmed); without ":" the whole text, which leaves codes empty. 0 when it is no

@@ -55,9 +55,22 @@ namespace {
 
 const char* const kCrLf = "\r\n";
 
-// The protocol's line for a run stopped while a step ran: by Esc, or ended by "Закончить".
+// The protocol's line for a run stopped while a step ran: by an error of its table, by Esc, or
+// ended by "Закончить".
 const char* StopLine(const TEditRec& e) {
+  if (!e.StopError.empty()) return "~~~ Сеанс прерван из-за ошибок редактирования ~~~";
   return e.FinishedByUser ? "~~~ Сеанс закончен пользователем ~~~" : "Процесс прерван по Esc";
+}
+
+// The protocol's lines of the rows whose replacement the file's code page refuses: "~~Контекст не
+// применен, знака ..." (the editor's message: "Контекст не применяется, знака ...").
+std::string RefusalText(const std::string& search, char missing, CyrPage page, bool editor) {
+  const std::string sign = "\"" + std::string(1, missing) + "\"";
+  if (editor)
+    return TranslateStr("Контекст не применяется, знака ") + sign + TranslateStr(" нет в кодировке файла ") +
+           CyrPageName(page) + ":" + kCrLf + search;
+  return ProtocolText("~~Контекст не применен, знака ") + sign + ProtocolText(" нет в кодировке файла ") +
+         CyrPageName(page) + ": " + search;
 }
 
 // The code and case pages convert each line whole, in one step: there is no place in the line
@@ -181,6 +194,7 @@ class Session {
   void PlaceResult(bool trim);
   void AdoptWrittenText(const std::string& file);
   void StopWithError(const std::string& message);
+  void TellWriteRefusals();
 
   TEditRec& e_;
   // The walk has just read the file in hand into its image, from its open descriptor, and
@@ -362,32 +376,36 @@ Next Session::FileChecks() {
     if (verdict == CodePageDos) code = 1;
     else if (verdict == CodePageKoi) code = 2;
     else if (verdict == CodePageUndecided) {
-      // A conversion never recodes a file on a guess: unless the user says how it is coded, the
-      // file stays as it is and the protocol says why. (A context run reads it as Windows-1251,
-      // which changes nothing but what it finds.)
+      // A file is never read in a code page guessed for it: a context run would change (or find)
+      // in a 866 or KOI8-R file's box drawing the Windows-1251 characters of its bytes. Unless the
+      // user says how it is coded, the file stays as it is and the protocol says why. Nobody
+      // answers an unattended replay (one that recorded no answer of its own).
       auto leftAsItIs = [&] {
         Protocol(ProtocolText("~~Кодировка файла не определена, файл оставлен без изменений: ") +
                  GetCurrentFileDir(false) + e_.CurrentFileName);
         return Next::PassOn;
       };
-      if (ScriptParams && e_.PageIndex != 0 && !ScriptAnswerWaits()) return leftAsItIs();
+      auto unattended = [] { return ScriptParams && !ScriptAnswerWaits(); };
+      if (unattended()) return leftAsItIs();
       if ((!ScriptRunning || ScriptAnswerWaits()) &&
           Ask(TranslateStr("Кодировка файла ") + shown + kCrLf +
                   TranslateStr("не может быть определена однозначно.") + kCrLf + TranslateStr("Продолжить процесс редактирования?"),
               UiAnswer::Yes) != UiAnswer::Yes)
         return leftAsItIs();
-      const std::string q = TranslateStr("Установка кодировки файла ") + shown + " :" + kCrLf +
-                            TranslateStr("WIN1251 - в случае согласия (YES),") + kCrLf +
-                            TranslateStr("KOI8R - в случае несогласия (NO)");
-      UiAnswer a;
-      if (ScriptParams && !ScriptAnswerWaits()) {
-        // An unattended replay takes Windows-1251 without a box and notes it.
-        a = UiAnswer::Yes;
-        WriteScriptProtocol(q + kCrLf + "Yes", false);
+      // Windows-1251, else KOI8-R or DOS: two questions of Yes and No, as a recording keeps them.
+      const std::string title = TranslateStr("Установка кодировки файла ") + shown + " :" + kCrLf;
+      if (Ask(title + TranslateStr("WIN1251 - в случае согласия (YES),") + kCrLf +
+                  TranslateStr("KOI8R или DOS - в случае несогласия (NO)"),
+              UiAnswer::Yes) == UiAnswer::Yes) {
+        code = 0;
       } else {
-        a = Ask(q, UiAnswer::Yes);
+        if (unattended()) return leftAsItIs();
+        code = Ask(title + TranslateStr("KOI8R - в случае согласия (YES),") + kCrLf +
+                       TranslateStr("DOS - в случае несогласия (NO)"),
+                   UiAnswer::Yes) == UiAnswer::Yes
+                   ? 2
+                   : 1;
       }
-      code = a == UiAnswer::Yes ? 0 : 2;
       checkIdentity();
     }
     e_.InputCode = code;
@@ -409,22 +427,29 @@ Next Session::FitTableToFilePage() {
                                            : CyrPage::Win;
   const std::vector<TPageRefusedRow> refused = UseContextListsForPage(page);
   if (e_.PrevLineNumber != 0) return Next::Lines;
-  const std::string pageName = CyrPageName(page);
   e_.PageRefusals.clear();
+  e_.WriteRefusals.clear();
   std::string shown;
   for (const TPageRefusedRow& r : refused) {
-    const std::string sign = "\"" + std::string(1, r.Missing) + "\"";
-    if (e_.EditorDriven) {
-      if (!shown.empty()) shown += kCrLf;
-      shown += TranslateStr("Контекст не применяется, знака ") + sign + TranslateStr(" нет в кодировке файла ") +
-               pageName + ":" + kCrLf + r.Search;
-    } else {
-      e_.PageRefusals.push_back(ProtocolText("~~Контекст не применен, знака ") + sign +
-                                ProtocolText(" нет в кодировке файла ") + pageName + ": " + r.Search);
-    }
+    if (e_.EditorDriven) shown += (shown.empty() ? "" : kCrLf) + RefusalText(r.Search, r.Missing, page, true);
+    else e_.PageRefusals.push_back(RefusalText(r.Search, r.Missing, page, false));
   }
   if (!shown.empty()) ShowMsg(shown, 1);
   return Next::Lines;
+}
+
+// The rows whose computed replacement the file's code page refused during the file join those
+// refused as it began: in the file's summary, or in the editor's message.
+void Session::TellWriteRefusals() {
+  if (e_.WriteRefusals.empty()) return;
+  const CyrPage page = ContextTextPage();
+  std::string shown;
+  for (const auto& [search, missing] : e_.WriteRefusals) {
+    if (e_.EditorDriven) shown += (shown.empty() ? "" : kCrLf) + RefusalText(search, missing, page, true);
+    else e_.PageRefusals.push_back(RefusalText(search, missing, page, false));
+  }
+  e_.WriteRefusals.clear();
+  if (!shown.empty()) ShowMsg(shown, 1);
 }
 
 bool Session::SaveHeld(const std::string& path) {
@@ -450,8 +475,12 @@ Session::Boundary Session::RunBoundaryRows(int kind, bool showStatus, const char
     Protocol(ProtocolText(StopLine(e_)));
   } else {
     e_.StepMode = StepStop;
-    Protocol(where ? ProtocolText(where) + kCrLf + ProtocolText("контексте таблицы редактирования")
-                   : ProtocolText("Ошибка в конечном граничном") + kCrLf + ProtocolText("контексте таблицы контекстов"));
+    const std::string error = where ? ProtocolText(where) + kCrLf + ProtocolText("контексте таблицы редактирования")
+                                    : ProtocolText("Ошибка в конечном граничном") + kCrLf +
+                                          ProtocolText("контексте таблицы контекстов");
+    Protocol(error);
+    // A failed boundary row stops the run as an error, never as an Esc.
+    if (e_.StopError.empty()) e_.StopError = error;
   }
   return Boundary::Failed;
 }
@@ -486,7 +515,17 @@ Next Session::EndFile() {
   }
   // 10. A stopped file.
   if (e_.StepMode == StepStop) {
+    TellWriteRefusals();
     Protocol("");
+    if (!e_.StopError.empty()) {
+      // The error that stopped the run: the lines of the row it was met in, or the error itself.
+      if (e_.FileProtocolLines && e_.FileProtocolLines->Count() > 0) {
+        for (int i = 0; i < e_.FileProtocolLines->Count(); ++i) Protocol((*e_.FileProtocolLines)[i]);
+        e_.FileProtocolLines->Clear();
+      } else {
+        for (const std::string& line : SplitLines(e_.StopError)) Protocol(line);
+      }
+    }
     Protocol(ProtocolText(StopLine(e_)));
     Ui().BusyCursor(false);
     e_.StopRequested = true;
@@ -540,6 +579,7 @@ Next Session::EndFile() {
 
 // Step 13: the file's summary in the protocol and the statistics.
 Next Session::Summary() {
+  TellWriteRefusals();
   if (!ProtocolOff) {
     auto extraLines = [&] {
       if (!e_.FileProtocolLines) return;
@@ -900,10 +940,12 @@ void Session::Report() {
   if (e_.LDir) e_.LDir->Clear();
   e_.DirMarks.clear();
   if (e_.EditorDriven) {
-    // The editor says itself how its search or replacement ended; only a stop is shown here.
+    // The editor says itself how its search or replacement ended; only a stop is shown here,
+    // and the error that stopped it.
     if (e_.StepMode == StepStop) {
       e_.StopRequested = false;
       Ui().Status(TranslateStr("Процесс поиска/замены контекстов прерван"));
+      if (!e_.StopError.empty()) ShowMsg(e_.StopError, 2);
     }
     return;
   }
@@ -919,7 +961,14 @@ void Session::Report() {
       e_.StopRequested = false;
       RecordRunStep(StepFinish);
     }
-    if (e_.StopRequested) {
+    if (!e_.StopError.empty()) {
+      // An error of the table stopped the run: the status line and the box (a replay's console)
+      // say so and name it.
+      e_.StopRequested = false;
+      const std::string text = TranslateStr("Процесс редактирования прерван из-за ошибок редактирования");
+      Ui().Status(text);
+      ShowMsg(text + ":" + kCrLf + e_.StopError, 2);
+    } else if (e_.StopRequested) {
       e_.StopRequested = false;
       // A pause that stopped a running step is the user's pause, no Esc.
       e_.StoppedByEsc = !e_.PausedByUser;

@@ -278,6 +278,59 @@ TEST_F(CodeConversionReplay, AutoRecodesOnlyWhatIsClearAndLeavesTheRestAsItIs) {
   }
 }
 
+// The context page in "Auto": a short file of box drawing, whose code page its text cannot tell,
+// is never read in a guessed one (Windows-1251 would make its box drawing quotes for the clean-up
+// to change): the unattended replay leaves it as it is, with the protocol line, and asks nothing.
+// A text that tells its code page is read in it, its box drawing kept.
+TEST_F(CodeConversionReplay, TheContextPageLeavesAFileWhoseCodePageCannotBeToldAsItIs) {
+  ContextTable query;
+  query.Titles = {"", "Поиск", "Замена", ""};
+  for (const auto& [search, replace] : std::vector<std::pair<const char*, const char*>>{
+           {"«", "\""}, {"»", "\""}, {"“", "\""}, {"”", "\""}, {"—", "-"}, {"–", "-"}, {"…", "..."}, {"Кот", "Пёс"}})
+    query.Rows.push_back({std::to_string(query.Rows.size() + 1), search, replace, ""});
+  ASSERT_TRUE(SaveContextTable(query, root + "query.txt", false).Ok());
+  const struct {
+    const char* name;
+    const char* code;
+    const char16_t* text;
+    const char16_t* result;  // nullptr: left as it is
+  } files[] = {
+      {"koi-frame.txt", "KOI8-R", u"╚════╝", nullptr},
+      {"dos-frame.txt", "CP866", u"╔══╗ Кот №1", nullptr},
+      {"koi-text.txt", "KOI8-R", u"Кот сидел у окна и смотрел на улицу.\r\n╔══╗ Завтра мы поедем на дачу к бабушке.",
+       u"Пёс сидел у окна и смотрел на улицу.\r\n╔══╗ Завтра мы поедем на дачу к бабушке."},
+  };
+  for (const auto& f : files) Put(root + "in/" + f.name, InCodePage(f.text, f.code) + "\r\n");
+  const Lines section = {"#[ЗАМЕНА КОНТЕКСТОВ] {1}",
+                         "/1/входной текст (индекс): 0",
+                         "/2/выходной текст (индекс): 0",
+                         "/3/входной каталог: " + root + "in/",
+                         "/4/шаблоны входных файлов: *.*",
+                         "/7/режим замены (индекс): 1",
+                         "/8/входная кодировка (индекс): 3",
+                         "/9/выходной каталог: " + root + "out/",
+                         "/15/файл запроса: " + root + "query.txt",
+                         "[ПАРАМЕТРЫ ВЫХОДНОГО КАТАЛОГА]",
+                         "/1/запись измененных файлов (индекс): 0",
+                         "/2/выходной каталог: " + root + "out/",
+                         "/4/рабочий каталог: " + root + "out/",
+                         ">НАЧАТЬ: 14",
+                         ">СОХРАНИТЬ ПРОТОКОЛ: " + root + "prot.txt"};
+  std::string script;
+  for (const std::string& line : section) script += line + "\r\n";
+  Replay(script);
+  const std::string protocol = Get(root + "prot.txt");
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.name);
+    const std::string leftLine =
+        "~~Кодировка файла не определена, файл оставлен без изменений: " + std::string(f.name) + "\r\n";
+    EXPECT_EQ(protocol.find(leftLine) != std::string::npos, f.result == nullptr) << protocol;
+    if (f.result) EXPECT_EQ(Get(root + "out/" + f.name), InCodePage(f.result, f.code) + "\r\n");
+    else EXPECT_FALSE(Exists(root + "out/" + f.name));
+  }
+  EXPECT_EQ(Get(home.path().toStdString() + "/_protscr.txt").find("Установка кодировки файла"), std::string::npos);
+}
+
 // The code page's outputs "Win1251 (нижний регистр)" and "(верхний регистр)" change every letter
 // that the case page changes (Ђ Ѓ Є Ї Ў ... with the Russian and Latin ones), from each code page.
 TEST_F(CodeConversionReplay, CaseOutputsChangeWhatTheCasePageChanges) {

@@ -46,6 +46,13 @@ TEST_F(ContextCompilerTest, SearchContextsCompileToTheirElements) {
       {"Привет", "@Привет /", 0},
       // Former bugs.
       {"x{a}~{b}", "@x { &1(@a /) } ~ { &2(@b /) } /", 2},
+      // A range ends at a hexadecimal code as it begins at one (the upper bound was its "\").
+      {"[\\C0-\\FF]+", "[ -\xC0\xFF ] + /", 0},
+      {"[a-\\7A]", "[ -az ] /", 0},
+      {"[\\30-9x]", "[ -09 | @x ] /", 0},
+      {"[x\\30-\\39]", "[ @x | -09 ] /", 0},
+      {"[~\\C0-\\DF]", "[ ~ -\xC0\xDF ] /", 0},
+      {"[a-a]", "[ -aa ] /", 0},
   };
   for (const auto& c : cases) {
     TSearchPat1 pat;
@@ -118,6 +125,12 @@ TEST_F(ContextCompilerTest, BadSearchContextsAreRejectedWithTheirMessages) {
       {"{1}{2}{3}{4}{5}{6}{7}{8}{9}{0}", head + "{1}{2}{3}{4}{5}{6}{7}{8}{9}{0}\r\nчисло групп в контексте больше 9"},
       {"a\\zz", head + "a\\zz"},
       {"a&b$x", head + "a&&b$x\r\nнекорректное использование  '$'"},
+      // A range of a set that takes no character.
+      {"[\\FF-\\C0]", head + "[\\FF-\\C0]\r\nдиапазон не содержит ни одного символа  '\\FF-\\C0'"},
+      {"x[az-b]", head + "x[az-b]\r\nдиапазон не содержит ни одного символа  'z-b'"},
+      {"[-a]", head + "[-a]\r\nдиапазон не содержит ни одного символа  '-a'"},
+      {"[я-а]", head + "[я-а]\r\nдиапазон не содержит ни одного символа  'я-а'"},
+      {"[a-\\zz]", head + "[a-\\zz]"},
       {"", ""},
       {"{}", ""},
   };

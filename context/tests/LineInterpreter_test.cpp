@@ -479,3 +479,107 @@ TEST_F(RealTableJumpTest, EndRowJumpsToTheBlockRowsOfItsGroup) {
   // the block row runs at the start of line 5 and closes the group, and row 5 then works on.
   EXPECT_EQ(state, (Lines{"1 closed ", "2 open |1|", "3 open |1|", "4 open |1| jump 4", "5 closed "}));
 }
+
+// Text a replacement writes around its own find (literals beside the group it writes, a line break)
+// is never found again in the same pass over the line: every find of the line as read is taken
+// once, by the direct step and by the full walk alike, and the literals stand around the group.
+TEST_F(RealTableJumpTest, TextWrittenAroundAFindIsNeverFoundAgain) {
+  const struct {
+    const char* search;
+    const char* replace;
+    const char* line;
+    const char* result;
+    int finds;
+  } cases[] = {
+      {"{б}", "<#1>", "aббa", "a<б><б>a", 2},
+      {"{б+}", "<#1>", "aббa", "a<бб>a", 1},
+      {"{бб}", "<#1>", "aббa", "a<бб>a", 1},
+      {"{б}", "б#1", "бб", "бббб", 2},
+      {"x{б}", "<#1>", "xбxб", "x<б>x<б>", 2},
+      {"{б}", "$#1", "aбб", "a\r\nб\r\nб", 2},
+      {"{a}@-{b}", "<#2-#1>", "a-b a-b", "<b--a> <b--a>", 2},
+      // The search goes on behind what was written even where the text the search stood at was
+      // longer than it: nothing of the line as read is passed over.
+      {"{б+}", "<#1>", "бб б бббб", "<бб> <б> <бббб>", 3},
+  };
+  for (const bool direct : {true, false}) {
+    SetDirectLineSteps(direct);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.search) + " -> " + c.replace + (direct ? " (direct)" : " (full walk)"));
+      EDR->StepMode = 0;
+      Compile({{c.search, c.replace}});
+      EXPECT_EQ(Drive({c.line}), (Lines{c.result}));
+      EXPECT_EQ(finds[1], c.finds);
+      // With a second row the scan cannot leave the line to the matcher of a one-row table.
+      Compile({{c.search, c.replace}, {"ЩЩЩ", "-"}});
+      EXPECT_EQ(Drive({c.line}), (Lines{c.result}));
+      EXPECT_EQ(finds[1], c.finds);
+      EXPECT_EQ(EDR->StepMode, 0);
+    }
+  }
+  SetDirectLineSteps(true);
+}
+
+// The last guard: a table that never gets past a line (its row puts the search back to the line's
+// start after every find) ends the run with an error that names the row, within the bound the
+// line's length and the rows give; it is no Esc.
+TEST_F(RealTableJumpTest, ALineWhoseStepsStopAdvancingEndsTheRunWithAnErrorNamingTheRow) {
+  Compile({{"кот", "кот#[BLOCKOPER(\"setst\", \"\", \"\", \"-0\")]"}});
+  EDR->CurrentFileParts = std::make_unique<TStringList>();
+  for (const char* p : {"/дом/", "a.txt", "2"}) EDR->CurrentFileParts->Add(p);
+  const Lines out = Drive({"мы", "кот"});
+  EXPECT_EQ(out, (Lines{"мы"}));
+  EXPECT_EQ(EDR->StepMode, StepStop);
+  EXPECT_TRUE(EDR->StopRequested);
+  const std::string error = "Поиск не продвигается по строке 2\r\nконтекст таблицы: кот";
+  EXPECT_EQ(EDR->StopError, error);
+  EXPECT_EQ(EDR->LineSteps, LineStepBound(3, 1) + 1);
+  // Told by the run as it ends, with the row's lines in the file's summary; never as an Esc.
+  EXPECT_EQ(TestUi().Texts("message"), Lines{});
+  ASSERT_TRUE(EDR->FileProtocolLines);
+  EXPECT_EQ(Items(EDR->FileProtocolLines.get()),
+            (Lines{"~~Строка: 2", "Ошибка редактирования:", std::string(22, '~'), "кот", error, ""}));
+}
+
+// In a KOI8-R or 866 file a computed replacement holding a character the code page lacks is
+// refused at that find (the find stays as it was, the search goes on behind it); the row is noted
+// once with that character. What the code page has, and what a plain reference copies of the
+// file's own text (its box drawing too), is written.
+TEST_F(RealTableJumpTest, AComputedCharacterTheFilesCodePageLacksIsRefusedAtTheFind) {
+  const std::string standIn(1, '\xBB');  // "»" in Windows-1251, a stand-in for box drawing in KOI8-R
+  const struct {
+    const char* replace;
+    const char* result;
+    std::string refused;
+  } cases[] = {
+      {"#[BlockRepl(\"\\BB\")]", "ПЁС ёж и ёж", standIn},  // a block function
+      {"#[q]", "ПЁС ёж и ёж", standIn},                       // a variable
+      {"#[sysvar0]", "ПЁС ёж и ёж", standIn},                 // the system variable it is kept in
+      {"#[r]", "ПЁС ЁЖ и ЁЖ", ""},
+      {"#[BlockRepl(\"\\C5\")]", "ПЁС Е и Е", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.replace);
+    ASSERT_TRUE(CompileTableRows({{"<var>|*|", "#[q=\"»\";r=\"ЁЖ\"]"}, {"{ёж}", c.replace}, {"пёс", "ПЁС"}}));
+    (void)UseContextListsForPage(CyrPage::Koi);
+    EXPECT_EQ(Drive({"пёс ёж и ёж"}), (Lines{c.result}));
+    if (c.refused.empty()) {
+      EXPECT_TRUE(EDR->WriteRefusals.empty());
+    } else {
+      ASSERT_EQ(EDR->WriteRefusals.size(), 1u);
+      EXPECT_EQ(EDR->WriteRefusals[0].first, "{ёж}");
+      EXPECT_EQ(std::string(1, EDR->WriteRefusals[0].second), c.refused);
+    }
+    EXPECT_EQ(EDR->StepMode, 0);
+    (void)UseContextListsForPage(CyrPage::Win);
+  }
+  // The same stand-in copied by a plain reference is the file's own character: it is written.
+  ASSERT_TRUE(CompileTableRows({{"{ё}{?}", "#2#1"}}));
+  (void)UseContextListsForPage(CyrPage::Koi);
+  EXPECT_EQ(Drive({"ё" + standIn}), (Lines{standIn + "ё"}));
+  EXPECT_TRUE(EDR->WriteRefusals.empty());
+  // Windows-1251 lacks nothing of it.
+  ASSERT_TRUE(CompileTableRows({{"<var>|*|", "#[q=\"»\"]"}, {"{ёж}", "#[q]"}}));
+  (void)UseContextListsForPage(CyrPage::Win);
+  EXPECT_EQ(Drive({"ёж"}), (Lines{standIn}));
+}

@@ -171,4 +171,69 @@ TEST_F(ContextPageCodePages, AutoTakesEachFileInItsOwnCodePage) {
   EXPECT_EQ(Result(in, out, "c.txt"), c);
 }
 
+// "Auto" over a short file of box drawing, whose code page its text cannot tell: the user leaves
+// it as it is, or names its code page, DOS and KOI8-R as well as Windows-1251; the clean-up then
+// changes only what the file holds in that code page.
+TEST_F(ContextPageCodePages, AutoAsksForAFileItCannotTellAndTheUserLeavesItOrNamesDosOrKoi8) {
+  std::vector<TRow> rows = kCleanUp;
+  rows.push_back({"Кот", "Пёс"});
+  const struct {
+    const char* name;
+    const char* codePage;
+    const char8_t* text;
+    std::vector<UiAnswer> answers;  // go on; Windows-1251; KOI8-R (else DOS)
+    const char8_t* result;          // nullptr: left as it is
+  } cases[] = {
+      {"dos", "CP866", u8"╔══╗ Кот №1\r\n", {UiAnswer::Yes, UiAnswer::No, UiAnswer::No}, u8"╔══╗ Пёс №1\r\n"},
+      {"koi", "KOI8-R", u8"╚════╝ Кот\r\n", {UiAnswer::Yes, UiAnswer::No, UiAnswer::Yes}, u8"╚════╝ Пёс\r\n"},
+      {"left", "CP866", u8"╔══╗ Кот №1\r\n", {UiAnswer::No}, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempTree in, out;
+    in.Write("a.txt", In(c.text, c.codePage));
+    TestUi().Clear();
+    TestUi().answers.assign(c.answers.begin(), c.answers.end());
+    Run(in, out, 3, rows);
+    EXPECT_EQ(Result(in, out, "a.txt"), In(c.result ? c.result : c.text, c.codePage));
+    EXPECT_EQ(out.Exists("a.txt"), c.result != nullptr);
+    const std::vector<std::string> asked = TestUi().Texts("ask");
+    ASSERT_EQ(asked.size(), c.answers.size());
+    EXPECT_NE(asked[0].find("не может быть определена однозначно."), std::string::npos) << asked[0];
+    const char* const questions[] = {"", "WIN1251 - в случае согласия (YES),\r\nKOI8R или DOS - в случае несогласия (NO)",
+                                     "KOI8R - в случае согласия (YES),\r\nDOS - в случае несогласия (NO)"};
+    for (size_t k = 1; k < asked.size(); ++k) {
+      EXPECT_EQ(asked[k].rfind("Установка кодировки файла ", 0), 0u) << asked[k];
+      EXPECT_NE(asked[k].find(questions[k]), std::string::npos) << asked[k];
+    }
+    EXPECT_EQ(Protocol().find("~~Кодировка файла не определена, файл оставлен без изменений: a.txt") != std::string::npos,
+              c.result == nullptr)
+        << Protocol();
+    delete FormComplexEdit;
+  }
+}
+
+// A computed replacement (a block function, a variable, the system variable it is kept in) that
+// would write a character the KOI8-R file lacks leaves that find as it is, and the protocol names
+// the row; a computed text the file's code page has is written.
+TEST_F(ContextPageCodePages, AComputedCharacterTheCodePageLacksIsRefusedAtItsFind) {
+  // The markers that tell a declared variable from a list, as the program's start sets them.
+  InitSharedState();
+  TempTree in, out;
+  in.Write("a.txt", In(u8"пёс ёж ┌─┐ и кот\r\n", "KOI8-R"));
+  Run(in, out, 2,
+      {{"<var>|*|", "#[q=\"»\";r=\"ЁЖ\"]"}, {"{ёж}", "#[BlockRepl(\"\\BB\")]"}, {"{ё}", "#[q]"}, {"{и}", "#[sysvar0]"},
+       {"{кот}", "#[r]"}});
+  const std::string written = In(u8"пёс ёж ┌─┐ и ЁЖ\r\n", "KOI8-R");
+  EXPECT_EQ(Result(in, out, "a.txt"), written);
+  const std::string protocol = Protocol();
+  for (const char* row : {"{ёж}", "{ё}", "{и}"})
+    EXPECT_NE(protocol.find(std::string("~~Контекст не применен, знака \"»\" нет в кодировке файла KOI8-R: ") + row +
+                            "\r\n"),
+              std::string::npos)
+        << row << "\n"
+        << protocol;
+  EXPECT_EQ(protocol.find("{кот}"), std::string::npos) << protocol;
+}
+
 }  // namespace

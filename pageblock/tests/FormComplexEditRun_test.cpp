@@ -123,6 +123,55 @@ TEST_F(PageRunWindow, ContextPageReplacesInAWholeTreeWithItsProtocol) {
   EXPECT_FALSE(EDR) << "the run record is freed when the click ends";
 }
 
+// An error in a row stops the run when the user says so, and the run then says that error in its
+// status line, its box and its protocol, never an Esc; told to go on, the run goes on past the
+// failing find and ends as a run ends.
+TEST_F(PageRunWindow, AnErrorInARowIsToldAsThatErrorNeverAsEsc) {
+  const struct {
+    const char* replace;
+    const char* error;
+  } rows[] = {
+      {"#[\\AB]#1", "Нет входного контекста группы 2"},
+      {"#[BlockRepl(\"\\\\BB\")]", "Неверная структура в контексте замены:\r\nBlockRepl(\"\\\\BB\")"},
+  };
+  for (const auto& row : rows) {
+    for (const UiAnswer stop : {UiAnswer::Yes, UiAnswer::No}) {
+      SCOPED_TRACE(std::string(row.replace) + (stop == UiAnswer::Yes ? ", stopped" : ", gone on"));
+      TempTree in, out;
+      TFormComplexEdit* w = ContextPageOverTree(in, out);
+      Cell(w, 1, 1, "{мир}");
+      Cell(w, 1, 2, row.replace);
+      TestUi().Clear();
+      TestUi().answers = {stop, stop, stop, stop};
+      QTest::mouseClick(w->bbBegin_0, Qt::LeftButton);
+      const std::vector<std::string> asked = TestUi().Texts("ask");
+      ASSERT_FALSE(asked.empty());
+      EXPECT_EQ(asked[0], "Ошибка редактирования:\r\n?ERR: " + std::string(row.error) + "\r\nПрервать редактирование?");
+      const std::string prot = Protocol();
+      const std::vector<std::string> shown = TestUi().Texts("message");
+      EXPECT_EQ(prot.find("Esc"), std::string::npos) << prot;
+      EXPECT_EQ(w->PageStatusText(0).find("Esc"), std::string::npos) << w->PageStatusText(0);
+      for (const std::string& m : shown) EXPECT_EQ(m.find("Esc"), std::string::npos) << m;
+      EXPECT_NE(prot.find(row.error), std::string::npos) << prot;
+      if (stop == UiAnswer::Yes) {
+        EXPECT_EQ(asked.size(), 1u);
+        EXPECT_EQ(w->PageStatusText(0), "Процесс редактирования прерван из-за ошибок редактирования");
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.back(), "Процесс редактирования прерван из-за ошибок редактирования:\r\n" + std::string(row.error));
+        EXPECT_NE(prot.find("~~~ Сеанс прерван из-за ошибок редактирования ~~~"), std::string::npos) << prot;
+        EXPECT_FALSE(out.Exists("a.txt"));
+      } else {
+        // The failing find of each line asks (the rest of its line is left), and the run ends as a
+        // run ends.
+        EXPECT_EQ(asked.size(), 2u);
+        EXPECT_NE(w->PageStatusText(0), "Процесс редактирования прерван из-за ошибок редактирования");
+        EXPECT_NE(prot.find("~~~ Конец сеанса редактирования ~~~"), std::string::npos) << prot;
+      }
+      delete FormComplexEdit;
+    }
+  }
+}
+
 TEST_F(PageRunWindow, ClosingTheWindowEndsARunThatWaitsInTheStepDialog) {
   TempTree in, out;
   TFormComplexEdit* w = ContextPageOverTree(in, out);

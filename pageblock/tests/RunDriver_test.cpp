@@ -653,10 +653,12 @@ TEST_F(RunDriverTest, AutoCodePageIsDetectedForEachFileAndKeptInItsOutput) {
   const std::string und = ShortenPath(tree("in/und.txt"), 40);
   EXPECT_EQ(asked[0], "Кодировка файла " + und + "\r\nне может быть определена однозначно.\r\nПродолжить процесс редактирования?");
   EXPECT_EQ(asked[1], "Установка кодировки файла " + und +
-                          " :\r\nWIN1251 - в случае согласия (YES),\r\nKOI8R - в случае несогласия (NO)");
+                          " :\r\nWIN1251 - в случае согласия (YES),\r\nKOI8R или DOS - в случае несогласия (NO)");
 }
 
-TEST_F(RunDriverTest, UnderACommandLineScriptTheCodePageQuestionTakesWindows1251WithoutABox) {
+// Nobody answers a command-line replay: a file whose code page cannot be told is left as it is,
+// never read as Windows-1251 on a guess, and the protocol says so.
+TEST_F(RunDriverTest, UnderACommandLineScriptAFileWhoseCodePageCannotBeToldIsLeftAsItIs) {
   const std::string koiCat = RecodeByTable("кот", TabWinKoi);
   tree.Write("in/und.txt", "кот " + koiCat + "\r\n");  // neither the score nor the lines can tell
   ScriptParams = std::make_unique<TStringList>();
@@ -670,11 +672,14 @@ TEST_F(RunDriverTest, UnderACommandLineScriptTheCodePageQuestionTakesWindows1251
   ScriptParams.reset();
   ScriptRunning = ScriptProtocolOn = false;
   EXPECT_TRUE(TestUi().Texts("ask").empty());
-  EXPECT_EQ(tree.Read("out/und.txt"), "пёс " + koiCat + "\r\n");
+  EXPECT_FALSE(tree.Exists("out/und.txt"));
+  EXPECT_EQ(tree.Read("in/und.txt"), "кот " + koiCat + "\r\n");
   std::string script;
   ASSERT_TRUE(ReadWholeFile(ProgramFile("_protscr.txt"), script));
-  EXPECT_NE(script.find("Установка кодировки файла"), std::string::npos);
-  EXPECT_NE(script.find("KOI8R - в случае несогласия (NO)\r\nYes\r\n"), std::string::npos);
+  EXPECT_EQ(script.find("Установка кодировки файла"), std::string::npos);
+  const Lines body = run.ProtocolBody();
+  EXPECT_NE(std::find(body.begin(), body.end(), "~~Кодировка файла не определена, файл оставлен без изменений: und.txt"),
+            body.end());
 }
 
 TEST_F(RunDriverTest, ProtocolKindsAndTheStatisticsOfADirectoryRun) {

@@ -1,0 +1,169 @@
+// The context page replayed by the built program from a script ("korvix ALL script"), with rows a
+// user writes and the program once ran wrongly: a replacement that writes text around the group
+// it found ends, each find taken once; hexadecimal codes bound a set's range; and a run that an
+// error of its table stops says that error on the console and in its protocol, never an Esc.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <string>
+#include <vector>
+
+#include "CommandLineReplay.h"
+#include "context/ContextTableFile.h"
+#include "foundation/FileIO.h"
+#include "foundation/TextBoundary.h"
+#include "foundation/tests/ToolOutput.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+struct TRow {
+  std::string search, replace;
+};
+
+class ContextRowsReplay : public ::testing::Test {
+ protected:
+  QTemporaryDir home, work;
+  std::string root;  // with a trailing "/"
+  int sections = 0;
+
+  void SetUp() override {
+    ASSERT_TRUE(home.isValid() && work.isValid());
+    root = work.path().toStdString() + "/";
+  }
+
+  // A section of the script: the context page over the folder in/<name>/ read in the input code
+  // (0 Windows-1251, 1 DOS, 2 KOI8-R, 3 Auto) with the rows, every find taken, the changed files
+  // written into out/<name>/ and the protocol saved as prot/<name>.txt.
+  std::string Section(const std::string& name, int inputCode, const std::vector<TRow>& rows) {
+    ContextTable query;
+    query.Titles = {"", "Поиск", "Замена", ""};
+    for (const TRow& r : rows) query.Rows.push_back({std::to_string(query.Rows.size() + 1), r.search, r.replace, ""});
+    const std::string queryFile = root + "query-" + name + ".txt";
+    EXPECT_TRUE(SaveContextTable(query, queryFile, false).Ok());
+    Put(root + "prot/.keep", "");
+    const std::string in = root + "in/" + name + "/", out = root + "out/" + name + "/";
+    const Lines lines = {"#[ЗАМЕНА КОНТЕКСТОВ] {" + std::to_string(++sections) + "}",
+                         "/1/входной текст (индекс): 0",
+                         "/2/выходной текст (индекс): 0",
+                         "/3/входной каталог: " + in,
+                         "/4/шаблоны входных файлов: *.txt",
+                         "/7/режим замены (индекс): 1",
+                         "/8/входная кодировка (индекс): " + std::to_string(inputCode),
+                         "/9/выходной каталог: " + out,
+                         "/15/файл запроса: " + queryFile,
+                         "[ПАРАМЕТРЫ ВЫХОДНОГО КАТАЛОГА]",
+                         "/1/запись измененных файлов (индекс): 0",
+                         "/2/выходной каталог: " + out,
+                         "/4/рабочий каталог: " + out,
+                         ">НАЧАТЬ: 14",
+                         ">СОХРАНИТЬ ПРОТОКОЛ: " + root + "prot/" + name + ".txt"};
+    std::string s;
+    for (const std::string& line : lines) s += line + "\r\n";
+    return s;
+  }
+  // The script replayed by the program; a replay that never ends is ended after a minute.
+  TCommandLineReplay Replay(const std::string& script) {
+    Put(home.path().toStdString() + "/сценарий.txt", script);
+    return RunCommandLineScript(home.path(), "сценарий.txt", 60000);
+  }
+  std::string In(const std::string& name) const { return root + "in/" + name + "/a.txt"; }
+  std::string Out(const std::string& name) const { return Get(root + "out/" + name + "/a.txt"); }
+  std::string Protocol(const std::string& name) const { return Get(root + "prot/" + name + ".txt"); }
+};
+
+std::string InCode(const char8_t* utf8, const char* codePage) {
+  return Iconv(reinterpret_cast<const char*>(utf8), "UTF-8", codePage);
+}
+
+// Rows that write literals around the group they found, over a Windows-1251 and a 866 file:
+// the run ends, every find of the line is taken once and the literals stand around it. A set's
+// range runs from one hexadecimal code to another.
+TEST_F(ContextRowsReplay, RowsAroundTheirFindAndHexadecimalRangesOverFiles) {
+  const struct {
+    const char* name;
+    int inputCode;
+    const char* codePage;
+    const char8_t* text;
+    std::vector<TRow> rows;
+    const char8_t* result;  // nullptr: the file is not changed
+  } cases[] = {
+      {"around", 0, "CP1251", u8"aббa\r\nб\r\n", {{"{б}", "<#1>"}}, u8"a<б><б>a\r\n<б>\r\n"},
+      {"around-run", 0, "CP1251", u8"aббa бб\r\n", {{"{б+}", "<#1>"}}, u8"a<бб>a <бб>\r\n"},
+      {"around-two", 0, "CP1251", u8"aббa\r\n", {{"{бб}", "<#1>"}}, u8"a<бб>a\r\n"},
+      {"frame", 1, "CP866", u8"╔══╗\r\n║ ═ ║\r\n", {{"{\\u2550+}", "[#1]"}}, u8"╔[══]╗\r\n║ [═] ║\r\n"},
+      {"hexrange", 0, "CP1251", u8"Кот и кит, Ёж 12\r\n", {{"[\\C0-\\FF]+", "X"}}, u8"X X X, ЁX 12\r\n"},
+  };
+  std::string script;
+  for (const auto& c : cases) {
+    Put(In(c.name), InCode(c.text, c.codePage));
+    script += Section(c.name, c.inputCode, c.rows);
+  }
+  const TCommandLineReplay r = Replay(script);
+  ASSERT_TRUE(r.finished) << "the replay did not end: " << r.err;
+  EXPECT_EQ(r.rc, 0) << r.err;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Out(c.name), c.result ? InCode(c.result, c.codePage) : std::string()) << Protocol(c.name);
+  }
+}
+
+// A run that an error of its table stops says the error on the console and in its protocol, and
+// the replay stops: the row that fails, the line that stops advancing (the row puts the search back
+// to the line's start after every find), the range that takes no character.
+TEST_F(ContextRowsReplay, ARunStoppedByAnErrorOfItsTableSaysThatErrorNeverEsc) {
+  const struct {
+    const char* name;
+    std::vector<TRow> rows;
+    Lines told;  // on the console, in the order shown
+    const char* protocolLine;  // in the protocol (nullptr: no run)
+  } cases[] = {
+      {"nogroup",
+       {{"{кот}", "#[\\AB]#1"}},
+       {"Процесс редактирования прерван из-за ошибок редактирования: Нет входного контекста группы 2"},
+       "Нет входного контекста группы 2"},
+      {"structure",
+       {{"{кот}", "#[BlockRepl(\"\\\\BB\")]"}},
+       {"Процесс редактирования прерван из-за ошибок редактирования: Неверная структура в контексте замены: "
+        "BlockRepl(\"\\\\BB\")"},
+       "Неверная структура в контексте замены:"},
+      {"loop",
+       {{"кот", "кот#[BLOCKOPER(\"setst\", \"\", \"\", \"-0\")]"}},
+       {"Процесс редактирования прерван из-за ошибок редактирования: Поиск не продвигается по строке 1 контекст "
+        "таблицы: кот"},
+       "Поиск не продвигается по строке 1"},
+      {"range",
+       {{"[\\FF-\\C0]+", "X"}},
+       {"Ошибка в контексте поиска: [\\FF-\\C0]+ диапазон не содержит ни одного символа  '\\FF-\\C0'",
+        "Ошибка в таблице контекстов: строка 1"},
+       nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Put(In(c.name), "мой кот\r\nкот и кот\r\n");
+    const TCommandLineReplay r = Replay(Section(c.name, 0, c.rows));
+    ASSERT_TRUE(r.finished) << "the replay did not end: " << r.err;
+    EXPECT_EQ(r.rc, 1) << r.err;
+    Lines told;
+    for (const std::string& line : SplitLines(r.err))
+      if (line.rfind("korvix: ", 0) == 0) told.push_back(line.substr(8));
+    // The error's own message (a block function's, the table's row) comes first; then the run's
+    // end names the error, and the replay stops.
+    ASSERT_GE(told.size(), c.told.size() + 1) << r.err;
+    for (size_t k = 0; k < c.told.size(); ++k)
+      EXPECT_EQ(told[told.size() - 1 - c.told.size() + k], Cp1251ToUtf8(c.told[k])) << r.err;
+    EXPECT_EQ(told.back(), Cp1251ToUtf8("Выполнение сценария прервано (см. протокол сценария)"));
+    EXPECT_EQ(r.err.find("Esc"), std::string::npos) << r.err;
+    // Nothing is written.
+    EXPECT_EQ(Out(c.name), "");
+    if (!c.protocolLine) continue;
+    const std::string protocol = Get(home.path().toStdString() + "/_protoc.txt");
+    EXPECT_NE(protocol.find(std::string("~~Строка: ")), std::string::npos) << protocol;
+    EXPECT_NE(protocol.find(c.protocolLine), std::string::npos) << protocol;
+    EXPECT_NE(protocol.find("~~~ Сеанс прерван из-за ошибок редактирования ~~~"), std::string::npos) << protocol;
+    EXPECT_EQ(protocol.find("Esc"), std::string::npos) << protocol;
+  }
+}
+
+}  // namespace
