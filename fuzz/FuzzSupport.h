@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "foundation/FileIO.h"
@@ -31,6 +32,19 @@ inline void InitFuzzProgramFolder(const char* target) {
   auto port = std::make_unique<QueuedUiPort>();
   FuzzUi = port.get();
   SetUiPort(std::move(port));
+}
+
+// The program folder of a target whose runs write and replace small files at every case (texts,
+// protocols, settings, work files): in memory where the machine has a memory file system, and
+// removed with the process when it ends without a failure (a failure's files stay to be looked at).
+inline void InitFuzzRunFolder(const char* target) {
+  std::error_code ec;
+  if (std::filesystem::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0) setenv("TMPDIR", "/dev/shm", 1);
+  InitFuzzProgramFolder(target);
+  std::atexit([] {
+    std::error_code gone;
+    if (const char* home = std::getenv("KORVIX_HOME")) std::filesystem::remove_all(home, gone);
+  });
 }
 
 // The shared state as a fresh start has it, and an empty record of what was shown.

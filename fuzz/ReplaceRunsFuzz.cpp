@@ -930,18 +930,7 @@ void PageRun(const Case& c) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // Every case writes some small files (the text, the protocol, the settings, the run's work and
-  // output files) and replaces them at the next: in memory where the machine has a memory file
-  // system, they cost the runs little beside their work.
-  std::error_code ec;
-  if (std::filesystem::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0) setenv("TMPDIR", "/dev/shm", 1);
-  InitFuzzProgramFolder("replace");
-  // The folder goes with the process when it ends without a failure (a failure's files stay to
-  // be looked at).
-  std::atexit([] {
-    std::error_code gone;
-    if (const char* home = std::getenv("KORVIX_HOME")) std::filesystem::remove_all(home, gone);
-  });
+  InitFuzzRunFolder("replace");
   EditorPath = ProgramFile("_replaced.txt");
   Root = ProgramFile("runs") + "/";
   InDir = Root + "in/";

@@ -1,0 +1,562 @@
+// Drives the context page's run, unattended as a command-line replay runs it, over one file of
+// Windows-1251, code page 866, KOI8-R or "Auto" (a short text whose code page cannot be told, or a
+// sentence that tells it), with rows of groups, literal text and group references around them and
+// replacements computed by expressions (a variable, the system variable it is kept in, a
+// replacement inside the replacement), beside a plain model of what the run writes, character by
+// character.
+//
+// The model: the file's lines are read as the characters of the code page the run reads them in
+// ("Auto": the one the detection names; a text it cannot tell is left as it is). In each line the
+// search goes from left to right; at each place the rows are tried in table order. A found context
+// of groups is written as: its text in front of the first group, the literal in front of the
+// first "#", the value of the first "#" in place of group 1, the literal after it, the value of the
+// second "#" in place of group 2, the literal at the end (a row whose replacement is one literal
+// writes it in place of the last group). A value is a group's text ("#N") or a computed text; a
+// computed text holding a character the code page lacks leaves the found context as it is, and a
+// literal holding one refuses the row for the file. The search goes on right behind what was
+// written (behind a context left as it is). So every find of the line as it was read is taken
+// once, and nothing is written that the file's code page lacks.
+//
+// Checked: the run ends within a number of Esc checks bounded by the file's length and the rows
+// (the port reports Esc at the bound, and that run fails); the file the run writes is the model's
+// byte for byte, in the code page it was read in (so no byte stands for a character the code page
+// lacks); a file "Auto" cannot read is not changed and the protocol says so; and Esc pressed at a
+// check of the run stops it with the file as it was (or as the model leaves it, where the file was
+// done before that check).
+//
+// Input: cases one after the other (past the input's end the bytes come from a generator seeded
+// by the input). A case: the code page (bits 0-1: Windows-1251, 866, KOI8-R, "Auto"; bit 2 with
+// "Auto": the text a sentence, else a short line; bit 3: the variable's value), the lines (a count
+// and per line a length and its characters), one to three rows (per row its form, characters and
+// the replacement's items), and an Esc byte (below 64: Esc at that check, counted from 0, of the run).
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "FuzzSupport.h"
+#include "context/ContextState.h"
+#include "context/LineInterpreter.h"
+#include "foundation/CodeTables.h"
+#include "foundation/EditRec.h"
+#include "foundation/RunState.h"
+#include "foundation/StartState.h"
+#include "foundation/StringList.h"
+#include "pageblock/OutdirOptions.h"
+#include "pageblock/PageRun.h"
+#include "pageblock/RunDriver.h"
+#include "pageblock/ScriptArgs.h"
+
+namespace {
+
+// The fuzz input's bytes, then those of a splitmix generator seeded by all of them.
+class Bytes {
+ public:
+  Bytes(const std::uint8_t* data, size_t size) : data_(data), size_(size) {
+    for (size_t k = 0; k < size; ++k) seed_ = seed_ * 31 + data[k] + 1;
+  }
+  int Next(int modulo) {
+    std::uint8_t b;
+    if (at_ < size_) {
+      b = data_[at_++];
+    } else {
+      std::uint64_t z = (seed_ += 0x9E3779B97F4A7C15ull);
+      z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+      z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+      b = static_cast<std::uint8_t>(z ^ (z >> 31));
+    }
+    return modulo > 0 ? b % modulo : b;
+  }
+
+ private:
+  const std::uint8_t* data_;
+  size_t size_;
+  size_t at_ = 0;
+  std::uint64_t seed_ = 7;
+};
+
+using Text = std::u16string;
+
+// The characters of the texts and rows: letters every code page has, "»" that only Windows-1251
+// has, and box drawing only 866 and KOI8-R have ("╗" and "╩" stand at the byte of "»" in them).
+const char16_t kLetters[] = {u'a', u'b', u'\u0431', u'\u0451'};  // a b б ё
+const char16_t kWinOnly[] = {u'\u00BB'};  // »
+const char16_t kBoxes[] = {u'\u2550', u'\u2557', u'\u2569'};  // ═ ╗ ╩
+
+enum class Page { Win, Dos, Koi, Auto };
+
+CyrPage CyrOf(Page p) { return p == Page::Dos ? CyrPage::Dos : p == Page::Koi ? CyrPage::Koi : CyrPage::Win; }
+
+bool Has(CyrPage page, char16_t c) { return CyrPageByte(page, c) >= 0; }
+
+// A text given in Windows-1251 (this source's narrow literals).
+Text FromWin(const char* s) {
+  Text t;
+  for (; *s; ++s) t += CyrPageChar(CyrPage::Win, static_cast<unsigned char>(*s));
+  return t;
+}
+
+// A character of the file's text in the code page it is written in.
+char16_t FileChar(Bytes& in, Page written) {
+  const int k = in.Next(8);
+  if (k < 5) return kLetters[k % 4];
+  return written == Page::Win ? kWinOnly[0] : kBoxes[k - 5];
+}
+
+// Any character of a row: a letter, "»" or box drawing.
+char16_t RowChar(Bytes& in) {
+  const int k = in.Next(8);
+  if (k < 4) return kLetters[k];
+  return k == 4 ? kWinOnly[0] : kBoxes[k - 5];
+}
+
+// The search forms: "{c}", "{c+}", "pc" with the group on c, "{c}{d}" (the text between the
+// groups skipped up to the first d), "{c}~{d}" (d right after c).
+enum class Form { One, Run, AfterLetter, Two, Touching };
+
+// One item of a replacement: a literal, "#N", or a computed value.
+struct Item {
+  enum Kind { Literal, Ref, Variable, SysVar, Nested } kind = Literal;
+  Text text;  // a literal's characters; the nested replacement's character
+  int group = 1;
+};
+
+struct Row {
+  Form form = Form::One;
+  char16_t c = u'a', d = u'b', p = u'a';
+  std::vector<Item> items;  // empty: the search only
+  int Groups() const { return form == Form::Two || form == Form::Touching ? 2 : 1; }
+};
+
+struct Case {
+  Page page = Page::Win;  // as the run is told to read the file
+  Page written = Page::Win;  // the code page the file is written in
+  std::vector<Text> lines;
+  std::vector<Row> rows;
+  Text value;  // the variable's value
+  int esc = -1;
+};
+
+// A replacement's items: around each "#" (one for each group) a literal of up to two characters,
+// or one literal alone, or a replacement inside the replacement alone.
+std::vector<Item> Items(Bytes& in, const Row& row) {
+  std::vector<Item> items;
+  const int shape = in.Next(8);
+  auto literal = [&](int most) {
+    Item it;
+    for (int n = in.Next(most + 1); n > 0; --n) {
+      const int k = in.Next(6);
+      it.text += k < 3 ? u"<>x"[k] : RowChar(in);
+    }
+    if (!it.text.empty()) items.push_back(it);
+  };
+  if (shape == 0) return items;
+  if (shape == 1) {
+    literal(2);
+    if (items.empty()) items.push_back({Item::Literal, u"x", 1});
+    return items;
+  }
+  if (shape == 2 && row.Groups() == 1 && row.form != Form::Run) {
+    const char16_t nested[] = {u'\u00BB', u'\u0401', u'x'};  // » Ё x
+    items.push_back({Item::Nested, Text(1, nested[in.Next(3)]), 1});
+    return items;
+  }
+  literal(2);
+  for (int g = 1; g <= row.Groups(); ++g) {
+    const int k = in.Next(4);
+    Item it;
+    it.kind = k < 2 ? Item::Ref : k == 2 ? Item::Variable : Item::SysVar;
+    it.group = 1 + in.Next(row.Groups());
+    items.push_back(it);
+    literal(2);
+  }
+  return items;
+}
+
+Case Read(Bytes& in) {
+  Case c;
+  const int o = in.Next(0);
+  c.page = static_cast<Page>(o & 3);
+  c.written = c.page;
+  const Text values[] = {u"\u00BB", u"\u0401", u"x", u"\u00ABx"};  // » Ё x «x
+  c.value = values[(o >> 3) & 3];
+  if (c.page == Page::Auto) {
+    c.written = static_cast<Page>(in.Next(3));
+    if (o & 4) {
+      // A sentence that tells its code page, with the rows' characters after it.
+      Text line = FromWin("Съешь же ещё этих мягких французских булок, да выпей чаю ");
+      for (int n = in.Next(6); n > 0; --n) line += FileChar(in, c.written);
+      c.lines.push_back(line);
+    } else {
+      // A line too short to tell: box drawing (or "»") around a word.
+      Text line;
+      for (int n = 1 + in.Next(4); n > 0; --n) line += FileChar(in, c.written);
+      line += FromWin(" Кот");
+      c.lines.push_back(line);
+    }
+  } else {
+    for (int n = 1 + in.Next(3); n > 0; --n) {
+      Text line;
+      for (int k = in.Next(10); k > 0; --k) line += FileChar(in, c.written);
+      if (line.empty()) line = u"a";
+      c.lines.push_back(line);
+    }
+  }
+  for (int r = 1 + in.Next(3); r > 0; --r) {
+    Row row;
+    row.form = static_cast<Form>(in.Next(5));
+    row.c = RowChar(in);
+    row.d = RowChar(in);
+    row.p = RowChar(in);
+    row.items = Items(in, row);
+    c.rows.push_back(row);
+  }
+  const int esc = in.Next(0);
+  c.esc = esc < 64 ? 1 + esc : -1;
+  return c;
+}
+
+// ---- The table as the page block's grid holds it (Windows-1251 texts) ----
+
+// A character in a context: itself where Windows-1251 has it, else "\u" and its number (search
+// contexts only; a replacement holds no character Windows-1251 lacks).
+std::string SearchChar(char16_t u) {
+  const int b = CyrPageByte(CyrPage::Win, u);
+  if (b >= 0) return std::string(1, static_cast<char>(b));
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "\\u%04X", static_cast<unsigned>(u));
+  return buf;
+}
+
+std::string WinText(const Text& t) {
+  std::string s;
+  for (const char16_t u : t) s += SearchChar(u);
+  return s;
+}
+
+std::string SearchCell(const Row& r) {
+  switch (r.form) {
+    case Form::One: return "{" + SearchChar(r.c) + "}";
+    case Form::Run: return "{" + SearchChar(r.c) + "+}";
+    case Form::AfterLetter: return SearchChar(r.p) + "{" + SearchChar(r.c) + "}";
+    case Form::Two: return "{" + SearchChar(r.c) + "}{" + SearchChar(r.d) + "}";
+    case Form::Touching: return "{" + SearchChar(r.c) + "}~{" + SearchChar(r.d) + "}";
+  }
+  return {};
+}
+
+// The replacement's hexadecimal code of a character (a replacement inside the replacement).
+std::string HexOf(char16_t u) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "\\%02X", CyrPageByte(CyrPage::Win, u) & 0xFF);
+  return buf;
+}
+
+std::string ReplaceCell(const Row& r) {
+  std::string s;
+  for (const Item& it : r.items) {
+    switch (it.kind) {
+      case Item::Literal:
+        for (const char16_t u : it.text) {
+          // A box character has no place in a replacement: the row writes "»" there instead.
+          const int b = CyrPageByte(CyrPage::Win, u);
+          s += b >= 0 ? std::string(1, static_cast<char>(b)) : std::string("\xBB");
+        }
+        break;
+      case Item::Ref: s += "#" + std::to_string(it.group); break;
+      case Item::Variable: s += "#[q]"; break;
+      case Item::SysVar: s += "#[sysvar0]"; break;
+      case Item::Nested: s += "#[BlockRepl(\"" + HexOf(it.text[0]) + "\")]"; break;
+    }
+  }
+  return s;
+}
+
+// ---- The model ----
+
+// The characters a literal writes (a box character is written "»" in the table).
+Text Written(const Text& t) {
+  Text w;
+  for (const char16_t u : t) w += Has(CyrPage::Win, u) ? u : u'\u00BB';
+  return w;
+}
+
+struct Found {
+  size_t from = 0, length = 0;  // the found context
+  size_t group[2] = {0, 0}, size[2] = {1, 1};
+};
+
+bool MatchAt(const Row& r, const Text& line, size_t at, Found& f) {
+  if (at >= line.size()) return false;
+  f.from = at;
+  switch (r.form) {
+    case Form::One:
+      if (line[at] != r.c) return false;
+      f.group[0] = at;
+      f.length = 1;
+      return true;
+    case Form::Run: {
+      size_t e = at;
+      while (e < line.size() && line[e] == r.c) ++e;
+      if (e == at) return false;
+      f.group[0] = at;
+      f.size[0] = f.length = e - at;
+      return true;
+    }
+    case Form::AfterLetter:
+      if (at + 1 >= line.size() || line[at] != r.p || line[at + 1] != r.c) return false;
+      f.group[0] = at + 1;
+      f.length = 2;
+      return true;
+    case Form::Two:
+    case Form::Touching: {
+      if (line[at] != r.c) return false;
+      size_t q = at + 1;
+      if (r.form == Form::Two)
+        while (q < line.size() && line[q] != r.d) ++q;
+      if (q >= line.size() || line[q] != r.d) return false;
+      f.group[0] = at;
+      f.group[1] = q;
+      f.length = q + 1 - at;
+      return true;
+    }
+  }
+  return false;
+}
+
+// The line as the run leaves it, read in page.
+Text ModelLine(const Case& c, CyrPage page, Text line) {
+  std::vector<bool> refused(c.rows.size());
+  for (size_t r = 0; r < c.rows.size(); ++r)
+    for (const Item& it : c.rows[r].items)
+      if (it.kind == Item::Literal)
+        for (const char16_t u : Written(it.text)) refused[r] = refused[r] || !Has(page, u);
+  for (size_t at = 0; at < line.size();) {
+    Found f;
+    size_t r = 0;
+    for (; r < c.rows.size(); ++r)
+      if (!refused[r] && MatchAt(c.rows[r], line, at, f)) break;
+    if (r == c.rows.size()) {
+      ++at;
+      continue;
+    }
+    const Row& row = c.rows[r];
+    const int groups = row.Groups();
+    auto groupText = [&](int g) { return line.substr(f.group[g - 1], f.size[g - 1]); };
+    const size_t end = at + f.length;
+    Text out;
+    bool leave = row.items.empty();
+    if (!leave && row.items.size() == 1 && row.items[0].kind == Item::Literal) {
+      // One literal: in place of the last group.
+      const size_t last = f.group[groups - 1];
+      out = line.substr(at, last - at) + Written(row.items[0].text) +
+            line.substr(last + f.size[groups - 1], end - last - f.size[groups - 1]);
+    } else if (!leave && row.items[0].kind == Item::Nested) {
+      const Text v = row.items[0].text;
+      leave = !Has(page, v[0]);
+      out = line.substr(at, f.group[0] - at) + v;
+    } else if (!leave) {
+      // The text in front of each group stays where it is; the k-th "#" writes group k.
+      out = line.substr(at, f.group[0] - at);
+      size_t cursor = f.group[0];
+      int k = 0;
+      for (const Item& it : row.items) {
+        if (it.kind == Item::Literal) {
+          out += Written(it.text);
+          continue;
+        }
+        out += line.substr(cursor, f.group[k] - cursor);
+        if (it.kind == Item::Ref) {
+          out += groupText(it.group);
+        } else {
+          for (const char16_t u : c.value) leave = leave || !Has(page, u);
+          out += c.value;
+        }
+        cursor = f.group[k] + f.size[k];
+        ++k;
+      }
+      out += line.substr(cursor, end - cursor);
+    }
+    if (leave) {
+      at += f.length;
+      continue;
+    }
+    line.replace(at, f.length, out);
+    at += out.size();
+  }
+  return line;
+}
+
+// ---- The run ----
+
+std::string Root, InDir, OutDir;
+
+std::string Encode(const Text& t, CyrPage page) {
+  std::string s;
+  for (const char16_t u : t) s += static_cast<char>(CyrPageByte(page, u));
+  return s;
+}
+
+Text Decode(const std::string& s, CyrPage page) {
+  Text t;
+  for (const char b : s) t += CyrPageChar(page, static_cast<unsigned char>(b));
+  return t;
+}
+
+std::string Shown(const Text& t) {
+  std::string s;
+  for (const char16_t u : t) {
+    if (u < 128) {
+      s += static_cast<char>(u);
+    } else {
+      char buf[12];
+      std::snprintf(buf, sizeof buf, "\\u%04X", static_cast<unsigned>(u));
+      s += buf;
+    }
+  }
+  return "\"" + s + "\"";
+}
+
+std::string ShownBytes(const std::string& b) {
+  std::string s;
+  for (const char ch : b) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%02X ", static_cast<unsigned char>(ch));
+    s += buf;
+  }
+  return s;
+}
+
+[[noreturn]] void Fail(const Case& c, const std::string& what) {
+  static const char* const kPages[] = {"Windows-1251", "866", "KOI8-R", "Auto"};
+  std::string lines, table;
+  for (const Text& l : c.lines) lines += " " + Shown(l);
+  for (const Row& r : c.rows) table += " [" + SearchCell(r) + " -> " + ReplaceCell(r) + "]";
+  std::fprintf(stderr, "replace writes: %s file (written in %s) of%s, the variable %s, table%s%s: %s\n",
+               kPages[static_cast<int>(c.page)], kPages[static_cast<int>(c.written)], lines.c_str(),
+               Shown(c.value).c_str(), table.c_str(),
+               c.esc >= 0 ? (", Esc at check " + std::to_string(c.esc)).c_str() : "", what.c_str());
+  std::abort();
+}
+
+// A fresh start for each run, as an unattended replay of the command line has it.
+void Fresh() {
+  RestoreStartState();
+  FreshFuzzState();
+  InitSharedState();
+  ResetContextStateForTests();
+  SetRunEventInterval(std::chrono::milliseconds(0));
+  SetLineEventInterval(std::chrono::milliseconds(0));
+}
+
+// Esc checks a run may take: a few for every character of the file and every line, for each row.
+int CheckBound(const Case& c) {
+  int chars = 8;
+  for (const Text& l : c.lines) chars += static_cast<int>(l.size()) + 4;
+  return 16 * chars * (static_cast<int>(c.rows.size()) + 2);
+}
+
+void RunCase(const Case& c) {
+  Fresh();
+  std::error_code ec;
+  for (const std::string& dir : {InDir, OutDir}) std::filesystem::remove_all(dir, ec);
+  std::filesystem::create_directories(InDir, ec);
+  std::filesystem::create_directories(OutDir, ec);
+  const CyrPage written = CyrOf(c.written);
+  std::string bytes;
+  for (const Text& l : c.lines) bytes += Encode(l, written) + "\r\n";
+  FuzzWrite(InDir + "a.txt", bytes);
+
+  ActivateOutdirPage(0);
+  OutdirOptions = TOutdirOptions{};
+  OutdirOptions.Outdir = OutdirOptions.Rabdir = OutDir;
+  SaveOutdirOptions(false);
+  TPageSnapshot p;
+  p.Page = 0;
+  p.Input = InDir;
+  p.Output = OutDir;
+  p.Masks = "*.txt";
+  p.InputCode = static_cast<int>(c.page);  // 0 Windows-1251, 1 866, 2 KOI8-R, 3 Auto
+  p.Table.Titles = {"", "Поиск", "Замена", ""};
+  p.Table.Rows.push_back({"", "<var>|*|", "#[q=\"" + WinText(c.value) + "\"]", ""});
+  for (const Row& r : c.rows) p.Table.Rows.push_back({"", SearchCell(r), ReplaceCell(r), ""});
+
+  // Unattended: a command-line replay whose run takes every find.
+  ScriptParams = std::make_unique<TStringList>();
+  ScriptRunning = true;
+  ScriptStepCodes = std::to_string(StepReplaceAll);
+  const int bound = CheckBound(c);
+  FuzzUi->escAfter = c.esc >= 0 ? c.esc : bound;
+  const bool started = StartPageRun(p, {});
+  FreeEditRecWhenIdle();
+  ScriptParams.reset();
+  ScriptRunning = false;
+  ScriptStepCodes.clear();
+  const int checks = FuzzUi->escChecks;
+  FuzzUi->escAfter = -1;
+  FuzzUi->escChecks = 0;
+  if (!started) Fail(c, "the run did not start");
+  std::string protocol;
+  ReadWholeFile(ProgramFile("_protoc.txt"), protocol);
+  std::string out;
+  const bool wrote = ReadWholeFile(OutDir + "a.txt", out);
+  std::string now;
+  ReadWholeFile(InDir + "a.txt", now);
+  if (now != bytes) Fail(c, "the input was changed");
+
+  const bool escPressed = c.esc >= 0 && checks >= c.esc;
+  if (!escPressed && checks >= bound)
+    Fail(c, "the run did not end within " + std::to_string(bound) + " Esc checks (Esc stopped it)");
+
+  // The code page the run read the file in.
+  CyrPage read = CyrOf(c.page);
+  if (c.page == Page::Auto) {
+    const int verdict = DetectCodePageOfText(bytes);
+    if (verdict == CodePageUndecided) {
+      if (wrote) Fail(c, "a file whose code page cannot be told was written: " + ShownBytes(out));
+      if (!escPressed &&
+          protocol.find("~~Кодировка файла не определена, файл оставлен без изменений: a.txt") == std::string::npos)
+        Fail(c, "the protocol does not say the file was left as it is");
+      return;
+    }
+    read = verdict == CodePageDos ? CyrPage::Dos : verdict == CodePageKoi ? CyrPage::Koi : CyrPage::Win;
+  }
+  std::string want;
+  for (const Text& l : c.lines) want += Encode(ModelLine(c, read, Decode(Encode(l, written), read)), read) + "\r\n";
+  if (want == bytes || (escPressed && !wrote)) {
+    // Nothing to change, or Esc stopped the run before the file was done: it stays as it was.
+    if (wrote && out != bytes) Fail(c, "the file was written as " + ShownBytes(out) + ", the model changes nothing");
+    return;
+  }
+  if (!wrote) Fail(c, "the file was not written; the model's " + Shown(Decode(want, read)));
+  if (out != want)
+    Fail(c, "the file read in " + std::string(CyrPageName(read)) + " is " + Shown(Decode(out, read)) + " (" +
+                ShownBytes(out) + "), the model's " + Shown(Decode(want, read)));
+}
+
+constexpr int kCasesPerInput = 8;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  InitFuzzRunFolder("writes");
+  Root = ProgramFile("runs") + "/";
+  InDir = Root + "in/";
+  OutDir = Root + "out/";
+  std::filesystem::create_directories(InDir);
+  RestoreStartState();  // the first call keeps the start state, every later one puts it back
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
+  Bytes in(data, size);
+  for (int k = 0; k < kCasesPerInput; ++k) RunCase(Read(in));
+  return 0;
+}
