@@ -301,6 +301,30 @@ void InstallSlowGhostscript(const std::string& pidFile) {
   fs::permissions(ToFsPath(gs), fs::perms::owner_all);
 }
 
+// The two listed files and an older output of seven pages, as a long merge finds them: the
+// output's bytes and the folder's names before the merge.
+struct TOldOutput {
+  std::string bytes;
+  std::vector<std::string> folder;
+};
+TOldOutput ListedFilesAndAnOldOutput(const std::string& dir) {
+  MakeTestPdf(dir + "первая часть.pdf", 2);
+  MakeTestPdf(dir + "b.pdf", 3);
+  MakeTestPdf(dir + "all.pdf", 7);
+  TOldOutput old;
+  EXPECT_TRUE(ReadWholeFile(dir + "all.pdf", old.bytes));
+  old.folder = FolderNames(dir);
+  return old;
+}
+
+// A merge stopped: nothing left of it in the folder, the old output as it was.
+void ExpectTheOldOutputKept(const std::string& dir, const TOldOutput& old) {
+  EXPECT_EQ(FolderNames(dir), old.folder);
+  std::string now;
+  ASSERT_TRUE(ReadWholeFile(dir + "all.pdf", now));
+  EXPECT_TRUE(now == old.bytes);
+}
+
 // A long merge, as of two files of some hundred pages: a stand-in for Ghostscript (the program
 // folder's own "GSFILES/gs") that writes the start of its output, tells its process number and
 // then works on without end. The merge asks before it replaces the output that is there; while
@@ -309,12 +333,7 @@ void InstallSlowGhostscript(const std::string& pidFile) {
 // next merge, by Ghostscript itself, replaces the output with the files' pages. The answer
 // "Нет" to the question starts nothing.
 TEST_F(FormFileMergeTest, EscEndsTheMergeAndTheOldOutputStays) {
-  MakeTestPdf(dir + "первая часть.pdf", 2);
-  MakeTestPdf(dir + "b.pdf", 3);
-  MakeTestPdf(dir + "all.pdf", 7);
-  std::string old;
-  ASSERT_TRUE(ReadWholeFile(dir + "all.pdf", old));
-  const std::vector<std::string> before = FolderNames(dir);
+  const TOldOutput old = ListedFilesAndAnOldOutput(dir);
   const std::string gs = ProgramFile("GSFILES/gs");
   const std::string pidFile = ProgramDir() + "gs.pid";
   InstallSlowGhostscript(pidFile);
@@ -337,10 +356,10 @@ TEST_F(FormFileMergeTest, EscEndsTheMergeAndTheOldOutputStays) {
   const std::string pid = StandInPid(pidFile);
   ASSERT_FALSE(pid.empty()) << "Ghostscript's stand-in never started";
   // It writes beside the output, not over it.
-  EXPECT_EQ(FolderNames(dir).size(), before.size() + 1);
+  EXPECT_EQ(FolderNames(dir).size(), old.folder.size() + 1);
   std::string now;
   ASSERT_TRUE(ReadWholeFile(dir + "all.pdf", now));
-  EXPECT_TRUE(now == old);
+  EXPECT_TRUE(now == old.bytes);
 
   // A second merge while it runs: refused, said so, the list as it was.
   TestUi().files.push_back(dir + "b.pdf");
@@ -363,9 +382,7 @@ TEST_F(FormFileMergeTest, EscEndsTheMergeAndTheOldOutputStays) {
   EXPECT_EQ(TestUi().Texts("message"),
             std::vector<std::string>{"Объединение PDF файлов прервано по Esc\r\nФайл выхода не записан: all.pdf\r\n"
                                      "(прежний файл оставлен без изменений)"});
-  EXPECT_EQ(FolderNames(dir), before);
-  ASSERT_TRUE(ReadWholeFile(dir + "all.pdf", now));
-  EXPECT_TRUE(now == old);
+  ExpectTheOldOutputKept(dir, old);
 
   // Ghostscript itself: the output replaced by the list's file.
   fs::remove(ToFsPath(gs));
@@ -376,19 +393,14 @@ TEST_F(FormFileMergeTest, EscEndsTheMergeAndTheOldOutputStays) {
   EXPECT_TRUE(TestUi().Texts("message").empty());
   EXPECT_EQ(FromQt(w->sbMesg->currentMessage()), "Объединение PDF файлов закончено: all.pdf");
   EXPECT_EQ(PdfInfo(ToFsPath(dir + "all.pdf").string(), "Pages"), "3");
-  EXPECT_EQ(FolderNames(dir), before);
+  EXPECT_EQ(FolderNames(dir), old.folder);
 }
 
 // The window closed by its close box, or left with "Выйти", while Ghostscript runs: the merge is
 // ended as by Esc, its work file gone and the old output as it was, and the box says that the
 // merge was stopped, not that Esc stopped it.
 TEST_F(FormFileMergeTest, LeavingTheWindowStopsTheMergeAndSaysSo) {
-  MakeTestPdf(dir + "первая часть.pdf", 2);
-  MakeTestPdf(dir + "b.pdf", 3);
-  MakeTestPdf(dir + "all.pdf", 7);
-  std::string old;
-  ASSERT_TRUE(ReadWholeFile(dir + "all.pdf", old));
-  const std::vector<std::string> before = FolderNames(dir);
+  const TOldOutput old = ListedFilesAndAnOldOutput(dir);
   TFormFileMerge* w = GetFormFileMerge();
   w->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
@@ -416,10 +428,7 @@ TEST_F(FormFileMergeTest, LeavingTheWindowStopsTheMergeAndSaysSo) {
     EXPECT_EQ(TestUi().Texts("message"),
               std::vector<std::string>{"Объединение PDF файлов прервано\r\nФайл выхода не записан: all.pdf\r\n"
                                        "(прежний файл оставлен без изменений)"});
-    EXPECT_EQ(FolderNames(dir), before);
-    std::string now;
-    ASSERT_TRUE(ReadWholeFile(dir + "all.pdf", now));
-    EXPECT_TRUE(now == old);
+    ExpectTheOldOutputKept(dir, old);
   }
 }
 
