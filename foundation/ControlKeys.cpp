@@ -224,6 +224,11 @@ bool HandleGridRowKey(QTableWidget* grid, int key, Qt::KeyboardModifiers shift, 
   return true;
 }
 
+void NumberTypedGridRow(QTableWidget* grid, int row) {
+  TGridCells g = ReadGridCells(grid);
+  if (NumberTypedGridRow(g, row, grid->columnCount())) WriteGridCells(grid, g);
+}
+
 void AddGridRowAtEnd(QTableWidget* grid) {
   TGridCells g = ReadGridCells(grid);
   if (AddGridRowAtEnd(g, grid->columnCount())) WriteGridCells(grid, g);

@@ -50,6 +50,9 @@ void WriteGridCells(QTableWidget* grid, const TGridCells& cells);
 // the clipboard is the desktop's. True when the key was one of them and changed something.
 // Ctrl+C puts the row on the clipboard marked as a grid's row.
 bool HandleGridRowKey(QTableWidget* grid, int key, Qt::KeyboardModifiers shift, int cols);
+// A row of a context grid typed into takes its number, when it should carry one and has none
+// (InputHelpers.h, NumberTypedGridRow).
+void NumberTypedGridRow(QTableWidget* grid, int row);
 // Ctrl+V in a grid's cell editor while the clipboard holds no row a grid copied: the clipboard's
 // text up to its first line end goes into the cell being edited at the caret (over the selection),
 // as typing does, never written over the row's cells. True when the key was taken so.

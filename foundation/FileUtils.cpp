@@ -38,19 +38,29 @@
 namespace fs = std::filesystem;
 
 void ReportUnrepresentableNames(const std::string& cpFolder, const std::vector<std::string>& shownNames) {
-  if (shownNames.empty()) return;
-  std::vector<std::string> paths;
-  for (const std::string& name : shownNames) paths.push_back(AddBackslash(cpFolder) + name);
-  ShowMsg(NameListText(TranslateStr("Пропущены (имя не представимо в кодировке Windows-1251):"), paths,
-                       TranslateStr("Всего пропущено:")),
-          1);
+  TUnrepresentableNames names;
+  names.Add(cpFolder, shownNames);
+  names.Report();
+}
+
+void TUnrepresentableNames::Add(const std::string& cpFolder, const std::vector<std::string>& shownNames) {
+  const std::string folder = Cp1251ToUtf8(AddBackslash(cpFolder));
+  for (const std::string& name : shownNames)
+    if (seen_.insert(folder + name).second) paths_.push_back(folder + name);
+}
+
+void TUnrepresentableNames::Report() const {
+  if (paths_.empty()) return;
+  ShowMsgUtf8(NameListText(Cp1251ToUtf8(TranslateStr("Пропущены (имя не представимо в кодировке Windows-1251):")),
+                           paths_, Cp1251ToUtf8(TranslateStr("Всего пропущено:"))),
+              1);
 }
 
 std::string UnrepresentableShownName(const fs::path& entry, fs::file_type kind) {
   std::error_code ec;
   const bool isDir = kind != fs::file_type::none ? kind == fs::file_type::directory
                                                  : fs::is_directory(fs::symlink_status(entry, ec));
-  return NameForMessage(entry.filename().string()) + (isDir ? "/" : "");
+  return NameForShowing(entry.filename().string()) + (isDir ? "/" : "");
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <cstdint>
 #include <filesystem>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -219,11 +220,23 @@ bool CopyFileAttributes(const std::filesystem::path& source, const std::filesyst
 bool MoveEntry(const std::filesystem::path& source, const std::filesystem::path& target, std::error_code& ec,
                TFileOpMeter* meter = nullptr);
 // Names of a folder that Windows-1251 cannot hold, passed over by a walk: one warning names them
-// all (as NameForMessage writes them, a subfolder's with "/" after it) under the folder's path.
-// Nothing for an empty list.
+// all (as UnrepresentableShownName gives them) under the folder's path, in the characters they
+// have (ShowMsgUtf8). Nothing for an empty list.
 void ReportUnrepresentableNames(const std::string& cpFolder, const std::vector<std::string>& shownNames);
-// The name as such a warning shows it: NameForMessage of the entry's file name, "/" after a folder
-// (kind as the listing told it; none: the entry is asked).
+// The same names gathered over a whole operation, each path once in the order met, and named in
+// one warning at its end: an operation over many folders brings one box, not one a folder.
+class TUnrepresentableNames {
+ public:
+  void Add(const std::string& cpFolder, const std::vector<std::string>& shownNames);
+  // The warning; nothing when no name was added.
+  void Report() const;
+
+ private:
+  std::vector<std::string> paths_;  // UTF-8
+  std::set<std::string> seen_;
+};
+// The name as such a warning shows it (UTF-8): NameForShowing of the entry's file name, "/" after
+// a folder (kind as the listing told it; none: the entry is asked).
 std::string UnrepresentableShownName(const std::filesystem::path& entry,
                                      std::filesystem::file_type kind = std::filesystem::file_type::none);
 // The entries of a folder sorted by name (byte order), "." and ".." left out.

@@ -135,6 +135,14 @@ int NextNumberAbove(const TGridCells& g, int row) {
 
 bool IsDataRow(const TGridCells& g) { return g.Row >= 1 && g.Row < g.RowCount(); }
 
+// A context grid's current row, when it is the empty last row without a number, takes the next
+// number: the row is there for the next entry, and what is typed into it is a numbered row.
+void NumberRowForEntries(TGridCells& g, int cols) {
+  if (cols == 4 && IsDataRow(g) && g.Row == g.RowCount() - 1 && RowEmpty(g, g.Row, cols) &&
+      Trim(CellText(g, g.Row, 0)).empty())
+    Cell(g, g.Row, 0) = std::to_string(NextNumberAbove(g, g.Row));
+}
+
 }  // namespace
 
 bool GridRowNumbered(const TGridCells& grid, int row) {
@@ -146,6 +154,14 @@ void RenumberGridRows(TGridCells& grid, int from, int cols) {
   (void)cols;
   int n = NextNumberAbove(grid, from);
   for (int r = from; r < grid.RowCount(); ++r) Cell(grid, r, 0) = GridRowNumbered(grid, r) ? std::to_string(n++) : "";
+}
+
+bool NumberTypedGridRow(TGridCells& grid, int row, int cols) {
+  if (cols != 4 || row < 1 || row >= grid.RowCount() || !GridRowNumbered(grid, row) ||
+      !Trim(CellText(grid, row, 0)).empty())
+    return false;
+  RenumberGridRows(grid, row, cols);
+  return true;
 }
 
 bool AddGridRowAtEnd(TGridCells& grid, int cols) {
@@ -191,6 +207,7 @@ bool GridRowKey(TGridCells& g, GridKey key, int cols, std::string& clipboard) {
       if (g.Row == 1 && g.RowCount() == 2) {
         EmptyRow(g, 1, cols);
         g.Col = 1;
+        NumberRowForEntries(g, cols);
         return true;
       }
       if (!RowEmpty(g, g.RowCount() - 1, cols)) AddEmptyRow(g, cols);
@@ -210,6 +227,7 @@ bool GridRowKey(TGridCells& g, GridKey key, int cols, std::string& clipboard) {
         g.Cells.pop_back();
       }
       g.Row = std::min(g.Row, g.RowCount() - 1);
+      NumberRowForEntries(g, cols);
       return true;
     }
     case GridKey::CtrlC: {

@@ -64,7 +64,9 @@ bool GridRowNumbered(const TGridCells& grid, int row);
 // one and has none (the rows from it renumbered), and the row Enter goes to gets the next number
 // when it has none, as the first row of an empty table has "1".
 // Alt+Ins: an empty row inserted before the current row (numbers are not recomputed).
-// Alt+Del: the current data row removed, the rows below renumbered.
+// Alt+Del: the current data row removed, the rows below renumbered; in a context grid the empty
+// last row the current row becomes (the one row of the table emptied, the last row deleted)
+// carries the next number, as the row Enter goes to.
 // Ctrl+C: clipboard receives CR LF and the data cells of the current row, each with CR LF.
 // Ctrl+V: the lines of clipboard (at most 1023 characters) into the cells of the current row,
 //         then the rows from it renumbered; an empty clipboard gives "Буфер вставки пуст".
@@ -72,6 +74,10 @@ bool GridRowNumbered(const TGridCells& grid, int row);
 bool GridRowKey(TGridCells& grid, GridKey key, int cols, std::string& clipboard);
 // Renumbers column 0 from row `from` to the last row, continuing from the rows above it.
 void RenumberGridRows(TGridCells& grid, int from, int cols);
+// A row of a context grid (4 columns) typed into: when it should carry a number and has none,
+// it takes the number after the rows above it and the rows below count on from it. True when
+// numbers changed.
+bool NumberTypedGridRow(TGridCells& grid, int row, int cols);
 // A row of cols empty cells added at the end when the current row is the last one.
 bool AddGridRowAtEnd(TGridCells& grid, int cols);
 // The title row and one empty row.

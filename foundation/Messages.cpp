@@ -13,9 +13,11 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <set>
 
 #include "foundation/FileIO.h"
+#include "foundation/NameForMessage.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/ProgramWorkFiles.h"
 #include "foundation/Regional.h"
@@ -151,25 +153,40 @@ const TKeptStartState kKeptForTests(KeptMessages);
 MessagesKept::MessagesKept() : outer_(KeptMessages) { KeptMessages = this; }
 MessagesKept::~MessagesKept() { KeptMessages = outer_; }
 
-void ShowMsg(const std::string& text, int kind) {
-  const std::string shown = text.find("#13#10") != std::string::npos ? DecodeLineBreaks(text) : text;
+namespace {
+
+// What ShowMsg and ShowMsgUtf8 share: the beep, the kept texts, the box (show, with its kind and
+// caption) and the copy in the script protocol. text is the message in Windows-1251.
+void Report(const std::string& text, int kind, const std::function<void(MsgKind, const std::string&)>& show) {
   if (kind == 3) {
     Ui().Beep();
     return;
   }
   if (kind == 1 || kind == 2 || kind == 4) {
-    if (KeptMessages) KeptMessages->texts.push_back(shown);
+    if (KeptMessages) KeptMessages->texts.push_back(text);
     std::string caption = "Korvix";
     if (ScriptParams)
       caption = InterfaceLang == "RU" ? "Korvix: редактирование каталогов и файлов"
                                       : "Korvix: the editor of directories and files";
-    Ui().Message(kind == 1 ? MsgKind::Warning : kind == 2 ? MsgKind::Error : MsgKind::Info, shown, caption);
+    show(kind == 1 ? MsgKind::Warning : kind == 2 ? MsgKind::Error : MsgKind::Info, caption);
   }
   if (ScriptProtocolOn) {
     WriteScriptProtocol("", false);
-    WriteScriptProtocol(shown, false);
+    WriteScriptProtocol(text, false);
     if (kind == 2) ScriptStopRequest = true;
   }
+}
+
+}  // namespace
+
+void ShowMsg(const std::string& text, int kind) {
+  const std::string shown = text.find("#13#10") != std::string::npos ? DecodeLineBreaks(text) : text;
+  Report(shown, kind, [&shown](MsgKind k, const std::string& caption) { Ui().Message(k, shown, caption); });
+}
+
+void ShowMsgUtf8(const std::string& utf8, int kind) {
+  Report(NameForMessage(utf8), kind,
+         [&utf8](MsgKind k, const std::string& caption) { Ui().MessageUtf8(k, utf8, caption); });
 }
 
 std::string SaveErrorText(int err) {

@@ -20,6 +20,10 @@
 // is copied into it after an empty line, and kind 2 sets ScriptStopRequest. Callers translate
 // the text first.
 void ShowMsg(const std::string& text, int kind);
+// The same for a text (UTF-8) that names things of the file system by characters Windows-1251
+// lacks: the box shows them as they are; the script protocol and the kept texts get the text in
+// Windows-1251, each such character written by its number ("<U+65E5>", NameForMessage).
+void ShowMsgUtf8(const std::string& utf8, int kind);
 
 // While one lives, the texts of the messages shown (kinds 1, 2 and 4, as shown) are kept in it
 // too: an operation that ends before it began can write into its own protocol why. The innermost

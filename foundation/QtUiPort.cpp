@@ -153,9 +153,10 @@ bool QtUiPort::eventFilter(QObject* watched, QEvent* event) {
   return QObject::eventFilter(watched, event);
 }
 
-void QtUiPort::Message(MsgKind kind, const std::string& text, const std::string& caption) {
+namespace {
+
+void ShowMessageBox(MsgKind kind, const QString& t, const QString& c) {
   QWidget* parent = QApplication::activeWindow();
-  QString t = ToQt(text), c = BoxTitle(caption);
   switch (kind) {
     case MsgKind::Error:
       QMessageBox::critical(parent, c, t);
@@ -172,6 +173,16 @@ void QtUiPort::Message(MsgKind kind, const std::string& text, const std::string&
     case MsgKind::None:
       break;
   }
+}
+
+}  // namespace
+
+void QtUiPort::Message(MsgKind kind, const std::string& text, const std::string& caption) {
+  ShowMessageBox(kind, ToQt(text), BoxTitle(caption));
+}
+
+void QtUiPort::MessageUtf8(MsgKind kind, const std::string& utf8, const std::string& caption) {
+  ShowMessageBox(kind, QString::fromUtf8(utf8), BoxTitle(caption));
 }
 
 void QtUiPort::Beep() { QApplication::beep(); }

@@ -32,6 +32,7 @@ class QtUiPort : public QObject, public UiPort {
   ~QtUiPort() override;
 
   void Message(MsgKind kind, const std::string& text, const std::string& caption) override;
+  void MessageUtf8(MsgKind kind, const std::string& utf8, const std::string& caption) override;
   void Beep() override;
   UiAnswer Ask(const std::string& text, const std::string& caption, unsigned buttons, UiAnswer def) override;
   bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value) override;

@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdio>
+#include <functional>
+#include <string_view>
 
 #include "foundation/CodeTables.h"
 #include "foundation/TextHelpers.h"
@@ -157,13 +159,19 @@ bool FromFsPath(const std::filesystem::path& path, std::string& cp1251Path) {
   return Utf8ToCp1251(path.string(), cp1251Path);
 }
 
-std::string NameForMessage(const std::string& utf8) {
-  std::string out;
-  const auto hex = [&out](const char* form, unsigned value) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, form, value);
-    out += buf;
-  };
+namespace {
+
+// The form of a value in a name: "<U+65E5>", "<xFF>".
+std::string Numbered(const char* form, unsigned value) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, form, value);
+  return buf;
+}
+
+// Walks a file-system name: each UTF-8 character (its bytes and its value) to character, each
+// byte that is no UTF-8 to badByte.
+void WalkUtf8Name(const std::string& utf8, const std::function<void(std::string_view bytes, char32_t u)>& character,
+                  const std::function<void(unsigned char byte)>& badByte) {
   for (size_t i = 0; i < utf8.size();) {
     const unsigned char lead = static_cast<unsigned char>(utf8[i]);
     const int length = lead < 0x80 ? 1 : lead >= 0xC2 && lead < 0xE0 ? 2 : lead >= 0xE0 && lead < 0xF0 ? 3
@@ -180,15 +188,35 @@ std::string NameForMessage(const std::string& utf8) {
     valid = valid && !(length == 3 && u < 0x800) && !(length == 4 && (u < 0x10000 || u > 0x10FFFF)) &&
             !(u >= 0xD800 && u <= 0xDFFF);
     if (!valid) {
-      hex("<x%02X>", lead);
+      badByte(lead);
       ++i;
       continue;
     }
-    const int b = ByteOf(u);
-    if (b >= 0) out.push_back(static_cast<char>(b));
-    else hex("<U+%04X>", static_cast<unsigned>(u));
+    character(std::string_view(utf8).substr(i, static_cast<size_t>(length)), u);
     i += static_cast<size_t>(length);
   }
+}
+
+}  // namespace
+
+std::string NameForMessage(const std::string& utf8) {
+  std::string out;
+  WalkUtf8Name(
+      utf8,
+      [&out](std::string_view, char32_t u) {
+        const int b = ByteOf(u);
+        if (b >= 0) out.push_back(static_cast<char>(b));
+        else out += Numbered("<U+%04X>", static_cast<unsigned>(u));
+      },
+      [&out](unsigned char byte) { out += Numbered("<x%02X>", byte); });
+  return out;
+}
+
+std::string NameForShowing(const std::string& utf8) {
+  std::string out;
+  WalkUtf8Name(
+      utf8, [&out](std::string_view bytes, char32_t) { out += bytes; },
+      [&out](unsigned char byte) { out += Numbered("<x%02X>", byte); });
   return out;
 }
 

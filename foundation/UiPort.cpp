@@ -5,6 +5,7 @@
 
 #include "foundation/FileIO.h"
 #include "foundation/Messages.h"
+#include "foundation/NameForMessage.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/Translate.h"
 
@@ -25,6 +26,10 @@ std::unique_ptr<UiPort> SetUiPort(std::unique_ptr<UiPort> port) {
   auto old = std::move(Current());
   Current() = std::move(port);
   return old;
+}
+
+void UiPort::MessageUtf8(MsgKind kind, const std::string& utf8, const std::string& caption) {
+  Message(kind, NameForMessage(utf8), caption);
 }
 
 bool UiPort::QueryLine(const TInputQuery& query, std::string& value) {
@@ -108,6 +113,13 @@ void QueuedUiPort::Record(const std::string& what, int kind, const std::string& 
 
 void QueuedUiPort::Message(MsgKind kind, const std::string& text, const std::string& caption) {
   Record("message", static_cast<int>(kind), text, caption);
+}
+
+void QueuedUiPort::MessageUtf8(MsgKind kind, const std::string& utf8, const std::string& caption) {
+  // Through Message, so that a port made of this one hears every message there.
+  const size_t before = records.size();
+  Message(kind, NameForMessage(utf8), caption);
+  if (records.size() == before + 1 && records.back().what == "message") records.back().utf8 = utf8;
 }
 
 void QueuedUiPort::Beep() { Record("beep", 3, {}, {}); }
@@ -244,14 +256,24 @@ const char* AnswerName(UiAnswer a) {
 UnattendedUiPort::UnattendedUiPort(std::unique_ptr<UiPort> inner)
     : inner_(std::move(inner)), queued_(dynamic_cast<QueuedUiPort*>(inner_.get())) {}
 
+namespace {
+
+// A message on the console: one line, its line breaks blanks.
+void ConsoleMessage(std::string utf8) {
+  for (size_t p = utf8.find("\r\n"); p != std::string::npos; p = utf8.find("\r\n", p)) utf8.replace(p, 2, " ");
+  std::fprintf(stderr, "korvix: %s\n", utf8.c_str());
+}
+
+}  // namespace
+
 void UnattendedUiPort::Message(MsgKind kind, const std::string& text, const std::string& caption) {
-  if (queued_) {
-    queued_->Message(kind, text, caption);
-    return;
-  }
-  std::string line = text;
-  for (size_t p = line.find("\r\n"); p != std::string::npos; p = line.find("\r\n", p)) line.replace(p, 2, " ");
-  std::fprintf(stderr, "korvix: %s\n", Cp1251ToUtf8(line).c_str());
+  if (queued_) queued_->Message(kind, text, caption);
+  else ConsoleMessage(Cp1251ToUtf8(text));
+}
+
+void UnattendedUiPort::MessageUtf8(MsgKind kind, const std::string& utf8, const std::string& caption) {
+  if (queued_) queued_->MessageUtf8(kind, utf8, caption);
+  else ConsoleMessage(utf8);
 }
 
 UiAnswer UnattendedUiPort::Ask(const std::string& text, const std::string& caption, unsigned buttons, UiAnswer def) {

@@ -52,6 +52,11 @@ class UiPort {
   virtual ~UiPort() = default;
   // Shows a message box (kind Warning, Error or Info); texts are Windows-1251.
   virtual void Message(MsgKind kind, const std::string& text, const std::string& caption) = 0;
+  // The same with a text in UTF-8 (the caption Windows-1251), for a message that names things of
+  // the file system by characters Windows-1251 lacks. By default the text goes to Message with
+  // each such character written by its number ("<U+65E5>", NameForMessage); the window build
+  // shows the characters themselves.
+  virtual void MessageUtf8(MsgKind kind, const std::string& utf8, const std::string& caption);
   virtual void Beep() = 0;
   // Asks a question with the given buttons; def is the answer of Enter (and of a script run).
   virtual UiAnswer Ask(const std::string& text, const std::string& caption, unsigned buttons, UiAnswer def) = 0;
@@ -126,6 +131,7 @@ struct UiRecord {
   int kind = 0;         // message kind or question buttons
   std::string text;     // the text or prompt
   std::string caption;
+  std::string utf8;     // a message given in UTF-8 (MessageUtf8): that text; text holds its Windows-1251 form
 };
 
 // Port for unattended runs and tests: answers come from the queues; with an empty queue a
@@ -145,6 +151,8 @@ class QueuedUiPort : public UiPort {
   std::string logFile;
 
   void Message(MsgKind kind, const std::string& text, const std::string& caption) override;
+  // Recorded as Message records its Windows-1251 form (NameForMessage), the UTF-8 text beside it.
+  void MessageUtf8(MsgKind kind, const std::string& utf8, const std::string& caption) override;
   void Beep() override;
   UiAnswer Ask(const std::string& text, const std::string& caption, unsigned buttons, UiAnswer def) override;
   bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value) override;
@@ -202,6 +210,7 @@ class UnattendedUiPort : public UiPort {
  public:
   explicit UnattendedUiPort(std::unique_ptr<UiPort> inner);
   void Message(MsgKind kind, const std::string& text, const std::string& caption) override;
+  void MessageUtf8(MsgKind kind, const std::string& utf8, const std::string& caption) override;
   void Beep() override {}
   UiAnswer Ask(const std::string& text, const std::string& caption, unsigned buttons, UiAnswer def) override;
   bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value) override;

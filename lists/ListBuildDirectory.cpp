@@ -1,6 +1,7 @@
 // The list tab's build by the input directory (ListBuild.h, BuildListFromDirectory), on the
 // page block's input walk (PrepareEditWalk, NextListFile, FinishedDirList).
 #include <algorithm>
+#include <memory>
 #include <set>
 
 #include "foundation/EditRec.h"
@@ -58,10 +59,24 @@ bool PrepareListTabWalk(const TListTabSettings& tab, bool subDirs) {
   return PrepareEditSession(page, false, false);
 }
 
+// The names the walk passes over (no Windows-1251 form) gathered for the time of a build and
+// named in one box once it is over, however many folders and masks it walked, also after Esc.
+class THeldNames {
+ public:
+  THeldNames() { HeldUnrepresentableNames = std::make_unique<TUnrepresentableNames>(); }
+  ~THeldNames() {
+    if (const std::unique_ptr<TUnrepresentableNames> held = std::move(HeldUnrepresentableNames)) held->Report();
+  }
+  THeldNames(const THeldNames&) = delete;
+  THeldNames& operator=(const THeldNames&) = delete;
+};
+
 }  // namespace
 
 bool BuildListFromDirectory(const TListTabSettings& tab) {
   if (!PrepareListTabWalk(tab, tab.SubDirs || tab.Directories)) return false;
+  // Made before the frame: the box comes after the build's end is shown.
+  const THeldNames heldNames;
   TListBuildFrame frame(tab, true);
   const std::string base = EDR->BaseDir;
   if (!tab.Directories) {

@@ -85,6 +85,15 @@ void FileOntoClipboard(TFileOperPage& page, const std::string& source, bool move
   page.SetStatus(TranslateStr("Файл ") + source + " " + TranslateStr("помещен в буфер обмена"));
 }
 
+// The folder a joined file goes into is there; else the box says that it is missing (the
+// file's name alone would be called a wrong one).
+bool JoinFolderThere(TFileOperPage& page, const std::string& folder) {
+  if (folder.empty() || DirExists(folder)) return true;
+  ShowMsg(TranslateStr("Каталог не существует") + kCrLf + folder, 2);
+  page.SetStatus({});
+  return false;
+}
+
 }  // namespace
 
 void CopyMoveByList(TFileOperPage& page, bool move) {
@@ -273,6 +282,8 @@ void JoinByList(TFileOperPage& page, const std::string& scriptTarget) {
   } else if (IsClipboardOutput(page.OutDir)) {
     output = "Clipboard";
   } else {
+    // No name is asked for a file that cannot be written where it would go.
+    if (!JoinFolderThere(page, page.OutDir)) return;
     for (;;) {
       std::string name;
       if (!Ui().InputQuery(TranslateStr("Объединить"), TranslateStr("Задайте краткое имя выходного файла записи"), name))
@@ -297,6 +308,7 @@ void JoinByList(TFileOperPage& page, const std::string& scriptTarget) {
     if (!item.empty()) list.push_back(base + item);
   }
   const bool clipboard = IsClipboardName(output);
+  if (!clipboard && !JoinFolderThere(page, output.substr(0, output.rfind('/') + 1))) return;
   const std::string target = clipboard ? ProgramFile(kJoinedClipboardFile) : output;
   std::error_code ec;
   if (clipboard) fs::remove(ToFsPath(target), ec);

@@ -408,6 +408,7 @@ void TFormComplexEdit::BuildContextTable() {
     if (!cell) sgTask_0->setItem(r, c, cell = new QTableWidgetItem);
     if (cell->text() == text) return;
     cell->setText(text);
+    NumberTypedGridRow(sgTask_0, r);
     shCol_0->show();
   });
   connect(cbDiap_0, &QCheckBox::toggled, this, &TFormComplexEdit::cbDiap_0Click);

@@ -162,7 +162,9 @@ TFormShowTask::TFormShowTask(QWidget* parent) : QDialog(parent) {
     if (!editorActive_) return;
     QTableWidgetItem* item = sgTask->item(editRow_, editCol_);
     if (!item) sgTask->setItem(editRow_, editCol_, item = new QTableWidgetItem);
-    if (item->text() != text) item->setText(text);
+    if (item->text() == text) return;
+    item->setText(text);
+    NumberTypedGridRow(sgTask, editRow_);
   });
   connect(edTask, &QLineEdit::textEdited, this, [this] { TableChanged(); });
   // Over its cell, the editor follows the grid when it scrolls.

@@ -22,6 +22,7 @@
 namespace fs = std::filesystem;
 
 std::unique_ptr<TStringList> FinishedDirList;
+std::unique_ptr<TUnrepresentableNames> HeldUnrepresentableNames;
 bool WalkCountsLines = true;
 
 namespace {
@@ -60,7 +61,10 @@ void DropLastMask() {
 constexpr size_t DefaultKeptListingLimit = 4u << 20;
 size_t KeptListingLimit = DefaultKeptListingLimit;
 const TKeptStartState kKeptForTests(WalkCountsLines, KeptListingLimit);
-const TStartStateRestore kClearedForTests([] { FinishedDirList.reset(); });
+const TStartStateRestore kClearedForTests([] {
+  FinishedDirList.reset();
+  HeldUnrepresentableNames.reset();
+});
 
 void DropKeptListings(TEditRec& e) {
   e.KeptListings.clear();
@@ -142,7 +146,10 @@ bool ListNames(const std::string& dir, TFindState& search, bool report, int& cod
       unrepresentable.push_back(UnrepresentableShownName(entries[i], kinds[i]));
     }
   }
-  ReportUnrepresentableNames(dir, unrepresentable);
+  if (HeldUnrepresentableNames)
+    HeldUnrepresentableNames->Add(dir, unrepresentable);
+  else
+    ReportUnrepresentableNames(dir, unrepresentable);
   if (e.KeepingListings) KeepListing(e, dir, search);
   if (!e.AwaitedFile.empty()) AddAwaitedEntry(dir, search, false);
   return true;

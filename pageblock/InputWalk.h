@@ -19,9 +19,15 @@
 
 #include "foundation/StringList.h"
 
+class TUnrepresentableNames;  // foundation/FileUtils.h
+
 // While it exists, the walk adds every directory level whose listing is exhausted (post-order,
 // the base directory last). The directory-list builder makes it for the time of its walk.
 extern std::unique_ptr<TStringList> FinishedDirList;
+// While it exists, the names Windows-1251 cannot hold go there, each once, instead of being
+// reported folder by folder; its owner reports them once. The list builders make it for the
+// time of their walk, so that a build over many folders brings one box.
+extern std::unique_ptr<TUnrepresentableNames> HeldUnrepresentableNames;
 
 // False: the next input file is current (its folder the top of LDir, its name CurrentFileName,
 // its FileLineCount, BinaryFile and NoFinalLineEnd set). True: no further input file; the

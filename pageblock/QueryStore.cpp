@@ -306,7 +306,8 @@ ContextTable TableOfQueryText(const std::string& text) {
       row.Search = Trim(line.substr(0, at));
       row.Replace = Trim(line.substr(at + run));
     }
-    row.Number = row.Name = std::to_string(++n);
+    // The stored text holds no comments: the comment column stays empty for the user's own.
+    row.Number = std::to_string(++n);
     table.Rows.push_back(std::move(row));
   }
   table.Rows.push_back({});

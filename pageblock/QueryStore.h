@@ -95,5 +95,6 @@ std::string QueryTextOfTable(const ContextTable& table);
 // The table of a stored text: per line, the search context is the trimmed text before the first
 // of its longest runs of blanks, when that run has 25 blanks or more, and the replacement the
 // trimmed rest; a line without such a run is all search context. Rows are numbered 1, 2, ... in
-// their number and name cells; one empty row follows them. Titles are left empty.
+// their number cells, their name (comment) cells left empty; one empty row follows them. Titles
+// are left empty.
 ContextTable TableOfQueryText(const std::string& text);

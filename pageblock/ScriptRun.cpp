@@ -340,7 +340,10 @@ TScriptEnd TScriptReplay::Run() {
     }
     host_.ShowEndMessage(end, sender_);
     ProtocolLine("");
-    ProtocolLine(TranslateStr("ВЫПОЛНЕНИЕ СЦЕНАРИЯ ПРЕРВАНО", KeepRussianTexts));
+    // The protocol gives the reason the closing message gives; a fault stands above this line.
+    ProtocolLine(TranslateStr(end == TScriptEnd::StoppedByEsc ? "ВЫПОЛНЕНИЕ СЦЕНАРИЯ ПРЕРВАНО ПО ESC"
+                                                                : "ВЫПОЛНЕНИЕ СЦЕНАРИЯ ПРЕРВАНО",
+                              KeepRussianTexts));
   } else {
     host_.FinishGauges(static_cast<int>(work_.size()));
     host_.ShowEndMessage(end, sender_);

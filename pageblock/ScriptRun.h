@@ -175,7 +175,8 @@ extern TScriptProgressSlots ScriptProgressWindow;
 
 // Replays the lines (a working copy: loop bodies are rewritten in it). sender names the control
 // that started the replay. Writes the script protocol's lines (the start of the protocol is the
-// caller's), and ends with "КОНЕЦ СЦЕНАРИЯ" or "ВЫПОЛНЕНИЕ СЦЕНАРИЯ ПРЕРВАНО".
+// caller's), and ends with "КОНЕЦ СЦЕНАРИЯ", "ВЫПОЛНЕНИЕ СЦЕНАРИЯ ПРЕРВАНО" or, stopped by Esc,
+// "ВЫПОЛНЕНИЕ СЦЕНАРИЯ ПРЕРВАНО ПО ESC".
 TScriptEnd RunScriptLines(const std::string& sender, std::vector<std::string> lines, TScriptHost& host);
 
 // One parameter line: value (trimmed) for the setting numbered number of the group (a section

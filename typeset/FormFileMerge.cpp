@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -373,9 +374,11 @@ void TFormFileMerge::RunPdfMerge() {
         else
           ShowMsg(TranslateStr("Ошибка объединения PDF файлов:") + "\r\n" + report, 2);
       },
-      [](const std::string& path) {
-        return Ui().Ask(TranslateStr("Файл ") + ShortenPath(path, 50) + "\r\n" + TranslateStr("уже существует.") + " " +
-                            TranslateStr("Заменить его?"),
+      [](const std::string& path, bool merged) {
+        return Ui().Ask(TranslateStr("Файл ") + ShortenPath(path, 50) + "\r\n" +
+                            TranslateStr(merged ? "уже существует и является одним из объединяемых файлов."
+                                                : "уже существует.") +
+                            " " + TranslateStr("Заменить его?"),
                         std::string(), BtnYes | BtnNo, UiAnswer::No) == UiAnswer::Yes;
       });
   if (!merge_) {
@@ -385,21 +388,31 @@ void TFormFileMerge::RunPdfMerge() {
   if (running_) sbMesg->showMessage(ToQt(TranslateStr("Идет объединение PDF файлов ...")));
 }
 
-void TFormFileMerge::StopMerge() {
+void TFormFileMerge::StopMerge(bool byEsc) {
   StopPdfMerge(merge_);
   running_ = false;
   sbMesg->clearMessage();
-  std::string text = TranslateStr("Объединение PDF файлов прервано по Esc") + "\r\n" +
-                     TranslateStr("Файл выхода не записан:") + " " + mergeOutput_;
+  std::string text = TranslateStr(byEsc ? "Объединение PDF файлов прервано по Esc" : "Объединение PDF файлов прервано") +
+                     "\r\n" + TranslateStr("Файл выхода не записан:") + " " + mergeOutput_;
   if (mergeReplaces_) text += "\r\n" + TranslateStr("(прежний файл оставлен без изменений)");
   ShowMsg(text, 4);
 }
 
+void TFormFileMerge::keyPressEvent(QKeyEvent* event) {
+  const bool esc = event->key() == Qt::Key_Escape && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  if (esc && running_) {
+    // While the pages are counted the count hears Esc itself.
+    if (merge_ && merge_->state() != QProcess::NotRunning) StopMerge(true);
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
 void TFormFileMerge::reject() {
   if (running_ && merge_ && merge_->state() == QProcess::NotRunning) return;
-  // Esc (and leaving the window) while Ghostscript runs ends it: no merge goes on unseen.
+  // Leaving the window while Ghostscript runs ends it: no merge goes on unseen.
   if (running_ && merge_) {
-    StopMerge();
+    StopMerge(false);
     return;
   }
   QDialog::reject();

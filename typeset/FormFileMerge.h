@@ -77,8 +77,9 @@ class TFormFileMerge : public QDialog {
  protected:
   void showEvent(QShowEvent* event) override;
   // Esc while the merge's pages are counted stops the count; it does not close the window. Esc
-  // (or "Выйти", or the close box) while Ghostscript runs ends it, removes its work file and says
-  // so; the window stays.
+  // while Ghostscript runs ends it, removes its work file and says that Esc stopped the merge;
+  // "Выйти" and the close box do the same and say that the merge was stopped. The window stays.
+  void keyPressEvent(QKeyEvent* event) override;
   void reject() override;
 
  private:
@@ -90,8 +91,9 @@ class TFormFileMerge : public QDialog {
   // A PDF file of the input folder chosen in the open dialog: its name without the folder.
   bool ChoosePdf(std::string& name);
   void OpenListed(const std::string& name);
-  // Ends the merge Ghostscript is running and says that its output was not written.
-  void StopMerge();
+  // Ends the merge Ghostscript is running and says that it was stopped (by Esc) and that its
+  // output was not written.
+  void StopMerge(bool byEsc);
   TPdfMergeList list_;
   std::unique_ptr<QProcess> merge_;
   // From the start of a merge until its end is reported: Ghostscript runs, then the pages of

@@ -394,7 +394,7 @@ std::string PdfMergeReason(const std::string& said) {
 
 std::unique_ptr<QProcess> StartPdfMerge(const TPdfMergeList& list,
                                         const std::function<void(PdfMergeEnd, const std::string&)>& finished,
-                                        const std::function<bool(const std::string&)>& mayReplace) {
+                                        const std::function<bool(const std::string&, bool)>& mayReplace) {
   if (Trim(list.InpDir).empty()) {
     Warn(TranslateStr("Каталог не задан"));
     return nullptr;
@@ -430,8 +430,16 @@ std::unique_ptr<QProcess> StartPdfMerge(const TPdfMergeList& list,
     Warn(TranslateStr("Нет PDF файлов для объединения") + run->LeftOutLines());
     return nullptr;
   }
-  if (mayReplace && FileExists(PdfMergePath(list, list.OutFile)) && !mayReplace(PdfMergePath(list, list.OutFile)))
-    return nullptr;
+  const std::string output = PdfMergePath(list, list.OutFile);
+  if (mayReplace && FileExists(output)) {
+    // The output may be one of the files merged (by its name, a full path or another link to
+    // it): replacing it then takes its old pages into the new file and leaves them nowhere else.
+    std::error_code err;
+    const bool merged = std::any_of(run->Inputs.begin(), run->Inputs.end(), [&](const auto& input) {
+      return fs::equivalent(ToFsPath(PdfMergePath(list, input.second)), ToFsPath(output), err);
+    });
+    if (!mayReplace(output, merged)) return nullptr;
+  }
   run->ChooseOutput();
   auto process = std::make_unique<QProcess>();
   process->setWorkingDirectory(QString::fromStdString(ToFsPath(dir).string()));

@@ -104,11 +104,11 @@ std::string PdfMergeReason(const std::string& said);
 // Incomplete; an output Ghostscript finished whose pages could not be counted); otherwise, and
 // when the merge is given up, the work file goes and an older output stays as it was. A work file
 // that cannot be put in place fails the merge with "Файл выхода не записан:", the output and why.
-// When the output exists, mayReplace (the output's path) is asked first, after the checks above;
-// false starts nothing.
-std::unique_ptr<QProcess> StartPdfMerge(const TPdfMergeList& list,
-                                        const std::function<void(PdfMergeEnd end, const std::string& report)>& finished,
-                                        const std::function<bool(const std::string& output)>& mayReplace = {});
+// When the output exists, mayReplace (the output's path, and whether it is one of the files that
+// go into the merge) is asked first, after the checks above; false starts nothing.
+std::unique_ptr<QProcess> StartPdfMerge(
+    const TPdfMergeList& list, const std::function<void(PdfMergeEnd end, const std::string& report)>& finished,
+    const std::function<bool(const std::string& output, bool merged)>& mayReplace = {});
 
 // Gives a running merge up: Ghostscript is ended and waited for, its work file removed, and the
 // process freed (merge empty); nothing is reported. Nothing happens to an empty merge.

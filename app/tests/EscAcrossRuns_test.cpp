@@ -46,6 +46,12 @@ bool Holds(const Lines& texts, const std::string& part) {
   return std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return t.find(part) != std::string::npos; });
 }
 
+// The last line of the script protocol (empty when it has none).
+std::string LastScriptProtocolLine() {
+  const Lines lines = SplitLines(Get(ProgramFile("_protscr.txt")));
+  return lines.empty() ? std::string() : lines.back();
+}
+
 class EscAcrossRuns : public TPageBlockRunsTest {
  protected:
   // A tree of Windows-1251 texts with the context "кот" in every line.
@@ -208,7 +214,8 @@ TEST_F(EscAcrossRuns, AnEscInASelfTestsRunStepDialogStopsNoLaterRun) {
   EXPECT_EQ(next.protocol, whole.protocol);
 }
 
-// A script replayed from the script window and stopped by Esc says so; the next script replayed
+// A script replayed from the script window and stopped by Esc says so, in its box and at the end
+// of the script protocol; the next script replayed
 // from it (a context run over a tree made anew) then runs whole: it asks nothing, writes every
 // file as the recorded run did and ends as a finished script.
 TEST_F(EscAcrossRuns, AnEscThatStoppedAReplayStopsNoLaterReplay) {
@@ -242,11 +249,14 @@ TEST_F(EscAcrossRuns, AnEscThatStoppedAReplayStopsNoLaterReplay) {
   replay(script1, [] { EscKeys().PressEscAt(40); });
   EXPECT_EQ(TestUi().Texts("message"), Lines{"Выполнение сценария прервано по Esc"});
   EXPECT_LT(ReadTree(out1).size(), recorded1.out.size()) << "the replay was not stopped";
+  // The script protocol gives the reason as the box does.
+  EXPECT_EQ(LastScriptProtocolLine(), "ВЫПОЛНЕНИЕ СЦЕНАРИЯ ПРЕРВАНО ПО ESC");
 
   fs::remove_all(ToFsPath(out2));
   replay(script2, nullptr);
   EXPECT_TRUE(TestUi().Texts("ask").empty()) << TestUi().Texts("ask").front();
   EXPECT_EQ(TestUi().Texts("message"), Lines{"Выполнение сценария закончено!"});
+  EXPECT_EQ(LastScriptProtocolLine(), "КОНЕЦ СЦЕНАРИЯ");
   EXPECT_EQ(ReadTree(out2), recorded2.out);
   EXPECT_FALSE(Holds(Undated(Get(ProgramFile("_protoc.txt"))), "Процесс прерван по Esc"));
 }

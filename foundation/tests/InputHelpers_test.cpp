@@ -148,16 +148,75 @@ TEST(NumberedGrid, AltDelRemovesTheRowAndRenumbers) {
   EXPECT_TRUE(GridRowKey(g, GridKey::AltDel, 4, clip));
   EXPECT_EQ(Column(g, 0), (Items{"1", "", "2", ""}));
 
-  // The only data row is emptied, not removed.
+  // The only data row is emptied, not removed: the row for the next entry, numbered as the row
+  // Enter goes to is.
   g = TGridCells{{{"N", "S", "R", "C"}, {"1", "x", "y", "z"}}, 1, 2};
   EXPECT_TRUE(GridRowKey(g, GridKey::AltDel, 4, clip));
   EXPECT_EQ(g.RowCount(), 2);
-  EXPECT_EQ(g.Cells[1], (Items{"", "", "", ""}));
+  EXPECT_EQ(g.Cells[1], (Items{"1", "", "", ""}));
   EXPECT_EQ(g.Col, 1);
+
+  // The last row deleted: the empty row left in its place, the current one, carries the next
+  // number (with or without the empty row after the table); a delete above it leaves the empty
+  // last row as it was.
+  const struct {
+    const char* What;
+    TGridCells Grid;
+    Items Numbers;
+    Items Searches;
+  } lastRows[] = {
+      {"with the empty row", ContextGrid({{"1", "a", "A", ""}, {"2", "b", "B", ""}}, 2), {"1", "2"}, {"a", ""}},
+      {"without it", TGridCells{{{"N", "S", "R", "C"}, {"1", "a", "A", ""}, {"2", "b", "B", ""}}, 2, 1},
+       {"1", "2"}, {"a", ""}},
+      {"after a comment row", ContextGrid({{"1", "a", "A", ""}, {"", "!note", "", ""}, {"2", "b", "", ""}}, 3),
+       {"1", "", "2"}, {"a", "!note", ""}},
+  };
+  for (const auto& c : lastRows) {
+    TGridCells last = c.Grid;
+    EXPECT_TRUE(GridRowKey(last, GridKey::AltDel, 4, clip)) << c.What;
+    EXPECT_EQ(Column(last, 0), c.Numbers) << c.What;
+    EXPECT_EQ(Column(last, 1), c.Searches) << c.What;
+    EXPECT_EQ(last.Row, last.RowCount() - 1) << c.What;
+  }
+  // A file-list grid's numbers are its own.
+  TGridCells list{{{"N", "*", "Имя", "Путь", "x"}, {"1", "*", "a", "/p", ""}, {"2", "*", "b", "/q", ""}}, 2, 2};
+  EXPECT_TRUE(GridRowKey(list, GridKey::AltDel, 5, clip));
+  EXPECT_EQ(list.Cells.back()[0], "");
 
   // The title row is no data row.
   g = ContextGrid({{"1", "a", "A", ""}}, 0);
   EXPECT_FALSE(GridRowKey(g, GridKey::AltDel, 4, clip));
+}
+
+// A row typed into without a number takes one when it should carry one, and the rows below count
+// on from it; a row that has its number, a comment row, a row with no search context and a
+// file-list grid are left as they are.
+TEST(NumberedGrid, ARowTypedIntoTakesItsNumber) {
+  const struct {
+    const char* What;
+    TGridCells Grid;
+    int Row;
+    int Cols;
+    bool Changed;
+    Items Numbers;
+  } cases[] = {
+      {"the empty row at the end", ContextGrid({{"1", "a", "", ""}, {"", "b", "", ""}}, 2), 2, 4, true, {"1", "2", ""}},
+      {"the one row of a cleared table", ContextGrid({{"", "кот", "", ""}}, 1), 1, 4, true, {"1", ""}},
+      {"a row inserted above numbered rows",
+       ContextGrid({{"1", "a", "", ""}, {"", "b", "", ""}, {"2", "c", "", ""}}, 2), 2, 4, true, {"1", "2", "3", ""}},
+      {"after a comment row", ContextGrid({{"1", "a", "", ""}, {"", "!x", "", ""}, {"", "b", "", ""}}, 3), 3, 4, true,
+       {"1", "", "2", ""}},
+      {"a row with its number", ContextGrid({{"1", "a", "", ""}, {"7", "b", "", ""}}, 2), 2, 4, false, {"1", "7", ""}},
+      {"a comment row", ContextGrid({{"1", "a", "", ""}, {"", "!x", "", ""}}, 2), 2, 4, false, {"1", "", ""}},
+      {"only a replacement", ContextGrid({{"1", "a", "", ""}, {"", "", "r", ""}}, 2), 2, 4, false, {"1", "", ""}},
+      {"a file-list grid", TGridCells{{{"N", "*", "Имя", "Путь", "x"}, {"", "*", "a", "/p", ""}}, 1, 1}, 1, 5, false,
+       {""}},
+  };
+  for (const auto& c : cases) {
+    TGridCells g = c.Grid;
+    EXPECT_EQ(NumberTypedGridRow(g, c.Row, c.Cols), c.Changed) << c.What;
+    EXPECT_EQ(Column(g, 0), c.Numbers) << c.What;
+  }
 }
 
 TEST(NumberedGrid, EnterAndAltInsAddRows) {

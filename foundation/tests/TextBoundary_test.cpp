@@ -64,22 +64,31 @@ TEST(TextBoundary, CharactersAsALiteralSearchContext) {
   for (const auto& c : cases) EXPECT_EQ(EscapeContextCharsOf(c.chars), c.context) << c.context;
 }
 
-// A file-system name as a message names it: what Windows-1251 holds as itself, other characters
-// by their Unicode numbers, bytes that are no UTF-8 by their values.
+// A file-system name as a message names it: in Windows-1251 (protocols) what the code page holds
+// as itself, other characters by their Unicode numbers; in a box (UTF-8) every character as
+// itself; bytes that are no UTF-8 by their values in both.
 TEST(TextBoundary, NamesForMessagesKeepEveryCharacterVisible) {
   const struct {
     const char* utf8;
     std::string shown;
+    const char* box;  // UTF-8
   } cases[] = {
-      {"plain.txt", "plain.txt"},
-      {"\xd0\xa4\xd0\xb0\xd0\xb9\xd0\xbb \xe2\x84\x96" "1", "Файл №1"},
-      {"\xe6\x97\xa5\xe6\x9c\xac.txt", "<U+65E5><U+672C>.txt"},
-      {"snow\xe2\x98\x83", "snow<U+2603>"},
-      {"\xf0\x9f\x98\x80!", "<U+1F600>!"},
-      {"a\xff" "b", "a<xFF>b"},
-      {"\xc0\xaf", "<xC0><xAF>"},              // an overlong "/"
-      {"\xed\xa0\x80", "<xED><xA0><x80>"},     // a surrogate
-      {"\xe6\x97", "<xE6><x97>"},              // cut short
+      {"plain.txt", "plain.txt", "plain.txt"},
+      {"\xd0\xa4\xd0\xb0\xd0\xb9\xd0\xbb \xe2\x84\x96" "1", "Файл №1",
+       "\xd0\xa4\xd0\xb0\xd0\xb9\xd0\xbb \xe2\x84\x96" "1"},
+      {"\xe6\x97\xa5\xe6\x9c\xac.txt", "<U+65E5><U+672C>.txt", "\xe6\x97\xa5\xe6\x9c\xac.txt"},
+      {"snow\xe2\x98\x83", "snow<U+2603>", "snow\xe2\x98\x83"},
+      {"\xf0\x9f\x98\x80!", "<U+1F600>!", "\xf0\x9f\x98\x80!"},
+      {"a\xff" "b", "a<xFF>b", "a<xFF>b"},
+      {"\xc0\xaf", "<xC0><xAF>", "<xC0><xAF>"},                     // an overlong "/"
+      {"\xed\xa0\x80", "<xED><xA0><x80>", "<xED><xA0><x80>"},       // a surrogate
+      {"\xe6\x97", "<xE6><x97>", "<xE6><x97>"},                     // cut short
+      {"\xe6\x97\xa5\xff", "<U+65E5><xFF>", "\xe6\x97\xa5<xFF>"},  // both in one name
   };
-  for (const auto& c : cases) EXPECT_EQ(NameForMessage(c.utf8), c.shown) << c.utf8;
+  for (const auto& c : cases) {
+    EXPECT_EQ(NameForMessage(c.utf8), c.shown) << c.utf8;
+    EXPECT_EQ(NameForShowing(c.utf8), c.box) << c.utf8;
+    // The box's text written for a protocol is the protocol's own text.
+    EXPECT_EQ(NameForMessage(NameForShowing(c.utf8)), c.shown) << c.utf8;
+  }
 }

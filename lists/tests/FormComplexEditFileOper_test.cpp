@@ -313,6 +313,39 @@ TEST_F(FileOperPageWindow, OperationsRecordedAndReplayedThroughThePage) {
   EXPECT_TRUE(Messages().empty());
 }
 
+// "Объединить" into an output folder that is not there, by hand and replayed: the box says the
+// folder is missing (never "ошибочное имя файла"), no name is asked for a file that cannot be
+// written, and nothing is made.
+TEST_F(FileOperPageWindow, JoiningIntoAFolderThatIsNotThereSaysTheFolderIsMissing) {
+  tree.Write("in/a.txt", "A");
+  tree.Write("in/b.txt", "B");
+  Fill({"a.txt", "b.txt"});
+  const struct {
+    const char* how;
+    std::string out;       // the page's output folder
+    Lines replayed;        // the script lines, none: pressed by hand
+    std::string missing;   // the folder the box names
+  } cases[] = {
+      {"by hand", "нет/", {}, tree("нет/")},
+      {"by hand, a folder below one that is not there", "нет/и нет/", {}, tree("нет/и нет/")},
+      {"replayed", "in/", {">ОБЪЕДИНИТЬ: " + tree("нет/joined.txt")}, tree("нет/")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    TestUi().Clear();
+    OneList("in", "*.*", c.out, false);
+    TestUi().inputs = {"joined.txt"};
+    if (c.replayed.empty())
+      QTest::mouseClick(w->bb4FileOper_4, Qt::LeftButton);
+    else
+      ReplayThroughThePage(c.replayed);
+    EXPECT_EQ(Messages(), Lines{"Каталог не существует\r\n" + c.missing});
+    EXPECT_TRUE(TestUi().Texts("input").empty());
+    EXPECT_FALSE(tree.Exists("нет"));
+    EXPECT_EQ(tree.List("in"), (Lines{"a.txt", "b.txt"}));
+  }
+}
+
 // "Изменить расширение" from the page, its dialog's "Изменить" pressed: the end says how many
 // files got their new extension, and that none did when every entry of the list is out of date.
 TEST_F(FileOperPageWindow, ChangeOfExtensionSaysHowManyFilesItChanged) {

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -18,6 +19,7 @@
 
 #include "foundation/FormOptions.h"
 #include "foundation/ModalResult.h"
+#include "foundation/QtUiPort.h"
 #include "foundation/testing/ModalDriver.h"
 #include "ListTestSupport.h"
 #include "lists/FormAbstractList.h"
@@ -194,6 +196,50 @@ TEST_F(ListTab, TheWarningNamesTheNamesWithoutAWindows1251Form) {
   EXPECT_EQ(TestUi().Texts("message"),
             (Lines{"Пропущены (имя не представимо в кодировке Windows-1251):\r\n" + Dir() + "tree/<U+65E5>/\r\n" +
                    Dir() + "tree/<U+65E5><U+672C>.txt"}));
+}
+
+// Names without a Windows-1251 form in three folders, walked once for each of two masks: the
+// build takes the other files and tells what it passed over once, when it is over, in one box
+// (the window build's own box read), each name once under its folder's path and written in the
+// characters it has.
+TEST_F(ListTab, NamesWithoutAWindows1251FormAreToldInOneBoxAsTheCharactersTheyAre) {
+  const QDateTime when = QDateTime::currentDateTime();
+  MakeFile("tree/a.txt", 1, when);
+  MakeFile("tree/sub1/b.txt", 1, when);
+  MakeFile("tree/sub2/c.doc", 1, when);
+  const std::filesystem::path tree = ToFsPath(Dir() + "tree");
+  const char* const japan = "\xE6\x97\xA5\xE6\x9C\xAC.txt";
+  const char* const snow = "\xE9\x9B\xAA.txt";
+  const char* const snowman = "\xE2\x98\x83.doc";
+  std::ofstream(tree / japan) << "x";
+  std::ofstream(tree / "sub1" / snow) << "x";
+  std::ofstream(tree / "sub2" / snowman) << "x";
+  Source(0);
+  page->edInpdir_3->setText(ToQt(Dir() + "tree"));
+  page->cmbInpfile_3->setEditText(QStringLiteral("*.txt;*.doc"));
+  for (QCheckBox* box : {page->cbSubDir_3, page->cbBasePath_3}) {
+    if (!box->isChecked()) QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, 6));
+    ASSERT_TRUE(box->isChecked());
+  }
+  std::vector<QString> boxes;
+  auto read = [&boxes](QWidget* w) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    ASSERT_NE(box, nullptr);
+    boxes.push_back(box->text());
+    box->defaultButton()->click();
+  };
+  driver.Then(read);
+  std::unique_ptr<UiPort> queued = SetUiPort(std::make_unique<QtUiPort>());
+  QTest::mouseClick(page->bb1ListCrte_3, Qt::LeftButton);
+  SetUiPort(std::move(queued));
+  EXPECT_EQ(Items(0), (Lines{"a.txt", "sub1/b.txt", "sub2/c.doc"}));
+  const QString expected = ToQt("Пропущены (имя не представимо в кодировке Windows-1251):\r\n" + Dir() + "tree/") +
+                           QString::fromUtf8(japan) + ToQt("\r\n" + Dir() + "tree/sub1/") + QString::fromUtf8(snow) +
+                           ToQt("\r\n" + Dir() + "tree/sub2/") + QString::fromUtf8(snowman);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], expected);
+  // A second box would be left to the driver's patience: it must not come.
+  EXPECT_EQ(driver.Unexpected(), 0);
 }
 
 TEST_F(ListTab, RelativeItemsAreFoundBelowTheCurrentTabsBase) {

@@ -34,8 +34,10 @@
 #include "foundation/testing/TestSupport.h"
 #include "foundation/testing/TypeText.h"
 #include "pageblock/FormComplexEdit.h"
+#include "pageblock/FormDataBase.h"
 #include "pageblock/FormShowTask.h"
 #include "pageblock/ListTab.h"
+#include "pageblock/QueryStore.h"
 #include "pageblock/RunOptions.h"
 #include "support/PageBlockTesting.h"
 
@@ -240,6 +242,81 @@ TEST_F(PageBlockPages, ARowLeftWithEnterHasItsNumber) {
   QTest::keyClick(w->edTask_0, Qt::Key_Insert, Qt::AltModifier);
   typeRow(2, "пёс");
   EXPECT_EQ(TaskRows(grid), (std::vector<std::string>{"1|кот|", "2|пёс|", "3|мышь|", "||"}));
+}
+
+// Alt+Del on the table's last row leaves the empty row it opens numbered, as Enter leaves the
+// row it goes to; a row typed into without a number (the empty row a delete elsewhere leaves at
+// the end, the one row of a cleared table) takes its number as it is typed, with no Enter, and
+// the query saved then holds what the table shows.
+TEST_F(PageBlockPages, ARowTypedIntoAfterAltDelIsNumbered) {
+  TFormComplexEdit* w = Shown();
+  QTableWidget* grid = w->sgTask_0;
+  const auto typeInto = [&](int row, const char* text) {
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CellCenter(grid, row, 1));
+    ASSERT_TRUE(w->edTask_0->isVisible());
+    TypeText(w->edTask_0, text);
+  };
+  const auto altDel = [&](int row) {
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CellCenter(grid, row, 1));
+    QTest::keyClick(w->edTask_0, Qt::Key_Delete, Qt::AltModifier);
+  };
+  ContextTable t = w->TaskTable();
+  t.Rows = {{"1", "кот", "пёс", ""}, {"2", "мышь", "сыр", ""}};
+  w->SetTaskTable(t);
+  altDel(2);
+  EXPECT_EQ(TaskRows(grid), (std::vector<std::string>{"1|кот|пёс", "2||"}));
+  EXPECT_EQ(grid->currentRow(), 2);
+  typeInto(2, "волк");
+  EXPECT_EQ(TaskRows(grid), (std::vector<std::string>{"1|кот|пёс", "2|волк|"}));
+
+  // A delete above the last row leaves the empty row at the end as it was; typed into, it is
+  // numbered after the rows above it.
+  t.Rows = {{"1", "a", "", ""}, {"2", "b", "", ""}, {"3", "c", "", ""}};
+  w->SetTaskTable(t);
+  altDel(1);
+  EXPECT_EQ(TaskRows(grid), (std::vector<std::string>{"1|b|", "2|c|", "||"}));
+  typeInto(3, "d");
+  EXPECT_EQ(TaskRows(grid), (std::vector<std::string>{"1|b|", "2|c|", "3|d|"}));
+
+  // The one row of a cleared table.
+  w->pmTask_1->trigger();
+  typeInto(1, "кот");
+  EXPECT_EQ(TaskRows(grid), (std::vector<std::string>{"1|кот|"}));
+  w->cmbQuery_0->setCurrentIndex(1);  // "Системный файл"
+  TestUi().answers = {UiAnswer::Yes};
+  QTest::mouseClick(w->bbSavecntx_0, Qt::LeftButton);
+  ContextTable saved;
+  ASSERT_TRUE(LoadContextTable(saved, ProgramFile("_tabcnt.tab"), true).Ok());
+  ASSERT_FALSE(saved.Rows.empty());
+  EXPECT_EQ(saved.Rows[0].Number + "|" + saved.Rows[0].Search, "1|кот");
+}
+
+// A query loaded back from the database window fills the search and replacement columns and
+// numbers its rows; the comment column stays empty.
+TEST_F(PageBlockPages, AQueryLoadedFromTheDatabaseLeavesTheCommentColumnEmpty) {
+  {
+    TQueryStore store;
+    ASSERT_TRUE(store.Open(QueryDataBaseName)) << store.Error();
+    ContextTable stored;
+    stored.Rows = {{"", "кот", "пёс", ""}, {"", "мышь", "", ""}};
+    ASSERT_GT(store.Add("запрос", QueryTextOfTable(stored)), 0);
+  }
+  TFormComplexEdit* w = Shown();
+  w->cmbQuery_0->setCurrentIndex(2);  // "База данных"
+  ModalDriver driver;
+  std::vector<std::string> comments;
+  driver.Then([&comments](QWidget* window) {
+    auto* base = qobject_cast<TFormDataBase*>(window);
+    ASSERT_NE(base, nullptr);
+    QTest::mouseClick(base->bbGetBD, Qt::LeftButton);
+    for (int r = 1; r < base->sgCntxt->rowCount(); ++r) comments.push_back(Cell(base->sgCntxt, r, 3));
+    QTest::mouseClick(base->bbExportBD, Qt::LeftButton);
+  });
+  QTest::mouseClick(w->bbLoadcntx_0, Qt::LeftButton);
+  EXPECT_EQ(driver.Left(), 0u);
+  EXPECT_EQ(comments, (std::vector<std::string>{"", "", ""}));
+  EXPECT_EQ(TaskRows(w->sgTask_0), (std::vector<std::string>{"1|кот|пёс", "2|мышь|", "||"}));
+  for (int r = 1; r < w->sgTask_0->rowCount(); ++r) EXPECT_EQ(Cell(w->sgTask_0, r, 3), "") << r;
 }
 
 // The context table's columns fill the grid at the first show and after the window grows; the

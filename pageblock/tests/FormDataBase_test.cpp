@@ -153,6 +153,9 @@ TEST_F(DataBaseTest, AQueryIsChosenAndExportedWithItsBlanksIntact) {
     EXPECT_EQ(Cell(f->sgCntxt, 1, 1), "p" + Blanks(25) + "q");
     EXPECT_EQ(Cell(f->sgCntxt, 1, 2), "r");
     EXPECT_EQ(Cell(f->sgCntxt, 2, 0), "2");
+    // The stored text has no comments: none is made up of the row numbers.
+    EXPECT_EQ(Cell(f->sgCntxt, 1, 3), "");
+    EXPECT_EQ(Cell(f->sgCntxt, 2, 3), "");
     QTest::mouseClick(f->bbExportBD, Qt::LeftButton);
   });
   EXPECT_TRUE(OpenDataBaseForQuery(table, DataBaseUse::Load));

@@ -220,6 +220,51 @@ TEST_F(ScriptEditTest, TheRecordingFileTypedIntoThePickerIsUsedAsTyped) {
   ScriptRecording = false;
 }
 
+// The replay page's picker, opened at the program folder by a double click on the placeholder,
+// with a full path typed into its name field key by key (the keys a keyboard sends): "Загрузить
+// сценарий" loads that file, and one that is not there is named as typed, never below the
+// picker's folder.
+TEST_F(ScriptEditTest, AFullPathTypedIntoTheReplayPickerIsLoadedFromWhereItNames) {
+  QTemporaryDir tmp;
+  ASSERT_TRUE(tmp.isValid());
+  const std::string jobs = tmp.path().toStdString() + "/jobs/";
+  fs::create_directories(ToFsPath(jobs));
+  Write(jobs + "convA.txt", "#[ЗАМЕНА КОДОВ] {1}\r\n>НАЧАТЬ: 14\r\n");
+  const struct {
+    std::string typed;
+    Lines lines;
+    Lines messages;
+  } cases[] = {
+      {jobs + "convA.txt", {"#[ЗАМЕНА КОДОВ] {1}", ">НАЧАТЬ: 14"}, {}},
+      {jobs + "convB.txt", {}, {"Нет файла сценария\r\n" + jobs + "convB.txt"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    TestUi().Clear();
+    Settings(1, 0, 0);
+    driver
+        .Then([&](QWidget* w) {
+          TFormScriptEdit* f = Edit(w);
+          ASSERT_TRUE(IsPickInDialogEntry(FromQt(f->cmbInpscr->currentText())));
+          QTest::mouseDClick(f->cmbInpscr->lineEdit(), Qt::LeftButton);  // the picker, below
+          EXPECT_EQ(FromQt(f->cmbInpscr->currentText()), c.typed);
+          Click(f->bbLoadscr);
+          EXPECT_EQ(f->ScriptLines(), c.lines);
+          Click(f->bbCancelexc);
+        })
+        .Then([&](QWidget* w) {
+          auto* picker = qobject_cast<TFormSelectFile*>(w);
+          ASSERT_NE(picker, nullptr);
+          picker->SetDirectory(ProgramDir());
+          picker->edSelectFile->setFocus();
+          QTest::keyClicks(picker->edSelectFile, QString::fromStdString(c.typed));
+          Click(picker->bbOK);
+        });
+    EXPECT_EQ(OpenScriptEditor(), mrCancel);
+    EXPECT_EQ(TestUi().Texts("message"), c.messages);
+  }
+}
+
 TEST_F(ScriptEditTest, TheLoopDesignerOpensForTheRecordingFile) {
   Settings(0, 0, 0);
   const std::string loops = "#[ЗАМЕНА КОДОВ] {1}\r\n>НАЧАТЬ\r\n";

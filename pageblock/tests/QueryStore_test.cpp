@@ -165,11 +165,14 @@ TEST(QueryText, ReadingLines) {
     EXPECT_EQ(t.Rows[0].Search, c.search) << c.line;
     EXPECT_EQ(t.Rows[0].Replace, c.replace) << c.line;
   }
-  // Rows are numbered in their number and name cells, and one empty row ends the table.
+  // Rows are numbered in their number cells, their comments left empty (the stored text has
+  // none), and one empty row ends the table.
   const ContextTable t = TableOfQueryText("a\r\nb" + Blanks(25) + "c\r\n");
   ASSERT_EQ(t.Rows.size(), 3u);
+  EXPECT_EQ(t.Rows[0].Number, "1");
   EXPECT_EQ(t.Rows[1].Number, "2");
-  EXPECT_EQ(t.Rows[1].Name, "2");
+  EXPECT_EQ(t.Rows[0].Name, "");
+  EXPECT_EQ(t.Rows[1].Name, "");
   EXPECT_TRUE(t.Rows[2].Search.empty() && t.Rows[2].Number.empty());
 }
 

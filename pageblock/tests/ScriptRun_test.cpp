@@ -206,6 +206,9 @@ TEST_F(ScriptRunTest, UnavailableCommandAndEscStop) {
   EXPECT_EQ(Run({">СОХРАНИТЬ ПРОТОКОЛ: first", ">ОЧИСТИТЬ ЛЕВЫЙ СПИСОК"}), TScriptEnd::StoppedByEsc);
   EXPECT_TRUE(calls_.empty());
   EXPECT_FALSE(EDR->StopRequested);
+  // The protocol's last line gives the reason, as the closing message does.
+  ASSERT_FALSE(ProtocolLines().empty());
+  EXPECT_EQ(ProtocolLines().back(), "ВЫПОЛНЕНИЕ СЦЕНАРИЯ ПРЕРВАНО ПО ESC");
   EXPECT_EQ(host_.log.back(), "end 1 sbScript");
   FreeEditRec();
 }

@@ -287,6 +287,44 @@ std::vector<std::string> FolderNames(const std::string& folder) {
   return names;
 }
 
+// A stand-in for Ghostscript, the program folder's own "GSFILES/gs", as for a long merge of two
+// files of some hundred pages: it writes the start of its output, tells its process number in
+// pidFile and then works on without end.
+void InstallSlowGhostscript(const std::string& pidFile) {
+  const std::string gs = ProgramFile("GSFILES/gs");
+  fs::create_directories(ToFsPath(ProgramFile("GSFILES")));
+  ASSERT_TRUE(WriteFileAtomic(gs, "#!/bin/sh\n"
+                                  "for a; do case \"$a\" in -sOutputFile=*) out=\"${a#-sOutputFile=}\";; esac; done\n"
+                                  "printf '%%PDF-1.4\\n%% the first pages\\n' > \"$out\"\n"
+                                  "echo $$ > '" + ToFsPath(pidFile).string() + "'\n"
+                                  "exec sleep 120\n"));
+  fs::permissions(ToFsPath(gs), fs::perms::owner_all);
+}
+
+// The two listed files and an older output of seven pages, as a long merge finds them: the
+// output's bytes and the folder's names before the merge.
+struct TOldOutput {
+  std::string bytes;
+  std::vector<std::string> folder;
+};
+TOldOutput ListedFilesAndAnOldOutput(const std::string& dir) {
+  MakeTestPdf(dir + "первая часть.pdf", 2);
+  MakeTestPdf(dir + "b.pdf", 3);
+  MakeTestPdf(dir + "all.pdf", 7);
+  TOldOutput old;
+  EXPECT_TRUE(ReadWholeFile(dir + "all.pdf", old.bytes));
+  old.folder = FolderNames(dir);
+  return old;
+}
+
+// A merge stopped: nothing left of it in the folder, the old output as it was.
+void ExpectTheOldOutputKept(const std::string& dir, const TOldOutput& old) {
+  EXPECT_EQ(FolderNames(dir), old.folder);
+  std::string now;
+  ASSERT_TRUE(ReadWholeFile(dir + "all.pdf", now));
+  EXPECT_TRUE(now == old.bytes);
+}
+
 // A long merge, as of two files of some hundred pages: a stand-in for Ghostscript (the program
 // folder's own "GSFILES/gs") that writes the start of its output, tells its process number and
 // then works on without end. The merge asks before it replaces the output that is there; while
@@ -295,21 +333,10 @@ std::vector<std::string> FolderNames(const std::string& folder) {
 // next merge, by Ghostscript itself, replaces the output with the files' pages. The answer
 // "Нет" to the question starts nothing.
 TEST_F(FormFileMergeTest, EscEndsTheMergeAndTheOldOutputStays) {
-  MakeTestPdf(dir + "первая часть.pdf", 2);
-  MakeTestPdf(dir + "b.pdf", 3);
-  MakeTestPdf(dir + "all.pdf", 7);
-  std::string old;
-  ASSERT_TRUE(ReadWholeFile(dir + "all.pdf", old));
-  const std::vector<std::string> before = FolderNames(dir);
+  const TOldOutput old = ListedFilesAndAnOldOutput(dir);
   const std::string gs = ProgramFile("GSFILES/gs");
   const std::string pidFile = ProgramDir() + "gs.pid";
-  fs::create_directories(ToFsPath(ProgramFile("GSFILES")));
-  ASSERT_TRUE(WriteFileAtomic(gs, "#!/bin/sh\n"
-                                  "for a; do case \"$a\" in -sOutputFile=*) out=\"${a#-sOutputFile=}\";; esac; done\n"
-                                  "printf '%%PDF-1.4\\n%% the first pages\\n' > \"$out\"\n"
-                                  "echo $$ > '" + ToFsPath(pidFile).string() + "'\n"
-                                  "exec sleep 120\n"));
-  fs::permissions(ToFsPath(gs), fs::perms::owner_all);
+  InstallSlowGhostscript(pidFile);
   TFormFileMerge* w = GetFormFileMerge();
   w->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
@@ -329,10 +356,10 @@ TEST_F(FormFileMergeTest, EscEndsTheMergeAndTheOldOutputStays) {
   const std::string pid = StandInPid(pidFile);
   ASSERT_FALSE(pid.empty()) << "Ghostscript's stand-in never started";
   // It writes beside the output, not over it.
-  EXPECT_EQ(FolderNames(dir).size(), before.size() + 1);
+  EXPECT_EQ(FolderNames(dir).size(), old.folder.size() + 1);
   std::string now;
   ASSERT_TRUE(ReadWholeFile(dir + "all.pdf", now));
-  EXPECT_TRUE(now == old);
+  EXPECT_TRUE(now == old.bytes);
 
   // A second merge while it runs: refused, said so, the list as it was.
   TestUi().files.push_back(dir + "b.pdf");
@@ -355,9 +382,7 @@ TEST_F(FormFileMergeTest, EscEndsTheMergeAndTheOldOutputStays) {
   EXPECT_EQ(TestUi().Texts("message"),
             std::vector<std::string>{"Объединение PDF файлов прервано по Esc\r\nФайл выхода не записан: all.pdf\r\n"
                                      "(прежний файл оставлен без изменений)"});
-  EXPECT_EQ(FolderNames(dir), before);
-  ASSERT_TRUE(ReadWholeFile(dir + "all.pdf", now));
-  EXPECT_TRUE(now == old);
+  ExpectTheOldOutputKept(dir, old);
 
   // Ghostscript itself: the output replaced by the list's file.
   fs::remove(ToFsPath(gs));
@@ -368,7 +393,80 @@ TEST_F(FormFileMergeTest, EscEndsTheMergeAndTheOldOutputStays) {
   EXPECT_TRUE(TestUi().Texts("message").empty());
   EXPECT_EQ(FromQt(w->sbMesg->currentMessage()), "Объединение PDF файлов закончено: all.pdf");
   EXPECT_EQ(PdfInfo(ToFsPath(dir + "all.pdf").string(), "Pages"), "3");
-  EXPECT_EQ(FolderNames(dir), before);
+  EXPECT_EQ(FolderNames(dir), old.folder);
+}
+
+// The window closed by its close box, or left with "Выйти", while Ghostscript runs: the merge is
+// ended as by Esc, its work file gone and the old output as it was, and the box says that the
+// merge was stopped, not that Esc stopped it.
+TEST_F(FormFileMergeTest, LeavingTheWindowStopsTheMergeAndSaysSo) {
+  const TOldOutput old = ListedFilesAndAnOldOutput(dir);
+  TFormFileMerge* w = GetFormFileMerge();
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+  const struct {
+    const char* how;
+    std::function<void()> leave;
+  } ways[] = {
+      {"the close box", [w] { w->close(); }},
+      {"\"Выйти\"", [w] { QTest::mouseClick(w->bbCancel, Qt::LeftButton); }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.how);
+    const std::string pidFile = ProgramDir() + "gs.pid";
+    fs::remove(ToFsPath(pidFile));
+    InstallSlowGhostscript(pidFile);
+    TestUi().Clear();
+    TestUi().answers.push_back(UiAnswer::Yes);
+    QTest::mouseClick(w->bbRun, Qt::LeftButton);
+    const std::string pid = StandInPid(pidFile);
+    ASSERT_FALSE(pid.empty()) << "Ghostscript's stand-in never started";
+    way.leave();
+    EXPECT_FALSE(w->Running());
+    EXPECT_EQ(w->Merge(), nullptr);
+    EXPECT_FALSE(fs::exists("/proc/" + pid)) << pid;
+    EXPECT_EQ(TestUi().Texts("message"),
+              std::vector<std::string>{"Объединение PDF файлов прервано\r\nФайл выхода не записан: all.pdf\r\n"
+                                       "(прежний файл оставлен без изменений)"});
+    ExpectTheOldOutputKept(dir, old);
+  }
+}
+
+// An output that is one of the listed files: the question says so before it is replaced; "Нет"
+// starts nothing, "Да" merges the files, the output's own old pages among them, into it.
+TEST_F(FormFileMergeTest, AnOutputThatIsOneOfTheMergedFilesIsNamedSoInTheQuestion) {
+  MakeTestPdf(dir + "первая часть.pdf", 2);
+  MakeTestPdf(dir + "b.pdf", 3);
+  TFormFileMerge* w = GetFormFileMerge();
+  w->edOutfile->selectAll();
+  QTest::keyClicks(w->edOutfile, QStringLiteral("b.pdf"));
+  ASSERT_EQ(w->List().OutFile, "b.pdf");
+  const std::vector<std::string> question{"Файл " + ShortenPath(dir + "b.pdf", 50) +
+                                          "\r\nуже существует и является одним из объединяемых файлов. Заменить его?"};
+  TestUi().answers.push_back(UiAnswer::No);
+  QTest::mouseClick(w->bbRun, Qt::LeftButton);
+  EXPECT_EQ(TestUi().Texts("ask"), question);
+  EXPECT_EQ(w->Merge(), nullptr);
+  EXPECT_EQ(PdfInfo(ToFsPath(dir + "b.pdf").string(), "Pages"), "3");
+
+  TestUi().Clear();
+  TestUi().answers.push_back(UiAnswer::Yes);
+  QTest::mouseClick(w->bbRun, Qt::LeftButton);
+  EXPECT_EQ(TestUi().Texts("ask"), question);
+  WaitForTheEnd(w);
+  EXPECT_TRUE(TestUi().Texts("message").empty()) << TestUi().Texts("message").front();
+  EXPECT_EQ(PdfInfo(ToFsPath(dir + "b.pdf").string(), "Pages"), "5");
+  EXPECT_EQ(PageTexts(dir + "b.pdf"), (std::vector<std::string>{"1", "2", "1", "2", "3"}));
+
+  // An output of another name keeps the plain question.
+  TestUi().Clear();
+  w->edOutfile->selectAll();
+  QTest::keyClicks(w->edOutfile, QStringLiteral("all.pdf"));
+  MakeTestPdf(dir + "all.pdf", 1);
+  TestUi().answers.push_back(UiAnswer::No);
+  QTest::mouseClick(w->bbRun, Qt::LeftButton);
+  EXPECT_EQ(TestUi().Texts("ask"),
+            std::vector<std::string>{"Файл " + ShortenPath(dir + "all.pdf", 50) + "\r\nуже существует. Заменить его?"});
 }
 
 // "Выбрать" of the output is a save dialog: a new name gets ".pdf"; a file of the input folder
