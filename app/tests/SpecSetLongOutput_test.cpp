@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <sys/stat.h>
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -148,6 +149,24 @@ TEST_F(SpecSetLongOutput, APrintToAPdfFileStoppedByEscLeavesTheWholeOneAsItWas) 
   EXPECT_TRUE(TestUi().Texts("message").empty());
   EXPECT_EQ(SpecPdfPageCount(pdf), kPages);
   EXPECT_EQ(Names(folder), names);
+}
+
+// A new PDF file of the print gets the mode the user's umask gives, as the PDF writer's files
+// and the user's other documents do (not the owner-only mode of the work file it is written
+// as); a file it replaces keeps its own mode.
+TEST_F(SpecSetLongOutput, APrintedPdfFileGetsTheUsersMode) {
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  const std::string pdf = folder + "печать.pdf";
+  Print(pdf);
+  struct stat st {};
+  ASSERT_EQ(::stat(ToFsPath(pdf).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0666 & ~mask);
+  ASSERT_EQ(::chmod(ToFsPath(pdf).c_str(), 0640), 0);
+  Print(pdf);
+  ASSERT_EQ(::stat(ToFsPath(pdf).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(SpecPdfPageCount(pdf), kPages);
 }
 
 }  // namespace
