@@ -122,17 +122,19 @@ extern std::function<void(std::string& top, std::string& bottom)> SpecRunningTit
 // генерации прерван по Esc") or a generation error stopped it. What was drawn stays.
 bool RunSpecPass2();
 // A chain drawn on the target with its top at y and its left edge at x (the right edge with
-// rightAligned); its text goes to the target's Text.
+// rightAligned); its text goes to the target's Text (as text beside an object while a picture or
+// table has text beside it).
 void SpecPaintLine(const TFormulaLine& line, int x, int y, bool rightAligned = false);
 // The text of a chain drawn at (x, y) told to sink word by word, each word with the box its
 // letters fill across (the band of the chain's letters down the page), so that a reader finds
 // every word over its drawn letters. A word followed by another on the line is told with one
 // blank after it, which stands outside its box: readers part the words by it however narrow the
-// drawn gap. Words parted by a gap wider than the band is high are told as one text over both,
-// which readers would otherwise take for two columns. Nothing for a chain without letters, or an
-// unset sink.
+// drawn gap. With textBeside (other text stands beside the line: a picture's title, text beside
+// a picture or table), words parted by a gap wider than the band is high are told as one text
+// over both, which readers would otherwise take for two columns. Nothing for a chain without
+// letters, or an unset sink.
 void SpecTellLineText(const std::function<void(const QRect& box, const QString& text)>& sink, const TFormulaLine& line,
-                      int x, int y, bool rightAligned = false);
+                      int x, int y, bool rightAligned = false, bool textBeside = false);
 // The laid-out line at LineIndex dispatched by its kind and drawn on the target in force; the
 // drawing moves LineIndex on. False stops the pass (GenerationError set).
 bool DrawSpecLaidOutLine();

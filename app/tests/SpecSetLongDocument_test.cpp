@@ -659,4 +659,40 @@ TEST_F(SpecSetLongDocument, LinesHoldingLinksFillTheWidthAsTheirParagraphsOtherL
   }
 }
 
+// ---- Lines spread over the full width ----
+
+// Lines spread over the full width by "[fl]" (plain words, an underlined and a bold one, two
+// words alone), between lines of a paragraph: in the PDF and the print every word's box stands
+// over its own letters where the spreading put them, the last word's box at the right edge of
+// the text, so that a reader's search finds the word it names.
+TEST_F(SpecSetLongDocument, WordsOfALineSpreadOverTheFullWidthStandOverTheirLetters) {
+  Typeset("[p]Отчёт описывает работу подразделения за прошедший период и сравнивает её с планом.[/p]\r\n"
+          "[pp]Конец раздела. [u]подчёркнуто[/u] [b]разрядка[/b][fl]\r\n"
+          "[pp]Итоги года[fl]\r\n"
+          "[p]Показатели собраны по всем складам и сведены в общие таблицы.[/p]\r\n");
+  WritePdf();
+  const std::string print = Print();
+  ASSERT_EQ(pages, 1);
+  for (const std::string& file : {pdf, print}) {
+    SCOPED_TRACE(file == pdf ? "PDF" : "print");
+    int checked = 0;
+    EXPECT_EQ(SpecWordsOffTheirLetters(file, file == pdf ? "PDF" : "print", pages, checked), std::vector<std::string>{});
+    EXPECT_GT(checked, 20);
+    // The right edge of the text: the A4 page's width less its margin, in points.
+    int mx = 0, my = 0;
+    SpecPageMargins(72, 72, mx, my);
+    const double right = 595.0 - mx;
+    int spreadLines = 0;
+    const std::vector<std::vector<SpecPdfWordLine>> words = SpecPdfWordLines(file);
+    ASSERT_EQ(words.size(), 1u);
+    for (const SpecPdfWordLine& line : words.front()) {
+      const QString last = line.back().text;
+      if (last != QStringLiteral("разрядка") && last != QStringLiteral("года")) continue;
+      ++spreadLines;
+      EXPECT_NEAR(line.back().right, right, 3.0) << last.toStdString();
+    }
+    EXPECT_EQ(spreadLines, 2);
+  }
+}
+
 }  // namespace
