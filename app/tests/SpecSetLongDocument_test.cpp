@@ -439,6 +439,61 @@ TEST_F(SpecSetLongDocument, LinesJoinedToAHeadingHoldingFormulasStandInThePdfAsI
   EXPECT_TRUE(ragged);
 }
 
+// A line holding a matrix is drawn a size smaller than the body text, in the viewer and on
+// paper alike, and where its paragraph goes on after it it is spread at that size over the
+// width: in the viewer, the PDF and the print such a line, in a paragraph's first line and in
+// its middle, ends at the right edge of the text as the paragraph's other lines do, and a last
+// line holding one stays as it is; its letters stand where the viewer's stand.
+TEST_F(SpecSetLongDocument, LinesHoldingAMatrixAreSetAsTheViewerShowsThem) {
+  Typeset("[p]Новые договоры заключены с тремя поставщиками на прежних условиях, и для следующего периода "
+          "намечены меры по сокращению остатков [s]!(Matrix(2, 2, a, b, c, d))[/s] на складах, что позволит "
+          "снизить расходы на хранение и перевозку грузов, а показатели собраны по всем складам отдела.[/p]\r\n"
+          "[p]Остатки на складах [s]|Matrix(2, 2, x, y, z, w)|[/s] сведены в общие таблицы для каждого месяца, а "
+          "отчёт описывает работу подразделения за прошедший период и сравнивает её с планом, утверждённым "
+          "заранее, и новые договоры заключены с поставщиками.[/p]\r\n"
+          "[pp]Итог: [s]!(Matrix(1, 2, p, q))[/s] по складам.[/p]\r\n");
+  WritePdf();
+  const std::string print = Print();
+  ASSERT_EQ(pages, 1);
+  const SpecRunState& r = SpecRun();
+  const SpecPagePicture viewer = ViewerPage(1), printed = PdfPage(1), sheet = PrintedPage(print, 1);
+  int spread = 0, last = 0;
+  // The viewer's records of its lines holding formulas give each line's rows.
+  for (int k = 0; k < r.SpecFormulaLineIndexes.Count(); ++k) {
+    const std::string& line = r.SpecOutputLines[std::stoi(r.SpecFormulaLineIndexes[k])];
+    if (!Holds(line, "Matrix")) continue;
+    SCOPED_TRACE(Cp1251ToUtf8(line));
+    const bool ends = EndsWith(line, "[/p]");
+    (ends ? last : spread) += 1;
+    const int top = std::stoi(r.SpecFormulaLineTops[k]), bottom = std::stoi(r.SpecFormulaLineBottoms[k]);
+    const std::vector<int> shown = SpecInkColumns(viewer, top, bottom, 0, viewer.right - viewer.left + 20);
+    ASSERT_FALSE(shown.empty());
+    if (!ends) {
+      EXPECT_GE(shown.back(), viewer.right - viewer.left - 3);
+    }
+    for (const SpecPagePicture* page : {&printed, &sheet}) {
+      SCOPED_TRACE(page == &printed ? "PDF" : "print");
+      const std::vector<int> paper = SpecInkColumns(*page, SpecPrintedRow(viewer, *page, top), SpecPrintedRow(viewer, *page, bottom),
+                                                    0, page->right - page->left + 20);
+      ASSERT_FALSE(paper.empty());
+      if (!ends) {
+        EXPECT_GE(paper.back(), page->right - page->left - 4);
+      } else {
+        EXPECT_LE(std::abs(paper.back() - shown.back()), shown.back() / 30 + 3);
+      }
+      // The words before the matrix at the viewer's size: their columns of ink where the viewer's are.
+      const auto head = [](std::vector<int> c) {
+        c.erase(std::upper_bound(c.begin(), c.end(), 120), c.end());
+        return c;
+      };
+      EXPECT_LE(SpecUnmatchedColumns(head(shown), head(paper)), 4) << ::testing::PrintToString(head(shown)) << "\n"
+                                                                   << ::testing::PrintToString(head(paper));
+    }
+  }
+  EXPECT_EQ(spread, 2);
+  EXPECT_EQ(last, 1);
+}
+
 // ---- Pictures ----
 
 // The top edge of a picture with a dark frame at least width pixels wide that stands below row
