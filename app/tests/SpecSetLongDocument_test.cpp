@@ -217,6 +217,67 @@ TEST_F(SpecSetLongDocument, CentredHeadingsShowTheirWordsAndTheirBookmarksNameTh
   }
 }
 
+// The words of a page of a PDF file as a reader copies them: in reading order, each run of
+// blanks and line ends one blank, a word cut at a line's end ("стра-" "ницы") whole again.
+std::string ReadingText(const std::string& pdf, int page) {
+  static const QRegularExpression cut(QStringLiteral("(\\p{L})- "));
+  return FromQt(ToQt(SpecPdfPageWords(pdf, page)).simplified().replace(cut, QStringLiteral("\\1")));
+}
+
+// Headings longer than the line, centred and at the margin after a blank, of two sizes, one of
+// them holding a formula: each breaks onto further lines as a paragraph does. In the viewer, the
+// PDF and the print its lines stand inside the text area (no letters off the page's edges), as
+// many lines in each, and its words reach the PDF's text in their order with their blanks, each
+// word over its letters.
+TEST_F(SpecSetLongDocument, AHeadingLongerThanTheLineBreaksOntoFurtherLinesAsAParagraph) {
+  const std::vector<std::string> headings = {
+      "Отчёт лаборатории измерений о работе всех подразделений за прошедший год с таблицами поставок, схемами "
+      "складов и выводами комиссии",
+      "Приложение: перечень приборов, методик [s]x^2[/s] и протоколов испытаний, которые лаборатория применяла при "
+      "измерениях в течение всего года"};
+  const std::string text = "[h1]" + headings[0] + "\r\n[p]Отчёт описывает работу подразделения.[/p]\r\n[h3] " +
+                           headings[1] + "\r\n[p]Показатели собраны по всем складам.[/p]\r\n";
+  Typeset(text);
+  WritePdf();
+  const std::string print = Print();
+  ASSERT_EQ(pages, 1);
+  // Pass 1 broke each heading into lines of its own.
+  int headingLines = 0;
+  const TStringList& laidOut = SpecRun().SpecOutputLines;
+  for (int i = 0; i < laidOut.Count(); ++i) headingLines += StartsWith(laidOut[i], "[h");
+  EXPECT_GE(headingLines, 4);
+  const SpecPagePicture viewer = ViewerPage(1), printed = PdfPage(1), sheet = PrintedPage(print, 1);
+  size_t lines = 0;
+  for (const SpecPagePicture* page : {&viewer, &printed, &sheet}) {
+    SCOPED_TRACE(page == &viewer ? "viewer" : page == &printed ? "PDF" : "print");
+    const int width = page->right - page->left;
+    // Ink anywhere across the page, counted from the text's left edge.
+    const std::vector<SpecInkLine> bands =
+        SpecInkLines(*page, page->top, page->bottom, page->left, page->image.width() - 1 - page->left);
+    // The two headings of two lines at least, two paragraphs.
+    EXPECT_GE(bands.size(), 6u);
+    if (page == &viewer) lines = bands.size();
+    EXPECT_EQ(bands.size(), lines);
+    for (const SpecInkLine& band : bands) {
+      ASSERT_FALSE(band.columns.empty());
+      EXPECT_GE(band.columns.front(), -2) << "rows " << band.top << "-" << band.bottom;
+      EXPECT_LE(band.columns.back(), width + 2) << "rows " << band.top << "-" << band.bottom;
+    }
+  }
+  for (const std::string& file : {pdf, print}) {
+    SCOPED_TRACE(file);
+    const std::string words = ReadingText(file, 1);
+    EXPECT_NE(words.find(headings[0]), std::string::npos) << Cp1251ToUtf8(words);
+    std::string second = headings[1];
+    second.replace(second.find("[s]x^2[/s]"), 10, "x2");
+    EXPECT_NE(words.find(second), std::string::npos) << Cp1251ToUtf8(words);
+    int checked = 0;
+    const std::vector<std::string> off = SpecWordsOffTheirLetters(file, file == pdf ? "PDF" : "print", pages, checked);
+    EXPECT_GT(checked, 40);
+    EXPECT_EQ(off, std::vector<std::string>{});
+  }
+}
+
 // ---- Lists ----
 
 // Lines (CR LF) of a numbered list of count items, each item listed in nestedAfter followed by a
