@@ -11,6 +11,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QToolBar>
 
@@ -329,6 +330,55 @@ TEST_F(RealDisplay, AReportsViewerPagesAndItsPdfShowTheSameMarks) {
       EXPECT_EQ(all.find(cell, at + 1), std::string::npos) << "row " << row << " twice";
     }
   }
+}
+
+// A heading longer than the line, typeset from the editor's menu: on the screen the viewer's first
+// page is as the viewer drew it, the heading broken onto further lines, every row of its ink
+// inside the page's text area (none runs off the page's edges), and the PDF written from the
+// viewer holds the heading's words with their blanks.
+TEST_F(RealDisplay, AHeadingLongerThanTheLineStaysOnTheViewersPage) {
+  const std::string heading =
+      "Отчёт лаборатории измерений о работе всех подразделений за прошедший год с таблицами поставок, схемами "
+      "складов и выводами комиссии";
+  const fs::path file = g_home / "heading.txt";
+  ASSERT_TRUE(WriteBytes(file, Lines({"[h2]" + heading, "[p]Отчёт описывает работу подразделения.[/p]"})));
+  OpenInEditor(file);
+  TypesetFromTheMenu();
+  if (HasFatalFailure()) return;
+  Pause(500);
+  const QRect view = OnGui([] { return GlobalRect(FormShowFileC->ScrollBox1->viewport()); });
+  const QPoint origin = OnGui([] { return FormShowFileC->Image->mapToGlobal(QPoint(0, 0)); });
+  const QImage drawn = OnGui([] { return SpecViewerPages().PageImage(0); });
+  const QImage screen = Screen();
+  int differ = 0, seen = 0;
+  for (int y = view.top(); y <= view.bottom(); ++y)
+    for (int x = view.left(); x <= view.right(); ++x) {
+      const QPoint at(x - origin.x(), y - origin.y());
+      if (!drawn.rect().contains(at)) continue;
+      ++seen;
+      differ += std::abs(qGray(screen.pixel(x, y)) - qGray(drawn.pixel(at))) > 40;
+    }
+  if (differ * 50 > seen) KeepPicture("heading-page");
+  EXPECT_GT(seen, 100000);
+  EXPECT_LE(differ * 50, seen) << differ << " of " << seen << " pixels of the page differ from the viewer's page";
+  // The rows of ink of the page, counted from the text's left edge across the whole page: the
+  // heading's two lines and the paragraph's, each inside the text area.
+  const SpecPagePicture page = OnGui([] { return SpecViewerPagePicture(1); });
+  const std::vector<SpecInkLine> lines =
+      SpecInkLines(page, page.top, page.bottom, page.left, page.image.width() - 1 - page.left);
+  EXPECT_GE(lines.size(), 3u);
+  for (const SpecInkLine& line : lines) {
+    ASSERT_FALSE(line.columns.empty());
+    EXPECT_GE(line.columns.front(), -2) << "rows " << line.top << "-" << line.bottom;
+    EXPECT_LE(line.columns.back(), page.right - page.left + 2) << "rows " << line.top << "-" << line.bottom;
+  }
+  const fs::path pdf = g_home / "heading.pdf";
+  SaveViewerPdf(pdf);
+  if (HasFatalFailure()) return;
+  // Read as a reader copies them: a word cut at a line's end ("лаборато-" "рия") whole again.
+  static const QRegularExpression cut(QStringLiteral("(\\p{L})- "));
+  const QString words = ToQt(SpecPdfPageWords(Cp1251Path(pdf), 1)).simplified().replace(cut, QStringLiteral("\\1"));
+  EXPECT_TRUE(words.contains(ToQt(heading))) << words.toStdString();
 }
 
 }  // namespace
