@@ -80,6 +80,25 @@ void SaveViewerPdf(const fs::path& pdf) {
       << "no PDF written";
 }
 
+// The viewer's page (from 0) on the screen beside the page as the viewer drew it: the pixels of
+// the view that differ from the drawn page's, and the pixels of the page in view.
+std::pair<int, int> PageOnTheScreen(int page) {
+  const QRect view = OnGui([] { return GlobalRect(FormShowFileC->ScrollBox1->viewport()); });
+  const QPoint origin = OnGui([] { return FormShowFileC->Image->mapToGlobal(QPoint(0, 0)); });
+  const QImage drawn = OnGui([page] { return SpecViewerPages().PageImage(page); });
+  const int pageTop = page * OnGui([] { return SpecScreen().ScreenPageHeight; });
+  const QImage screen = Screen();
+  int differ = 0, seen = 0;
+  for (int y = view.top(); y <= view.bottom(); ++y)
+    for (int x = view.left(); x <= view.right(); ++x) {
+      const QPoint at(x - origin.x(), y - origin.y() - pageTop);
+      if (!drawn.rect().contains(at)) continue;
+      ++seen;
+      differ += std::abs(qGray(screen.pixel(x, y)) - qGray(drawn.pixel(at))) > 40;
+    }
+  return {differ, seen};
+}
+
 // What Qt writes on the console while a check watches it (from whichever thread writes).
 std::mutex g_consoleLock;
 std::vector<std::string> g_console;
@@ -263,18 +282,7 @@ TEST_F(RealDisplay, AReportsViewerPagesAndItsPdfShowTheSameMarks) {
   if (!turned) KeepPicture("report-arrow");
   ASSERT_TRUE(turned) << "not turned to page 2: the view stands at " << OnGui([] { return FormShowFileC->ScrollTop(); })
                       << ", the arrow at " << next.x() << "," << next.y();
-  const QRect view = OnGui([] { return GlobalRect(FormShowFileC->ScrollBox1->viewport()); });
-  const QPoint origin = OnGui([] { return FormShowFileC->Image->mapToGlobal(QPoint(0, 0)); });
-  const QImage drawn = OnGui([] { return SpecViewerPages().PageImage(1); });
-  const QImage screen = Screen();
-  int differ = 0, seen = 0;
-  for (int y = view.top(); y <= view.bottom(); ++y)
-    for (int x = view.left(); x <= view.right(); ++x) {
-      const QPoint at(x - origin.x(), y - origin.y() - pageHeight);
-      if (!drawn.rect().contains(at)) continue;
-      ++seen;
-      differ += std::abs(qGray(screen.pixel(x, y)) - qGray(drawn.pixel(at))) > 40;
-    }
+  const auto [differ, seen] = PageOnTheScreen(1);
   if (differ * 50 > seen) KeepPicture("report-page");
   EXPECT_GT(seen, 100000);
   EXPECT_LE(differ * 50, seen) << differ << " of " << seen << " pixels of page 2 differ from the viewer's page";
@@ -346,18 +354,7 @@ TEST_F(RealDisplay, AHeadingLongerThanTheLineStaysOnTheViewersPage) {
   TypesetFromTheMenu();
   if (HasFatalFailure()) return;
   Pause(500);
-  const QRect view = OnGui([] { return GlobalRect(FormShowFileC->ScrollBox1->viewport()); });
-  const QPoint origin = OnGui([] { return FormShowFileC->Image->mapToGlobal(QPoint(0, 0)); });
-  const QImage drawn = OnGui([] { return SpecViewerPages().PageImage(0); });
-  const QImage screen = Screen();
-  int differ = 0, seen = 0;
-  for (int y = view.top(); y <= view.bottom(); ++y)
-    for (int x = view.left(); x <= view.right(); ++x) {
-      const QPoint at(x - origin.x(), y - origin.y());
-      if (!drawn.rect().contains(at)) continue;
-      ++seen;
-      differ += std::abs(qGray(screen.pixel(x, y)) - qGray(drawn.pixel(at))) > 40;
-    }
+  const auto [differ, seen] = PageOnTheScreen(0);
   if (differ * 50 > seen) KeepPicture("heading-page");
   EXPECT_GT(seen, 100000);
   EXPECT_LE(differ * 50, seen) << differ << " of " << seen << " pixels of the page differ from the viewer's page";
