@@ -41,6 +41,7 @@
 #include "typeset/SpecLinks.h"
 #include "typeset/MathLayout.h"
 #include "typeset/SpecMeasure.h"
+#include "typeset/SpecOutput.h"
 #include "typeset/SpecParams.h"
 #include "typeset/SpecPdf.h"
 #include "typeset/SpecRunState.h"
@@ -588,13 +589,16 @@ void InstallSpecSetCommands() {
   SpecEditorStatusText = [](const std::string& text) {
     if (FormShowFile2) FormShowFile2->SetPanelText(4, text);
   };
-  // The PDF writer tells its pages where the user looks: the viewer in front, else the editor.
-  SpecPdfStatus = [](const std::string& text) {
+  // The PDF writer and the print tell their pages where the user looks: the viewer in front, else
+  // the editor.
+  const auto outputStatus = [](const std::string& text) {
     if (FormShowFileC && FormShowFileC->isVisible())
       FormShowFileC->sbMesg->showMessage(ToQt(text));
     else if (FormShowFile2)
       FormShowFile2->SetPanelText(4, text);
   };
+  SpecPdfStatus = outputStatus;
+  SpecPrintStatus = outputStatus;
   SpecEditorFontPanel = [](const std::string& text) {
     if (FormShowFile2) FormShowFile2->SetPanelText(2, text);
   };

@@ -3,6 +3,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <cstdlib>
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -124,6 +125,22 @@ std::string RunInFirstEntry(const std::string& title, const std::string& text, i
   const int shortBy = width - measure(level, head) - measure(0, rest);
   if (shortBy > 0) SpecBlankBeforeLastWord(rest, shortBy);
   return head + RunInSeparator + rest;
+}
+
+// A heading's own line on the viewer as the printer sets it: one that nearly fills the width at
+// the heading's size (a line of a heading broken over lines, spread by pass 1 at the printer's
+// widths) spread over the width again for the screen's letters, one too wide narrowed by its
+// blanks.
+void FitHeadingLine(std::string& entry, int width, int level) {
+  const SpecDrawTarget& target = SpecTarget();
+  const std::string face = SpecDefaultFace();
+  const int size = target.MeasureSize() + level;
+  const int drawn = target.Drawn(0, entry, level);
+  if (drawn < width &&
+      std::abs(CanvasCharsInWidth(target.Canvas, face, size, width) - CanvasCharsInWidth(target.Canvas, face, size, drawn)) <=
+          SpecJustifySlack)
+    entry = SpecFirstBrokenLine(entry, false, -width, 0, level);
+  FineAdjustSpecLine(entry, width, false, level);
 }
 
 // A link of a heading entry, measured at the entry's size; its area is placed once the line's x is
@@ -362,6 +379,8 @@ bool DrawHeadingBlock() {
         }
       } else if (Holds(entry, "[r](")) {
         if (!ResolveEntryLinks(entry, level, links)) return SpecDrawError(lines[lineIndex]);
+      } else if (i == 0 && !Holds(entry, RunInSeparator)) {
+        FitHeadingLine(entry, width, level);
       } else if (i > 0) {
         level = 0;
         if (SpecNearFull(entry)) {

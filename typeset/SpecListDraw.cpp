@@ -428,10 +428,11 @@ bool DrawItemText(const std::string& label, std::string text);
 
 // A full item line made as wide as the item as it is drawn: what it lacks goes in front of its
 // last word, what it has too much comes out of its blanks (the breaker's measure and the drawn
-// line differ by a few pixels, which took full lines past the right edge of the text).
-void FitToWidth(std::string& text, int width) {
+// line differ by a few pixels, which took full lines past the right edge of the text); measured
+// at the size step the line is drawn at.
+void FitToWidth(std::string& text, int width, int step) {
   const SpecDrawTarget& target = SpecTarget();
-  const int drawn = target.Drawn(0, text);
+  const int drawn = target.Drawn(0, text, step);
   if (drawn < width) {
     if (SpaceUnits(width - drawn) > 0) SpecBlankBeforeLastWord(text, SpaceUnits(width - drawn));
   } else if (drawn > width && !Holds(text, "[r](")) {
@@ -476,7 +477,7 @@ bool DrawItemText(const std::string& label, std::string text) {
   const int itemChars = PrinterCharsInWidth(face, SpecPrinterFontSize, PrinterX(width));
   const int chars =
       PrinterCharsInWidth(face, SpecPrinterFontSize, PrinterSpecTextWidth(face, SpecPrinterFontSize, text, 0, 0));
-  int justify = 0;
+  int justify = 0, step = 0;
   if (!Trim(text).empty() && std::abs(chars - itemChars) <= SpecJustifySlack) {
     // A full line: its leading blanks kept as one unit, its gaps widened to the item width.
     const int p = FirstNonBlankPos(StripStyleTags(text, false));
@@ -485,10 +486,12 @@ bool DrawItemText(const std::string& label, std::string text) {
       const size_t at = text[0] == ' ' ? 0 : text.find(' ');
       if (at != std::string::npos) text.replace(at, static_cast<size_t>(p - 1), tag);
     }
-    text = SpecFirstBrokenLine(text, false, -width, 0);
+    // Spread at the size the line is drawn at (a line with a matrix is drawn a size smaller).
+    step = SpecLineSizeStep(text);
+    text = SpecFirstBrokenLine(text, false, -width, 0, step);
     justify = width;
   }
-  if (justify > 0) FitToWidth(text, justify);
+  if (justify > 0) FitToWidth(text, justify, step);
   return DrawPreparedSpecLine(label + text);
 }
 

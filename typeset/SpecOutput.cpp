@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include "editor/StrucRec.h"
 #include "foundation/FileIO.h"
@@ -33,7 +34,8 @@
 std::vector<SpecPageImage> SpecPageImages;
 std::function<TTextPrinter*()> SpecOutputPrinter;
 std::function<void()> SpecPrintChooseRange;
-const TKeptStartState kKeptForTests(SpecOutputPrinter, SpecPrintChooseRange);
+std::function<void(const std::string&)> SpecPrintStatus;
+const TKeptStartState kKeptForTests(SpecOutputPrinter, SpecPrintChooseRange, SpecPrintStatus);
 
 namespace {
 
@@ -329,10 +331,11 @@ class PageSink {
   virtual bool Put(int page, const QImage& image, const std::vector<SpecPageText>& texts) = 0;
 };
 
+// Each page on as many sheets as copies are asked for; told is told the pages put so far.
 class PrinterSink : public PageSink {
  public:
-  PrinterSink(TTextPrinter& printer, QPainter& painter, QRect sheet, int copies)
-      : printer_(printer), painter_(painter), sheet_(sheet), copies_(copies) {}
+  PrinterSink(TTextPrinter& printer, QPainter& painter, QRect sheet, int copies, std::function<void(int)> told)
+      : printer_(printer), painter_(painter), sheet_(sheet), copies_(copies), told_(std::move(told)) {}
   bool Put(int, const QImage& image, const std::vector<SpecPageText>& texts) override {
     for (int copy = 0; copy < copies_; ++copy) {
       if (sheets_ > 0 && !printer_.NewPage()) return false;
@@ -340,14 +343,18 @@ class PrinterSink : public PageSink {
       painter_.drawImage(sheet_, image);
       ++sheets_;
     }
+    ++pagesPut;
+    if (told_) told_(pagesPut);
     return true;
   }
+  int pagesPut = 0;
 
  private:
   TTextPrinter& printer_;
   QPainter& painter_;
   QRect sheet_;
   int copies_;
+  std::function<void(int)> told_;
   int sheets_ = 0;
 };
 
@@ -449,6 +456,13 @@ PassEnd RunOutputLoop(const PrinterPage& printer, const std::vector<int>& pages,
   return PassEnd::Done;
 }
 
+void TellPrintStatus(const std::string& text) {
+  if (SpecPrintStatus)
+    SpecPrintStatus(text);
+  else
+    Ui().Status(text);
+}
+
 void ShowGenerationError() {
   ShowMsg(TranslateStr("Процесс прерван, ошибка набора в строке:") + "\r\n" + SpecCurrentSourceLine, 2);
 }
@@ -487,27 +501,40 @@ bool PrintPages(const std::vector<int>& pages) {
     stopNote = TranslateStr("PDF-файл не записан:") + " " + file;
     if (FileExists(file)) stopNote += "\r\n" + TranslateStr("(прежний файл оставлен без изменений)");
   }
+  // The print's progress, where the user looks: the pages put on the printer of those chosen,
+  // and how to stop.
+  const std::string count = TranslateStr("Число страниц:") + " " + std::to_string(SpecRun().SpecPageStarts.Count());
+  const std::string of = " " + TranslateStr("из") + " " + std::to_string(pages.size()) + "; " + TranslateStr("остановить - Esc");
+  TellPrintStatus(TranslateStr("Идет процесс выдачи документа на печать ..."));
   PassEnd end = PassEnd::Done;
+  int printed = 0;
   {
     ViewerValues viewer;
     SetUpPrinterGeometry(page);
-    PrinterSink sink(*printer, *painter, sheet, std::max(1, copies));
+    PrinterSink sink(*printer, *painter, sheet, std::max(1, copies), [&count, &of](int n) {
+      TellPrintStatus(count + "; " + TranslateStr("Печать страницы:") + " " + std::to_string(n) + of);
+    });
     end = RunOutputLoop(page, pages, sink, stopNote);
+    printed = sink.pagesPut;
   }
   links.Restore();
   ReleaseSpecPageImage();
   if (end == PassEnd::Error || end == PassEnd::SinkFailed || (end == PassEnd::Esc && !file.empty())) {
     printer->Abort();
     printer->End();
+    TellPrintStatus(end == PassEnd::Esc ? TranslateStr("Процесс печати прерван по Esc") : std::string());
     if (end == PassEnd::Error) ShowGenerationError();
     if (end == PassEnd::SinkFailed) ShowPrinterError(std::string());
     return false;
   }
   // After Esc the pages drawn so far are printed.
   if (!printer->End()) {
+    TellPrintStatus(std::string());
     ShowPrinterError(std::string());
     return false;
   }
+  TellPrintStatus(end == PassEnd::Esc ? TranslateStr("Процесс печати прерван по Esc")
+                                      : count + ".  " + TranslateStr("Напечатано страниц:") + " " + std::to_string(printed));
   return end == PassEnd::Done;
 }
 

@@ -88,6 +88,13 @@ bool OutputSpecPages(SpecOutputMode mode, const std::vector<int>& pages, const S
 // диапазон страниц" when they name no page of the document.
 bool OutputSpecSetPages(SpecOutputMode mode);
 
+// The status text of a print: "Идет процесс выдачи документа на печать ...", then after each
+// page "Число страниц: N; Печать страницы: k из K; остановить - Esc" (K the pages chosen), at
+// the end "Число страниц: N.  Напечатано страниц: K" or "Процесс печати прерван по Esc". Shown
+// where the user looks (the viewer's status bar while the viewer is shown, else the editor's
+// panel 4; set with the special-set commands). Unset: the UI port's status line.
+extern std::function<void(const std::string& text)> SpecPrintStatus;
+
 // The viewer's print button after "Хотите распечатать все страницы?" was answered Yes: the
 // parameters' selection set to every page, then the printer mode.
 bool PrintAllSpecSetPages();

@@ -223,7 +223,8 @@ void DrawLayoutChain(const SpecParagraphPlace& place, std::unique_ptr<TFormulaCh
   height = drawn.Height() + lead;
   if (!place.painter) return;
   drawn.Draw(*place.painter, x, y + lead);
-  SpecTellLineText(place.text, drawn, x, y + lead);
+  // The lines laid out here stand beside an object, or are its title.
+  SpecTellLineText(place.text, drawn, x, y + lead, false, true);
 }
 
 }  // namespace

@@ -299,6 +299,50 @@ void CutHeadingAtForcedBreaks(TStringList& block) {
   block = blocks;
 }
 
+// A heading (or list header) whose title is wider than the text, at the heading's size, broken
+// over lines as a paragraph is: each line a heading line of its own, with the tag and the lead
+// (the blank of a heading at the margin, a list header's indent) in front, so that each is drawn
+// as the heading is, centred or at its margin, and no title runs off the page. The laid-out
+// line at BlockStartIndex and block[0] (its text) become the first line, the others follow.
+//
+//   [h2]Отчёт о работе лаборатории за год с таблицами     ->  [h2]Отчёт о работе лаборатории
+//                                                            [h2]за год с таблицами
+void BreakWideHeading(TStringList& block, int level, size_t tagLength) {
+  SpecRunState& r = SpecRun();
+  const int start = SpecLayout().BlockStartIndex;
+  const std::string line = r.SpecOutputLines[start];
+  const std::string tag = line.substr(0, std::min(tagLength, line.size()));
+  std::string rest = line.substr(tag.size());
+  // The lead: the blanks before the title, or a spacing tag standing for them.
+  size_t leadEnd = rest.find_first_not_of(' ');
+  if (leadEnd != std::string::npos && rest.compare(leadEnd, 5, "[sp](") == 0) {
+    const size_t close = rest.find(')', leadEnd);
+    leadEnd = close == std::string::npos ? leadEnd : close + 1;
+  }
+  if (leadEnd == std::string::npos) return;
+  const std::string lead = rest.substr(0, leadEnd);
+  const std::string title = Trim(rest.substr(leadEnd));
+  if (title.empty() || Holds(title, "[fl]")) return;
+  const std::string face = SpecDefaultFace();
+  const QPaintDevice* canvas = SpecPrinterCanvas();
+  const int width = r.TextWidth - CanvasSpecTextWidth(canvas, face, SpecPrinterFontSize, level, 0, Trim(lead));
+  if (CanvasSpecTextWidth(canvas, face, SpecPrinterFontSize, level, 0, LinksAsDisplayText(title)) <= width) return;
+  TStringList text, broken;
+  text.Add(title);
+  BreakKeepingSourceLine(canvas, face, SpecPrinterFontSize + level, 0, false, width, broken, text);
+  if (broken.Count() < 2) return;
+  for (int k = 0; k < broken.Count(); ++k) {
+    const std::string part = tag + lead + broken[k];
+    if (k == 0) {
+      r.SpecOutputLines[start] = part;
+      block[0] = Trim(lead + broken[k]);
+    } else {
+      r.SpecOutputLines.Insert(start + k, part);
+      block.Insert(k, Trim(lead + broken[k]));
+    }
+  }
+}
+
 // The first line of a run-in heading, "[hN]" title "[/h]" run-in text: the title's height at the
 // heading size, the rest's at the body size, the larger of the two.
 bool RunInLineHeight(const std::string& line, int level, int& height) {
@@ -384,6 +428,7 @@ bool LayOutSpecHeadingBlock(const std::string& trimmed, int level, size_t tagLen
     block = broken;
   } else {
     CutHeadingAtForcedBreaks(block);
+    BreakWideHeading(block, level, tagLength);
   }
   // Every line of the block is measured at the heading size (the run-in title's line: the title
   // at the heading size, its text at the body size), each placed on its own.

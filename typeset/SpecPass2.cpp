@@ -290,11 +290,12 @@ void SetSpecTarget(const SpecDrawTarget& target) { gTarget = target; }
 
 void SpecPaintLine(const TFormulaLine& line, int x, int y, bool rightAligned) {
   gTarget.Paint(y, y + line.Height(), [&line, x, y, rightAligned](QPainter& p) { line.Draw(p, x, y, rightAligned); });
-  SpecTellLineText(gTarget.Text, line, x, y, rightAligned);
+  const SpecRunState& r = SpecRun();
+  SpecTellLineText(gTarget.Text, line, x, y, rightAligned, r.PictureBeside || r.TextBeside);
 }
 
 void SpecTellLineText(const std::function<void(const QRect&, const QString&)>& sink, const TFormulaLine& line, int x,
-                      int y, bool rightAligned) {
+                      int y, bool rightAligned, bool textBeside) {
   if (!sink) return;
   struct Word {
     QString text;
@@ -324,9 +325,11 @@ void SpecTellLineText(const std::function<void(const QRect&, const QString&)>& s
   const int top = y + line.LetterTop(), height = line.LetterHeight();
   // A reader takes a gap wider than about the letters' height for one between columns, and reads
   // a line parted so out of order where other text stands beside it (a picture's title spread
-  // under its picture, the text beside the picture): words that far apart, with no sign between
-  // them, are told together, the letters spread over both.
-  for (size_t i = 0; i + 1 < words.size();) {
+  // under its picture, the text beside the picture): there words that far apart, with no sign
+  // between them, are told together, the letters spread over both. A line with nothing beside it
+  // (a line spread over the full width) keeps each word over its own letters: a reader reads its
+  // words in their order all the same, and finds each where it is drawn.
+  for (size_t i = 0; textBeside && i + 1 < words.size();) {
     if (words[i].signAfter || words[i + 1].left - words[i].right <= height) {
       ++i;
       continue;

@@ -122,17 +122,19 @@ extern std::function<void(std::string& top, std::string& bottom)> SpecRunningTit
 // генерации прерван по Esc") or a generation error stopped it. What was drawn stays.
 bool RunSpecPass2();
 // A chain drawn on the target with its top at y and its left edge at x (the right edge with
-// rightAligned); its text goes to the target's Text.
+// rightAligned); its text goes to the target's Text (as text beside an object while a picture or
+// table has text beside it).
 void SpecPaintLine(const TFormulaLine& line, int x, int y, bool rightAligned = false);
 // The text of a chain drawn at (x, y) told to sink word by word, each word with the box its
 // letters fill across (the band of the chain's letters down the page), so that a reader finds
 // every word over its drawn letters. A word followed by another on the line is told with one
 // blank after it, which stands outside its box: readers part the words by it however narrow the
-// drawn gap. Words parted by a gap wider than the band is high are told as one text over both,
-// which readers would otherwise take for two columns. Nothing for a chain without letters, or an
-// unset sink.
+// drawn gap. With textBeside (other text stands beside the line: a picture's title, text beside
+// a picture or table), words parted by a gap wider than the band is high are told as one text
+// over both, which readers would otherwise take for two columns. Nothing for a chain without
+// letters, or an unset sink.
 void SpecTellLineText(const std::function<void(const QRect& box, const QString& text)>& sink, const TFormulaLine& line,
-                      int x, int y, bool rightAligned = false);
+                      int x, int y, bool rightAligned = false, bool textBeside = false);
 // The laid-out line at LineIndex dispatched by its kind and drawn on the target in force; the
 // drawing moves LineIndex on. False stops the pass (GenerationError set).
 bool DrawSpecLaidOutLine();
@@ -168,8 +170,14 @@ int SpecLinkStyle(const std::string& before, std::string& openTag);
 // when a neighbour's height differs from its own.
 int SpecLinkTop(int lineTop, int beforeHeight, int linkHeight, int afterHeight);
 // The first line the breaker gives for a text at width (positive: fill mode, negative: justify
-// mode) on the target, headingLevel added to the size of a run-in heading's quoted title.
-std::string SpecFirstBrokenLine(const std::string& text, bool firstLineIndent, int width, int headingLevel);
+// mode) on the target, headingLevel added to the size of a run-in heading's quoted title; the
+// words measured at the size step from the body size (SpecLineSizeStep).
+std::string SpecFirstBrokenLine(const std::string& text, bool firstLineIndent, int width, int headingLevel,
+                                int step = 0);
+// The size step from the body size that a prepared line is drawn at (DrawPreparedSpecLine): -1
+// when a formula of it holds a matrix, 2 less when a raised or lowered formula gives its level;
+// 0 for any other line. Lines are spread at the size they are drawn at.
+int SpecLineSizeStep(const std::string& line);
 // A formula blank of units put in front of the line's last word (a formula blank next to a
 // formula joins it).
 void SpecBlankBeforeLastWord(std::string& line, int units);
@@ -179,11 +187,12 @@ void SpecBlankBeforeLastWord(std::string& line, int units);
 bool SpecPrinterGap(std::string& line, int target, long double unit, int extra = 0);
 // A body-text line of the printer made as wide as target, as a paragraph line is: both gaps of
 // SpecPrinterGap (units of Space(1) on the page image), and a line still too wide gives its
-// excess back from its word gaps (SpecTakePrinterExcess).
-void SpecFitPrinterLine(std::string& line, int target);
+// excess back from its word gaps (SpecTakePrinterExcess); measured at the size step it is drawn at.
+void SpecFitPrinterLine(std::string& line, int target, int step = 0);
 // Widens or narrows the line to target pixels by a formula blank before its last word or by
-// taking out double blanks; a line with links is only widened.
-void FineAdjustSpecLine(std::string& line, int target, bool hasLink);
+// taking out double blanks; a line with links is only widened. Measured at the size step the
+// line is drawn at.
+void FineAdjustSpecLine(std::string& line, int target, bool hasLink, int step = 0);
 // Takes excess pixels out of the line's blanks: a double blank outside formulas (else the blanks
 // before a last word outside formulas) loses one blank per blankWidth, and a rest narrower than
 // a blank turns one blank into a formula blank of (blankWidth - rest) * unitsPerPixel units. A
@@ -195,6 +204,10 @@ void SpecTakeExcessBlanks(std::string& line, int excess, int blankWidth, long do
 // and again, so that the gaps narrow evenly and none is narrower than a unit. A line whose gaps
 // cannot give it all keeps the rest.
 void SpecTakePrinterExcess(std::string& line, int excess, int blankWidth, long double unit);
+// The same with each gap as wide as gapWidth gives for its number of blanks: a gap of many blanks
+// (a line spread over the full width) measured as drawn.
+void SpecTakePrinterExcess(std::string& line, int excess, const std::function<long double(size_t blanks)>& gapWidth,
+                           long double unit);
 // The display text of a "pglink" link to target: the page of the bookmark it names (counted
 // from the start number when page 1 is numbered), "no" when there is none.
 std::string SpecLinkPageNumber(const std::string& target);

@@ -4,13 +4,10 @@
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinterInfo>
-#include <unistd.h>
 
 #include <filesystem>
-#include <system_error>
 
 #include "editor/StrucRec.h"
-#include "foundation/FileIO.h"
 #include "foundation/StartState.h"
 #include "foundation/TextBoundary.h"
 #include "typeset/FormPageSetup.h"
@@ -93,13 +90,11 @@ QPainter* TSpecPrinter::Begin(const std::string& title) {
     // The work file beside the target (none where the folder takes none: Qt then says that the
     // target cannot be written).
     const std::filesystem::path target(printer_->outputFileName().toStdString());
-    std::filesystem::path work;
-    const int fd = CreateTempFile(target.parent_path(), ".korvix-tmp-", work);
-    if (fd >= 0) {
-      ::close(fd);
+    auto work = std::make_unique<TempOutFile>(target.parent_path(), ".korvix-tmp-");
+    if (work->IsOpen()) {
       target_ = printer_->outputFileName();
-      workFile_ = QString::fromStdString(work.string());
-      printer_->setOutputFileName(workFile_);
+      printer_->setOutputFileName(QString::fromStdString(work->Path().string()));
+      workFile_ = std::move(work);
     }
   }
   painter_ = std::make_unique<QPainter>();
@@ -125,25 +120,23 @@ bool TSpecPrinter::End() {
 }
 
 std::string TSpecPrinter::OutputFile() const {
-  if (!workFile_.isEmpty()) return FromQt(target_);
+  if (workFile_) return FromQt(target_);
   return printer_->outputFormat() == QPrinter::PdfFormat ? FromQt(printer_->outputFileName()) : std::string();
 }
 
 bool TSpecPrinter::EndWorkFile(bool whole) {
-  if (workFile_.isEmpty()) return true;
-  const std::filesystem::path work(workFile_.toStdString()), target(target_.toStdString());
-  std::error_code err;
+  if (!workFile_) return true;
+  const std::filesystem::path target(target_.toStdString());
+  bool placed = false;
   if (whole) {
-    const std::filesystem::file_status old = std::filesystem::status(target, err);
-    if (!err && std::filesystem::is_regular_file(old)) std::filesystem::permissions(work, old.permissions(), err);
-    std::filesystem::rename(work, target, err);
+    workFile_->KeepPermissionsOf(target);
+    placed = workFile_->Commit(target);
   }
-  const bool placed = whole && !err;
-  if (!placed) std::filesystem::remove(work, err);
+  // A work file not put in place goes with it.
+  workFile_.reset();
   // The dialog goes on naming the file the user chose.
   printer_->setOutputFileName(target_);
   target_.clear();
-  workFile_.clear();
   return placed;
 }
 

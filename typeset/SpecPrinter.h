@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "foundation/FileUtils.h"
 #include "typeset/TextPrint.h"
 
 // The dialogs; each returns false when cancelled. By default the platform's dialogs are shown;
@@ -37,8 +38,11 @@ class TSpecPrinter : public TTextPrinter {
   bool EndWorkFile(bool whole);
   std::unique_ptr<QPrinter> printer_;
   std::unique_ptr<QPainter> painter_;
-  QString target_;    // the file named in the print dialog, while a job writes its work file
-  QString workFile_;  // empty: the job writes the target itself (or a printer)
+  QString target_;  // the file named in the print dialog, while a job writes its work file
+  // The work file the job writes (none: the job writes the target itself, or a printer). Made
+  // with the mode a new file of the user gets, so that a new PDF file is as readable as the
+  // user's other files; one that replaces a file takes that file's mode.
+  std::unique_ptr<TempOutFile> workFile_;
   bool aborted_ = false;
 };
 

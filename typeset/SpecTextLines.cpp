@@ -68,13 +68,21 @@ void JoinAdjacentFormulas(std::string& line) {
 
 std::string FormulaBlank(long long units) { return "[s]Space(" + std::to_string(units) + ")[/s]"; }
 
-std::string JustifiedLine(const std::string& text, bool firstLineIndent, int width) {
-  return SpecFirstBrokenLine(text, firstLineIndent, width, 0);
+std::string JustifiedLine(const std::string& text, bool firstLineIndent, int width, int step = 0) {
+  return SpecFirstBrokenLine(text, firstLineIndent, width, 0, step);
 }
 
-int Measure(int kind, const std::string& text) {
+int Measure(int kind, const std::string& text, int step = 0) {
   const SpecDrawTarget& target = SpecTarget();
-  return CanvasSpecTextWidth(target.Canvas, SpecDefaultFace(), target.MeasureSize(), 0, kind, text);
+  return CanvasSpecTextWidth(target.Canvas, SpecDefaultFace(), target.MeasureSize(), step, kind, text);
+}
+
+// The width of a blank on the target at the size step from the body size (the blank width in
+// force at step 0).
+int BlankAtStep(int step) {
+  if (step == 0) return SpecRun().BlankWidth;
+  const SpecDrawTarget& target = SpecTarget();
+  return target.Drawn(0, " ", step);
 }
 
 // The first formula blank position of the excess rule: a double blank outside formulas, else the
@@ -311,19 +319,40 @@ bool DrawLinkLine(std::string line, int justify) {
 //   second gap  measured again just before drawing: the same once more
 //   excess      wider by E: every gap a little narrower, until E is given back (none closes)
 
+// The width of a run of blanks of the body font drawn on the target at the size step: its blanks
+// at the whole pixels of a blank's width, as the excess rule counts a word gap, while that stays
+// within a unit of their advance as drawn (taken to a fraction of a pixel from a run of 64); a
+// longer run (a line of two words spread over the full width) at that advance, where the whole
+// pixels would miss it by a pixel every few blanks and the line would run past the edge.
+std::function<long double(size_t)> DrawnBlanks(int step, long double unit) {
+  constexpr int run = 64;
+  const SpecDrawTarget& target = SpecTarget();
+  const int blank = std::max(1, BlankAtStep(step));
+  const long double advance =
+      std::max(1, target.Drawn(0, "x" + std::string(run, ' ') + "x", step) - target.Drawn(0, "xx", step)) /
+      static_cast<long double>(run);
+  return [blank, advance, unit](size_t blanks) {
+    const long double counted = static_cast<long double>(blank) * static_cast<long double>(blanks);
+    const long double drawn = advance * static_cast<long double>(blanks);
+    return std::abs(counted - drawn) < unit ? counted : drawn;
+  };
+}
+
 // The excess rule on the printer: the word gaps give the excess back while the line is too wide.
-void TakePrinterExcess(std::string& line, int target) {
-  const int excess = SpecTarget().Drawn(0, line) - target;
-  if (excess > 0) SpecTakePrinterExcess(line, excess, std::max(1, SpecRun().BlankWidth), SpecPrintFontScale);
+// step: the size step the line is drawn at (SpecLineSizeStep).
+void TakePrinterExcess(std::string& line, int target, int step = 0) {
+  const int excess = SpecTarget().Drawn(0, line, step) - target;
+  if (excess > 0) SpecTakePrinterExcess(line, excess, DrawnBlanks(step, SpecPrintFontScale), SpecPrintFontScale);
 }
 
 // A paragraph line on the printer: filled (both gaps and the excess rule) where the viewer fills
 // it, else only kept inside the text; then drawn.
 bool DrawPrinterParagraphLine(std::string text, bool fill) {
+  const int step = SpecLineSizeStep(text);
   if (fill)
-    SpecFitPrinterLine(text, TargetWidth());
+    SpecFitPrinterLine(text, TargetWidth(), step);
   else
-    TakePrinterExcess(text, TargetWidth());
+    TakePrinterExcess(text, TargetWidth(), step);
   return DrawPreparedSpecLine(text);
 }
 
@@ -333,7 +362,12 @@ bool DrawPrinterLine(const std::string& line) {
     if (IsBlank(line)) return DrawPreparedSpecLine(line);
     const int justify = SpecJustifyWidth(r.LineIndex);
     if (Holds(line, "[r](")) return DrawLinkLine(line, justify);
-    return DrawPrinterParagraphLine(WithoutParagraphMarks(line), justify != 0);
+    std::string text = WithoutParagraphMarks(line);
+    // Pass 1 spread the line at the body size; a line drawn at a smaller size (a matrix, a
+    // raised formula of a given level) is spread again at that size, as the viewer spreads it.
+    const int step = SpecLineSizeStep(text);
+    if (justify != 0 && step != 0) text = JustifiedLine(text, false, justify, step);
+    return DrawPrinterParagraphLine(text, justify != 0);
   }
   // A new paragraph ends text beside an object.
   r.PictureBeside = false;
@@ -345,11 +379,12 @@ bool DrawPrinterLine(const std::string& line) {
     if (SpecFramedFirstLine(framed)) return DrawPreparedSpecLine(framed);
   }
   // Broken once more, so the first-line indent of "[p]" is set: spread over the width as the
-  // screen does when the paragraph goes on, else filled.
+  // screen does when the paragraph goes on, else filled; at the size the line is drawn at.
   const int justify = SpecJustifyWidth(r.LineIndex);
   if (Holds(line, "[r](")) return DrawLinkLine(line, justify);
+  const std::string text = WithoutParagraphMarks(line);
   return DrawPrinterParagraphLine(
-      JustifiedLine(WithoutParagraphMarks(line), StartsWith(line, "[p]"), justify != 0 ? justify : TargetWidth()),
+      JustifiedLine(text, StartsWith(line, "[p]"), justify != 0 ? justify : TargetWidth(), SpecLineSizeStep(text)),
       justify != 0);
 }
 
@@ -362,8 +397,8 @@ struct Shift {
 };
 
 std::string TakeShiftMark(const std::string& run, Shift& shift) {
-  // The viewer draws a matrix one size smaller; the printer at the size of the line.
-  if (Holds(run, "Matrix") && SpecTarget().Viewer()) shift.sizeAdjust = -1;
+  // A line with a matrix is drawn one size smaller, on the viewer and on paper alike.
+  if (Holds(run, "Matrix")) shift.sizeAdjust = -1;
   if (!StartsWith(run, "_up") && !StartsWith(run, "_dn")) return run;
   const size_t end = run.find('_', 3);
   if (end == std::string::npos) return run;
@@ -377,7 +412,21 @@ std::string TakeShiftMark(const std::string& run, Shift& shift) {
   return run.substr(end + 1);
 }
 
+// The size step a line is drawn at, from its formula runs: -1 with a matrix, 2 less with a raised
+// or lowered formula that gives its level.
+int SizeStepOf(const Shift& shift) { return shift.sizeAdjust - (!shift.mark.empty() && shift.levelGiven ? 2 : 0); }
+
 }  // namespace
+
+int SpecLineSizeStep(const std::string& line) {
+  if (!Holds(line, "[s]")) return 0;
+  TStringList runs, codes;
+  SplitStyledRuns(line, runs, codes);
+  Shift shift;
+  for (int i = 0; i < runs.Count(); ++i)
+    if (codes[i] == "9") TakeShiftMark(runs[i], shift);
+  return SizeStepOf(shift);
+}
 
 TFormulaPtr SpecDrawnRunElement(std::string run, std::string code, bool& formula,
                                 const std::function<std::string(const std::string&)>& formulaText) {
@@ -407,11 +456,12 @@ int SpecLinkTop(int lineTop, int beforeHeight, int linkHeight, int afterHeight) 
   return static_cast<int>(SpecRound(std::max(beforeHeight, afterHeight) / 2.0L) + lineTop - SpecRound(linkHeight / 2.0L));
 }
 
-std::string SpecFirstBrokenLine(const std::string& text, bool firstLineIndent, int width, int headingLevel) {
+std::string SpecFirstBrokenLine(const std::string& text, bool firstLineIndent, int width, int headingLevel, int step) {
   TStringList in, out;
   in.Add(text);
   const SpecDrawTarget& target = SpecTarget();
-  BreakSpecLines(target.Canvas, SpecDefaultFace(), target.MeasureSize(), headingLevel, firstLineIndent, width, out, in);
+  BreakSpecLines(target.Canvas, SpecDefaultFace(), target.MeasureSize() + step, headingLevel, firstLineIndent, width, out,
+                 in);
   return out.Empty() ? std::string(" ") : out[0];
 }
 
@@ -432,9 +482,9 @@ bool SpecPrinterGap(std::string& line, int target, long double unit, int extra) 
   return true;
 }
 
-void SpecFitPrinterLine(std::string& line, int target) {
-  SpecPrinterGap(line, target, SpecPrintFontScale);
-  if (!SpecPrinterGap(line, target, SpecPrintFontScale)) TakePrinterExcess(line, target);
+void SpecFitPrinterLine(std::string& line, int target, int step) {
+  SpecPrinterGap(line, target, SpecPrintFontScale, step);
+  if (!SpecPrinterGap(line, target, SpecPrintFontScale, step)) TakePrinterExcess(line, target, step);
 }
 
 bool SpecNearFull(const std::string& text) {
@@ -526,19 +576,19 @@ std::string SpecLinkPageNumber(const std::string& target) {
   return "no";
 }
 
-void FineAdjustSpecLine(std::string& line, int target, bool hasLink) {
+void FineAdjustSpecLine(std::string& line, int target, bool hasLink, int step) {
   const SpecDrawTarget& t = SpecTarget();
   const std::string face = SpecDefaultFace();
-  const int width = Measure(0, line);
+  const int width = Measure(0, line, step);
   if (width < target) {
-    const int chars = CanvasCharsInWidth(t.Canvas, face, t.MeasureSize(), target);
-    const int have = CanvasCharsInWidth(t.Canvas, face, t.MeasureSize(), width);
+    const int chars = CanvasCharsInWidth(t.Canvas, face, t.MeasureSize() + step, target);
+    const int have = CanvasCharsInWidth(t.Canvas, face, t.MeasureSize() + step, width);
     if (std::abs(chars - have) > SpecJustifySlack) return;
     SpecBlankBeforeLastWord(line, target - width);
     return;
   }
   if (width == target || hasLink) return;
-  SpecTakeExcessBlanks(line, width - target, std::max(1, SpecRun().BlankWidth), 1);
+  SpecTakeExcessBlanks(line, width - target, std::max(1, BlankAtStep(step)), 1);
 }
 
 void SpecTakeExcessBlanks(std::string& line, int excess, int blankWidth, long double unitsPerPixel) {
@@ -557,6 +607,12 @@ void SpecTakeExcessBlanks(std::string& line, int excess, int blankWidth, long do
 }
 
 void SpecTakePrinterExcess(std::string& line, int excess, int blankWidth, long double unit) {
+  SpecTakePrinterExcess(line, excess, [blankWidth](size_t blanks) { return static_cast<long double>(blankWidth) * blanks; },
+                        unit);
+}
+
+void SpecTakePrinterExcess(std::string& line, int excess, const std::function<long double(size_t blanks)>& gapWidth,
+                           long double unit) {
   // The gaps between words: runs of blanks outside formulas, neither before the first word nor
   // after the last one; each as wide as its blanks until it is made a formula blank.
   struct Gap {
@@ -567,7 +623,7 @@ void SpecTakePrinterExcess(std::string& line, int excess, int blankWidth, long d
   if (unit <= 0) return;
   std::vector<Gap> gaps;
   for (const auto& [at, length] : WordGaps(line))
-    gaps.push_back({at, length, static_cast<long double>(blankWidth) * static_cast<long double>(length)});
+    gaps.push_back({at, length, gapWidth(length)});
   // The gaps narrow evenly and none closes: first each gap, from the right, becomes the widest
   // formula blank narrower than its blanks (less than a unit narrower), then a unit at a time
   // comes off the widest gap (the rightmost of equals); a word gap stays at least a unit wide.
@@ -608,8 +664,12 @@ bool DrawSpecParagraphLine() {
   const int justifyWidth = SpecJustifyWidth(index);
   if (Holds(line, "[r](")) return DrawLinkLine(line, justifyWidth);
   if (justifyWidth == 0) return DrawPreparedSpecLine(line);
-  std::string prepared = JustifiedLine(WithoutParagraphMarks(line), StartsWith(line, "[p]"), justifyWidth);
-  FineAdjustSpecLine(prepared, -justifyWidth, false);
+  // Spread at the size the line is drawn at: a line with a matrix, drawn a size smaller, spread
+  // at the body size would end short of the edge.
+  const std::string text = WithoutParagraphMarks(line);
+  const int step = SpecLineSizeStep(text);
+  std::string prepared = JustifiedLine(text, StartsWith(line, "[p]"), justifyWidth, step);
+  FineAdjustSpecLine(prepared, -justifyWidth, false, step);
   return DrawPreparedSpecLine(prepared);
 }
 

@@ -11,6 +11,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QToolBar>
 
@@ -77,6 +78,25 @@ void SaveViewerPdf(const fs::path& pdf) {
   ASSERT_TRUE(AnswerFileDialog(pdf)) << "no file dialog for the PDF";
   ASSERT_TRUE(WaitFor([&] { return fs::exists(pdf) && fs::file_size(pdf) > 0 && ViewerInFront(); }, 60000))
       << "no PDF written";
+}
+
+// The viewer's page (from 0) on the screen beside the page as the viewer drew it: the pixels of
+// the view that differ from the drawn page's, and the pixels of the page in view.
+std::pair<int, int> PageOnTheScreen(int page) {
+  const QRect view = OnGui([] { return GlobalRect(FormShowFileC->ScrollBox1->viewport()); });
+  const QPoint origin = OnGui([] { return FormShowFileC->Image->mapToGlobal(QPoint(0, 0)); });
+  const QImage drawn = OnGui([page] { return SpecViewerPages().PageImage(page); });
+  const int pageTop = page * OnGui([] { return SpecScreen().ScreenPageHeight; });
+  const QImage screen = Screen();
+  int differ = 0, seen = 0;
+  for (int y = view.top(); y <= view.bottom(); ++y)
+    for (int x = view.left(); x <= view.right(); ++x) {
+      const QPoint at(x - origin.x(), y - origin.y() - pageTop);
+      if (!drawn.rect().contains(at)) continue;
+      ++seen;
+      differ += std::abs(qGray(screen.pixel(x, y)) - qGray(drawn.pixel(at))) > 40;
+    }
+  return {differ, seen};
 }
 
 // What Qt writes on the console while a check watches it (from whichever thread writes).
@@ -262,18 +282,7 @@ TEST_F(RealDisplay, AReportsViewerPagesAndItsPdfShowTheSameMarks) {
   if (!turned) KeepPicture("report-arrow");
   ASSERT_TRUE(turned) << "not turned to page 2: the view stands at " << OnGui([] { return FormShowFileC->ScrollTop(); })
                       << ", the arrow at " << next.x() << "," << next.y();
-  const QRect view = OnGui([] { return GlobalRect(FormShowFileC->ScrollBox1->viewport()); });
-  const QPoint origin = OnGui([] { return FormShowFileC->Image->mapToGlobal(QPoint(0, 0)); });
-  const QImage drawn = OnGui([] { return SpecViewerPages().PageImage(1); });
-  const QImage screen = Screen();
-  int differ = 0, seen = 0;
-  for (int y = view.top(); y <= view.bottom(); ++y)
-    for (int x = view.left(); x <= view.right(); ++x) {
-      const QPoint at(x - origin.x(), y - origin.y() - pageHeight);
-      if (!drawn.rect().contains(at)) continue;
-      ++seen;
-      differ += std::abs(qGray(screen.pixel(x, y)) - qGray(drawn.pixel(at))) > 40;
-    }
+  const auto [differ, seen] = PageOnTheScreen(1);
   if (differ * 50 > seen) KeepPicture("report-page");
   EXPECT_GT(seen, 100000);
   EXPECT_LE(differ * 50, seen) << differ << " of " << seen << " pixels of page 2 differ from the viewer's page";
@@ -329,6 +338,44 @@ TEST_F(RealDisplay, AReportsViewerPagesAndItsPdfShowTheSameMarks) {
       EXPECT_EQ(all.find(cell, at + 1), std::string::npos) << "row " << row << " twice";
     }
   }
+}
+
+// A heading longer than the line, typeset from the editor's menu: on the screen the viewer's first
+// page is as the viewer drew it, the heading broken onto further lines, every row of its ink
+// inside the page's text area (none runs off the page's edges), and the PDF written from the
+// viewer holds the heading's words with their blanks.
+TEST_F(RealDisplay, AHeadingLongerThanTheLineStaysOnTheViewersPage) {
+  const std::string heading =
+      "Отчёт лаборатории измерений о работе всех подразделений за прошедший год с таблицами поставок, схемами "
+      "складов и выводами комиссии";
+  const fs::path file = g_home / "heading.txt";
+  ASSERT_TRUE(WriteBytes(file, Lines({"[h2]" + heading, "[p]Отчёт описывает работу подразделения.[/p]"})));
+  OpenInEditor(file);
+  TypesetFromTheMenu();
+  if (HasFatalFailure()) return;
+  Pause(500);
+  const auto [differ, seen] = PageOnTheScreen(0);
+  if (differ * 50 > seen) KeepPicture("heading-page");
+  EXPECT_GT(seen, 100000);
+  EXPECT_LE(differ * 50, seen) << differ << " of " << seen << " pixels of the page differ from the viewer's page";
+  // The rows of ink of the page, counted from the text's left edge across the whole page: the
+  // heading's two lines and the paragraph's, each inside the text area.
+  const SpecPagePicture page = OnGui([] { return SpecViewerPagePicture(1); });
+  const std::vector<SpecInkLine> lines =
+      SpecInkLines(page, page.top, page.bottom, page.left, page.image.width() - 1 - page.left);
+  EXPECT_GE(lines.size(), 3u);
+  for (const SpecInkLine& line : lines) {
+    ASSERT_FALSE(line.columns.empty());
+    EXPECT_GE(line.columns.front(), -2) << "rows " << line.top << "-" << line.bottom;
+    EXPECT_LE(line.columns.back(), page.right - page.left + 2) << "rows " << line.top << "-" << line.bottom;
+  }
+  const fs::path pdf = g_home / "heading.pdf";
+  SaveViewerPdf(pdf);
+  if (HasFatalFailure()) return;
+  // Read as a reader copies them: a word cut at a line's end ("лаборато-" "рия") whole again.
+  static const QRegularExpression cut(QStringLiteral("(\\p{L})- "));
+  const QString words = ToQt(SpecPdfPageWords(Cp1251Path(pdf), 1)).simplified().replace(cut, QStringLiteral("\\1"));
+  EXPECT_TRUE(words.contains(ToQt(heading))) << words.toStdString();
 }
 
 }  // namespace

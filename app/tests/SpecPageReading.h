@@ -1,11 +1,11 @@
 #pragma once
 // Reading typeset pages as a user reads them, for the tests and the real-display checks that
 // typeset documents from the editor's menu: a page of the viewer as it shows it, a page of the
-// PDF as poppler draws it (pdftoppm, 96 pixels an inch, the reader's link frames left out) and
-// the words poppler reads on it (pdftotext), the lines of ink at the start of a page's lines to
-// set the viewer's page beside the PDF's, a printed page's rows of ink beside the viewer's at
-// the printed page's scale, and the page numbers a generated report's contents gives beside the
-// pages its headings stand on.
+// PDF as poppler draws it (pdftoppm, 96 pixels an inch, the reader's link frames left out), the
+// words poppler reads on it (pdftotext) and the boxes it finds them in, each over its own
+// letters, the lines of ink at the start of a page's lines to set the viewer's page beside the
+// PDF's, a printed page's rows of ink beside the viewer's at the printed page's scale, and the
+// page numbers a generated report's contents gives beside the pages its headings stand on.
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/TextBoundary.h"
@@ -223,6 +224,150 @@ inline std::string SpecPdfPageWords(const std::string& pdf, int page) {
                                         QString::fromStdString(Cp1251ToUtf8(pdf)), QStringLiteral("-")});
   p.waitForFinished(-1);
   return FromQt(QString::fromUtf8(p.readAllStandardOutput()));
+}
+
+// A word poppler finds on a page of a PDF file (pdftotext -bbox), its box in points from the
+// page's top left corner.
+struct SpecPdfWord {
+  double left = 0, top = 0, right = 0, bottom = 0;
+  QString text;
+};
+// The words of one line of a page, left to right.
+using SpecPdfWordLine = std::vector<SpecPdfWord>;
+
+// The lines of words of each page of a PDF file (entry 0 page 1): words that share their box's
+// top, left to right.
+inline std::vector<std::vector<SpecPdfWordLine>> SpecPdfWordLines(const std::string& pdf) {
+  QProcess p;
+  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QString::fromStdString(Cp1251ToUtf8(pdf)), QStringLiteral("-")});
+  p.waitForFinished(-1);
+  const QString out = QString::fromUtf8(p.readAllStandardOutput());
+  static const QRegularExpression item(QStringLiteral(
+      "<page |<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
+  std::vector<std::vector<SpecPdfWordLine>> pages;
+  for (auto it = item.globalMatch(out); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    if (m.captured(0) == QStringLiteral("<page ")) {
+      pages.emplace_back();
+      continue;
+    }
+    if (pages.empty()) continue;
+    std::vector<SpecPdfWordLine>& lines = pages.back();
+    const SpecPdfWord w{m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
+                        m.captured(4).toDouble(), m.captured(5)};
+    const auto same =
+        std::find_if(lines.begin(), lines.end(), [&w](const SpecPdfWordLine& l) { return std::abs(l.front().top - w.top) < 0.5; });
+    if (same == lines.end()) lines.push_back({w});
+    else same->push_back(w);
+  }
+  for (std::vector<SpecPdfWordLine>& lines : pages)
+    for (SpecPdfWordLine& l : lines)
+      std::sort(l.begin(), l.end(), [](const SpecPdfWord& a, const SpecPdfWord& b) { return a.left < b.left; });
+  return pages;
+}
+
+// The pages of a PDF file drawn by poppler at dpi, in grey, the reader's link frames left out
+// (entry 0 page 1), drawn into files beside it.
+inline std::vector<QImage> SpecPdfPageImages(const std::string& pdf, int dpi) {
+  const QString stem = QString::fromStdString(Cp1251ToUtf8(pdf)) + QStringLiteral("-") + QString::number(dpi);
+  QProcess p;
+  p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"), QStringLiteral("-png"),
+                                       QStringLiteral("-hide-annotations"), QString::fromStdString(Cp1251ToUtf8(pdf)), stem});
+  p.waitForFinished(-1);
+  std::vector<QImage> pages;
+  for (int n = 1;; ++n) {
+    QImage page;
+    for (int digits = 1; digits <= 3 && page.isNull(); ++digits)
+      page.load(stem + QStringLiteral("-") + QStringLiteral("%1").arg(n, digits, 10, QLatin1Char('0')) + QStringLiteral(".png"));
+    if (page.isNull()) break;
+    pages.push_back(page.convertToFormat(QImage::Format_Grayscale8));
+  }
+  return pages;
+}
+
+// The words of a PDF file of pages pages that do not stand over their own letters on the page's
+// picture at 200 pixels an inch, each told as what (the file's name in the test) + its page, its
+// box and where its letters are; checked counts the words looked at. The runs of ink of a line's
+// letters (columns of ink side by side; rules and a picture's edge, ink across the gaps between
+// words, left out) go each to the word whose box holds its middle, and the runs of a word begin
+// and end where its box does, within less than half a letter of the word (the leading of an
+// italic letter, the tail of a comma). A file of another page count is one fault.
+inline std::vector<std::string> SpecWordsOffTheirLetters(const std::string& pdf, const std::string& what, int pages,
+                                                         int& checked) {
+  const std::vector<std::vector<SpecPdfWordLine>> text = SpecPdfWordLines(pdf);
+  const std::vector<QImage> images = SpecPdfPageImages(pdf, 200);
+  checked = 0;
+  if (text.size() != static_cast<size_t>(pages) || images.size() != static_cast<size_t>(pages))
+    return {what + ": " + std::to_string(text.size()) + " pages of words and " + std::to_string(images.size()) +
+            " pictures, not " + std::to_string(pages)};
+  const double px = 200.0 / 72;
+  std::vector<std::string> off;
+  for (int p = 1; p <= pages; ++p) {
+    const QImage& picture = images[static_cast<size_t>(p - 1)];
+    for (const SpecPdfWordLine& line : text[static_cast<size_t>(p - 1)]) {
+      const int from = std::max(0, static_cast<int>(line.front().left * px) - 40);
+      const int to = std::min(picture.width() - 1, static_cast<int>(line.back().right * px) + 40);
+      // The letters' band below its upper third, where every letter and every point and comma
+      // has ink and no letter of the line above reaches.
+      const double third = (line.front().bottom - line.front().top) / 3;
+      const int top = std::max(0, static_cast<int>((line.front().top + third) * px));
+      const int bottom = std::min(picture.height() - 1, static_cast<int>(line.front().bottom * px));
+      // The gaps between the line's words.
+      std::vector<std::pair<double, double>> gaps;
+      for (size_t i = 0; i + 1 < line.size(); ++i) gaps.emplace_back(line[i].right * px, line[i + 1].left * px);
+      std::vector<bool> ink(static_cast<size_t>(to + 1), false);
+      for (int y = top; y <= bottom; ++y) {
+        const uchar* row = picture.constScanLine(y);
+        int dark = 0;
+        for (int x = from; x <= to; ++x) dark += row[x] < 128;
+        // A rule across the line (a table's, a frame's) is no letter.
+        if (dark > (to - from) * 6 / 10) continue;
+        for (int x = from; x <= to;) {
+          if (row[x] >= 128) {
+            ++x;
+            continue;
+          }
+          const int start = x;
+          while (x <= to && row[x] < 128) ++x;
+          // Nor is ink that runs on over a gap between two words: the edge of a picture the
+          // line touches.
+          if (std::any_of(gaps.begin(), gaps.end(), [start, x](const auto& g) { return start <= g.first && x - 1 >= g.second; }))
+            continue;
+          for (int k = start; k < x; ++k) ink[static_cast<size_t>(k)] = true;
+        }
+      }
+      // The runs of ink, each given to the word whose box holds its middle.
+      std::vector<std::pair<int, int>> extent(line.size(), {-1, -1});
+      for (int x = from; x <= to;) {
+        if (!ink[static_cast<size_t>(x)]) {
+          ++x;
+          continue;
+        }
+        const int start = x;
+        while (x <= to && ink[static_cast<size_t>(x)]) ++x;
+        const double middle = (start + x - 1) / 2.0 / px;
+        for (size_t i = 0; i < line.size(); ++i)
+          if (middle >= line[i].left && middle <= line[i].right) {
+            auto& e = extent[i];
+            e.first = e.first < 0 ? start : std::min(e.first, start);
+            e.second = std::max(e.second, x - 1);
+          }
+      }
+      for (size_t i = 0; i < line.size(); ++i) {
+        const SpecPdfWord& w = line[i];
+        const int letters = std::max<int>(1, static_cast<int>(w.text.size()));
+        const double left = w.left * px, right = w.right * px;
+        const double slack = std::max(3.0, 0.45 * (right - left) / letters);
+        ++checked;
+        const auto& e = extent[i];
+        if (e.first >= 0 && std::abs(e.first - left) <= slack && std::abs(e.second + 1 - right) <= slack) continue;
+        off.push_back(what + " page " + std::to_string(p) + " \"" + w.text.toStdString() + "\": box " +
+                      std::to_string(static_cast<int>(left)) + "-" + std::to_string(static_cast<int>(right)) + ", its letters " +
+                      std::to_string(e.first) + "-" + std::to_string(e.second + 1));
+      }
+    }
+  }
+  return off;
 }
 
 // The entries of the contents of a generated report (SpecSetSampleDocument.h) read on its page:

@@ -217,6 +217,67 @@ TEST_F(SpecSetLongDocument, CentredHeadingsShowTheirWordsAndTheirBookmarksNameTh
   }
 }
 
+// The words of a page of a PDF file as a reader copies them: in reading order, each run of
+// blanks and line ends one blank, a word cut at a line's end ("стра-" "ницы") whole again.
+std::string ReadingText(const std::string& pdf, int page) {
+  static const QRegularExpression cut(QStringLiteral("(\\p{L})- "));
+  return FromQt(ToQt(SpecPdfPageWords(pdf, page)).simplified().replace(cut, QStringLiteral("\\1")));
+}
+
+// Headings longer than the line, centred and at the margin after a blank, of two sizes, one of
+// them holding a formula: each breaks onto further lines as a paragraph does. In the viewer, the
+// PDF and the print its lines stand inside the text area (no letters off the page's edges), as
+// many lines in each, and its words reach the PDF's text in their order with their blanks, each
+// word over its letters.
+TEST_F(SpecSetLongDocument, AHeadingLongerThanTheLineBreaksOntoFurtherLinesAsAParagraph) {
+  const std::vector<std::string> headings = {
+      "Отчёт лаборатории измерений о работе всех подразделений за прошедший год с таблицами поставок, схемами "
+      "складов и выводами комиссии",
+      "Приложение: перечень приборов, методик [s]x^2[/s] и протоколов испытаний, которые лаборатория применяла при "
+      "измерениях в течение всего года"};
+  const std::string text = "[h1]" + headings[0] + "\r\n[p]Отчёт описывает работу подразделения.[/p]\r\n[h3] " +
+                           headings[1] + "\r\n[p]Показатели собраны по всем складам.[/p]\r\n";
+  Typeset(text);
+  WritePdf();
+  const std::string print = Print();
+  ASSERT_EQ(pages, 1);
+  // Pass 1 broke each heading into lines of its own.
+  int headingLines = 0;
+  const TStringList& laidOut = SpecRun().SpecOutputLines;
+  for (int i = 0; i < laidOut.Count(); ++i) headingLines += StartsWith(laidOut[i], "[h");
+  EXPECT_GE(headingLines, 4);
+  const SpecPagePicture viewer = ViewerPage(1), printed = PdfPage(1), sheet = PrintedPage(print, 1);
+  size_t lines = 0;
+  for (const SpecPagePicture* page : {&viewer, &printed, &sheet}) {
+    SCOPED_TRACE(page == &viewer ? "viewer" : page == &printed ? "PDF" : "print");
+    const int width = page->right - page->left;
+    // Ink anywhere across the page, counted from the text's left edge.
+    const std::vector<SpecInkLine> bands =
+        SpecInkLines(*page, page->top, page->bottom, page->left, page->image.width() - 1 - page->left);
+    // The two headings of two lines at least, two paragraphs.
+    EXPECT_GE(bands.size(), 6u);
+    if (page == &viewer) lines = bands.size();
+    EXPECT_EQ(bands.size(), lines);
+    for (const SpecInkLine& band : bands) {
+      ASSERT_FALSE(band.columns.empty());
+      EXPECT_GE(band.columns.front(), -2) << "rows " << band.top << "-" << band.bottom;
+      EXPECT_LE(band.columns.back(), width + 2) << "rows " << band.top << "-" << band.bottom;
+    }
+  }
+  for (const std::string& file : {pdf, print}) {
+    SCOPED_TRACE(file);
+    const std::string words = ReadingText(file, 1);
+    EXPECT_NE(words.find(headings[0]), std::string::npos) << Cp1251ToUtf8(words);
+    std::string second = headings[1];
+    second.replace(second.find("[s]x^2[/s]"), 10, "x2");
+    EXPECT_NE(words.find(second), std::string::npos) << Cp1251ToUtf8(words);
+    int checked = 0;
+    const std::vector<std::string> off = SpecWordsOffTheirLetters(file, file == pdf ? "PDF" : "print", pages, checked);
+    EXPECT_GT(checked, 40);
+    EXPECT_EQ(off, std::vector<std::string>{});
+  }
+}
+
 // ---- Lists ----
 
 // Lines (CR LF) of a numbered list of count items, each item listed in nestedAfter followed by a
@@ -439,6 +500,61 @@ TEST_F(SpecSetLongDocument, LinesJoinedToAHeadingHoldingFormulasStandInThePdfAsI
   EXPECT_TRUE(ragged);
 }
 
+// A line holding a matrix is drawn a size smaller than the body text, in the viewer and on
+// paper alike, and where its paragraph goes on after it it is spread at that size over the
+// width: in the viewer, the PDF and the print such a line, in a paragraph's first line and in
+// its middle, ends at the right edge of the text as the paragraph's other lines do, and a last
+// line holding one stays as it is; its letters stand where the viewer's stand.
+TEST_F(SpecSetLongDocument, LinesHoldingAMatrixAreSetAsTheViewerShowsThem) {
+  Typeset("[p]Новые договоры заключены с тремя поставщиками на прежних условиях, и для следующего периода "
+          "намечены меры по сокращению остатков [s]!(Matrix(2, 2, a, b, c, d))[/s] на складах, что позволит "
+          "снизить расходы на хранение и перевозку грузов, а показатели собраны по всем складам отдела.[/p]\r\n"
+          "[p]Остатки на складах [s]|Matrix(2, 2, x, y, z, w)|[/s] сведены в общие таблицы для каждого месяца, а "
+          "отчёт описывает работу подразделения за прошедший период и сравнивает её с планом, утверждённым "
+          "заранее, и новые договоры заключены с поставщиками.[/p]\r\n"
+          "[pp]Итог: [s]!(Matrix(1, 2, p, q))[/s] по складам.[/p]\r\n");
+  WritePdf();
+  const std::string print = Print();
+  ASSERT_EQ(pages, 1);
+  const SpecRunState& r = SpecRun();
+  const SpecPagePicture viewer = ViewerPage(1), printed = PdfPage(1), sheet = PrintedPage(print, 1);
+  int spread = 0, last = 0;
+  // The viewer's records of its lines holding formulas give each line's rows.
+  for (int k = 0; k < r.SpecFormulaLineIndexes.Count(); ++k) {
+    const std::string& line = r.SpecOutputLines[std::stoi(r.SpecFormulaLineIndexes[k])];
+    if (!Holds(line, "Matrix")) continue;
+    SCOPED_TRACE(Cp1251ToUtf8(line));
+    const bool ends = EndsWith(line, "[/p]");
+    (ends ? last : spread) += 1;
+    const int top = std::stoi(r.SpecFormulaLineTops[k]), bottom = std::stoi(r.SpecFormulaLineBottoms[k]);
+    const std::vector<int> shown = SpecInkColumns(viewer, top, bottom, 0, viewer.right - viewer.left + 20);
+    ASSERT_FALSE(shown.empty());
+    if (!ends) {
+      EXPECT_GE(shown.back(), viewer.right - viewer.left - 3);
+    }
+    for (const SpecPagePicture* page : {&printed, &sheet}) {
+      SCOPED_TRACE(page == &printed ? "PDF" : "print");
+      const std::vector<int> paper = SpecInkColumns(*page, SpecPrintedRow(viewer, *page, top), SpecPrintedRow(viewer, *page, bottom),
+                                                    0, page->right - page->left + 20);
+      ASSERT_FALSE(paper.empty());
+      if (!ends) {
+        EXPECT_GE(paper.back(), page->right - page->left - 4);
+      } else {
+        EXPECT_LE(std::abs(paper.back() - shown.back()), shown.back() / 30 + 3);
+      }
+      // The words before the matrix at the viewer's size: their columns of ink where the viewer's are.
+      const auto head = [](std::vector<int> c) {
+        c.erase(std::upper_bound(c.begin(), c.end(), 120), c.end());
+        return c;
+      };
+      EXPECT_LE(SpecUnmatchedColumns(head(shown), head(paper)), 4) << ::testing::PrintToString(head(shown)) << "\n"
+                                                                   << ::testing::PrintToString(head(paper));
+    }
+  }
+  EXPECT_EQ(spread, 2);
+  EXPECT_EQ(last, 1);
+}
+
 // ---- Pictures ----
 
 // The top edge of a picture with a dark frame at least width pixels wide that stands below row
@@ -656,6 +772,42 @@ TEST_F(SpecSetLongDocument, LinesHoldingLinksFillTheWidthAsTheirParagraphsOtherL
       if (x > a.left && x < a.right && y > a.top && y < a.bottom) covered += (covered.isEmpty() ? QString() : QStringLiteral(" ")) + m.captured(5);
     }
     EXPECT_EQ(FromQt(covered), shows.at(a.uri)) << "the link to \"" << a.uri << "\"";
+  }
+}
+
+// ---- Lines spread over the full width ----
+
+// Lines spread over the full width by "[fl]" (plain words, an underlined and a bold one, two
+// words alone), between lines of a paragraph: in the PDF and the print every word's box stands
+// over its own letters where the spreading put them, the last word's box at the right edge of
+// the text, so that a reader's search finds the word it names.
+TEST_F(SpecSetLongDocument, WordsOfALineSpreadOverTheFullWidthStandOverTheirLetters) {
+  Typeset("[p]Отчёт описывает работу подразделения за прошедший период и сравнивает её с планом.[/p]\r\n"
+          "[pp]Конец раздела. [u]подчёркнуто[/u] [b]разрядка[/b][fl]\r\n"
+          "[pp]Итоги года[fl]\r\n"
+          "[p]Показатели собраны по всем складам и сведены в общие таблицы.[/p]\r\n");
+  WritePdf();
+  const std::string print = Print();
+  ASSERT_EQ(pages, 1);
+  for (const std::string& file : {pdf, print}) {
+    SCOPED_TRACE(file == pdf ? "PDF" : "print");
+    int checked = 0;
+    EXPECT_EQ(SpecWordsOffTheirLetters(file, file == pdf ? "PDF" : "print", pages, checked), std::vector<std::string>{});
+    EXPECT_GT(checked, 20);
+    // The right edge of the text: the A4 page's width less its margin, in points.
+    int mx = 0, my = 0;
+    SpecPageMargins(72, 72, mx, my);
+    const double right = 595.0 - mx;
+    int spreadLines = 0;
+    const std::vector<std::vector<SpecPdfWordLine>> words = SpecPdfWordLines(file);
+    ASSERT_EQ(words.size(), 1u);
+    for (const SpecPdfWordLine& line : words.front()) {
+      const QString last = line.back().text;
+      if (last != QStringLiteral("разрядка") && last != QStringLiteral("года")) continue;
+      ++spreadLines;
+      EXPECT_NEAR(line.back().right, right, 3.0) << last.toStdString();
+    }
+    EXPECT_EQ(spreadLines, 2);
   }
 }
 

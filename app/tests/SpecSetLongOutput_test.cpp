@@ -1,7 +1,8 @@
 // A long document written out as a user does it from the page viewer: the viewer's "PDF-файл"
-// tells in the viewer's status line each page it writes, of how many, and that Esc stops it; the
-// viewer's print button on a printer that writes a PDF file, stopped by Esc, leaves no part of a
-// print where the whole one was (nor a new file of a part), and says so.
+// and its print button tell in the viewer's status line each page they write, of how many, and
+// that Esc stops them; the print button on a printer that writes a PDF file, stopped by Esc,
+// leaves no part of a print where the whole one was (nor a new file of a part), and says so; a
+// PDF file printed so is as readable as the user's other files.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -9,6 +10,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <sys/stat.h>
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -148,6 +150,56 @@ TEST_F(SpecSetLongOutput, APrintToAPdfFileStoppedByEscLeavesTheWholeOneAsItWas) 
   EXPECT_TRUE(TestUi().Texts("message").empty());
   EXPECT_EQ(SpecPdfPageCount(pdf), kPages);
   EXPECT_EQ(Names(folder), names);
+}
+
+// While the print goes on the viewer in front tells its pages, of how many, and that Esc stops
+// it, and at the end how many were printed, or that Esc stopped it; the status of the writing
+// before it (a PDF stopped by Esc) is not left standing.
+TEST_F(SpecSetLongOutput, PrintingTellsItsPagesInTheViewer) {
+  const std::string pdf = folder + "печать.pdf";
+  TestUi().Clear();
+  TestUi().escAfter = 3;
+  TestUi().answers = {UiAnswer::Yes, UiAnswer::Yes};
+  TestUi().files.push_back(folder + "отчёт.pdf");
+  FormShowFileC->tbSave->trigger();
+  ASSERT_EQ(status.back(), "Процесс генерации прерван по Esc");
+
+  status.clear();
+  TestUi().Clear();
+  Print(pdf);
+  ASSERT_EQ(SpecPdfPageCount(pdf), kPages);
+  std::vector<std::string> expected{"Идет процесс выдачи документа на печать ..."};
+  for (int k = 1; k <= kPages; ++k)
+    expected.push_back("Число страниц: 12; Печать страницы: " + std::to_string(k) + " из 12; остановить - Esc");
+  expected.push_back("Число страниц: 12.  Напечатано страниц: 12");
+  EXPECT_EQ(status, expected);
+
+  // Esc before the fifth page.
+  status.clear();
+  TestUi().Clear();
+  TestUi().escAfter = 5;
+  Print(pdf);
+  ASSERT_GE(status.size(), 2u);
+  EXPECT_EQ(status[status.size() - 2], "Число страниц: 12; Печать страницы: 4 из 12; остановить - Esc");
+  EXPECT_EQ(status.back(), "Процесс печати прерван по Esc");
+}
+
+// A new PDF file of the print gets the mode the user's umask gives, as the PDF writer's files
+// and the user's other documents do (not the owner-only mode of the work file it is written
+// as); a file it replaces keeps its own mode.
+TEST_F(SpecSetLongOutput, APrintedPdfFileGetsTheUsersMode) {
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  const std::string pdf = folder + "печать.pdf";
+  Print(pdf);
+  struct stat st {};
+  ASSERT_EQ(::stat(ToFsPath(pdf).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0666 & ~mask);
+  ASSERT_EQ(::chmod(ToFsPath(pdf).c_str(), 0640), 0);
+  Print(pdf);
+  ASSERT_EQ(::stat(ToFsPath(pdf).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(SpecPdfPageCount(pdf), kPages);
 }
 
 }  // namespace

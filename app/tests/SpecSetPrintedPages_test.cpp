@@ -39,62 +39,6 @@
 
 namespace {
 
-// A word poppler finds on a page, its box in points from the page's top left corner.
-struct PdfWord {
-  double left = 0, top = 0, right = 0, bottom = 0;
-  QString text;
-};
-// The words of one line of a page, left to right.
-using PdfLine = std::vector<PdfWord>;
-
-// The lines of words of each page of a PDF file (entry 0 page 1): words that share their box's
-// top, left to right.
-std::vector<std::vector<PdfLine>> PdfLines(const std::string& pdf) {
-  QProcess p;
-  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QString::fromStdString(Cp1251ToUtf8(pdf)), QStringLiteral("-")});
-  p.waitForFinished(-1);
-  const QString out = QString::fromUtf8(p.readAllStandardOutput());
-  static const QRegularExpression item(QStringLiteral(
-      "<page |<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
-  std::vector<std::vector<PdfLine>> pages;
-  for (auto it = item.globalMatch(out); it.hasNext();) {
-    const QRegularExpressionMatch m = it.next();
-    if (m.captured(0) == QStringLiteral("<page ")) {
-      pages.emplace_back();
-      continue;
-    }
-    if (pages.empty()) continue;
-    std::vector<PdfLine>& lines = pages.back();
-    const PdfWord w{m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
-                    m.captured(4).toDouble(), m.captured(5)};
-    const auto same = std::find_if(lines.begin(), lines.end(), [&w](const PdfLine& l) { return std::abs(l.front().top - w.top) < 0.5; });
-    if (same == lines.end()) lines.push_back({w});
-    else same->push_back(w);
-  }
-  for (std::vector<PdfLine>& lines : pages)
-    for (PdfLine& l : lines) std::sort(l.begin(), l.end(), [](const PdfWord& a, const PdfWord& b) { return a.left < b.left; });
-  return pages;
-}
-
-// The pages of a PDF file drawn by poppler at dpi, in grey, the reader's link frames left out
-// (entry 0 page 1), drawn into files beside it.
-std::vector<QImage> PdfPageImages(const std::string& pdf, int dpi) {
-  const QString stem = QString::fromStdString(Cp1251ToUtf8(pdf)) + QStringLiteral("-") + QString::number(dpi);
-  QProcess p;
-  p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"), QStringLiteral("-png"),
-                                       QStringLiteral("-hide-annotations"), QString::fromStdString(Cp1251ToUtf8(pdf)), stem});
-  p.waitForFinished(-1);
-  std::vector<QImage> pages;
-  for (int n = 1;; ++n) {
-    QImage page;
-    for (int digits = 1; digits <= 3 && page.isNull(); ++digits)
-      page.load(stem + QStringLiteral("-") + QStringLiteral("%1").arg(n, digits, 10, QLatin1Char('0')) + QStringLiteral(".png"));
-    if (page.isNull()) break;
-    pages.push_back(page.convertToFormat(QImage::Format_Grayscale8));
-  }
-  return pages;
-}
-
 // The words of a text: its runs of letters.
 std::vector<QString> LetterRuns(const QString& text) {
   static const QRegularExpression letters(QStringLiteral("[\\p{L}]+"));
@@ -165,7 +109,7 @@ class SpecSetPrintedPages : public ::testing::Test {
   // text area's right edge.
   void ExpectViewerPlaces(const std::string& pdf, const char* what) {
     const SpecRunState& r = SpecRun();
-    const std::vector<QImage> images = PdfPageImages(pdf, 96);
+    const std::vector<QImage> images = SpecPdfPageImages(pdf, 96);
     ASSERT_EQ(images.size(), static_cast<size_t>(pages));
     for (int p = 1; p <= pages; ++p) {
       SCOPED_TRACE(std::string(what) + " page " + std::to_string(p));
@@ -179,17 +123,17 @@ class SpecSetPrintedPages : public ::testing::Test {
   // (a head ending in "-", a tail at a line's start); and on the page's picture at 200 pixels an
   // inch every line of words has a gap between each two of its words.
   void ExpectWordsApart(const std::string& pdf, const char* what) {
-    const std::vector<std::vector<PdfLine>> text = PdfLines(pdf);
-    const std::vector<QImage> images = PdfPageImages(pdf, 200);
+    const std::vector<std::vector<SpecPdfWordLine>> text = SpecPdfWordLines(pdf);
+    const std::vector<QImage> images = SpecPdfPageImages(pdf, 200);
     ASSERT_EQ(text.size(), static_cast<size_t>(pages));
     ASSERT_EQ(images.size(), static_cast<size_t>(pages));
     for (int p = 1; p <= pages; ++p) {
       SCOPED_TRACE(std::string(what) + " page " + std::to_string(p));
-      const std::vector<PdfLine>& lines = text[static_cast<size_t>(p - 1)];
+      const std::vector<SpecPdfWordLine>& lines = text[static_cast<size_t>(p - 1)];
       ASSERT_FALSE(lines.empty());
       const QImage& picture = images[static_cast<size_t>(p - 1)];
       const double px = 200.0 / 72;
-      for (const PdfLine& line : lines) {
+      for (const SpecPdfWordLine& line : lines) {
         for (size_t i = 0; i < line.size(); ++i) {
           const QString& text = line[i].text;
           for (const QString& run : LetterRuns(text)) {
@@ -218,7 +162,7 @@ class SpecSetPrintedPages : public ::testing::Test {
           if (run == 4) ++gaps;
         }
         QString said;
-        for (const PdfWord& w : line) said += w.text + QLatin1Char(' ');
+        for (const SpecPdfWord& w : line) said += w.text + QLatin1Char(' ');
         EXPECT_GE(gaps, static_cast<int>(line.size()) - 1) << "the line \"" << said.toStdString() << "\"";
         // A picture's title, wider than its picture, keeps its word gaps as the viewer shows them:
         // across the whole band of its letters each gap is some eight pixels, where a gap
@@ -241,86 +185,12 @@ class SpecSetPrintedPages : public ::testing::Test {
     }
   }
 
-  // Every word of the file's text stands over its own letters on the page's picture at 200 pixels
-  // an inch: the runs of ink of a line's letters (columns of ink side by side; rules and a
-  // picture's edge, ink across the gaps between words, left out) go each to the word whose box
-  // holds its middle, and the runs of a word begin
-  // and end where its box does, within less than half a letter of the word (the leading of an
-  // italic letter, the tail of a comma). Words in justified lines, headings, table cells, a
-  // picture's title, list items, links and the running titles alike.
+  // Every word of the file's text stands over its own letters on the page's picture
+  // (SpecWordsOffTheirLetters): words in justified lines, headings, table cells, a picture's
+  // title, list items, links and the running titles alike.
   void ExpectWordsOverTheirLetters(const std::string& pdf, const char* what) {
-    const std::vector<std::vector<PdfLine>> text = PdfLines(pdf);
-    const std::vector<QImage> images = PdfPageImages(pdf, 200);
-    ASSERT_EQ(text.size(), static_cast<size_t>(pages));
-    ASSERT_EQ(images.size(), static_cast<size_t>(pages));
-    const double px = 200.0 / 72;
     int checked = 0;
-    std::vector<std::string> off;
-    for (int p = 1; p <= pages; ++p) {
-      const QImage& picture = images[static_cast<size_t>(p - 1)];
-      for (const PdfLine& line : text[static_cast<size_t>(p - 1)]) {
-        const int from = std::max(0, static_cast<int>(line.front().left * px) - 40);
-        const int to = std::min(picture.width() - 1, static_cast<int>(line.back().right * px) + 40);
-        // The letters' band below its upper third, where every letter and every point and comma
-        // has ink and no letter of the line above reaches.
-        const double third = (line.front().bottom - line.front().top) / 3;
-        const int top = std::max(0, static_cast<int>((line.front().top + third) * px));
-        const int bottom = std::min(picture.height() - 1, static_cast<int>(line.front().bottom * px));
-        // The gaps between the line's words.
-        std::vector<std::pair<double, double>> gaps;
-        for (size_t i = 0; i + 1 < line.size(); ++i) gaps.emplace_back(line[i].right * px, line[i + 1].left * px);
-        std::vector<bool> ink(static_cast<size_t>(to + 1), false);
-        for (int y = top; y <= bottom; ++y) {
-          const uchar* row = picture.constScanLine(y);
-          int dark = 0;
-          for (int x = from; x <= to; ++x) dark += row[x] < 128;
-          // A rule across the line (a table's, a frame's) is no letter.
-          if (dark > (to - from) * 6 / 10) continue;
-          for (int x = from; x <= to;) {
-            if (row[x] >= 128) {
-              ++x;
-              continue;
-            }
-            const int start = x;
-            while (x <= to && row[x] < 128) ++x;
-            // Nor is ink that runs on over a gap between two words: the edge of a picture the
-            // line touches.
-            if (std::any_of(gaps.begin(), gaps.end(), [start, x](const auto& g) { return start <= g.first && x - 1 >= g.second; }))
-              continue;
-            for (int k = start; k < x; ++k) ink[static_cast<size_t>(k)] = true;
-          }
-        }
-        // The runs of ink, each given to the word whose box holds its middle.
-        std::vector<std::pair<int, int>> extent(line.size(), {-1, -1});
-        for (int x = from; x <= to;) {
-          if (!ink[static_cast<size_t>(x)]) {
-            ++x;
-            continue;
-          }
-          const int start = x;
-          while (x <= to && ink[static_cast<size_t>(x)]) ++x;
-          const double middle = (start + x - 1) / 2.0 / px;
-          for (size_t i = 0; i < line.size(); ++i)
-            if (middle >= line[i].left && middle <= line[i].right) {
-              auto& e = extent[i];
-              e.first = e.first < 0 ? start : std::min(e.first, start);
-              e.second = std::max(e.second, x - 1);
-            }
-        }
-        for (size_t i = 0; i < line.size(); ++i) {
-          const PdfWord& w = line[i];
-          const int letters = std::max<int>(1, static_cast<int>(w.text.size()));
-          const double left = w.left * px, right = w.right * px;
-          const double slack = std::max(3.0, 0.45 * (right - left) / letters);
-          ++checked;
-          const auto& e = extent[i];
-          if (e.first >= 0 && std::abs(e.first - left) <= slack && std::abs(e.second + 1 - right) <= slack) continue;
-          off.push_back(std::string(what) + " page " + std::to_string(p) + " \"" + w.text.toStdString() + "\": box " +
-                        std::to_string(static_cast<int>(left)) + "-" + std::to_string(static_cast<int>(right)) +
-                        ", its letters " + std::to_string(e.first) + "-" + std::to_string(e.second + 1));
-        }
-      }
-    }
+    const std::vector<std::string> off = SpecWordsOffTheirLetters(pdf, what, pages, checked);
     EXPECT_GT(checked, 100 * pages);
     EXPECT_TRUE(off.empty()) << off.size() << " of " << checked << " words off their letters, the first:\n"
                              << [&off] {
