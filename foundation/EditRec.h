@@ -132,6 +132,7 @@ class TEditRec {
   bool PausedByUser = false;   // "Приостановить": the protocol holds the user's stop line already
   bool FinishedByUser = false; // "Закончить": the run ended before its input did
   bool PauseAtFind = false;    // the pause files are written while a found context waits for a decision
+  bool PauseRequested = false; // "Приостановить" pressed while a step runs: taken at the step's next boundary
   bool StoppedByEsc = false;   // the run ended stopped by Esc (told once it is over)
   // The run's command line is being recorded into a script: the choices of the run-step dialog
   // and the answers to the run's questions are appended to it (a run of the editor, of the
