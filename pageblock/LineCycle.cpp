@@ -530,10 +530,13 @@ TLineCycleEnd RunLineCycle() {
     // 1. Events; a stop ends the file at the line in hand. A pause pressed during the step is
     // taken here, between two lines, from the run as it stands: a file whose result was put in
     // place before is finished, and the next one is in hand. (The line a resumed call goes on
-    // with is taken up first: the pause then comes between the passes over it, or after it.)
+    // with is taken up first: the pause then comes between the passes over it, or after it. A
+    // file whose last line is written is finished first: how its end is written, the line end
+    // after a last line that had none cut, belongs to the run that wrote that line.)
     if (RunEventsDue() && !ProcessRunEvents()) return TLineCycleEnd::RecordGone;
     const bool resumed = e.LineNumber == e.PrevLineNumber;
-    if (e.PauseRequested && !resumed) TakeRequestedPause();
+    const bool linesDone = e.FileLineCount > 0 && e.LineNumber > e.FileLineCount;
+    if (e.PauseRequested && !resumed && !linesDone) TakeRequestedPause();
     const bool stopping = e.StopRequested;
     if (stopping) e.StepMode = StepStop;
     if (stopping && !resumed && e.InputLine.empty() && !e.LineChanged) return TLineCycleEnd::FileEnd;

@@ -489,6 +489,9 @@ bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
                                    : PartialOutputChanged(efout, input);
     if (changedBefore || e.InputLine != e.SavedInputLine)
       e.FileChanged = e.LineTouched = e.FileAltered = true;
+    // A find met in the file before the pause, one left as it stood too, makes the file one the
+    // run found in (its result is delivered), as without the pause.
+    if (s.HasCounts && s.FoundCount > s.FileStart.FoundCount) e.FileChanged = e.LineTouched = true;
     // The lines that follow are written as the paused run wrote them: held (an emptied line
     // leaves the file) and put after the partial output at the file's end.
     ResumeFileOutput(work);
