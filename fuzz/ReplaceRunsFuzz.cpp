@@ -1240,11 +1240,15 @@ void PageRunPausedInAStep(const Case& c) {
   for (auto& [name, text] : named)
     if (!got.renamedFrom.empty() && name == got.renamedFrom) name = got.renamedTo;
   CheckOriginalsKept(c, run, got, named);
-  if (got.pausedInStep && plan.during == SelfTest &&
-      std::none_of(got.toldDuring.begin(), got.toldDuring.end(), [](const std::string& t) {
-        return t.find("Сеанс тестирования нельзя приостановить") != std::string::npos;
-      }))
-    Fail(c, run, "the self-test's pause was not refused");
+  // The self-test's own pause is refused with a word (checked after what the run left, which
+  // shows what a pause it took would do to the user's).
+  const auto refused = [&] {
+    if (got.pausedInStep && plan.during == SelfTest &&
+        std::none_of(got.toldDuring.begin(), got.toldDuring.end(), [](const std::string& t) {
+          return t.find("Сеанс тестирования нельзя приостановить") != std::string::npos;
+        }))
+      Fail(c, run, "the self-test's pause was not refused");
+  };
   if (got.pausedInStep && !got.chosen.empty() && c.output != IntoOutputTree) {
     // The rows before the file gone back to, as the pause listed them.
     std::string before;
@@ -1254,6 +1258,7 @@ void PageRunPausedInAStep(const Case& c) {
     }
     const std::string fromName = got.chosen.rfind(InDir, 0) == 0 ? got.chosen.substr(InDir.size()) : got.chosen;
     CheckAsTheRunFrom(c, run, got, inputs, fromName, got.chosenFrom, before, plan.byList);
+    refused();
     return;
   }
   std::map<std::string, std::string> want;
@@ -1275,6 +1280,7 @@ void PageRunPausedInAStep(const Case& c) {
              ", without the pause with " + (ref.told.empty() ? std::string("nothing") : Shown(ref.told.back())));
   if (got.changed != ref.changed)
     Fail(c, run, "the changed files are " + Shown(got.changed) + ", without the pause " + Shown(ref.changed));
+  refused();
 }
 
 }  // namespace
