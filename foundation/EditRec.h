@@ -133,6 +133,7 @@ class TEditRec {
   bool PausedByUser = false;   // "Приостановить": the protocol holds the user's stop line already
   bool FinishedByUser = false; // "Закончить": the run ended before its input did
   bool PauseAtFind = false;    // the pause files are written while a found context waits for a decision
+  bool PauseRequested = false; // "Приостановить" pressed while a step runs: taken at the step's next boundary
   bool StoppedByEsc = false;   // the run ended stopped by Esc (told once it is over)
   // The error of its table that stops the run (a replacement that failed, a row condition that
   // could not be evaluated, a line whose steps stopped advancing); empty when none. Set beside

@@ -40,6 +40,16 @@
 // over the files from that one on as the pause left them. Editing in place, every original
 // stays in a backup, and every backup holds an original.
 //
+// So does a pause pressed while a step runs: the run is made again (over its folder, or over a
+// list file of its files) with "Приостановить" pressed during one of its steps, at a moment the
+// step lets the window's events through (an Esc check, the next line or pass) or exactly as a
+// file of the step has its result put in place; during the pause the list file is sorted the
+// other way or loses a row, a file finished before the pause is renamed to a name the walk meets
+// again, or a context self-test is stepped in its run-step dialog and its own pause pressed
+// (which is refused); it goes on with each continue choice. The continued run answers each find
+// as the run without the pause answered it there, and a find that run never offered (the paused
+// step covered it) as that step, and it leaves what the run without the pause left.
+//
 // Input: cases one after the other (kCasesPerInput of them; past the input's end its bytes come
 // from a generator seeded by the input). A case: the options (bits 0-1 the line ends: CR LF, LF, CR
 // LF with lone CR characters; bit 2 the last line without its end; bit 3 the editor's run backward;
@@ -50,8 +60,11 @@
 // and a byte per answer (when they run out, every find is taken), then a byte for the page
 // block's other files (bits 0-1: their number modulo 3; bit 2 the answer to keep the edited part;
 // bits 3-4 the last lines of the two without their ends), their lines as the first file's, the
-// find the run is paused at (a byte: from 96 on none, else modulo the finds answered), and a byte
-// for the page block's run (Case::page, output, start and row).
+// find the run is paused at (a byte: from 96 on none, else modulo the finds answered), a byte
+// for the page block's run (Case::page, output, start and row), a byte for the step paused while
+// it runs (from 224 on none; bits 5-7 the step modulo the finds, bit 4 at a file's end, the
+// n-th in bits 0-1, else at the moment in bits 0-3) and a byte for what happens during that pause
+// (modulo 5 the During, bits 3-5 the list's row removed, bit 7 a list input all the same).
 #include <unistd.h>
 
 #include <algorithm>
@@ -60,14 +73,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <system_error>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "FuzzSupport.h"
 #include "compare/EditorSearch.h"
 #include "context/ContextState.h"
+#include "context/ContextTableFile.h"
 #include "context/LineInterpreter.h"
 #include "context/StepDialogFill.h"
 #include "editor/EditOps.h"
@@ -76,6 +93,7 @@
 #include "foundation/EditRec.h"
 #include "foundation/RunState.h"
 #include "foundation/StartState.h"
+#include "foundation/Translate.h"
 #include "pageblock/LineConvert.h"
 #include "pageblock/OutdirOptions.h"
 #include "pageblock/PageContinue.h"
@@ -83,6 +101,7 @@
 #include "pageblock/PauseFiles.h"
 #include "pageblock/RunDriver.h"
 #include "pageblock/RunOptions.h"
+#include "pageblock/SelfTest.h"
 
 namespace {
 
@@ -108,6 +127,39 @@ class Input {
   size_t at_ = 0;
   std::uint64_t state_ = 1469598103934665603ull;
 };
+
+// "Приостановить" pressed while a step runs lands where the program lets the window's events
+// through: at an Esc check, between the lines and passes of a step, or as a file's result is put
+// in place (events let through while the walk's image of the file in hand no longer stands for
+// it: the file's end). Armed for a step, the press comes at the moment-th such place, or at the
+// n-th file's end.
+class PressPort : public QueuedUiPort {
+ public:
+  void Arm(int at, bool atFileEnd, std::function<void()> press) {
+    seen_ = 0;
+    at_ = at;
+    atFileEnd_ = atFileEnd;
+    press_ = std::move(press);
+  }
+  void Disarm() { press_ = nullptr; }
+  void ProcessEvents() override { Moment(true); }
+  bool EscPressed() override {
+    Moment(false);
+    return QueuedUiPort::EscPressed();
+  }
+
+ private:
+  void Moment(bool events) {
+    if (!press_) return;
+    if (atFileEnd_ && !(events && EDR && !EDR->InputImageChecked && EDR->LDir && !EDR->LDir->Empty())) return;
+    if (++seen_ < at_) return;
+    std::exchange(press_, nullptr)();
+  }
+  int seen_ = 0, at_ = 0;
+  bool atFileEnd_ = false;
+  std::function<void()> press_;
+};
+PressPort* Presses = nullptr;
 
 // The letters of the texts and the rows: one Latin, one Cyrillic ("ё", a byte above 127). Two
 // letters make finds that overlap and rows that begin alike in most short cases.
@@ -145,6 +197,8 @@ struct Case {
   std::vector<TextFile> more;  // the page block's other files: "b.txt", then "sub/c.txt"
   bool keepPart = false;       // the answer to "Сохранить отредактированную часть текущего файла?"
   int pauseByte = 255;         // which find the page block's run is paused at
+  int stepPauseByte = 255;     // which step is paused while it runs, and when (StepPause below)
+  int duringByte = 0;          // what happens during that pause (During below)
   // The page block's run: its page (0 contexts, 1 codes from Windows-1251 to KOI8-R, 2 case to
   // lower), where it writes (Output below), where its continue goes on (ContinueAt...) and, from
   // the list of changed files, which row (counted from the last).
@@ -237,6 +291,8 @@ Case Read(Input& in) {
   c.output = ((r >> 2) & 3) % 3;
   c.start = std::min((r >> 4) & 3, static_cast<int>(ContinueAtChosenFile));
   c.row = r >> 6;
+  c.stepPauseByte = in.Byte();
+  c.duringByte = in.Byte();
   return c;
 }
 
@@ -551,6 +607,14 @@ enum Output : int {
   InPlaceWithBak,      // back into the input folder, the original as ".bak" beside it
 };
 
+// Where a find offered stands: the file (its place in the walk), the line, where the replacement
+// would write, and the line in hand with the replacements taken in it before.
+struct FindKey {
+  int file = 0, line = 0, column = 0;
+  std::string text;
+  bool operator==(const FindKey&) const = default;
+};
+
 // What a page block's run left: every file below the runs' folder (in/, bak/ and out/, by path)
 // and the input folder as the pause left it, the questions it asked (those after the continue
 // apart), the messages of its last part, the finds it offered, the answer its next find would
@@ -564,6 +628,14 @@ struct PageResult {
   std::vector<std::string> offerFiles;      // the file of each find offered: its folder below in/, TAB, its name
   std::string pausedList;                   // "_Efile<p>.txt" as the pause wrote it
   std::string pausedFile;                   // the file in hand at the pause, as the list names it
+  std::vector<FindKey> offerKeys;           // where each find offered stood
+  bool pressed = false;                     // "Приостановить" was pressed while a step ran
+  bool pausedInStep = false;                // and the run was paused
+  std::vector<std::string> toldDuring;      // what the pause's self-test told
+  std::string renamedFrom, renamedTo;       // the file renamed during the pause (below in/)
+  std::string chosen;                       // the file of the list of changed files gone back to
+  bool sequential = false;                  // the continued run answers its finds in order,
+  size_t chosenFrom = 0;                    // from this answer on
 };
 
 const std::string kKeepPart = "Сохранить отредактированную часть текущего файла?";
@@ -579,6 +651,25 @@ struct PagePlan {
   std::string chosenDir, chosenName;
   size_t answersAfter = 0;    // the answer the continued run's first find gets
   std::string changedBefore;  // the list of changed files the continued run begins with
+  // "Приостановить" pressed while the step of this find runs (-1 none): as the step lets the
+  // window's events through for the moment-th time, or (fileEnd > 0) as the fileEnd-th file of
+  // the step has its result put in place.
+  int stepPause = -1, moment = 0, fileEnd = 0;
+  int during = 0;       // what happens during that pause (During)
+  int row = 0;          // the row of the list it removes
+  bool byList = false;  // the input is a list file of the files, in the walk's order
+  // The continued run answers each find as the run without the pause answered it there (a find it
+  // did not offer, because the step it paused covered it, as that step): ref is that run.
+  const PageResult* ref = nullptr;
+};
+
+// What happens during a pause pressed while a step runs.
+enum During : int {
+  NothingDuring = 0,
+  ListSorted,      // the list file of the input sorted the other way
+  ListRowRemoved,  // a row of it removed
+  FinishedRenamed, // a file finished before the pause renamed to a name the walk takes later
+  SelfTest,        // a context self-test stepped in its run-step dialog, whose pause is pressed
 };
 
 std::map<std::string, std::string> FilesBelow(const std::string& root, const std::string& under) {
@@ -592,31 +683,120 @@ std::map<std::string, std::string> FilesBelow(const std::string& root, const std
   return files;
 }
 
+// The page block's answer to its k-th find.
+Answer PageAnswer(const Case& c, size_t k) { return k < c.pageAnswers.size() ? c.pageAnswers[k] : TakeOnce; }
+
+// The answer a continued run gives a find: the one the run without the pause gave it there, or
+// (a find that run did not offer, as the step it paused covered it) that step's.
+Answer AnswerAsBefore(const Case& c, const PageResult& ref, const FindKey& key) {
+  size_t covering = ref.offerKeys.size();
+  for (size_t k = 0; k < ref.offerKeys.size(); ++k) {
+    const FindKey& r = ref.offerKeys[k];
+    if (r == key) return PageAnswer(c, k);
+    if (std::tie(r.file, r.line) <= std::tie(key.file, key.line)) covering = k;
+  }
+  return covering < ref.offerKeys.size() ? PageAnswer(c, covering) : TakeOnce;
+}
+
+// The list file of a run over a list, and the self-test's files, in the program folder.
+std::string ListFile() { return ProgramFile("runs.lst"); }
+
+// What the user does during a pause (During): the list file sorted the other way or cut by a
+// row, a finished file renamed, or a self-test stepped in its run-step dialog whose pause is
+// pressed before its run is taken to its end. Returns what the self-test told.
+std::vector<std::string> DuringThePause(const Case& c, const PagePlan& plan, const std::string& renamedFrom,
+                                        const std::string& renamedTo) {
+  std::vector<std::string> told;
+  std::string list;
+  switch (plan.during) {
+    case ListSorted:
+    case ListRowRemoved: {
+      if (!ReadWholeFile(ListFile(), list)) Fail(c, "the page block's run paused during a step", "no list file");
+      std::vector<std::string> rows = SplitLinesAt(list, "\r\n");
+      while (!rows.empty() && rows.back().empty()) rows.pop_back();
+      if (plan.during == ListSorted) std::sort(rows.rbegin(), rows.rend());
+      else if (!rows.empty()) rows.erase(rows.begin() + plan.row % static_cast<int>(rows.size()));
+      list.clear();
+      for (const std::string& row : rows) list += row + "\r\n";
+      FuzzWrite(ListFile(), list);
+      break;
+    }
+    case FinishedRenamed: {
+      std::error_code ec;
+      if (!renamedFrom.empty()) std::filesystem::rename(InDir + renamedFrom, InDir + renamedTo, ec);
+      break;
+    }
+    case SelfTest: {
+      FuzzWrite(ProgramFile("_tstfz.txt"), "a\xB8 a\r\n\xB8\r\n");
+      ContextTable t;
+      t.Rows = {{"1", "a", "\xB8", ""}};
+      if (!SaveContextTable(t, ProgramFile("_tstfz.tab"), false).Ok())
+        Fail(c, "the self-test during the pause", "its table was not written");
+      const std::vector<std::string> before = FuzzUi->Texts("message");
+      SelfTestStepDialog = [] {
+        PauseEditRun(false);
+        for (int n = 0; n < 16 && EDR && EDR->LDir && !EDR->LDir->Empty() && EDR->StepMode != StepStop &&
+                        EDR->StepMode != StepFinish;
+             ++n)
+          RunEditStep(TakeAllFiles);
+      };
+      // The self-test marks the program as one that has run a replacement, which in the window
+      // a page's run marked at its start already; these runs stand for ones not started there
+      // (a ".bak" beside a file replaced in place), and so stay such runs.
+      const bool started = SelfTestRunning;
+      TSelfTestReport report;
+      RunContextTest(report, false, "_tstfz.txt", "_tstfz.tab", false, "1", "_tstfz.prt");
+      SelfTestStepDialog = nullptr;
+      SelfTestRunning = started;
+      const std::vector<std::string> after = FuzzUi->Texts("message");
+      told.assign(after.begin() + static_cast<std::ptrdiff_t>(std::min(before.size(), after.size())), after.end());
+      break;
+    }
+    default:
+      break;
+  }
+  return told;
+}
+
 PageResult RunPage(const Case& c, const PagePlan& plan, OfferView* view) {
-  const char* run = plan.pauseAt < 0 ? "the page block's run" : "the page block's run paused and continued";
+  const char* run = plan.pauseAt < 0 && plan.stepPause < 0 ? "the page block's run"
+                                                           : "the page block's run paused and continued";
   Fresh(c);
   LangRun = EditorLeft;
   std::error_code ec;
   for (const std::string& dir : {InDir, OutDir, BakDir}) std::filesystem::remove_all(dir, ec);
   std::filesystem::create_directories(InDir, ec);
   std::filesystem::create_directories(OutDir, ec);
+  std::string list;
   for (const auto& [name, text] : plan.inputs) {
     std::filesystem::create_directories(std::filesystem::path(InDir + name).parent_path(), ec);
     FuzzWrite(InDir + name, text);
+    list += InDir + name + "\r\n";
   }
+  for (const std::string& file : {PauseStateFile(c.page), PauseChangedFile(c.page), PauseOutputFile(c.page)})
+    std::filesystem::remove(file, ec);
   ActivateOutdirPage(c.page);
   OutdirOptions = TOutdirOptions{};
-  OutdirOptions.StructDir = true;
+  // A list's files lie in the output folder side by side.
+  OutdirOptions.StructDir = !plan.byList;
   TPageSnapshot p;
   p.Page = c.page;
   p.Input = InDir;
   p.Masks = "*.txt";
   p.Subdirs = true;
+  if (plan.byList) {
+    FuzzWrite(ListFile(), list);
+    p.Input = ListFile();
+    p.InputKind = InputFromFile;
+    p.Regime = RegimeByFileList;
+    p.Subdirs = false;
+  }
   if (c.output == IntoOutputTree) {
     OutdirOptions.Outdir = OutdirOptions.Rabdir = p.Output = OutDir;
   } else {
     OutdirOptions.RegWorkInd = RegWorkToSourceDir;
-    OutdirOptions.Outdir = p.Output = InDir;
+    // A list's files go back each into its own folder.
+    OutdirOptions.Outdir = p.Output = plan.byList ? TranslateStr("ListFiles (путь к каталогу в списке)") : InDir;
     if (c.output == InPlaceWithCopies) {
       OutdirOptions.SaveCopy = true;
       OutdirOptions.ContDirInd = ContDirChangedFiles;
@@ -641,26 +821,58 @@ PageResult RunPage(const Case& c, const PagePlan& plan, OfferView* view) {
   PageResult result;
   result.next = plan.answersFrom;
   bool paused = false;
+  bool continuing = false;
   const size_t most = MostPageOffers(c);
   size_t partOffers = 0;  // the finds offered by the run, or by the continued run
+  // A file renamed during the pause is the file of its old name.
+  std::string& renamedFrom = result.renamedFrom;
+  std::string& renamedTo = result.renamedTo;
+  const auto keyOfFind = [&] {
+    FindKey key;
+    std::string name = GetCurrentFileDir(true) + EDR->CurrentFileName;
+    if (name.rfind(InDir, 0) == 0) name.erase(0, InDir.size());
+    if (name == renamedTo) name = renamedFrom;
+    key.file = static_cast<int>(std::find_if(plan.inputs.begin(), plan.inputs.end(),
+                                             [&](const auto& f) { return f.first == name; }) -
+                                plan.inputs.begin());
+    key.line = EDR->LineNumber;
+    key.column = EDR->MatchStart;
+    key.text = EDR->InputLine;
+    return key;
+  };
   ShowStepDialogModal = [&] {
     EditStepView = view;
     while (EDR && EDR->LDir && !EDR->LDir->Empty() && EDR->StepMode != StepStop && EDR->StepMode != StepFinish) {
       result.changedAtOffer.push_back(EDR->ChangedFilesGrid ? EncodeChangedFiles(*EDR->ChangedFilesGrid) : "");
       result.offerFiles.push_back(GetCurrentFileDir(false) + "\t" + EDR->CurrentFileName);
+      const FindKey key = keyOfFind();
+      result.offerKeys.push_back(key);
       if (!paused && static_cast<int>(result.offers) == plan.pauseAt) {
         paused = true;
         result.pausedFile = result.offerFiles.back() + "\r\n";
         PauseEditRun(false);
         break;
       }
-      const Answer a = result.next < c.pageAnswers.size() ? c.pageAnswers[result.next] : TakeOnce;
+      const Answer a = continuing && plan.ref && !result.sequential ? AnswerAsBefore(c, *plan.ref, key)
+                                                                    : PageAnswer(c, result.next);
+      // "Приостановить" pressed while this step runs, as the run-step dialog takes it then.
+      const bool pressing = !continuing && static_cast<int>(result.offers) == plan.stepPause;
+      if (pressing)
+        Presses->Arm(plan.fileEnd > 0 ? plan.fileEnd : plan.moment, plan.fileEnd > 0, [&result] {
+          result.pressed = true;
+          PauseEditRun(true);
+        });
       ++result.offers;
       ++result.next;
       RunEditStep(a);
+      if (pressing) Presses->Disarm();
       if (EDR && EDR->ChangedFilesGrid) result.changed = EncodeChangedFiles(*EDR->ChangedFilesGrid);
       if (++partOffers > most) Fail(c, run, "the run offers finds without end");
     }
+  };
+  // The list of changed files as the run ends (a continued run may end without a find).
+  CloseStepDialog = [&result, &plan] {
+    if (plan.stepPause >= 0 && EDR && EDR->ChangedFilesGrid) result.changed = EncodeChangedFiles(*EDR->ChangedFilesGrid);
   };
   // As the run-step dialog writes them, with the page's table.
   WritePauseFiles = [&p] { WriteRunPauseFiles(&p.Table); };
@@ -670,22 +882,62 @@ PageResult RunPage(const Case& c, const PagePlan& plan, OfferView* view) {
   FreeEditRecWhenIdle();
   if (!started) Fail(c, run, "the run did not start");
   result.asked = FuzzUi->Texts("ask");
-  if (plan.pauseAt >= 0) {
-    if (!paused) Fail(c, run, "the run ended before its find " + std::to_string(plan.pauseAt + 1));
+  result.pausedInStep = result.pressed && std::filesystem::exists(PauseStateFile(c.page), ec);
+  if (plan.pauseAt >= 0 || result.pausedInStep) {
+    if (plan.pauseAt >= 0 && !paused) Fail(c, run, "the run ended before its find " + std::to_string(plan.pauseAt + 1));
     if (!ReadWholeFile(PauseChangedFile(c.page), result.pausedList))
       Fail(c, run, "the pause wrote no list of changed files");
     result.atPause = FilesBelow(Root, "in");
+    // A file finished before the pause (the one before the paused file in the walk) renamed to a
+    // name the walk may meet again after the paused file.
+    if (plan.during == FinishedRenamed) {
+      TPauseFiles files;
+      std::string error;
+      if (!ReadPauseFiles(c.page, files, error)) Fail(c, run, error);
+      std::string pausedName = files.State.CurrentDir + files.State.CurrentFile;
+      if (pausedName.rfind(InDir, 0) == 0) pausedName.erase(0, InDir.size());
+      for (const auto& f : plan.inputs) {
+        if (f.first == pausedName) break;
+        renamedFrom = f.first;
+      }
+      if (!renamedFrom.empty()) renamedTo = "zz" + renamedFrom.substr(renamedFrom.rfind('/') + 1);
+    }
+    result.toldDuring = DuringThePause(c, plan, renamedFrom, renamedTo);
     FuzzUi->records.clear();
     FuzzUi->answers = {UiAnswer::Yes, keep};
     result.next = plan.answersAfter;
     result.changed = plan.changedBefore;  // a continued run that offers no find changes no file
     partOffers = 0;
+    continuing = true;
     TContinueHost host;
-    host.Ask = [&plan](const TContinueRequest&, TContinueChoice& choice) {
+    host.Ask = [&](const TContinueRequest& request, TContinueChoice& choice) {
       choice = TContinueChoice{};
       choice.Start = plan.start;
       choice.ChosenDir = plan.chosenDir;
       choice.ChosenName = plan.chosenName;
+      // A pause in a step goes back to a row of the list as the pause left it, counted from the
+      // last. Edited in place, that file and those after it are edited again from the text the
+      // pause left: answered in order from its first find without the pause (or, where the step
+      // covered it, from the find after the step's).
+      if (plan.ref && plan.start == ContinueAtChosenFile) {
+        const auto& rows = request.ChangedFiles;
+        if (rows.empty()) {
+          choice.Start = ContinueAtPausedPosition;
+          return true;
+        }
+        const auto& row = rows[rows.size() - 1 - static_cast<size_t>(plan.row) % rows.size()];
+        choice.ChosenDir = row.first;
+        choice.ChosenName = row.second;
+        result.chosen = row.first + row.second;
+        if (c.output != IntoOutputTree) {
+          const auto& files = plan.ref->offerFiles;
+          const auto first = std::find(files.begin(), files.end(), row.first + "\t" + row.second);
+          result.next = first != files.end() ? static_cast<size_t>(first - files.begin())
+                                             : static_cast<size_t>(plan.stepPause) + 1;
+          result.sequential = true;
+          result.chosenFrom = result.next;
+        }
+      }
       return true;
     };
     if (!ContinuePageRun(p, host)) Fail(c, run, "the run did not go on");
@@ -697,6 +949,7 @@ PageResult RunPage(const Case& c, const PagePlan& plan, OfferView* view) {
   }
   result.told = FuzzUi->Texts("message");
   ShowStepDialogModal = nullptr;
+  CloseStepDialog = nullptr;
   WritePauseFiles = nullptr;
   EditStepView = nullptr;
   result.tree = FilesBelow(Root, "");
@@ -811,6 +1064,45 @@ void CheckAgainstModel(const Case& c, const PageResult& ref, const OfferView& vi
   if (c.viewFirst) CheckFills(c, run, view, model.offers);
 }
 
+// A continued run (got) that went back to a file changed in place before the pause is the run
+// (without a pause) over the files from that one on, as the pause left them, answered from
+// answersFrom on: the same files, questions and answers, and the list of changed files those
+// changed before that file, then those of that run.
+void CheckAsTheRunFrom(const Case& c, const char* run, const PageResult& got,
+                       const std::vector<std::pair<std::string, std::string>>& inputs, const std::string& fromName,
+                       size_t answersFrom, const std::string& changedBefore, bool byList) {
+  PagePlan same;
+  same.answersFrom = answersFrom;
+  same.byList = byList;
+  bool on = false;
+  for (const auto& [name, text] : inputs) {
+    on = on || name == fromName;
+    if (!on) continue;
+    const auto was = got.atPause.find("in/" + name);
+    same.inputs.push_back({name, was == got.atPause.end() ? text : was->second});
+  }
+  OfferView view2;
+  const PageResult b = RunPage(c, same, &view2);
+  for (const auto& [name, text] : same.inputs) {
+    const auto x = got.tree.find("in/" + name), y = b.tree.find("in/" + name);
+    const std::string is = x == got.tree.end() ? std::string("nothing") : Shown(x->second);
+    const std::string was = y == b.tree.end() ? std::string("nothing") : Shown(y->second);
+    if (is != was) Fail(c, run, name + " is " + is + ", the run over the files from " + fromName + " on leaves " + was);
+  }
+  if (got.askedAfter != b.asked)
+    Fail(c, run,
+         std::to_string(got.askedAfter.size()) + " questions after the continue, the run over the files from " +
+             fromName + " on " + std::to_string(b.asked.size()));
+  if (got.next != b.next)
+    Fail(c, run,
+         "the answers end at " + std::to_string(got.next) + ", in the run over the files from " + fromName + " on at " +
+             std::to_string(b.next));
+  if (got.changed != changedBefore + b.changed)
+    Fail(c, run,
+         "the changed files are " + Shown(got.changed) + ", those before " + fromName + " " + Shown(changedBefore) +
+             " and those of the run from it " + Shown(b.changed));
+}
+
 void PageRun(const Case& c) {
   const std::vector<std::pair<std::string, std::string>> inputs = PageInputs(c);
   OfferView view;
@@ -865,42 +1157,10 @@ void PageRun(const Case& c) {
              " and the one in hand " + Shown(got.pausedFile));
 
   // A file changed in place before the pause, edited again from its start, is edited from the
-  // text the paused run left in it: the continued run is the run (without a pause) over the files
-  // from that one on, as the pause left them.
+  // text the paused run left in it.
   const bool againInPlace = c.output != IntoOutputTree && from != paused;
   if (againInPlace) {
-    PagePlan same;
-    same.answersFrom = plan.answersAfter;
-    const std::string fromName = from.first + from.second;
-    bool on = false;
-    for (const auto& [name, text] : inputs) {
-      on = on || name == fromName;
-      if (!on) continue;
-      const auto was = got.atPause.find("in/" + name);
-      same.inputs.push_back({name, was == got.atPause.end() ? text : was->second});
-    }
-    OfferView view2;
-    const PageResult b = RunPage(c, same, &view2);
-    for (const auto& [name, text] : same.inputs) {
-      const auto x = got.tree.find("in/" + name), y = b.tree.find("in/" + name);
-      const std::string is = x == got.tree.end() ? std::string("nothing") : Shown(x->second);
-      const std::string was = y == b.tree.end() ? std::string("nothing") : Shown(y->second);
-      if (is != was)
-        Fail(c, run, name + " is " + is + ", the run over the files from " + fromName + " on leaves " + was);
-    }
-    if (got.askedAfter != b.asked)
-      Fail(c, run,
-           std::to_string(got.askedAfter.size()) + " questions after the continue, the run over the files from " +
-               fromName + " on " + std::to_string(b.asked.size()));
-    if (got.next != b.next)
-      Fail(c, run,
-           "the answers end at " + std::to_string(got.next) + ", in the run over the files from " + fromName +
-               " on at " + std::to_string(b.next));
-    // The list: the files changed before that one, then those the continued run changed.
-    if (got.changed != plan.changedBefore + b.changed)
-      Fail(c, run,
-           "the changed files are " + Shown(got.changed) + ", those before " + fromName + " " +
-               Shown(plan.changedBefore) + " and those of the run from it " + Shown(b.changed));
+    CheckAsTheRunFrom(c, run, got, inputs, from.first + from.second, plan.answersAfter, plan.changedBefore, false);
     return;
   }
 
@@ -927,10 +1187,110 @@ void PageRun(const Case& c) {
     Fail(c, run, "the changed files are " + Shown(got.changed) + ", without the pause " + Shown(ref.changed));
 }
 
+// The page block's run again, "Приостановить" pressed while one of its steps runs (at a moment
+// the step lets the window's events through, or exactly as a file of the step has its result put
+// in place), something done during the pause (the input list sorted or cut by a row, a finished
+// file renamed, a self-test whose own pause is pressed), and continued at the paused position,
+// from the start of the paused file or from a file of the list of changed files. The continued
+// run answers each find as the run without the pause answered it there, and a find that run did
+// not offer (the paused step covered it) as that step: it writes the files and backups of the run
+// without the pause (the renamed file under its new name), asks its questions, ends with its
+// message and count and leaves its list of changed files; no file is edited twice and every
+// original stays. Going back in place to a file changed before the pause, it is the run over the
+// files from that one on as the pause left them. A press that comes after the run's last file
+// changes nothing.
+void PageRunPausedInAStep(const Case& c) {
+  if (c.stepPauseByte >= 224) return;
+  PagePlan refPlan;
+  refPlan.inputs = PageInputs(c);
+  refPlan.during = c.duringByte % 5;
+  refPlan.byList = refPlan.during == ListSorted || refPlan.during == ListRowRemoved || (c.duringByte & 0x80) != 0;
+  // A file renamed away from the walk's place is looked for by its place in a walk of the folder.
+  if (refPlan.during == FinishedRenamed && (refPlan.byList || c.start == ContinueAtChosenFile))
+    refPlan.during = NothingDuring;
+  OfferView view;
+  const PageResult ref = RunPage(c, refPlan, &view);
+  const std::vector<std::pair<std::string, std::string>> inputs = PageInputs(c);
+  CheckOriginalsKept(c, "the page block's run", ref, inputs);
+  if (ref.offers == 0) return;
+  PagePlan plan = refPlan;
+  plan.stepPause = static_cast<int>(static_cast<size_t>(c.stepPauseByte >> 5) % ref.offers);
+  if (c.stepPauseByte & 16) plan.fileEnd = 1 + (c.stepPauseByte & 3);
+  else plan.moment = 1 + (c.stepPauseByte & 15);
+  plan.row = (c.duringByte >> 3) & 7;
+  plan.start = c.start;
+  plan.ref = &ref;
+  static const char* const kDuring[] = {"nothing", "the list sorted", "a row of the list removed",
+                                        "a finished file renamed", "a self-test"};
+  static const char* const kStarts[] = {"at the paused position", "from the start of the paused file",
+                                        "from the start of a file of the list"};
+  const std::string described = std::string("the page block's run") + (plan.byList ? " over a list" : "") +
+                                " paused while its step " + std::to_string(plan.stepPause + 1) + " ran (" +
+                                (plan.fileEnd > 0 ? "at file end " + std::to_string(plan.fileEnd)
+                                                  : "at moment " + std::to_string(plan.moment)) +
+                                "), " + kDuring[plan.during] + " during the pause, continued " + kStarts[c.start];
+  const char* run = described.c_str();
+  OfferView again;
+  const PageResult got = RunPage(c, plan, &again);
+  // The inputs as the pause left their names.
+  std::vector<std::pair<std::string, std::string>> named = inputs;
+  const auto renamed = [&got](const std::string& path) {
+    return !got.renamedFrom.empty() && path == "in/" + got.renamedFrom ? "in/" + got.renamedTo : path;
+  };
+  for (auto& [name, text] : named)
+    if (!got.renamedFrom.empty() && name == got.renamedFrom) name = got.renamedTo;
+  CheckOriginalsKept(c, run, got, named);
+  // The self-test's own pause is refused with a word (checked after what the run left, which
+  // shows what a pause it took would do to the user's).
+  const auto refused = [&] {
+    if (got.pausedInStep && plan.during == SelfTest &&
+        std::none_of(got.toldDuring.begin(), got.toldDuring.end(), [](const std::string& t) {
+          return t.find("Сеанс тестирования нельзя приостановить") != std::string::npos;
+        }))
+      Fail(c, run, "the self-test's pause was not refused");
+  };
+  if (got.pausedInStep && !got.chosen.empty() && c.output != IntoOutputTree) {
+    // The rows before the file gone back to, as the pause listed them.
+    std::string before;
+    for (const auto& [dir, name] : DecodeChangedFiles(got.pausedList)) {
+      if (dir + name == got.chosen) break;
+      before += dir + "\t" + name + "\r\n";
+    }
+    const std::string fromName = got.chosen.rfind(InDir, 0) == 0 ? got.chosen.substr(InDir.size()) : got.chosen;
+    CheckAsTheRunFrom(c, run, got, inputs, fromName, got.chosenFrom, before, plan.byList);
+    refused();
+    return;
+  }
+  std::map<std::string, std::string> want;
+  for (const auto& [path, bytes] : ref.tree) want[renamed(path)] = bytes;
+  for (const auto& [path, bytes] : want)
+    if (!got.tree.count(path)) Fail(c, run, path + " is missing, without the pause it is " + Shown(bytes));
+  for (const auto& [path, bytes] : got.tree) {
+    const auto was = want.find(path);
+    if (was == want.end() || was->second != bytes)
+      Fail(c, run,
+           path + " is " + Shown(bytes) + ", without the pause " +
+               (was == want.end() ? std::string("nothing") : Shown(was->second)));
+  }
+  if (got.asked != ref.asked)
+    Fail(c, run, std::to_string(got.asked.size()) + " questions, without the pause " + std::to_string(ref.asked.size()));
+  if (got.told != ref.told)
+    Fail(c, run,
+         "it ends with " + (got.told.empty() ? std::string("nothing") : Shown(got.told.back())) +
+             ", without the pause with " + (ref.told.empty() ? std::string("nothing") : Shown(ref.told.back())));
+  if (got.changed != ref.changed)
+    Fail(c, run, "the changed files are " + Shown(got.changed) + ", without the pause " + Shown(ref.changed));
+  refused();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   InitFuzzRunFolder("replace");
+  auto port = std::make_unique<PressPort>();
+  Presses = port.get();
+  FuzzUi = port.get();
+  SetUiPort(std::move(port));
   EditorPath = ProgramFile("_replaced.txt");
   Root = ProgramFile("runs") + "/";
   InDir = Root + "in/";
@@ -947,6 +1307,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     const Case c = Read(in);
     EditorRun(c);
     PageRun(c);
+    PageRunPausedInAStep(c);
   }
   return 0;
 }

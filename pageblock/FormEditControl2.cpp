@@ -652,7 +652,8 @@ void TFormEditControl2::bbAbortClick() {
     // The step it stops cannot stop at the same line when the script is replayed.
     TellUnrecorded(TUnrecorded::PauseInStep);
   }
-  PauseEditRun(busy_);
+  // A self-test's run is not paused (the engine says why): the dialog stays with it.
+  if (!PauseEditRun(busy_)) return;
   if (busy_) {
     // The window closes when the running step has returned.
     pausePending_ = true;

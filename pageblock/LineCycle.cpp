@@ -26,6 +26,7 @@
 #include "foundation/EditRec.h"
 #include "pageblock/LineConvert.h"
 #include "pageblock/LineIO.h"
+#include "pageblock/PauseFiles.h"
 #include "pageblock/RunAnswers.h"
 #include "pageblock/RunDriver.h"
 #include "pageblock/RunOptions.h"
@@ -268,8 +269,11 @@ Pass RunPasses(TEditRec& e, bool freshLine) {
         return Pass::RecordGone;
       }
     }
-    if (e.StopRequested) {
+    if (e.StopRequested || e.PauseRequested) {
+      // A pause pressed during the step is taken between two passes: the line in hand holds the
+      // replacements of the passes before, and the next pass begins at LinePos.
       give();
+      TakeRequestedPause();
       Ui().BusyCursor(false);
       e.StepMode = StepStop;
       // The line leaves as it stands: the passes before the stop are kept, nothing is lost.
@@ -531,11 +535,18 @@ TLineCycleEnd RunLineCycle() {
   for (;;) {
     if (!EDR) return TLineCycleEnd::RecordGone;
     TEditRec& e = *EDR;
-    // 1. Events; a stop ends the file at the line in hand.
+    // 1. Events; a stop ends the file at the line in hand. A pause pressed during the step is
+    // taken here, between two lines, from the run as it stands: a file whose result was put in
+    // place before is finished, and the next one is in hand. (The line a resumed call goes on
+    // with is taken up first: the pause then comes between the passes over it, or after it. A
+    // file whose last line is written is finished first: how its end is written, the line end
+    // after a last line that had none cut, belongs to the run that wrote that line.)
     if (RunEventsDue() && !ProcessRunEvents()) return TLineCycleEnd::RecordGone;
+    const bool resumed = e.LineNumber == e.PrevLineNumber;
+    const bool linesDone = e.FileLineCount > 0 && e.LineNumber > e.FileLineCount;
+    if (e.PauseRequested && !resumed && !linesDone) TakeRequestedPause();
     const bool stopping = e.StopRequested;
     if (stopping) e.StepMode = StepStop;
-    const bool resumed = e.LineNumber == e.PrevLineNumber;
     if (stopping && !resumed && e.InputLine.empty() && !e.LineChanged) return TLineCycleEnd::FileEnd;
 
     // 2. Which line (the buffer is kept between lines: no allocation per line). A resumed line

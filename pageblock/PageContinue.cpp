@@ -28,6 +28,7 @@
 #include "pageblock/PauseFiles.h"
 #include "pageblock/RunDriver.h"
 #include "pageblock/RunOptions.h"
+#include "pageblock/RunProgress.h"
 #include "pageblock/ScriptRun.h"
 #include "pageblock/ScriptWriter.h"
 #include "pageblock/WorkFiles.h"
@@ -267,6 +268,12 @@ bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
     ShowMsg(Lines2("Сеанс продолжения имеет другой режим замены.", "Проверьте входные параметры."), 1);
     return false;
   }
+  // A run over a list goes on with its own list, as it took it at its start: the list the page
+  // shows may have been sorted or cut during the pause, or filled with the run's own results.
+  if (e.ByFileList && s.HasProgress) {
+    e.InputList->Clear();
+    for (const std::string& item : s.Inputs) e.InputList->Add(item);
+  }
   // 6. The base directory of the paused run.
   if (s.BaseDir != e.BaseDir) {
     if (!ScriptRunning && !AskYes(TranslateStr("Входной каталог предыдущего сеанса: ") + s.BaseDir + kCrLf +
@@ -404,6 +411,9 @@ bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
     ShowMsg(TranslateStr("Файл для продолжения редакции не найден") + kCrLf + input + kCrLf +
                 TranslateStr("Редактирование продолжается со следующего файла"),
             1);
+  // The files the paused run finished are never edited again, unless the run goes back to a file
+  // it changed (and so edits the files from that one on again).
+  if (s.HasProgress) TakeUpFinishedFiles(s.Finished, !chosen);
   // The partial output of the paused file: a copy, so the pause files can serve again.
   const std::string efout = PauseOutputFile(p.Page);
   if (!gone && !FileExists(efout)) {
@@ -479,6 +489,9 @@ bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
                                    : PartialOutputChanged(efout, input);
     if (changedBefore || e.InputLine != e.SavedInputLine)
       e.FileChanged = e.LineTouched = e.FileAltered = true;
+    // A find met in the file before the pause, one left as it stood too, makes the file one the
+    // run found in (its result is delivered), as without the pause.
+    if (s.HasCounts && s.FoundCount > s.FileStart.FoundCount) e.FileChanged = e.LineTouched = true;
     // The lines that follow are written as the paused run wrote them: held (an emptied line
     // leaves the file) and put after the partial output at the file's end.
     ResumeFileOutput(work);
@@ -501,8 +514,9 @@ bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
       e.StepsRecorded = recorded == PageRunRecord::Written;
     }
   }
-  // 18. The protocol, now that the run goes on.
+  // 18. The protocol, now that the run goes on; it names the file that has gone.
   if (choice.Protocol == 0) ContinueProtocol(p, e.BaseDir);
+  if (gone) AppendProtocolLine(ProtocolText("~~Файл для продолжения редакции не найден: ") + input);
   end.wentOn = true;
   // A file that has gone is passed over by the driver, which goes on with the next one.
   e.PassOverCurrentFile = gone;

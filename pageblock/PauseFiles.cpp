@@ -203,6 +203,13 @@ std::string EncodePauseState(const TPauseState& s) {
         if (s.HasWritten) {
           PutInt(out, static_cast<std::int32_t>(s.Written.size()));
           for (const std::string& file : s.Written) PutText(out, file, false);
+          if (s.HasProgress) {
+            PutInt(out, static_cast<std::int32_t>(s.Inputs.size()));
+            for (const std::string& file : s.Inputs) PutText(out, file, false);
+            PutInt(out, static_cast<std::int32_t>(s.Finished.size()));
+            for (const TFileIdentity& id : s.Finished)
+              for (std::int64_t v : {id.Device, id.Node, id.Size, id.Time}) PutInt64(out, v);
+          }
         }
       }
     }
@@ -277,6 +284,21 @@ bool DecodePauseState(const std::string& bytes, TPauseState& state, std::string&
           for (std::string& file : s.Written) ok = ok && r.Text(file, false, "28");
           s.HasWritten = ok;
           last = "28";
+          // The run's own inputs and the files it finished follow in files written since they
+          // are kept.
+          if (ok && r.Left() > 0) {
+            std::int32_t inputs = 0, finished = 0;
+            ok = r.Count(inputs, 4, 0, "29");
+            s.Inputs.resize(ok ? static_cast<size_t>(inputs) : 0);
+            for (std::string& file : s.Inputs) ok = ok && r.Text(file, false, "29");
+            ok = ok && r.Count(finished, 32, 0, "30");
+            s.Finished.resize(ok ? static_cast<size_t>(finished) : 0);
+            for (TFileIdentity& id : s.Finished)
+              ok = ok && r.Int64(id.Device, "30") && r.Int64(id.Node, "30") && r.Int64(id.Size, "30") &&
+                   r.Int64(id.Time, "30");
+            s.HasProgress = ok;
+            last = "30";
+          }
         }
       }
     }
@@ -377,10 +399,13 @@ TPauseState CapturePauseState() {
   s.CurrentFile = e.CurrentFileName;
   s.InputLine = e.InputLine;
   s.HasReadLine = true;
-  s.ReadLine = e.SavedInputLine;
+  // Between two lines no line is in hand: the line read last is the line before.
+  if (!e.InputLine.empty() || e.LineChanged) s.ReadLine = e.SavedInputLine;
   // A code or case conversion offers its line whole: it is proposed again from its start (the
-  // matcher's last position belongs to whatever context run came before).
-  s.LastMatchPos = e.PageIndex == 1 || e.PageIndex == 2 ? 1 : e.Lang().LastMatchPos;
+  // matcher's last position belongs to whatever context run came before). A context run paused
+  // at a find proposes that find again; one paused between the passes over its line goes on where
+  // the next pass would have begun (the text before it holds the replacements taken).
+  s.LastMatchPos = e.PageIndex == 1 || e.PageIndex == 2 ? 1 : e.PauseAtFind ? e.Lang().LastMatchPos : e.LinePos;
   s.LineNumber = e.LineNumber;
   s.LineRangeFirst = LineRangeFirst;
   s.LineRangeLast = LineRangeLast;
@@ -418,6 +443,10 @@ TPauseState CapturePauseState() {
   s.Backups = RunBackupsMade();
   s.HasWritten = true;
   s.Written = RunWrittenFiles();
+  s.HasProgress = true;
+  if (e.ByFileList && e.InputList)
+    for (int i = 0; i < e.InputList->Count(); ++i) s.Inputs.push_back((*e.InputList)[i]);
+  s.Finished = RunFinishedFiles();
   return s;
 }
 
@@ -426,7 +455,8 @@ bool WritePauseState(int page, const TPauseState& state) {
 }
 
 bool WriteRunPauseFiles(const ContextTable* pageTable) {
-  if (!EDR) return false;
+  // The self-test's runs are no page's: the page's pause files stay the user's.
+  if (!EDR || EDR->NoPageStatus) return false;
   const TEditRec& e = *EDR;
   const int page = e.PageIndex;
   // What the run has written so far is in its file before the state takes it (the summary file).
@@ -463,13 +493,17 @@ bool WriteRunPauseFiles(const ContextTable* pageTable) {
       ShowMsg(RunIoErrorText(out.Error()) + " " + efout, 2);
       return false;
     }
+    return true;
   }
-  return true;
+  // Nothing of the file in hand is written yet (a pause at its first line): its output so far is
+  // empty, whatever an earlier pause left in the file.
+  return WritePauseFile(efout, "");
 }
 
-void PauseEditRun(bool stepRunning) {
-  if (!EDR) return;
-  TEditRec& e = *EDR;
+namespace {
+
+// What a user's pause notes of the run, wherever it is taken.
+void NotePause(TEditRec& e) {
   AppendProtocolLine(TranslateStr("~~~ Сеанс прерван пользователем ~~~", KeepRussianTexts));
   e.PausedByUser = true;
   BackupProtocol();
@@ -487,13 +521,36 @@ void PauseEditRun(bool stepRunning) {
     rows.push_back(paused);
   }
   rows.push_back({"", ""});
-  if (stepRunning) {
-    // The pause files take the run as it stands; the step stops as Esc stops it.
-    if (WritePauseFiles) WritePauseFiles();
-    e.StopRequested = true;
-    return;
+}
+
+}  // namespace
+
+bool PauseEditRun(bool stepRunning) {
+  if (!EDR) return false;
+  TEditRec& e = *EDR;
+  if (e.NoPageStatus) {
+    ShowMsg(TranslateStr("Сеанс тестирования нельзя приостановить: его можно закончить (\"Закончить\")"), 1);
+    return false;
   }
+  if (stepRunning) {
+    // What the step has finished stands only at its boundaries: the pause is taken at the next.
+    e.PauseRequested = true;
+    return true;
+  }
+  NotePause(e);
   RunEditStep(StepStop);
+  return true;
+}
+
+bool TakeRequestedPause() {
+  if (!EDR || !EDR->PauseRequested) return false;
+  TEditRec& e = *EDR;
+  e.PauseRequested = false;
+  NotePause(e);
+  // The pause files take the run as it stands; the step stops as Esc stops it.
+  if (WritePauseFiles) WritePauseFiles();
+  e.StopRequested = true;
+  return true;
 }
 
 bool ReadPauseFiles(int page, TPauseFiles& files, std::string& error) {

@@ -22,6 +22,7 @@
 
 #include "context/ContextTable.h"
 #include "foundation/EditRec.h"
+#include "pageblock/RunProgress.h"
 
 // The fifteen fields of "_Ecntx<p>.bnr", in the order they are written.
 struct TPauseState {
@@ -82,6 +83,14 @@ struct TPauseState {
   // (their number, then a text each).
   bool HasWritten = false;
   std::vector<std::string> Written;  // 28
+  // After the files written (a file without them reads with HasProgress false: a run over a list
+  // then goes on with the list as the page shows it, and no finished file is known): the run's
+  // own list of input files, as a run over a list took it at its start (their number, then a text
+  // each; none for other runs), and the files the run finished, as the file system knew each
+  // (their number, then its device, node, size and modification time, 64-bit each).
+  bool HasProgress = false;
+  std::vector<std::string> Inputs;      // 29
+  std::vector<TFileIdentity> Finished;  // 30
 };
 
 // The bytes of "_Ecntx<p>.bnr" for a state.
@@ -122,9 +131,17 @@ bool WriteRunPauseFiles(const ContextTable* pageTable);
 
 // "Приостановить" of the run-step dialog on the run in EDR: the protocol's line of a user's pause
 // (and the protocol kept in "_oldprot.txt"), the file in hand among the changed files. A run that
-// waits for a decision then writes its pause files and stops; a step that is running (stepRunning)
-// gets its pause files written now and is told to stop as Esc stops it.
-void PauseEditRun(bool stepRunning);
+// waits for a decision then writes its pause files and stops. A step that is running
+// (stepRunning) goes on to its next boundary (the next line, the next pass over the line in hand,
+// or the find it comes to), where the pause is taken from the run as it stands there: never from
+// the middle of a file's end, when its result is being put in place. A self-test's run is no run
+// of a page and has no pause files: the pause is refused with a message, false.
+bool PauseEditRun(bool stepRunning);
+
+// The boundary of a running step: a pause pressed during the step is taken here (the protocol's
+// line, the changed files, the pause files written from the run as it stands) and the step told to
+// stop as Esc stops it. False (nothing done) when no pause waits.
+bool TakeRequestedPause();
 
 // What "Продолжить" reads: the state, the changed files and, when present, the table.
 struct TPauseFiles {

@@ -42,6 +42,7 @@
 #include "pageblock/PauseFiles.h"
 #include "pageblock/RunAnswers.h"
 #include "pageblock/RunOptions.h"
+#include "pageblock/RunProgress.h"
 #include "pageblock/WorkFiles.h"
 
 namespace fs = std::filesystem;
@@ -580,6 +581,8 @@ Next Session::EndFile() {
 // Step 13: the file's summary in the protocol and the statistics.
 Next Session::Summary() {
   TellWriteRefusals();
+  // The run is done with the file: its progress keeps it (what lies at its path now).
+  if (!e_.EditorDriven && !e_.NoPageStatus) NoteFileFinished(CurrentFile());
   if (!ProtocolOff) {
     auto extraLines = [&] {
       if (!e_.FileProtocolLines) return;
@@ -755,6 +758,9 @@ Next Session::PassOn() {
       Protocol(ProtocolText("~~~ Конец сеанса редактирования ~~~"));
       return Next::RunEnd;
     }
+    // A file the paused run this run continues had finished, met again (renamed behind the
+    // paused file, or named twice), is not edited a second time.
+    if (FinishedBeforePause(CurrentFile())) continue;
     ++e_.ProgressCount;
     ++CurrentListRow;
     Ui().Progress(e_.ProgressCount, e_.GaugeMax, {});
@@ -1211,6 +1217,12 @@ void RunEditStep(int code) {
   // The line in hand stays found after the step: the replacements taken in it are written with
   // it, whatever the next press (a skip, "Закончить") does with the rest of it.
   RunEditSession();
+  // A pause pressed during the step that met none of its boundaries before the step came to a
+  // find (it came while the line was searched) is taken at that find, as between two steps; one
+  // that came as the run ended has nothing to pause.
+  if (EDR && std::exchange(EDR->PauseRequested, false) && EDR->LDir && !EDR->LDir->Empty() &&
+      EDR->StepMode != StepStop && EDR->StepMode != StepFinish)
+    PauseEditRun(false);
 }
 
 void ResumeFileOutput(const std::string& workFile) {

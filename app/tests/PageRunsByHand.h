@@ -100,10 +100,9 @@ inline void TypeOver(QWidget* field, const std::string& text) {
   }
 }
 
-// Page 0..2 set by hand to walk the folder in (subfolders too, the files "*.txt") and write into
-// out, through "Параметры" in working mode with the source folder's tree.
-inline void SetUpPageByHand(TFormComplexEdit* w, int page, const std::string& in, const std::string& out,
-                            ModalDriver& modal) {
+// Page 0..2 set by hand to walk the folder in (subfolders too, the files "*.txt") into an output
+// folder, which "Параметры" sets.
+inline void TypeInputFolderByHand(TFormComplexEdit* w, int page, const std::string& in) {
   const std::string n = "_" + std::to_string(page);
   ChooseItem(Named<QComboBox>(w, "cmbInpText" + n), InputFromDirectory);
   ChooseItem(Named<QComboBox>(w, "cmbOutText" + n), OutputToDirectory);
@@ -112,6 +111,14 @@ inline void SetUpPageByHand(TFormComplexEdit* w, int page, const std::string& in
   auto* subdirs = Named<QCheckBox>(w, "cbSubdir" + n);
   if (!subdirs->isChecked()) QTest::mouseClick(subdirs, Qt::LeftButton, {}, QPoint(4, subdirs->height() / 2));
   ASSERT_TRUE(subdirs->isChecked());
+}
+
+// Page 0..2 set by hand to walk the folder in (subfolders too, the files "*.txt") and write into
+// out, through "Параметры" in working mode with the source folder's tree.
+inline void SetUpPageByHand(TFormComplexEdit* w, int page, const std::string& in, const std::string& out,
+                            ModalDriver& modal) {
+  const std::string n = "_" + std::to_string(page);
+  TypeInputFolderByHand(w, page, in);
   modal.Then([out](QWidget* window) {
     auto* d = qobject_cast<TFormEditOutdir*>(window);
     ASSERT_NE(d, nullptr);
@@ -154,16 +161,38 @@ class TEscKeyPort : public QueuedUiPort {
       const std::function<void()> action = std::move(action_);
       if (action) action();
     }
+    // The window build's Esc check lets the window's events through as well.
+    EventsLetThrough();
     return latched_;
   }
   void ResetEsc() override { latched_ = false; }
+  // What the user does as the program lets its window events through for the n-th time from now
+  // (where a click of the window build lands: at an Esc check, between the lines and passes of a
+  // step, or as a file's result is put in place).
+  void DoAtEvents(int eventsFromNow, std::function<void()> action) {
+    eventsAt_ = events + eventsFromNow;
+    eventsAction_ = std::move(action);
+  }
+  void ProcessEvents() override { EventsLetThrough(); }
   // What was still to come is not done after all (its run ended before the check).
-  void CancelEscToCome() { actAt_ = -1; }
+  void CancelEscToCome() { actAt_ = eventsAt_ = -1; }
+
+  int events = 0;
 
  private:
+  void EventsLetThrough() {
+    ++events;
+    if (eventsAt_ >= 0 && events >= eventsAt_) {
+      eventsAt_ = -1;
+      const std::function<void()> action = std::move(eventsAction_);
+      if (action) action();
+    }
+  }
   bool latched_ = false;
   int actAt_ = -1;
   std::function<void()> action_;
+  int eventsAt_ = -1;
+  std::function<void()> eventsAction_;
 };
 
 // The port of the test, made the program's.

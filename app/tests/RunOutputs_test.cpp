@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -301,6 +302,103 @@ TEST_F(RunOutputs, APausedAndContinuedRunDeliversWhatTheRunWithoutThePauseDelive
     }
     EXPECT_EQ(delivered[1], delivered[0]);
     EXPECT_EQ(delivered[0], "пёс один\r\nи пёс\r\nпёс два\r\nтри: пёс\r\n");
+  }
+}
+
+// The list window opened by the page block's "Просмотр и редактирование списков", the action
+// done in it, and left with its close.
+void InListWindow(TFormComplexEdit* w, const std::function<void(TFormUpdateFile*)>& action) {
+  const int page = w->pcComplexEdit->currentIndex();
+  w->pcComplexEdit->setCurrentIndex(3);
+  ModalDriver modal;
+  modal.Then([&action](QWidget* d) {
+    auto* list = qobject_cast<TFormUpdateFile*>(d);
+    ASSERT_NE(list, nullptr);
+    action(list);
+    list->close();
+  });
+  QTest::mouseClick(w->bbUpdateFile_3, Qt::LeftButton);
+  EXPECT_EQ(modal.Left(), 0u);
+  w->pcComplexEdit->setCurrentIndex(page);
+}
+
+// A run of the left list's files (the row "кот" -> "кот!", which a second edit would show),
+// paused at the first find of its second file after the first was replaced to its end, and
+// continued at the paused position, while the list changed in the list window during the pause:
+// sorted by name, the paused file's row deleted, or (the list being the run's output as well)
+// filled with the run's results before the pause. The run goes on with its own files as it took
+// them at its start: every file is edited once, and the files, the end box with its count of
+// finds and the list the run fills are those of the run without the pause.
+TEST_F(RunOutputs, AContinuedRunGoesOnWithItsOwnFilesWhateverTheListBecameDuringThePause) {
+  const TInput leftList = {"left list", InputFromLeftList, RegimeByFileList, false};
+  const Lines files = {"SRC/README.TXT", "SRC/a.txt", "SRC/б в.txt", "SRC/c.txt"};
+  const struct {
+    const char* name;
+    int out;  // OutputToDirectory: in place
+    std::function<void(TFormUpdateFile*)> during;
+  } cases[] = {
+      {"the list sorted by name, edited in place", OutputToDirectory,
+       [](TFormUpdateFile* l) { l->hmOpt1_51b->trigger(); }},
+      {"the paused file's row deleted, the results into the right list", OutputToRightList,
+       [](TFormUpdateFile* l) {
+         // The row of a.txt selected with the mouse (the in-place editor put away), Alt+Del.
+         const QPoint at = l->sgFileInfo->visualRect(l->GridModel->index(1, ListColLeftItem)).center();
+         QTest::mouseClick(l->sgFileInfo->viewport(), Qt::LeftButton, {}, at);
+         QTest::mouseClick(l->sgFileInfo->viewport(), Qt::LeftButton, Qt::ShiftModifier, at);
+         QTest::keyClick(l->sgFileInfo, Qt::Key_Delete, Qt::AltModifier);
+         ASSERT_EQ(FileLists->Items(0).size(), 3u);
+       }},
+      {"the same list as input and output", OutputToLeftList, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    struct {
+      Lines src;
+      std::string endBox;
+      Lines list;
+    } got[2];
+    for (int paused = 0; paused < 2; ++paused) {
+      fs::remove_all(ToFsPath(root));
+      Put(Path(files[0]), "кот\r\n");
+      Put(Path(files[1]), "кот и кот\r\nкот\r\n");
+      Put(Path(files[2]), "кот два\r\n");
+      Put(Path(files[3]), "три: кот\r\n");
+      std::string list;
+      for (const std::string& f : files) list += Path(f) + "\r\n";
+      Put(Path("list.txt"), list);
+      ASSERT_TRUE(LoadFileList(Path("list.txt"), 0, false));
+      ASSERT_TRUE(LoadFileList(Path("list.txt"), 1, false));
+      TFormComplexEdit* w = Shown(0);
+      SetUpPage(w, 0, leftList, c.out, Path("out/"));
+      if (c.out == OutputToDirectory) {
+        OutdirOptions.RegWorkInd = RegWorkToSourceDir;
+        OutdirOptions.Outdir = Path("SRC/");
+        SaveOutdirOptions(false);
+        w->edOutdir_0->setText(ToQt(Path("SRC/")));
+      }
+      ContextTable t = w->TaskTable();
+      t.Rows = {{"1", "кот", "кот!", ""}};
+      w->SetTaskTable(t);
+      TestUi().Clear();
+      if (paused) {
+        Start(w, 0, "2p");
+        if (c.during) InListWindow(w, c.during);
+        TestUi().Clear();
+        Continue(w, 0, "4");
+      } else {
+        Start(w, 0, "24");
+      }
+      const Lines told = TestUi().Texts("message");
+      EXPECT_FALSE(told.empty()) << "the run told nothing at its end";
+      got[paused].endBox = told.empty() ? std::string() : told.back();
+      for (const std::string& f : files) got[paused].src.push_back(Get(Path(f)));
+      if (c.out != OutputToDirectory) got[paused].list = ListShown(w, c.out == OutputToLeftList ? 0 : 1);
+    }
+    EXPECT_EQ(got[1].src, got[0].src);
+    EXPECT_EQ(got[1].endBox, got[0].endBox);
+    EXPECT_EQ(got[1].list, got[0].list);
+    EXPECT_NE(got[0].endBox.find("( найдено контекстов: 6 )"), std::string::npos) << got[0].endBox;
+    if (c.out == OutputToDirectory) EXPECT_EQ(got[0].src, (Lines{"кот!\r\n", "кот! и кот!\r\nкот!\r\n", "кот! два\r\n", "три: кот!\r\n"}));
   }
 }
 

@@ -610,7 +610,8 @@ TEST_F(ContinueWindow, AnOutputTreeInsideTheInputTreeIsNeverTakenAsInputAcrossAP
 
 // A continue whose paused file has gone since the pause goes on with the files after it, as the
 // run without the pause would, and says which file it misses: a folder's walk names it in a
-// message, a list asks its question about a missing file, whose "Да" goes on and "Нет" stops.
+// message, a list asks its question about a missing file, whose "Да" goes on and "Нет" stops;
+// the protocol of a run that goes on names it too.
 // Six files of one folder (the last in a folder below): the first replaced to its end, the run
 // paused at a find of the next, that file (or its folder) taken away, the rest replaced.
 TEST_F(ContinueWindow, AContinueWhosePausedFileHasGoneGoesOnWithTheRestAndSaysWhichIsMissing) {
@@ -698,7 +699,12 @@ TEST_F(ContinueWindow, AContinueWhosePausedFileHasGoneGoesOnWithTheRestAndSaysWh
     if (c.answer == UiAnswer::Yes) {
       std::string protocol;
       ASSERT_TRUE(ReadWholeFile(ProgramFile("_protoc.txt"), protocol));
-      EXPECT_EQ(SplitLines(protocol).back(), "~~~ Конец сеанса редактирования ~~~") << protocol;
+      const std::vector<std::string> lines = SplitLines(protocol);
+      EXPECT_EQ(lines.back(), "~~~ Конец сеанса редактирования ~~~") << protocol;
+      // The protocol names the file the continue missed.
+      const std::string missing = tree(std::string("in/") + (std::string(c.gone) == "под/" ? "под/f.txt" : c.gone));
+      EXPECT_EQ(std::count(lines.begin(), lines.end(), "~~Файл для продолжения редакции не найден: " + missing), 1)
+          << protocol;
     }
   }
 }

@@ -300,7 +300,8 @@ TEST(PauseStateFile, TheBackupsFollowTheOutputGatheredAndOlderFilesReadWithoutTh
 
 // The files the run wrote follow the backups, each its path; a file written before they were
 // kept reads without them, and a cut inside them or more of them than the file holds is refused.
-TEST(PauseStateFile, TheFilesWrittenFollowTheBackupsAndOlderFilesReadWithoutThem) {
+// The sample state with its fields up to the run's backups.
+TPauseState StateWithBackups() {
   TPauseState s = SampleState();
   s.HasCounts = true;
   s.Statistics = {TStatis{}};
@@ -309,6 +310,11 @@ TEST(PauseStateFile, TheFilesWrittenFollowTheBackupsAndOlderFilesReadWithoutThem
   s.HasOutput = true;
   s.HasBackups = true;
   s.Backups = {{"/тексты/a.bak", "/тексты/a.txt"}};
+  return s;
+}
+
+TEST(PauseStateFile, TheFilesWrittenFollowTheBackupsAndOlderFilesReadWithoutThem) {
+  TPauseState s = StateWithBackups();
   const std::string older = EncodePauseState(s);
   TPauseState back;
   std::string error;
@@ -326,6 +332,45 @@ TEST(PauseStateFile, TheFilesWrittenFollowTheBackupsAndOlderFilesReadWithoutThem
   EXPECT_EQ(back.Backups, s.Backups);
   ExpectRefused({{"cut inside the files written", bytes.substr(0, bytes.size() - 1), "Поле 28"},
                  {"more files written than the file holds", older + Le(1000), "Поле 28"}});
+}
+
+// The run's own list of input files and the files it finished follow the files written: texts,
+// then four 64-bit numbers a file. A file written before they were kept reads without them (a run
+// over a list then goes on with the list the page shows); a cut inside them, or more of them than
+// the file holds, is refused.
+TEST(PauseStateFile, TheRunsOwnInputsAndFinishedFilesFollowTheFilesWritten) {
+  TPauseState s = StateWithBackups();
+  s.HasWritten = true;
+  s.Written = {"/тексты/вывод/a.txt"};
+  const std::string older = EncodePauseState(s);
+  TPauseState back;
+  std::string error;
+  ASSERT_TRUE(DecodePauseState(older, back, error)) << error;
+  EXPECT_FALSE(back.HasProgress);
+  EXPECT_TRUE(back.Inputs.empty());
+  EXPECT_TRUE(back.Finished.empty());
+  const auto le64 = [](std::int64_t v) {
+    return Le(static_cast<std::int32_t>(static_cast<std::uint64_t>(v) & 0xFFFFFFFFu)) +
+           Le(static_cast<std::int32_t>(static_cast<std::uint64_t>(v) >> 32));
+  };
+  s.HasProgress = true;
+  s.Inputs = {"/тексты/README.TXT", "/тексты/под папка/a.txt", ""};
+  s.Finished = {{2049, 1311234, 17, 1700000000123456789LL}, {-1, 0, 0, -5}};
+  const std::string bytes = EncodePauseState(s);
+  std::string tail = Le(3);
+  for (const std::string& file : s.Inputs) tail += Le(static_cast<std::int32_t>(file.size())) + file;
+  tail += Le(2);
+  for (const TFileIdentity& id : s.Finished) tail += le64(id.Device) + le64(id.Node) + le64(id.Size) + le64(id.Time);
+  EXPECT_EQ(bytes, older + tail);
+  ASSERT_TRUE(DecodePauseState(bytes, back, error)) << error;
+  EXPECT_TRUE(back.HasProgress);
+  EXPECT_EQ(back.Inputs, s.Inputs);
+  EXPECT_EQ(back.Finished, s.Finished);
+  EXPECT_EQ(back.Written, s.Written);
+  ExpectRefused({{"cut inside the finished files", bytes.substr(0, bytes.size() - 1), "Поле 30"},
+                 {"more finished files than the file holds", older + Le(0) + Le(2) + le64(1), "Поле 30"},
+                 {"more inputs than the file holds", older + Le(1000), "Поле 29"},
+                 {"inputs without the finished files", older + Le(0), "Поле 30"}});
 }
 
 TEST(PauseTextFiles, ChangedFilesKeepBlanksAndOldLinesStillRead) {

@@ -1,0 +1,65 @@
+#include "pageblock/RunProgress.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "foundation/EditRec.h"
+#include "foundation/TextBoundary.h"
+#include "pageblock/WorkFiles.h"
+
+namespace {
+
+// The record of the run whose work tag is Tag.
+std::string Tag;
+std::vector<TFileIdentity> Finished;     // in the order finished
+std::vector<TFileIdentity> PassedOver;  // sorted: those the walk passes over
+
+// The record of the run in EDR (a new run's is empty); false without a run.
+bool OwnRun() {
+  if (!EDR) return false;
+  RunWorkFileName();  // the run's tag
+  if (Tag != EDR->WorkTag) {
+    Tag = EDR->WorkTag;
+    Finished.clear();
+    PassedOver.clear();
+  }
+  return true;
+}
+
+}  // namespace
+
+bool FileIdentityOf(const std::string& path, TFileIdentity& id) {
+  struct stat st;
+  if (::stat(ToFsPath(path).c_str(), &st) != 0) return false;
+  id.Device = static_cast<std::int64_t>(st.st_dev);
+  id.Node = static_cast<std::int64_t>(st.st_ino);
+  id.Size = static_cast<std::int64_t>(st.st_size);
+  id.Time = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  return true;
+}
+
+void NoteFileFinished(const std::string& path) {
+  TFileIdentity id;
+  if (OwnRun() && FileIdentityOf(path, id)) Finished.push_back(id);
+}
+
+std::vector<TFileIdentity> RunFinishedFiles() {
+  if (!EDR || Tag != EDR->WorkTag || EDR->WorkTag.empty()) return {};
+  return Finished;
+}
+
+void TakeUpFinishedFiles(const std::vector<TFileIdentity>& files, bool passOver) {
+  if (!OwnRun()) return;
+  Finished = files;
+  PassedOver.clear();
+  if (!passOver) return;
+  PassedOver = files;
+  std::sort(PassedOver.begin(), PassedOver.end());
+}
+
+bool FinishedBeforePause(const std::string& path) {
+  if (PassedOver.empty() || !EDR || Tag != EDR->WorkTag) return false;
+  TFileIdentity id;
+  return FileIdentityOf(path, id) && std::binary_search(PassedOver.begin(), PassedOver.end(), id);
+}
