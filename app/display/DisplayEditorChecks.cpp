@@ -68,6 +68,18 @@ void StartReplacement(const std::string& search, const std::string& replace) {
   })) << "no search window";
 }
 
+// The run-step dialog of a replacement once it waits for an answer, given a moment on the
+// screen; null (a picture kept under the name) when it did not come.
+TFormEditControl2* StepDialogWaiting(const char* picture) {
+  const auto step = [] { return Modal<TFormEditControl2>(); };
+  if (!WaitFor([&] { return step() && step()->isVisible() && !step()->Busy(); })) {
+    KeepPicture(picture);
+    return nullptr;
+  }
+  Pause(300);
+  return OnGui(step);
+}
+
 // Runs a comparison through the editor's menu and the filled comparison dialog.
 void Compare(const char* item, const fs::path& a, const fs::path& b) {
   Later([item] { FormShowFile2->findChild<QAction*>(QLatin1String(item))->trigger(); });
@@ -470,14 +482,11 @@ TEST_F(RealDisplay, AReplacementToTheEndStoppedByEscSaysWhereItStopped) {
   OpenInEditor(file);
   StartReplacement("кот", "\"пёс\"");
   if (HasFatalFailure()) return;
-  const auto step = [] { return Modal<TFormEditControl2>(); };
-  if (!WaitFor([&] { return step() && step()->isVisible() && !step()->Busy(); })) {
-    KeepPicture("nostopdialog");
-    FAIL() << "no run-step dialog";
-  }
-  Pause(300);
-  ASSERT_TRUE(ClickAt(OnGui([&] { return GlobalRect(step()->sbRun2); })));
-  ASSERT_TRUE(WaitFor([&] { return step() && step()->Busy(); }, 5000)) << "the replacement did not start";
+  TFormEditControl2* step = StepDialogWaiting("nostopdialog");
+  ASSERT_NE(step, nullptr) << "no run-step dialog";
+  ASSERT_TRUE(ClickAt(OnGui([step] { return GlobalRect(step->sbRun2); })));
+  ASSERT_TRUE(WaitFor([] { return Modal<TFormEditControl2>() && Modal<TFormEditControl2>()->Busy(); }, 5000))
+      << "the replacement did not start";
   Pause(200);
   ASSERT_TRUE(Xdo("key Escape"));
   if (!WaitFor([] { return Modal<QMessageBox>() != nullptr && Modal<QMessageBox>()->isVisible(); }, 30000)) {
@@ -579,11 +588,7 @@ TEST_F(RealDisplay, ARunEndedWithZakonchitIsNotAnsweredByNotFound) {
   StartReplacement("кот", "\"пёс\"");
   if (HasFatalFailure()) return;
   const auto step = [] { return Modal<TFormEditControl2>(); };
-  if (!WaitFor([&] { return step() && step()->isVisible() && !step()->Busy(); })) {
-    KeepPicture("nostepdialog");
-    FAIL() << "no run-step dialog";
-  }
-  Pause(300);
+  ASSERT_NE(StepDialogWaiting("nostepdialog"), nullptr) << "no run-step dialog";
   ASSERT_TRUE(ClickAt(OnGui([&] { return GlobalRect(step()->bbCancel); })));
   ASSERT_TRUE(WaitFor([&] { return !step() || !step()->isVisible(); }, 5000)) << "the dialog stays";
   // Whatever would come, comes within these seconds.

@@ -8,7 +8,6 @@
 
 #include <QAction>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QStatusBar>
 #include <QImage>
 #include <QProcess>
@@ -18,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "app/tests/SpecSetFromMenu.h"
 #include "SpecSetRun.h"
 #include "app/Registration.h"
 #include "editor/FormShowFile2.h"
@@ -25,7 +25,6 @@
 #include "foundation/FileIO.h"
 #include "foundation/FormShowFile1.h"
 #include "foundation/ProgramFolder.h"
-#include "foundation/RadioGroup.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/testing/ModalDriver.h"
 #include "foundation/testing/TestSupport.h"
@@ -142,22 +141,9 @@ TEST(SpecSetPdfWiring, WithARangeShownThePdfIsOfferedForTheRangeWithoutAQuestion
   ASSERT_TRUE(WriteFileAtomic(source, kDocument));
   TFormShowFile2* editor = ShowInEditor(source);
   ASSERT_NE(editor, nullptr);
-  {
-    // Page 2 only, chosen in the page-range dialog.
-    ModalDriver driver;
-    driver.Then([](QWidget* w) {
-      auto* range = qobject_cast<TFormSelectDocShow*>(w);
-      ASSERT_NE(range, nullptr);
-      QRadioButton* given = range->rgSelectSpan->Item(1);
-      QTest::mouseClick(given, Qt::LeftButton, {}, QPoint(4, given->height() / 2));
-      range->edSpan->setFocus();
-      QTest::keyClicks(range->edSpan, QStringLiteral("2"));
-      QTest::mouseClick(range->bbOk, Qt::LeftButton);
-    });
-    ASSERT_TRUE(TypesetFromMenu(editor));
-    ASSERT_EQ(driver.Left(), 0u);
-    ASSERT_EQ(SpecShowChoice.SelectSpan, 1);
-  }
+  // Page 2 only, chosen in the page-range dialog.
+  ASSERT_TRUE(ShowSpecSetPageRange(editor, QStringLiteral("2")));
+  ASSERT_EQ(SpecShowChoice.SelectSpan, 1);
 
   const std::string pdf = ProgramFile("Вторая страница.pdf");
   std::error_code ec;

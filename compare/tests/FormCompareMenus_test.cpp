@@ -671,8 +671,9 @@ TEST_F(FormCompareMenusTest, ACountOfAFragmentStoppedByEscTellsNoCount) {
     }
   };
   std::optional<TEveryCheck> everyCheck(std::in_place);
-  for (int check : {1, 2, 3, 5, 8, 13, 21, 34}) {
-    SCOPED_TRACE("Esc at check " + std::to_string(check));
+  // The count of "кот" in file 2, Esc coming at the given check from the start (0: none); what
+  // the boxes said.
+  const auto countWithEscAt = [&](int check) {
     ModalDriver driver;
     driver.Then([&](QWidget* dialog) {
       auto* d = static_cast<TFormMatchFiles*>(dialog);
@@ -680,29 +681,23 @@ TEST_F(FormCompareMenusTest, ACountOfAFragmentStoppedByEscTellsNoCount) {
       d->edInpfil2->setText(ToQt(fb));
       d->rgShowResItems->button(1)->click();
       d->mmFrSch->setPlainText(QStringLiteral("кот"));
-      TestUi().escAfter = TestUi().escChecks + check;
+      if (check > 0) TestUi().escAfter = TestUi().escChecks + check;
       QTest::mouseClick(d->bbOK, Qt::LeftButton);
     });
     TestUi().Clear();
     Item(w, "hmComp_12")->trigger();
     TestUi().escAfter = -1;
     TestUi().ResetEsc();
-    EXPECT_EQ(TestUi().Texts("message"), std::vector<std::string>{"Процесс сравнения файлов прерван"});
     EXPECT_EQ(driver.Unexpected(), 0);
+    return TestUi().Texts("message");
+  };
+  for (int check : {1, 2, 3, 5, 8, 13, 21, 34}) {
+    SCOPED_TRACE("Esc at check " + std::to_string(check));
+    EXPECT_EQ(countWithEscAt(check), std::vector<std::string>{"Процесс сравнения файлов прерван"});
   }
   everyCheck.reset();
   // Not stopped, it counts every one.
-  ModalDriver driver;
-  driver.Then([&](QWidget* dialog) {
-    auto* d = static_cast<TFormMatchFiles*>(dialog);
-    d->edInpfil2->setText(ToQt(fb));
-    d->rgShowResItems->button(1)->click();
-    d->mmFrSch->setPlainText(QStringLiteral("кот"));
-    QTest::mouseClick(d->bbOK, Qt::LeftButton);
-  });
-  TestUi().Clear();
-  Item(w, "hmComp_12")->trigger();
-  EXPECT_EQ(TestUi().Texts("message"), std::vector<std::string>{"Найдено фрагментов: 100"});
+  EXPECT_EQ(countWithEscAt(0), std::vector<std::string>{"Найдено фрагментов: 100"});
 }
 
 // "Найти" of F2's popup searches F2 through the edit dialog's page "Поиск": the find is marked
