@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QMenu>
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QTabWidget>
 #include <QToolBar>
 
 #include <algorithm>
@@ -35,6 +37,7 @@
 #include "typeset/FormPageSetup.h"
 #include "typeset/FormSelectDocShow.h"
 #include "typeset/FormShowFileC.h"
+#include "typeset/FormSpecSetParams.h"
 #include "typeset/SpecLinks.h"
 #include "typeset/SpecPrinter.h"
 #include "typeset/SpecViewerImage.h"
@@ -51,8 +54,9 @@ std::string Cp1251Path(const fs::path& path) {
 bool ViewerInFront() { return QApplication::activeModalWidget() == FormShowFileC; }
 
 // The open file typeset from the editor's menu "Спецнабор" -> "Просмотр и печать": the font hint
-// of a first run answered, all pages chosen in the page-range dialog; the viewer in front.
-void TypesetFromTheMenu() {
+// of a first run answered, all pages chosen in the page-range dialog (or the range given, "В
+// заданном диапазоне"); the viewer in front.
+void TypesetFromTheMenu(const char* range = nullptr) {
   Later([] { FormShowFile2->findChild<QAction*>(QStringLiteral("hmShowFile"))->trigger(); });
   bool rangeAsked = false;
   for (int i = 0; i < 3 && !rangeAsked; ++i) {
@@ -60,7 +64,13 @@ void TypesetFromTheMenu() {
       break;
     if (OnGui([] { return Modal<QMessageBox>() != nullptr; })) AnswerMessage();
     else if (OnGui([] { return Modal<TFormSelectDocShow>() != nullptr; }))
-      rangeAsked = Answer<TFormSelectDocShow>([](TFormSelectDocShow* d) { d->bbOk->click(); });
+      rangeAsked = Answer<TFormSelectDocShow>([range](TFormSelectDocShow* d) {
+        if (range) {
+          d->rgSelectSpan->Item(1)->click();
+          d->edSpan->setText(ToQt(range));
+        }
+        d->bbOk->click();
+      });
     else break;
   }
   const bool shown =
@@ -232,6 +242,47 @@ TEST_F(RealDisplay, ThePageViewerAndItsPdfShowTheTextAndTheWheelScrolls) {
   QImage page(QString::fromStdString(picture.string() + ".png"));
   ASSERT_FALSE(page.isNull());
   EXPECT_GT(Ink(page, page.rect(), QColor(255, 255, 255)), 3000) << "the PDF's page has no text";
+}
+
+// A document of several pages typeset with only its second page shown: the viewer's "PDF-файл",
+// pressed with the mouse, asks nothing (a file of all pages cannot be made while a range is
+// shown); the parameters window comes up on its page tab with the range given and "PDF-файл"
+// ticked, and its "PDF-файл" writes that one page. With KORVIX_DISPLAY_SHOTS set the parameters
+// window's picture is kept as rangepdf-params.png.
+TEST_F(RealDisplay, WithARangeShownTheViewersPdfOffersTheRangeWithoutAQuestion) {
+  std::vector<std::string> source = {"[h1]Диапазон страниц"};
+  for (int i = 1; i <= 60; ++i)
+    source.push_back("[p]Абзац номер " + std::to_string(i) +
+                     ". Страницы документа стоят в окне одна под другой, текст набран обычным шрифтом и "
+                     "занимает несколько строк на странице.[/p]");
+  const fs::path file = g_home / "range.txt";
+  ASSERT_TRUE(WriteBytes(file, Lines(source)));
+  OpenInEditor(file);
+  TypesetFromTheMenu("2");
+  if (HasFatalFailure()) return;
+  Pause(300);
+  ASSERT_TRUE(ClickAt(OnGui([] { return GlobalRect(FormShowFileC->ToolBar1->widgetForAction(FormShowFileC->tbSave)); })));
+  const auto params = [] { return Modal<TFormSpecSetParams>(); };
+  if (!WaitFor([] { return QApplication::activeModalWidget() != FormShowFileC; }) || !OnGui(params)) {
+    KeepPicture("rangepdf");
+    FAIL() << "not the parameters window: "
+           << (OnGui([] { return Modal<QMessageBox>() != nullptr; }) ? AnswerMessage() : std::string("nothing came"));
+  }
+  ASSERT_TRUE(WaitFor([&] { return params() && params()->isVisible(); }));
+  Pause(300);
+  KeepPicture("rangepdf-params");
+  EXPECT_TRUE(OnGui([&] { return params()->pcParams->currentWidget() == params()->tsNumPagePrn; }));
+  EXPECT_TRUE(OnGui([&] { return params()->cbCrtPdf->isChecked(); }));
+  EXPECT_EQ(OnGui([&] { return params()->rgSelectSpan->ItemIndex(); }), 1);
+  EXPECT_EQ(OnGui([&] { return FromQt(params()->edSpan->text()); }), "2");
+  ASSERT_TRUE(ClickAt(OnGui([&] { return GlobalRect(params()->bbPrintPages); })));
+  const fs::path pdf = g_home / "range.pdf";
+  ASSERT_TRUE(AnswerFileDialog(pdf)) << "no file dialog for the PDF";
+  ASSERT_TRUE(WaitFor([&] { return fs::exists(pdf) && fs::file_size(pdf) > 0 && ViewerInFront(); }, 60000))
+      << "no PDF written";
+  Pause(500);
+  EXPECT_EQ(std::system(("pdfinfo '" + pdf.string() + "' | grep -q '^Pages: *1$'").c_str()), 0)
+      << "not the one page of the range";
 }
 
 // A generated report (a contents of bookmark links, headings, numbered lists with nested bulleted
