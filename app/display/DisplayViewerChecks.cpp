@@ -65,10 +65,9 @@ void TypesetFromTheMenu(const char* range = nullptr) {
     if (OnGui([] { return Modal<QMessageBox>() != nullptr; })) AnswerMessage();
     else if (OnGui([] { return Modal<TFormSelectDocShow>() != nullptr; }))
       rangeAsked = Answer<TFormSelectDocShow>([range](TFormSelectDocShow* d) {
-        if (range) {
-          d->rgSelectSpan->Item(1)->click();
-          d->edSpan->setText(ToQt(range));
-        }
+        // The dialog keeps the choice of its last showing: "Все" is chosen again.
+        d->rgSelectSpan->Item(range ? 1 : 0)->click();
+        if (range) d->edSpan->setText(ToQt(range));
         d->bbOk->click();
       });
     else break;
