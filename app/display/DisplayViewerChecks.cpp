@@ -78,6 +78,16 @@ void TypesetFromTheMenu(const char* range = nullptr) {
   ASSERT_TRUE(shown) << "the page viewer did not open";
 }
 
+// A marked-up document: the heading, then numbered paragraphs of a few lines each.
+std::string ParagraphsDocument(const std::string& heading, int paragraphs) {
+  std::vector<std::string> source = {"[h1]" + heading};
+  for (int i = 1; i <= paragraphs; ++i)
+    source.push_back("[p]Абзац номер " + std::to_string(i) +
+                     ". Страницы документа стоят в окне одна под другой, текст набран обычным шрифтом и "
+                     "занимает несколько строк на странице.[/p]");
+  return Lines(source);
+}
+
 // The viewer's "PDF-файл": all pages, the file typed into the save dialog.
 void SaveViewerPdf(const fs::path& pdf) {
   Later([] { FormShowFileC->tbSaveClick(); });
@@ -197,13 +207,8 @@ TEST_F(RealDisplay, ThePageViewerAndItsPdfShowTheTextAndTheWheelScrolls) {
   const fs::path exchange = g_home / "_tmp.txt";
   const std::string table = Lines({"1\tзапрос\tответ\t"});
   ASSERT_TRUE(WriteBytes(exchange, table));
-  std::vector<std::string> source = {"[h1]Просмотр документа"};
-  for (int i = 1; i <= 40; ++i)
-    source.push_back("[p]Абзац номер " + std::to_string(i) +
-                     ". Страницы документа стоят в окне одна под другой, текст набран обычным шрифтом и "
-                     "занимает несколько строк на странице.[/p]");
   const fs::path file = g_home / "document.txt";
-  ASSERT_TRUE(WriteBytes(file, Lines(source)));
+  ASSERT_TRUE(WriteBytes(file, ParagraphsDocument("Просмотр документа", 40)));
   OpenInEditor(file);
   TypesetFromTheMenu();
   if (HasFatalFailure()) return;
@@ -249,13 +254,8 @@ TEST_F(RealDisplay, ThePageViewerAndItsPdfShowTheTextAndTheWheelScrolls) {
 // ticked, and its "PDF-файл" writes that one page. With KORVIX_DISPLAY_SHOTS set the parameters
 // window's picture is kept as rangepdf-params.png.
 TEST_F(RealDisplay, WithARangeShownTheViewersPdfOffersTheRangeWithoutAQuestion) {
-  std::vector<std::string> source = {"[h1]Диапазон страниц"};
-  for (int i = 1; i <= 60; ++i)
-    source.push_back("[p]Абзац номер " + std::to_string(i) +
-                     ". Страницы документа стоят в окне одна под другой, текст набран обычным шрифтом и "
-                     "занимает несколько строк на странице.[/p]");
   const fs::path file = g_home / "range.txt";
-  ASSERT_TRUE(WriteBytes(file, Lines(source)));
+  ASSERT_TRUE(WriteBytes(file, ParagraphsDocument("Диапазон страниц", 60)));
   OpenInEditor(file);
   TypesetFromTheMenu("2");
   if (HasFatalFailure()) return;

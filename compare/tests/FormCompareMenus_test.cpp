@@ -73,21 +73,32 @@ class FormCompareMenusTest : public ::testing::Test {
     StrucRec.CaretX = (10 + column) * StrucRec.CharWidth + 1;
     StrucRec.CaretY = row * StrucRec.RowHeight + 1;
   }
-  // The file fa open in the editor with its first character deleted, then "Сравнить построчно"
-  // of fa and fb, the question to write the edit first answered.
-  void CompareEditedFile(ModalDriver& driver, const std::string& fa, const std::string& fb, UiAnswer answer) {
+  // The file fa open in the editor with its first character deleted.
+  void ShowEditedFile(const std::string& fa) {
     ASSERT_TRUE(w->ShowFile(fa));
     QTest::keyClick(w->pbInfo, Qt::Key_Delete);
-    driver.Then([fa, fb](QWidget* dialog) {
+    ASSERT_TRUE(StrucRec.Modified);
+  }
+  // The comparison item of the menu "Сравнение" over fa and fb, the question to write the edit
+  // first answered; the dialog's "OK" pressed, or its "Выйти".
+  void CompareDialog(ModalDriver& driver, const char* item, const std::string& fa, const std::string& fb,
+                     UiAnswer answer, bool compare = true) {
+    driver.Then([fa, fb, compare](QWidget* dialog) {
       auto* d = static_cast<TFormMatchFiles*>(dialog);
       d->edInpfil1->setText(ToQt(fa));
       d->edInpfil2->setText(ToQt(fb));
-      d->bbOK->click();
+      QTest::mouseClick(compare ? d->bbOK : d->bbCancel, Qt::LeftButton);
     });
     TestUi().Clear();
     TestUi().answers = {answer};
-    Item(w, "hmComp_1")->trigger();
-    ASSERT_TRUE(CompareRec.Active);
+    Item(w, item)->trigger();
+    ASSERT_EQ(CompareRec.Active, compare);
+  }
+  // ShowEditedFile, then "Сравнить построчно" of fa and fb.
+  void CompareEditedFile(ModalDriver& driver, const std::string& fa, const std::string& fb, UiAnswer answer) {
+    ShowEditedFile(fa);
+    if (HasFatalFailure()) return;
+    CompareDialog(driver, "hmComp_1", fa, fb, answer);
   }
   // Esc with F1 changed: "Да" to saving it, and the save dialog's proposal fa taken.
   void LeaveSavingF1As(const std::string& fa) {
@@ -502,21 +513,12 @@ TEST_F(FormCompareMenusTest, LeavingAComparisonShowsTheEditorsStatusAgain) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.item) + (c.compared ? ": compared, then left with Esc" : ": the dialog left with Выйти"));
     const std::string fa = CanonicalFilePath(WriteProgramFile("a" + std::to_string(n++) + ".txt", "abc\r\nдва\r\n"));
-    ASSERT_TRUE(w->ShowFile(fa));
-    QTest::keyClick(w->pbInfo, Qt::Key_Delete);
+    ShowEditedFile(fa);
     const std::vector<std::string> before = EditorPanels(w);
     ASSERT_EQ(before[2], "  Модиф.");
     ModalDriver driver;
-    driver.Then([&](QWidget* dialog) {
-      auto* d = static_cast<TFormMatchFiles*>(dialog);
-      d->edInpfil1->setText(ToQt(fa));
-      d->edInpfil2->setText(ToQt(fb));
-      QTest::mouseClick(c.compared ? d->bbOK : d->bbCancel, Qt::LeftButton);
-    });
-    TestUi().Clear();
-    TestUi().answers = {UiAnswer::No};
-    Item(w, c.item)->trigger();
-    ASSERT_EQ(CompareRec.Active, c.compared);
+    CompareDialog(driver, c.item, fa, fb, UiAnswer::No, c.compared);
+    if (HasFatalFailure()) return;
     if (c.compared) QTest::keyClick(w->pbInfo, Qt::Key_Escape);
     ASSERT_FALSE(CompareRec.Active);
     EXPECT_EQ(StrucRec.ViewMode, 0);
@@ -549,21 +551,11 @@ TEST_F(FormCompareMenusTest, SaveAsUnderTheFilesOwnNameWritesTheFile) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.item) + (c.compared ? " after a comparison" : ""));
     const std::string fa = CanonicalFilePath(WriteProgramFile("own" + std::to_string(n++) + ".txt", "abc\r\nдва\r\n"));
-    ASSERT_TRUE(w->ShowFile(fa));
-    QTest::keyClick(w->pbInfo, Qt::Key_Delete);
-    ASSERT_TRUE(StrucRec.Modified);
+    ShowEditedFile(fa);
     ModalDriver driver;
     if (c.compared) {
-      driver.Then([&](QWidget* dialog) {
-        auto* d = static_cast<TFormMatchFiles*>(dialog);
-        d->edInpfil1->setText(ToQt(fa));
-        d->edInpfil2->setText(ToQt(fb));
-        QTest::mouseClick(d->bbOK, Qt::LeftButton);
-      });
-      TestUi().Clear();
-      TestUi().answers = {UiAnswer::No};
-      Item(w, "hmComp_1")->trigger();
-      ASSERT_TRUE(CompareRec.Active);
+      CompareDialog(driver, "hmComp_1", fa, fb, UiAnswer::No);
+      if (HasFatalFailure()) return;
       QTest::keyClick(w->pbInfo, Qt::Key_Escape);
       ASSERT_FALSE(CompareRec.Active);
       ASSERT_TRUE(StrucRec.Modified);
