@@ -173,12 +173,28 @@ void WriteEnd(const TCompareState& st, bool anyEntry, TProtocolOut& out) {
   return StartWorkProtocol(!st.ProtocolNew);
 }
 
-bool Stopped(TCompareState& st) {
-  if (!st.StopRequest && !Ui().EscPressed()) return false;
+// Esc pressed, or the dialog closed, while the protocol is written: nothing more is compared.
+bool Stopped(TCompareState& st) { return st.StopRequest || Ui().EscPressed(); }
+
+// A stopped comparison's protocol ends with the stop and how far the comparison got (reached:
+// "Сравнено строк: N из M", or nothing where it cannot be told), so that the protocol shown
+// afterwards never reads as complete; it is on disk before the box tells of the stop.
+void EndStoppedProtocol(TCompareState& st, TProtocolOut& out, const std::string& reached) {
+  out.Line("");
+  out.Line(TranslateStr("Процесс сравнения файлов прерван"));
+  if (!reached.empty()) out.Line(reached);
+  const bool written = out.Flush();
+  st.ProtocolOn = false;
   Ui().Status("");
   Ui().Progress(0, 0, "");
   ShowMsg(TranslateStr("Процесс сравнения файлов прерван"), 1);
-  return true;
+  if (!written) ReportProtocolNotWritten(out);
+}
+
+// "Сравнено строк: N из M" (or "байт") for a stop after done of total.
+std::string ReachedText(bool binary, std::int64_t done, std::int64_t total) {
+  return TranslateStr(binary ? "Сравнено байт:" : "Сравнено строк:") + " " + std::to_string(done) + " " +
+         TranslateStr("из") + " " + std::to_string(total);
 }
 
 // The end of the protocol; true when the whole protocol is on disk, false when it could not be
@@ -300,7 +316,7 @@ class TRunWriter {
 
 // The entries of both files streamed to the protocol; true when streamed to the end or when the
 // protocol failed (its end then reports it), false when stopped by Esc (reported).
-[[nodiscard]] bool StreamBinary(TCompareState& st, TProtocolOut& out, bool& anyEntry) {
+[[nodiscard]] bool StreamBinary(TCompareState& st, TProtocolOut& out, bool& anyEntry, std::string& reached) {
   TBlockReader a(st.Cmp1.Pieces), b(st.Cmp2.Pieces);
   const TPos s1 = st.Cmp1.Pieces.Size(), s2 = st.Cmp2.Pieces.Size();
   const TPos common = std::min(s1, s2);
@@ -314,7 +330,12 @@ class TRunWriter {
   };
   TPos at = 0;
   while (at < common) {
-    if (Stopped(st)) return false;
+    if (Stopped(st)) {
+      runs.Close();
+      if (started) out.Line("");
+      reached = ReachedText(true, at, common);
+      return false;
+    }
     // A protocol that can no longer be written takes nothing more: the rest is not compared.
     if (out.Failed()) break;
     Ui().Progress(static_cast<int>(at >> 10), static_cast<int>(common >> 10) + 1, TranslateStr("1(2) этап:"));
@@ -345,7 +366,7 @@ class TRunWriter {
   return true;
 }
 
-[[nodiscard]] bool StreamText(TCompareState& st, TProtocolOut& out, bool& anyEntry) {
+[[nodiscard]] bool StreamText(TCompareState& st, TProtocolOut& out, bool& anyEntry, std::string& reached) {
   TLineReader a(st.Cmp1.Pieces), b(st.Cmp2.Pieces);
   std::string t1, t2;
   const std::int64_t lines = std::min(st.Cmp1.LineCount, st.Cmp2.LineCount);
@@ -353,7 +374,10 @@ class TRunWriter {
   TDiffEntry e;
   for (std::int64_t line = 1; line <= lines; ++line) {
     if ((line & 0x3FFF) == 1) {
-      if (Stopped(st)) return false;
+      if (Stopped(st)) {
+        reached = ReachedText(false, line - 1, lines);
+        return false;
+      }
       Ui().Progress(static_cast<int>(a.Position() >> 10), static_cast<int>(total >> 10) + 1, TranslateStr("1(2) этап:"));
     }
     if (out.Failed()) break;
@@ -381,10 +405,11 @@ bool WriteLineCompareProtocol(TCompareState& st) {
   TProtocolOut out(StartProtocol(st));
   WriteHeader(st, out);
   bool anyEntry = false;
-  const bool streamed = st.Binary() ? StreamBinary(st, out, anyEntry) : StreamText(st, out, anyEntry);
+  std::string reached;
+  const bool streamed =
+      st.Binary() ? StreamBinary(st, out, anyEntry, reached) : StreamText(st, out, anyEntry, reached);
   if (!streamed) {
-    out.Flush();
-    st.ProtocolOn = false;
+    EndStoppedProtocol(st, out, reached);
     return false;
   }
   Ui().Progress(0, 0, TranslateStr("2(2) этап:"));
@@ -460,7 +485,10 @@ namespace {
 bool WriteLineCompareProtocolByPages(TCompareState& st) {
   TProtocolOut out(StartProtocol(st));
   WriteHeader(st, out);
-  if (!WriteEntriesByPages(st, out, true)) return false;
+  if (!WriteEntriesByPages(st, out, true)) {
+    EndStoppedProtocol(st, out, std::string());
+    return false;
+  }
   return Finish(st, !st.DiffGrid.empty(), out);
 }
 

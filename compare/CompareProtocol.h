@@ -48,7 +48,8 @@ void ReportProtocolNotWritten(const TProtocolOut& out);
 // The protocol step of the comparison by lines: both files are streamed through the pairing
 // rules of the pages and each entry is written when it is complete. True when the protocol was
 // written to its end; false when stopped by Esc ("Процесс сравнения файлов прерван"; what was
-// written stays) or when the protocol file could not be written (reported).
+// written stays, ended by a line of the stop and how far the comparison got) or when the
+// protocol file could not be written (reported).
 [[nodiscard]] bool WriteLineCompareProtocol(TCompareState& st);
 // The same by drawing every page off screen with collecting into DiffGrid and writing the list
 // afterwards: the form the streaming pass is held equal to.

@@ -236,6 +236,14 @@ bool BackwardMayCutContext(const std::string& context) {
   return false;
 }
 
+TReplaceStop ReplaceStopTexts(bool finishedByUser, std::int64_t line, std::int64_t lines) {
+  const std::string how = Tr(finishedByUser ? "Процесс поиска/замены контекстов закончен пользователем"
+                                            : "Процесс поиска/замены контекстов прерван по Esc");
+  const std::string where = Tr("Замена остановлена на строке") + " " + std::to_string(line) + " " + Tr("из") + " " +
+                            std::to_string(lines);
+  return {how + kCrLf + where, how + ". " + where};
+}
+
 std::string NotFoundText(const std::string& context) {
   return Tr("Контекст ") + "\"" + DoubleAmpersands(context) + "\"" + kCrLf + Tr("больше не найден!");
 }
@@ -370,6 +378,9 @@ void RunEditorSearchStep(TStrucRec& rec) {
   // A run ended by "Закончить", Esc or an error did not run out of finds.
   const int endStep = EDR ? EDR->StepMode : 0;
   const bool cutShort = mode == 1 && EDR && (EDR->FinishedByUser || endStep == StepStop);
+  // Where a run stopped inside a step (Esc, or "Закончить" pressed while it ran) stood.
+  const std::int64_t stopLine = EDR ? EDR->LineNumber : 0;
+  const bool finishedByUser = EDR && EDR->FinishedByUser;
   if (EDR && EDR->FoundLine > 0 && (mode == 0 || !LineEndReplaceRun)) {
     rec.SelFirstLine = rec.SelLastLine = EDR->FoundLine;
     rec.SelFirstCol = EDR->FoundFirstCol;
@@ -393,15 +404,25 @@ void RunEditorSearchStep(TStrucRec& rec) {
   if (EditorFileRewrite) TakeRewrittenText(rec, workFile, found && whole);
   LineEndReplaceRun = EditorFileRewrite = false;
   RecordRunEdits(rec);
+  ReplaceTableReady = false;
   // A failed rewrite was reported once; the text stands as before the rewrite. The user reads
   // the message over the text the run left.
+  if (endStep == StepStop) {
+    // A stopped replacement did not reach the end of the text: a user who saves now must know
+    // that the rest is as it was. Told once, whichever check saw the stop.
+    const TReplaceStop told = ReplaceStopTexts(finishedByUser, stopLine, rec.LineCount);
+    if (whole) {
+      ShowEditorText();
+      ShowMsg(told.Box, 1);
+    }
+    Status(4, told.Status);
+    return;
+  }
   if (whole && !cutShort) {
     ShowEditorText();
     ShowMsg(NotFoundText(FirstSearchContext), 4);
   }
-  ReplaceTableReady = false;
-  Status(4, Tr(endStep == StepStop ? "Процесс поиска/замены контекстов прерван"
-                                   : "Процесс поиска/замены контекстов закончен"));
+  Status(4, Tr("Процесс поиска/замены контекстов закончен"));
 }
 
 bool FindNextContext(TStrucRec& rec, int panelWidth) {
@@ -497,6 +518,7 @@ bool CountContextOccurrences(TStrucRec& rec, const std::string& context, bool ig
   // The view is wide enough that no find shifts it: the caret stands right behind each find.
   const int wide = 1 << 24;
   bool ok = BeginEditorSearch(rec, 0) == TSearchStart::Ran;
+  bool stopped = false;
   std::int64_t lastLine = 0;
   TPos lastCol = 0;
   while (ok && rec.SelFirstLine > 0 && rec.SelFirstLine <= rec.LineCount) {
@@ -506,18 +528,21 @@ bool CountContextOccurrences(TStrucRec& rec, const std::string& context, bool ig
     lastCol = rec.SelFirstCol;
     ++count;
     if (Ui().EscPressed()) {
-      ok = false;
+      stopped = true;
       break;
     }
     FindNextContext(rec, wide);
     ok = NextEditorSearch(rec) == TSearchStart::Ran;
   }
+  // A search stopped by Esc before its next find counted only the text before the stop.
+  stopped = stopped || (ok && SearchStopped);
   ResetSelection(rec);
   rec.SelFirstLine = rec.SelLastLine = 0;
   SearchPages[0] = kept;
   FirstSearchContext = keptFirst;
   SearchTableReady = false;
-  return ok;
+  SearchStopped = stopped;
+  return ok && !stopped;
 }
 
 TContextFind ContextStyleSearchStep(TStrucRec& rec, const TContextStyleRequest& request, TContextSearchAct act,

@@ -82,7 +82,8 @@ bool ContinueReplace(TStrucRec& rec, int panelWidth);
 
 // The occurrences of a context in the record's text, counted by the search run from the start of
 // the text to its end (each found context, then on from behind it); false when the run was
-// refused or stopped by Esc. The search page's table and options are put back afterwards.
+// refused or stopped by Esc (SearchStopped tells which: count then holds only the occurrences
+// before the stop). The search page's table and options are put back afterwards.
 bool CountContextOccurrences(TStrucRec& rec, const std::string& context, bool ignoreCase, std::int64_t& count);
 
 // After the editor opened a file: both tables emptied and not ready, the run forgotten.
@@ -94,6 +95,14 @@ bool TableSearchesLineEnds(const ContextTable& table);
 bool BackwardMayCutContext(const std::string& context);
 // The message that nothing more was found ("&" doubled as the message box shows it).
 std::string NotFoundText(const std::string& context);
+// What a replacement stopped inside a step tells: by Esc, or ended by "Закончить" while the rest
+// of the text was being replaced, at line of lines. The box's two lines, and the same on one
+// line for the status panel.
+struct TReplaceStop {
+  std::string Box;
+  std::string Status;
+};
+TReplaceStop ReplaceStopTexts(bool finishedByUser, std::int64_t line, std::int64_t lines);
 
 // One step of the styling by a context (ContextStyleSearch of the editor) over the editor's
 // search: the search page's table becomes the one row of the context for "Начать", "Дальше"

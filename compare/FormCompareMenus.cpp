@@ -241,7 +241,8 @@ void RunCompareDialog(TFormShowFile2* form, int page) {
     dialog = GetFormMatchFiles();
     result = dialog->exec();
   }
-  if (result == mrCancel) {
+  const bool cancelled = result == mrCancel;
+  if (cancelled) {
     GetFormMatchFiles()->done(mrAbort);
     // Left outside a comparison view (a fragment of file 1 was being chosen): Esc with the open
     // request 5 brings the editor's own file back.
@@ -252,6 +253,13 @@ void RunCompareDialog(TFormShowFile2* form, int page) {
     }
   }
   if (page == 1) form->DrawView();
+  // No comparison came of the dialog ("Выйти", or a comparison that was stopped): the editor's
+  // file is shown with its status again (the comparison by fragments had emptied the panels for
+  // its own), not with the hint to return from a comparison.
+  if (cancelled && rec.ViewMode <= 2 && !rec.FileName.empty()) {
+    form->SetPanelText(4, "");
+    form->ShowEditStatus();
+  }
   RefreshCompareCommands(form);
 }
 

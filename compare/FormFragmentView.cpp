@@ -120,7 +120,15 @@ bool CountFragmentInFile(TFormShowFile2* form, const std::string& name2, const T
     counted = CountContextInEditorText(rec, context, options.Options.IgnoreCase, count);
   }
   form->UnparkActiveFile();
-  if (!counted) return false;
+  if (!counted) {
+    // Stopped by Esc, the count holds only the text before the stop: it is not told as the
+    // count of the file. (A refusal has said why.)
+    if (SearchStopped) {
+      Ui().ResetEsc();  // this Esc is used up here
+      ShowMsg(TranslateStr("Процесс сравнения файлов прерван"), 1);
+    }
+    return false;
+  }
   Ui().Status("");
   ShowMsg(count > 0 ? TranslateStr("Найдено фрагментов: ") + std::to_string(count) : TranslateStr("Фрагмент не найден"),
           4);

@@ -118,8 +118,9 @@ void RaiseContextError(const ContextError& error);
 bool Raise(const ContextStatus& status);
 
 // A walk stopped by Esc, or by the user's press while a step runs. Shown as a context error,
-// except while a run that tells its own stop once it is over is on (the page block's runs:
-// their status line and box say what stopped them, "Закончить" and a pause included), so that
-// one press never brings two boxes, nor a box of Esc for a press that was no Esc.
+// except while a run that tells its own stop once it is over is on (the page block's runs and
+// the editor's search and replacement: their status line and box say what stopped them,
+// "Закончить" and a pause included), so that one press never brings two boxes, nor a box of Esc
+// for a press that was no Esc.
 void RaiseEscStop();
 extern bool EscStopToldByRun;

@@ -97,8 +97,9 @@ void TFormShowFile2::hmSaveAsClick(const std::string& variant) {
       chosen.empty())
     return;
   chosen = CanonicalFilePath(chosen);
-  if (chosen == rec.FileName) return;
-  if (!MayReplace(chosen)) return;
+  // The file's own name, as the dialog proposes it, is saved to as "Сохранить" saves (in the code
+  // page the item names): replacing the file with its own text needs no question.
+  if (chosen != rec.FileName && !MayReplace(chosen)) return;
   const int code = variant == "hmSaveAsWin" ? 0 : variant == "hmSaveAsKoi" ? 1 : variant == "hmSaveAsDos" ? 2 : -1;
   if (!SaveEditorFile(rec, rec.FileName, chosen, code)) return;
   SetPanelText(4, Tr("Файл ") + ShortenPath(chosen, 30) + Tr(" сохранен"));

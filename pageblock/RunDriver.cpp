@@ -1134,10 +1134,11 @@ void RunEditSession() {
   if (!EDR) return;
   ++RunDepth;
   {
-    // The page block's runs tell a stop themselves at their end; the editor's and the
-    // self-test's are told by the walk that stopped.
+    // The page block's runs and the editor's tell a stop themselves once it is over (the
+    // editor with how far its replacement got), whichever check saw the key: the scan of a line
+    // or the check between lines. The self-test's is told by the walk that stopped.
     const bool toldBefore = EscStopToldByRun;
-    EscStopToldByRun = !EDR->EditorDriven && !EDR->NoPageStatus;
+    EscStopToldByRun = EDR->EditorDriven || !EDR->NoPageStatus;
     Session session(*EDR);
     session.Run();
     EscStopToldByRun = toldBefore;

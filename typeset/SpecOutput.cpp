@@ -398,8 +398,9 @@ enum class PassEnd { Done, Esc, Error, SinkFailed };
 // its levels, widths and label columns are those the viewer shows: an odd page of a range that
 // starts with the end of a nested list, or a table's continued part after a page left inside a
 // list, is drawn as the viewer draws it.
+// tellStop false: a stop by Esc is told by the caller, once it has cleared up after it.
 PassEnd RunOutputLoop(const PrinterPage& printer, const std::vector<int>& pages, PageSink& sink,
-                      const std::string& stopNote = {}) {
+                      bool tellStop = true) {
   SpecRunState& r = SpecRun();
   OutputPages images(printer);
   SetSpecTarget(images.Target());
@@ -426,7 +427,7 @@ PassEnd RunOutputLoop(const PrinterPage& printer, const std::vector<int>& pages,
       if (SpecEditorGauge) SpecEditorGauge(2, 0, 0);
     }
   } hideGauge;
-  SpecStopCheck stop(2, stopNote);
+  SpecStopCheck stop(2, std::string(), tellStop);
   int follows = 0;  // the page whose end the drawing state in force is (0: the document's start)
   for (size_t k = 0; k < pages.size(); ++k) {
     if (stop.Stop(static_cast<int>(k) + 1, static_cast<int>(pages.size()))) return PassEnd::Esc;
@@ -514,21 +515,28 @@ bool PrintPages(const std::vector<int>& pages) {
     PrinterSink sink(*printer, *painter, sheet, std::max(1, copies), [&count, &of](int n) {
       TellPrintStatus(count + "; " + TranslateStr("Печать страницы:") + " " + std::to_string(n) + of);
     });
-    end = RunOutputLoop(page, pages, sink, stopNote);
+    end = RunOutputLoop(page, pages, sink, false);
     printed = sink.pagesPut;
   }
   links.Restore();
   ReleaseSpecPageImage();
   if (end == PassEnd::Error || end == PassEnd::SinkFailed || (end == PassEnd::Esc && !file.empty())) {
+    // The job's work file (of a file the size of the whole print) goes before anything is told.
     printer->Abort();
     printer->End();
     TellPrintStatus(end == PassEnd::Esc ? TranslateStr("Процесс печати прерван по Esc") : std::string());
+    if (end == PassEnd::Esc) TellSpecStop(stopNote);
     if (end == PassEnd::Error) ShowGenerationError();
     if (end == PassEnd::SinkFailed) ShowPrinterError(std::string());
     return false;
   }
-  // After Esc the pages drawn so far are printed.
-  if (!printer->End()) {
+  // After Esc the pages drawn so far are printed, then the stop is told.
+  const bool ended = printer->End();
+  if (end == PassEnd::Esc) {
+    TellPrintStatus(TranslateStr("Процесс печати прерван по Esc"));
+    TellSpecStop(stopNote);
+  }
+  if (!ended) {
     TellPrintStatus(std::string());
     ShowPrinterError(std::string());
     return false;

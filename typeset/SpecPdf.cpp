@@ -318,19 +318,15 @@ SpecPdfEnd WriteSpecPdfFile(const std::string& path, const std::vector<int>& pag
 void SaveSpecSetPdf(bool askAllPages) {
   TSpecSetParams& params = SpecSetParams;
   if (askAllPages) {
-    const UiAnswer answer =
-        Ui().Ask(TranslateStr("Хотите создать PDF-файл для всех страниц?"), std::string(), BtnYes | BtnNo, UiAnswer::Yes);
-    if (answer == UiAnswer::No) {
+    // While the viewer shows a range of pages, a file of all pages cannot be made: nothing is
+    // asked, and the range is offered as the answer No offers it.
+    const bool rangeShown = SpecShowChoice.SelectSpan == 1;
+    if (rangeShown || Ui().Ask(TranslateStr("Хотите создать PDF-файл для всех страниц?"), std::string(),
+                               BtnYes | BtnNo, UiAnswer::Yes) == UiAnswer::No) {
       params.SelectSpan = 1;
       params.CreatePdf = true;
       params.Span = SpecShowChoice.Span;
       if (SpecPdfChooseRange) SpecPdfChooseRange();
-      return;
-    }
-    if (SpecShowChoice.SelectSpan == 1) {
-      ShowMsg(TranslateStr("Создать PDF-файл для всех страниц нельзя,") + "\r\n" +
-                  TranslateStr("т.к. был задан диапазон страниц показа."),
-              4);
       return;
     }
     params.SelectSpan = 0;

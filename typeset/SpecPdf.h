@@ -28,11 +28,13 @@ SpecPdfEnd WriteSpecPdfFile(const std::string& path, const std::vector<int>& pag
                             std::string& error, const std::function<void(int pagesDone)>& progress = {});
 
 // The command "Сохранить спецнабор как PDF-файл": with askAllPages (the viewer's button) first
-// "Хотите создать PDF-файл для всех страниц?"; then the save dialog, the question before
-// replacing a file, the writing with its progress ("Число страниц: N; Генерация PDF страницы:
-// k из K; остановить - Esc" after each page, K the pages chosen) and its final count, and the
-// finished file opened. Without askAllPages (the parameters window's "PDF-файл") the pages the parameters
-// choose are written (SpecOutputPages: the range, its even or its odd pages), no other.
+// "Хотите создать PDF-файл для всех страниц?" (not while the viewer shows a range of pages, of
+// which only the range can be written: the range is then offered at once, as No offers it);
+// then the save dialog, the question before replacing a file, the writing with its progress
+// ("Число страниц: N; Генерация PDF страницы: k из K; остановить - Esc" after each page, K the
+// pages chosen) and its final count, and the finished file opened. Without askAllPages (the
+// parameters window's "PDF-файл") the pages the parameters choose are written
+// (SpecOutputPages: the range, its even or its odd pages), no other.
 void SaveSpecSetPdf(bool askAllPages);
 
 // ---- Registration points ----

@@ -32,9 +32,13 @@ bool SpecStopCheck::Stop(int position, int max) {
   }
   if (!r.SpecSetAbort) return false;
   Ui().ResetEsc();  // this Esc is used up here
-  ShowMsg(TranslateStr("Пороцесс генерации прерван по Esc") + (note_.empty() ? std::string() : "\r\n" + note_), 4);
   r.StoppedByEsc = true;
+  if (tellNow_) TellSpecStop(note_);
   return true;
+}
+
+void TellSpecStop(const std::string& note) {
+  ShowMsg(TranslateStr("Пороцесс генерации прерван по Esc") + (note.empty() ? std::string() : "\r\n" + note), 4);
 }
 
 void SpecRunState::Reset() { *this = SpecRunState(); }

@@ -221,20 +221,26 @@ void ResetSpecRun();
 extern int SpecEventIntervalMs;
 
 // The check a pass makes before each line: at most every SpecEventIntervalMs it asks for Esc
-// (which sets SpecSetAbort) and moves its gauge. True when the pass must stop: the stop message
-// "Пороцесс генерации прерван по Esc" is then shown (with the note, on lines of its own, when
-// one is given: what the stop leaves behind) and StoppedByEsc set.
+// (which sets SpecSetAbort) and moves its gauge. True when the pass must stop: StoppedByEsc is
+// set and the stop told (TellSpecStop with the note), unless the caller tells it itself once
+// it has cleared up what the stop leaves behind (tellNow false).
 class SpecStopCheck {
  public:
-  explicit SpecStopCheck(int gauge, std::string note = {}) : gauge_(gauge), note_(std::move(note)) {}
+  explicit SpecStopCheck(int gauge, std::string note = {}, bool tellNow = true)
+      : gauge_(gauge), note_(std::move(note)), tellNow_(tellNow) {}
   bool Stop(int position, int max);
 
  private:
   int gauge_;
   std::string note_;
+  bool tellNow_;
   QElapsedTimer since_;
   bool first_ = true;
 };
+
+// The stop message "Пороцесс генерации прерван по Esc", with the note on lines of its own when
+// one is given (what the stop leaves behind).
+void TellSpecStop(const std::string& note);
 
 // ---- Registration points ----
 // The page-range dialog: shown with the page count, it gives the range text; false for Cancel.

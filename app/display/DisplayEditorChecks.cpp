@@ -68,6 +68,18 @@ void StartReplacement(const std::string& search, const std::string& replace) {
   })) << "no search window";
 }
 
+// The run-step dialog of a replacement once it waits for an answer, given a moment on the
+// screen; null (a picture kept under the name) when it did not come.
+TFormEditControl2* StepDialogWaiting(const char* picture) {
+  const auto step = [] { return Modal<TFormEditControl2>(); };
+  if (!WaitFor([&] { return step() && step()->isVisible() && !step()->Busy(); })) {
+    KeepPicture(picture);
+    return nullptr;
+  }
+  Pause(300);
+  return OnGui(step);
+}
+
 // Runs a comparison through the editor's menu and the filled comparison dialog.
 void Compare(const char* item, const fs::path& a, const fs::path& b) {
   Later([item] { FormShowFile2->findChild<QAction*>(QLatin1String(item))->trigger(); });
@@ -454,6 +466,116 @@ TEST_F(RealDisplay, ALongLineSteppedThroughShowsEachFindInItsPlace) {
   EXPECT_FALSE(OnGui([] { return StrucRec.Modified; }));
 }
 
+// "До конца текущего файла" over a long file, stopped by Esc typed on the keyboard while it runs: a
+// box on the screen says that the replacement stopped and at which line, and once the editor has
+// the keyboard again its status says the same (not the size of a selection); the text is
+// replaced before that line and not after it.
+TEST_F(RealDisplay, AReplacementToTheEndStoppedByEscSaysWhereItStopped) {
+  constexpr int kLines = 1500000;
+  const fs::path file = g_home / "stopped.txt";
+  {
+    std::string text;
+    text.reserve(static_cast<size_t>(kLines) * 24);
+    for (int n = 1; n <= kLines; ++n) text += Lines({"строка " + std::to_string(n) + " кот"});
+    ASSERT_TRUE(WriteBytes(file, text));
+  }
+  OpenInEditor(file);
+  StartReplacement("кот", "\"пёс\"");
+  if (HasFatalFailure()) return;
+  TFormEditControl2* step = StepDialogWaiting("nostopdialog");
+  ASSERT_NE(step, nullptr) << "no run-step dialog";
+  ASSERT_TRUE(ClickAt(OnGui([step] { return GlobalRect(step->sbRun2); })));
+  ASSERT_TRUE(WaitFor([] { return Modal<TFormEditControl2>() && Modal<TFormEditControl2>()->Busy(); }, 5000))
+      << "the replacement did not start";
+  Pause(200);
+  ASSERT_TRUE(Xdo("key Escape"));
+  if (!WaitFor([] { return Modal<QMessageBox>() != nullptr && Modal<QMessageBox>()->isVisible(); }, 30000)) {
+    KeepPicture("stopnobox");
+    FAIL() << "no box after Esc";
+  }
+  const QString box = QString::fromStdString(AnswerMessage());
+  EXPECT_TRUE(box.contains(ToQt("Процесс поиска/замены контекстов прерван по Esc"))) << box.toStdString();
+  const QString where = ToQt("Замена остановлена на строке ");
+  const qsizetype at = box.indexOf(where);
+  ASSERT_GE(at, 0) << box.toStdString();
+  const QString place = box.mid(at + where.size()).trimmed();
+  const int stopped = place.section(QLatin1Char(' '), 0, 0).toInt();
+  EXPECT_EQ(place, QString::number(stopped) + ToQt(" из ") + QString::number(kLines));
+  ASSERT_GT(stopped, 1);
+  ASSERT_LT(stopped, kLines);
+  ASSERT_TRUE(WaitFor([] { return FormShowFile2->isActiveWindow(); }, 5000)) << "the editor did not come back";
+  Pause(500);
+  EXPECT_EQ(OnGui([] { return FormShowFile2->PanelText(4); }),
+            "Процесс поиска/замены контекстов прерван по Esc. Замена остановлена на строке " + std::to_string(stopped) +
+                " из " + std::to_string(kLines));
+  // The line before the stop replaced, the one after it as it was.
+  const auto lineText = [](int n) {
+    return OnGui([n] {
+      TLineInfo info;
+      return StrucRec.Pieces.Line(n, info) ? StrucRec.Pieces.Read(info.Start, info.Length) : std::string();
+    });
+  };
+  EXPECT_EQ(lineText(stopped - 1), Lines({"строка " + std::to_string(stopped - 1) + " пёс"}));
+  EXPECT_EQ(lineText(stopped + 1), Lines({"строка " + std::to_string(stopped + 1) + " кот"}));
+  // Left unsaved, so the editor closes at the end without a question.
+  OnGui([] { StrucRec.Modified = false; });
+}
+
+// A file changed in the editor: "Сравнить пофрагментно ..." left with "Выйти", and a comparison
+// by lines left with Esc, "Нет" each time to writing the file first. Afterwards the editor's
+// status shows the file again as before (its character's code, the caret's place, "Модиф."),
+// and Shift+F2 "Сохранить как ..." with the name the save dialog proposes, the file's own,
+// writes the file and takes "Модиф." away.
+TEST_F(RealDisplay, AfterAComparisonTheStatusIsBackAndSaveAsWritesTheFileItself) {
+  const fs::path a = g_home / "cr_work.txt", b = g_home / "cr_other.txt";
+  ASSERT_TRUE(WriteBytes(a, Lines({"первая строка", "вторая"})));
+  ASSERT_TRUE(WriteBytes(b, Lines({"первая", "вторая"})));
+  OpenInEditor(a);
+  ASSERT_TRUE(Xdo("key Delete"));
+  ASSERT_TRUE(WaitFor([] { return StrucRec.Modified; }, 5000)) << "the key did not reach the text";
+  const auto panels = [] {
+    return OnGui([] {
+      std::vector<std::string> texts;
+      for (int i = 0; i < 4; ++i) texts.push_back(FormShowFile2->PanelText(i));
+      return texts;
+    });
+  };
+  const std::vector<std::string> before = panels();
+  ASSERT_EQ(before[2], "  Модиф.");
+  const auto dialogAfterNo = [&](const char* item, bool compare) {
+    Later([item] { FormShowFile2->findChild<QAction*>(QLatin1String(item))->trigger(); });
+    ASSERT_TRUE(Answer<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::No)->click(); }))
+        << "no question to write the file first";
+    ASSERT_TRUE(Answer<TFormMatchFiles>([&](TFormMatchFiles* d) {
+      d->edInpfil1->setText(QString::fromStdString(a.string()));
+      d->edInpfil2->setText(QString::fromStdString(b.string()));
+      (compare ? d->bbOK : d->bbCancel)->click();
+    })) << "no comparison dialog";
+  };
+  dialogAfterNo("hmComp_11", false);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(WaitFor([] { return !Modal<TFormMatchFiles>(); })) << "the dialog stays";
+  Pause(300);
+  EXPECT_EQ(panels(), before) << "after \"Выйти\"";
+  dialogAfterNo("hmComp_1", true);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(WaitFor([] { return CompareRec.Active && !Modal<TFormMatchFiles>(); })) << "the comparison did not start";
+  EndComparison();
+  if (HasFatalFailure()) return;
+  Pause(300);
+  EXPECT_EQ(panels(), before) << "after the comparison";
+  ASSERT_TRUE(Xdo("key shift+F2"));
+  ASSERT_TRUE(AnswerFileDialog(a)) << "no save dialog";
+  if (!WaitFor([] { return !StrucRec.Modified; }, 5000)) {
+    KeepPicture("saveasown");
+    FAIL() << "not saved";
+  }
+  std::ifstream in(a, std::ios::binary);
+  const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(written, Lines({"ервая строка", "вторая"}));
+  EXPECT_EQ(OnGui([] { return FormShowFile2->PanelText(2); }), "");
+}
+
 // "Закончить" pressed with the mouse in the run-step dialog of a replacement ends the run as the
 // user's: no box comes to say that the context was not found, and the text stays as it was. The
 // find the run stood at does not stay marked once the editor has the keyboard again: no line is
@@ -466,11 +588,7 @@ TEST_F(RealDisplay, ARunEndedWithZakonchitIsNotAnsweredByNotFound) {
   StartReplacement("кот", "\"пёс\"");
   if (HasFatalFailure()) return;
   const auto step = [] { return Modal<TFormEditControl2>(); };
-  if (!WaitFor([&] { return step() && step()->isVisible() && !step()->Busy(); })) {
-    KeepPicture("nostepdialog");
-    FAIL() << "no run-step dialog";
-  }
-  Pause(300);
+  ASSERT_NE(StepDialogWaiting("nostepdialog"), nullptr) << "no run-step dialog";
   ASSERT_TRUE(ClickAt(OnGui([&] { return GlobalRect(step()->bbCancel); })));
   ASSERT_TRUE(WaitFor([&] { return !step() || !step()->isVisible(); }, 5000)) << "the dialog stays";
   // Whatever would come, comes within these seconds.

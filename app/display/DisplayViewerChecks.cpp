@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QMenu>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QTabWidget>
 #include <QToolBar>
 
 #include <algorithm>
@@ -36,6 +38,7 @@
 #include "typeset/FormPageSetup.h"
 #include "typeset/FormSelectDocShow.h"
 #include "typeset/FormShowFileC.h"
+#include "typeset/FormSpecSetParams.h"
 #include "typeset/SpecLinks.h"
 #include "typeset/SpecPrinter.h"
 #include "typeset/SpecViewerImage.h"
@@ -52,8 +55,9 @@ std::string Cp1251Path(const fs::path& path) {
 bool ViewerInFront() { return QApplication::activeModalWidget() == FormShowFileC; }
 
 // The open file typeset from the editor's menu "Спецнабор" -> "Просмотр и печать": the font hint
-// of a first run answered, all pages chosen in the page-range dialog; the viewer in front.
-void TypesetFromTheMenu() {
+// of a first run answered, all pages chosen in the page-range dialog (or the range given, "В
+// заданном диапазоне"); the viewer in front.
+void TypesetFromTheMenu(const char* range = nullptr) {
   Later([] { FormShowFile2->findChild<QAction*>(QStringLiteral("hmShowFile"))->trigger(); });
   bool rangeAsked = false;
   for (int i = 0; i < 3 && !rangeAsked; ++i) {
@@ -61,13 +65,28 @@ void TypesetFromTheMenu() {
       break;
     if (OnGui([] { return Modal<QMessageBox>() != nullptr; })) AnswerMessage();
     else if (OnGui([] { return Modal<TFormSelectDocShow>() != nullptr; }))
-      rangeAsked = Answer<TFormSelectDocShow>([](TFormSelectDocShow* d) { d->bbOk->click(); });
+      rangeAsked = Answer<TFormSelectDocShow>([range](TFormSelectDocShow* d) {
+        // The dialog keeps the choice of its last showing: "Все" is chosen again.
+        d->rgSelectSpan->Item(range ? 1 : 0)->click();
+        if (range) d->edSpan->setText(ToQt(range));
+        d->bbOk->click();
+      });
     else break;
   }
   const bool shown =
       WaitFor([] { return FormShowFileC && FormShowFileC->isVisible() && ViewerInFront(); }, 60000);
   if (!shown) KeepPicture("viewer");
   ASSERT_TRUE(shown) << "the page viewer did not open";
+}
+
+// A marked-up document: the heading, then numbered paragraphs of a few lines each.
+std::string ParagraphsDocument(const std::string& heading, int paragraphs) {
+  std::vector<std::string> source = {"[h1]" + heading};
+  for (int i = 1; i <= paragraphs; ++i)
+    source.push_back("[p]Абзац номер " + std::to_string(i) +
+                     ". Страницы документа стоят в окне одна под другой, текст набран обычным шрифтом и "
+                     "занимает несколько строк на странице.[/p]");
+  return Lines(source);
 }
 
 // The viewer's "PDF-файл": all pages, the file typed into the save dialog.
@@ -208,13 +227,8 @@ TEST_F(RealDisplay, ThePageViewerAndItsPdfShowTheTextAndTheWheelScrolls) {
   const fs::path exchange = g_home / "_tmp.txt";
   const std::string table = Lines({"1\tзапрос\tответ\t"});
   ASSERT_TRUE(WriteBytes(exchange, table));
-  std::vector<std::string> source = {"[h1]Просмотр документа"};
-  for (int i = 1; i <= 40; ++i)
-    source.push_back("[p]Абзац номер " + std::to_string(i) +
-                     ". Страницы документа стоят в окне одна под другой, текст набран обычным шрифтом и "
-                     "занимает несколько строк на странице.[/p]");
   const fs::path file = g_home / "document.txt";
-  ASSERT_TRUE(WriteBytes(file, Lines(source)));
+  ASSERT_TRUE(WriteBytes(file, ParagraphsDocument("Просмотр документа", 40)));
   OpenInEditor(file);
   TypesetFromTheMenu();
   if (HasFatalFailure()) return;
@@ -252,6 +266,42 @@ TEST_F(RealDisplay, ThePageViewerAndItsPdfShowTheTextAndTheWheelScrolls) {
   QImage page(QString::fromStdString(picture.string() + ".png"));
   ASSERT_FALSE(page.isNull());
   EXPECT_GT(Ink(page, page.rect(), QColor(255, 255, 255)), 3000) << "the PDF's page has no text";
+}
+
+// A document of several pages typeset with only its second page shown: the viewer's "PDF-файл",
+// pressed with the mouse, asks nothing (a file of all pages cannot be made while a range is
+// shown); the parameters window comes up on its page tab with the range given and "PDF-файл"
+// ticked, and its "PDF-файл" writes that one page. With KORVIX_DISPLAY_SHOTS set the parameters
+// window's picture is kept as rangepdf-params.png.
+TEST_F(RealDisplay, WithARangeShownTheViewersPdfOffersTheRangeWithoutAQuestion) {
+  const fs::path file = g_home / "range.txt";
+  ASSERT_TRUE(WriteBytes(file, ParagraphsDocument("Диапазон страниц", 60)));
+  OpenInEditor(file);
+  TypesetFromTheMenu("2");
+  if (HasFatalFailure()) return;
+  Pause(300);
+  ASSERT_TRUE(ClickAt(OnGui([] { return GlobalRect(FormShowFileC->ToolBar1->widgetForAction(FormShowFileC->tbSave)); })));
+  const auto params = [] { return Modal<TFormSpecSetParams>(); };
+  if (!WaitFor([] { return QApplication::activeModalWidget() != FormShowFileC; }) || !OnGui(params)) {
+    KeepPicture("rangepdf");
+    FAIL() << "not the parameters window: "
+           << (OnGui([] { return Modal<QMessageBox>() != nullptr; }) ? AnswerMessage() : std::string("nothing came"));
+  }
+  ASSERT_TRUE(WaitFor([&] { return params() && params()->isVisible(); }));
+  Pause(300);
+  KeepPicture("rangepdf-params");
+  EXPECT_TRUE(OnGui([&] { return params()->pcParams->currentWidget() == params()->tsNumPagePrn; }));
+  EXPECT_TRUE(OnGui([&] { return params()->cbCrtPdf->isChecked(); }));
+  EXPECT_EQ(OnGui([&] { return params()->rgSelectSpan->ItemIndex(); }), 1);
+  EXPECT_EQ(OnGui([&] { return FromQt(params()->edSpan->text()); }), "2");
+  ASSERT_TRUE(ClickAt(OnGui([&] { return GlobalRect(params()->bbPrintPages); })));
+  const fs::path pdf = g_home / "range.pdf";
+  ASSERT_TRUE(AnswerFileDialog(pdf)) << "no file dialog for the PDF";
+  ASSERT_TRUE(WaitFor([&] { return fs::exists(pdf) && fs::file_size(pdf) > 0 && ViewerInFront(); }, 60000))
+      << "no PDF written";
+  Pause(500);
+  EXPECT_EQ(std::system(("pdfinfo '" + pdf.string() + "' | grep -q '^Pages: *1$'").c_str()), 0)
+      << "not the one page of the range";
 }
 
 // A generated report (a contents of bookmark links, headings, numbered lists with nested bulleted

@@ -1,11 +1,13 @@
 #pragma once
 // The steps of the page viewer a user takes after "Просмотр и печать" (SpecSetRun.h): all pages
-// chosen in the page-range dialog, the viewer's "PDF-файл" for all pages, and its print button
+// or a range chosen in the page-range dialog, the viewer's "PDF-файл" for all pages, and its print button
 // printing all pages on Qt's PDF printer.
 #include <gtest/gtest.h>
 
 #include <QPrinter>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -13,6 +15,7 @@
 
 #include "app/tests/SpecSetRun.h"
 #include "foundation/FileIO.h"
+#include "foundation/RadioGroup.h"
 #include "foundation/testing/ModalDriver.h"
 #include "foundation/testing/TestSupport.h"
 #include "typeset/FormSelectDocShow.h"
@@ -26,6 +29,23 @@ inline bool ShowAllSpecSetPages(TFormShowFile2* editor) {
     auto* range = qobject_cast<TFormSelectDocShow*>(w);
     ASSERT_NE(range, nullptr);
     range->bbOk->click();
+  });
+  return TypesetFromMenu(editor) && driver.Left() == 0;
+}
+
+// "Просмотр и печать" with a range of pages: "В заданном диапазоне" chosen in the page-range
+// dialog and the range typed; true when the viewer shows the pages and the dialog was the one
+// window asked.
+inline bool ShowSpecSetPageRange(TFormShowFile2* editor, const QString& range) {
+  ModalDriver driver;
+  driver.Then([range](QWidget* w) {
+    auto* d = qobject_cast<TFormSelectDocShow*>(w);
+    ASSERT_NE(d, nullptr);
+    QRadioButton* given = d->rgSelectSpan->Item(1);
+    QTest::mouseClick(given, Qt::LeftButton, {}, QPoint(4, given->height() / 2));
+    d->edSpan->setFocus();
+    QTest::keyClicks(d->edSpan, range);
+    QTest::mouseClick(d->bbOk, Qt::LeftButton);
   });
   return TypesetFromMenu(editor) && driver.Left() == 0;
 }

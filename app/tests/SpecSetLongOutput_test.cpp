@@ -13,7 +13,9 @@
 #include <sys/stat.h>
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/Registration.h"
@@ -42,6 +44,21 @@ std::vector<std::string> Names(const std::string& folder) {
   std::sort(names.begin(), names.end());
   return names;
 }
+
+// The test's port, which also lists a folder as each box comes up: what the user finds there
+// while the box waits for an answer.
+class TFolderAtBoxPort : public QueuedUiPort {
+ public:
+  explicit TFolderAtBoxPort(std::string folder) : folder_(std::move(folder)) {}
+  std::vector<std::vector<std::string>> seen;
+  void Message(MsgKind kind, const std::string& text, const std::string& caption) override {
+    seen.push_back(Names(folder_));
+    QueuedUiPort::Message(kind, text, caption);
+  }
+
+ private:
+  std::string folder_;
+};
 
 class SpecSetLongOutput : public ::testing::Test {
  protected:
@@ -123,12 +140,16 @@ TEST_F(SpecSetLongOutput, APrintToAPdfFileStoppedByEscLeavesTheWholeOneAsItWas) 
   ASSERT_TRUE(ReadWholeFile(pdf, whole));
   const std::vector<std::string> names = Names(folder);
 
-  TestUi().Clear();
+  // The box comes once the print's work file (beside the file, as large as the print got) has
+  // gone: nothing of the stopped print waits beside the file while the box does.
+  SetUiPort(std::make_unique<TFolderAtBoxPort>(folder));
+  auto& port = dynamic_cast<TFolderAtBoxPort&>(TestUi());
   TestUi().escAfter = 5;
   Print(pdf);
   EXPECT_EQ(TestUi().Texts("message"),
             std::vector<std::string>{"Пороцесс генерации прерван по Esc\r\nPDF-файл не записан: " + pdf +
                                      "\r\n(прежний файл оставлен без изменений)"});
+  EXPECT_EQ(port.seen, std::vector<std::vector<std::string>>{names});
   std::string now;
   ASSERT_TRUE(ReadWholeFile(pdf, now));
   EXPECT_TRUE(now == whole) << now.size() << " bytes in place of " << whole.size();
@@ -137,10 +158,12 @@ TEST_F(SpecSetLongOutput, APrintToAPdfFileStoppedByEscLeavesTheWholeOneAsItWas) 
   // A new file stopped so is not made at all.
   const std::string fresh = folder + "новая печать.pdf";
   TestUi().Clear();
+  port.seen.clear();
   TestUi().escAfter = 5;
   Print(fresh);
   EXPECT_EQ(TestUi().Texts("message"),
             std::vector<std::string>{"Пороцесс генерации прерван по Esc\r\nPDF-файл не записан: " + fresh});
+  EXPECT_EQ(port.seen, std::vector<std::vector<std::string>>{names});
   EXPECT_FALSE(FileExists(fresh));
   EXPECT_EQ(Names(folder), names);
 

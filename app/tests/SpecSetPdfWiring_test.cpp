@@ -2,7 +2,8 @@
 // editor, "Просмотр и печать" from the menu "Спецнабор", the viewer's "PDF-файл" for all pages,
 // the file chosen in the save dialog. The PDF is read back by the readers a user has: it passes
 // qpdf's check, has the document's two pages in A4, one page picture each, the web link as a
-// link annotation, and the pages rendered by poppler show the typeset text.
+// link annotation, and the pages rendered by poppler show the typeset text. With a range of pages
+// shown, the viewer's "PDF-файл" offers the range at once.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -13,7 +14,10 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <filesystem>
+#include <string>
+#include <vector>
 
+#include "app/tests/SpecSetFromMenu.h"
 #include "SpecSetRun.h"
 #include "app/Registration.h"
 #include "editor/FormShowFile2.h"
@@ -26,6 +30,8 @@
 #include "foundation/testing/TestSupport.h"
 #include "typeset/FormSelectDocShow.h"
 #include "typeset/FormShowFileC.h"
+#include "typeset/FormSpecSetParams.h"
+#include "typeset/SpecParams.h"
 #include "typeset/SpecPdf.h"
 
 namespace fs = std::filesystem;
@@ -121,6 +127,55 @@ TEST(SpecSetPdfWiring, AMarkedUpTextTypesetToAPdfThatReadersAccept) {
   EXPECT_GT(second, 20);
   EXPECT_GT(first, second);
 
+  CloseEditor(editor);
+}
+
+// While the viewer shows a range of the document's pages, a file of all its pages cannot be made:
+// the viewer's "PDF-файл" asks nothing then. The parameters window comes up on its page tab with
+// the range shown, ready to write it as a PDF file, and its "PDF-файл" writes those pages.
+TEST(SpecSetPdfWiring, WithARangeShownThePdfIsOfferedForTheRangeWithoutAQuestion) {
+  if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty()) GTEST_SKIP() << "pdfinfo is missing";
+  RegisterKorvixParts();
+  SpecOpenPdfFile = [](const std::string&) {};
+  const std::string source = ProgramFile("склад.txt");
+  ASSERT_TRUE(WriteFileAtomic(source, kDocument));
+  TFormShowFile2* editor = ShowInEditor(source);
+  ASSERT_NE(editor, nullptr);
+  // Page 2 only, chosen in the page-range dialog.
+  ASSERT_TRUE(ShowSpecSetPageRange(editor, QStringLiteral("2")));
+  ASSERT_EQ(SpecShowChoice.SelectSpan, 1);
+
+  const std::string pdf = ProgramFile("Вторая страница.pdf");
+  std::error_code ec;
+  fs::remove(ToFsPath(pdf), ec);
+  TestUi().Clear();
+  TestUi().files.push_back(pdf);
+  struct {
+    bool pageTab = false, pdfTicked = false;
+    int choice = -1;
+    std::string span;
+  } offered;
+  // The viewer's "PDF-файл": the parameters window is the one window that comes.
+  ModalDriver driver;
+  driver.Then([&offered](QWidget* w) {
+    auto* params = qobject_cast<TFormSpecSetParams*>(w);
+    ASSERT_NE(params, nullptr);
+    offered = {params->pcParams->currentWidget() == params->tsNumPagePrn, params->cbCrtPdf->isChecked(),
+               params->rgSelectSpan->ItemIndex(), FromQt(params->edSpan->text())};
+    QTest::mouseClick(params->bbPrintPages, Qt::LeftButton);
+  });
+  FormShowFileC->tbSave->trigger();
+  EXPECT_EQ(driver.Left(), 0u);
+  EXPECT_EQ(driver.Unexpected(), 0);
+  EXPECT_EQ(TestUi().Texts("ask"), std::vector<std::string>{});
+  EXPECT_EQ(TestUi().Texts("message"), std::vector<std::string>{});
+  EXPECT_TRUE(offered.pageTab);
+  EXPECT_TRUE(offered.pdfTicked);
+  EXPECT_EQ(offered.choice, 1);
+  EXPECT_EQ(offered.span, "2");
+  const std::string info = Reader("pdfinfo", {QString::fromUtf8(Cp1251ToUtf8(pdf))});
+  EXPECT_NE(info.find("Pages:           1\n"), std::string::npos) << info;
+  FormShowFileC->close();
   CloseEditor(editor);
 }
 

@@ -6,8 +6,11 @@
 // "Найти" of a compared window with F3 going on.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -17,7 +20,12 @@
 #include <QComboBox>
 #include <QImage>
 #include <QTest>
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "compare/FormCompareMenus.h"
 #include "compare/FormCompareView.h"
@@ -25,17 +33,20 @@
 #include "compare/FormMatchFiles.h"
 #include "compare/FormUpdateFile2.h"
 #include "compare/LineCompare.h"
+#include "context/LineInterpreter.h"
 #include "editor/FormGotoNum.h"
 #include "editor/FormShowFile2.h"
 #include "editor/OpenFiles.h"
 #include "editor/ViewRenderer.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
+#include "foundation/FormShowFile1.h"
 #include "foundation/ModalResult.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/testing/ModalDriver.h"
 #include "foundation/testing/TestSupport.h"
+#include "pageblock/RunDriver.h"
 #include "support/CompareWindows.h"
 
 namespace fs = std::filesystem;
@@ -62,21 +73,32 @@ class FormCompareMenusTest : public ::testing::Test {
     StrucRec.CaretX = (10 + column) * StrucRec.CharWidth + 1;
     StrucRec.CaretY = row * StrucRec.RowHeight + 1;
   }
-  // The file fa open in the editor with its first character deleted, then "Сравнить построчно"
-  // of fa and fb, the question to write the edit first answered.
-  void CompareEditedFile(ModalDriver& driver, const std::string& fa, const std::string& fb, UiAnswer answer) {
+  // The file fa open in the editor with its first character deleted.
+  void ShowEditedFile(const std::string& fa) {
     ASSERT_TRUE(w->ShowFile(fa));
     QTest::keyClick(w->pbInfo, Qt::Key_Delete);
-    driver.Then([fa, fb](QWidget* dialog) {
+    ASSERT_TRUE(StrucRec.Modified);
+  }
+  // The comparison item of the menu "Сравнение" over fa and fb, the question to write the edit
+  // first answered; the dialog's "OK" pressed, or its "Выйти".
+  void CompareDialog(ModalDriver& driver, const char* item, const std::string& fa, const std::string& fb,
+                     UiAnswer answer, bool compare = true) {
+    driver.Then([fa, fb, compare](QWidget* dialog) {
       auto* d = static_cast<TFormMatchFiles*>(dialog);
       d->edInpfil1->setText(ToQt(fa));
       d->edInpfil2->setText(ToQt(fb));
-      d->bbOK->click();
+      QTest::mouseClick(compare ? d->bbOK : d->bbCancel, Qt::LeftButton);
     });
     TestUi().Clear();
     TestUi().answers = {answer};
-    Item(w, "hmComp_1")->trigger();
-    ASSERT_TRUE(CompareRec.Active);
+    Item(w, item)->trigger();
+    ASSERT_EQ(CompareRec.Active, compare);
+  }
+  // ShowEditedFile, then "Сравнить построчно" of fa and fb.
+  void CompareEditedFile(ModalDriver& driver, const std::string& fa, const std::string& fb, UiAnswer answer) {
+    ShowEditedFile(fa);
+    if (HasFatalFailure()) return;
+    CompareDialog(driver, "hmComp_1", fa, fb, answer);
   }
   // Esc with F1 changed: "Да" to saving it, and the save dialog's proposal fa taken.
   void LeaveSavingF1As(const std::string& fa) {
@@ -468,6 +490,206 @@ TEST_F(FormCompareMenusTest, AnEditorEditNotWrittenFirstIsKeptAndToldWhenTheComp
   EXPECT_EQ(Bytes(fa), "bc\r\nдва\r\n");
   EXPECT_FALSE(StrucRec.Modified);
   EXPECT_EQ(driver.Unexpected(), 0);
+}
+
+// The editor's status panels of a file changed there (the character's code, the caret's place,
+// "Модиф.", the typing mode, the message) as they read.
+std::vector<std::string> EditorPanels(TFormShowFile2* w) {
+  std::vector<std::string> panels;
+  for (int i = 0; i < 5; ++i) panels.push_back(w->PanelText(i));
+  return panels;
+}
+
+// A file changed in the editor and then compared by lines or by fragments ("Нет" to writing it
+// first), the comparison left with Esc, or its dialog left with "Выйти" before comparing: the
+// editor's status panels show the file again as they did before, "Модиф." among them.
+TEST_F(FormCompareMenusTest, LeavingAComparisonShowsTheEditorsStatusAgain) {
+  const std::string fb = WriteProgramFile("b.txt", "bc\r\nтри\r\n");
+  const struct {
+    const char* item;
+    bool compared;  // else the dialog is left with "Выйти"
+  } cases[] = {{"hmComp_1", false}, {"hmComp_1", true}, {"hmComp_11", false}, {"hmComp_11", true}};
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.item) + (c.compared ? ": compared, then left with Esc" : ": the dialog left with Выйти"));
+    const std::string fa = CanonicalFilePath(WriteProgramFile("a" + std::to_string(n++) + ".txt", "abc\r\nдва\r\n"));
+    ShowEditedFile(fa);
+    const std::vector<std::string> before = EditorPanels(w);
+    ASSERT_EQ(before[2], "  Модиф.");
+    ModalDriver driver;
+    CompareDialog(driver, c.item, fa, fb, UiAnswer::No, c.compared);
+    if (HasFatalFailure()) return;
+    if (c.compared) QTest::keyClick(w->pbInfo, Qt::Key_Escape);
+    ASSERT_FALSE(CompareRec.Active);
+    EXPECT_EQ(StrucRec.ViewMode, 0);
+    EXPECT_FALSE(w->ViewImage().isNull());
+    EXPECT_EQ(EditorPanels(w), before);
+    EXPECT_TRUE(StrucRec.Modified);
+    EXPECT_EQ(driver.Unexpected(), 0);
+    TestUi().answers = {UiAnswer::No};
+    w->hmClseClick();
+  }
+}
+
+// "Сохранить как ..." with the name its save dialog proposes, the file's own: the text is written
+// there, the file is no longer modified and the status says it was saved; in a fresh editor and
+// after a comparison had run over the changed file ("Нет" to writing it first, the comparison
+// left). The variants that write another code page convert the text in place.
+TEST_F(FormCompareMenusTest, SaveAsUnderTheFilesOwnNameWritesTheFile) {
+  const std::string fb = WriteProgramFile("b.txt", "bc\r\nтри\r\n");
+  const struct {
+    const char* item;
+    bool compared;
+    const char* written;
+    const char* codePage;  // the editor's afterwards: a file written in another is shown again from the disk
+  } cases[] = {
+      {"hmSaveAs", false, "bc\r\nдва\r\n", "WIN"},
+      {"hmSaveAs", true, "bc\r\nдва\r\n", "WIN"},
+      {"hmSaveAsKoi", true, "bc\r\n\xC4\xD7\xC1\r\n", "KOI"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.item) + (c.compared ? " after a comparison" : ""));
+    const std::string fa = CanonicalFilePath(WriteProgramFile("own" + std::to_string(n++) + ".txt", "abc\r\nдва\r\n"));
+    ShowEditedFile(fa);
+    ModalDriver driver;
+    if (c.compared) {
+      CompareDialog(driver, "hmComp_1", fa, fb, UiAnswer::No);
+      if (HasFatalFailure()) return;
+      QTest::keyClick(w->pbInfo, Qt::Key_Escape);
+      ASSERT_FALSE(CompareRec.Active);
+      ASSERT_TRUE(StrucRec.Modified);
+    }
+    TestUi().Clear();
+    TestUi().files.push_back(fa);
+    Item(w, c.item)->trigger();
+    EXPECT_EQ(TestUi().Texts("save"), std::vector<std::string>{fa});
+    EXPECT_EQ(TestUi().Texts("message"), std::vector<std::string>{});
+    EXPECT_EQ(Bytes(fa), c.written);
+    EXPECT_FALSE(StrucRec.Modified);
+    EXPECT_EQ(StrucRec.FileName, fa);
+    EXPECT_EQ(w->PanelText(2), "");
+    EXPECT_EQ(StrucRec.CodePage, c.codePage);
+    if (StrucRec.CodePage == "WIN") EXPECT_EQ(w->PanelText(4), "Файл " + ShortenPath(fa, 30) + " сохранен");
+    EXPECT_EQ(driver.Unexpected(), 0);
+    w->hmClseClick();
+  }
+}
+
+// A comparison by lines with its protocol, stopped by Esc while the protocol is written: the box
+// says so, and the protocol "Показать протокол" shows ends with the stop and how far the
+// comparison got, never as if complete; what it lists lies before that line.
+TEST_F(FormCompareMenusTest, AComparisonStoppedByEscEndsItsProtocolWithTheStop) {
+  constexpr int kLines = 40000;
+  std::string a, b;
+  for (int n = 1; n <= kLines; ++n) {
+    a += "строка " + std::to_string(n) + "\r\n";
+    b += "строка " + std::to_string(n) + (n % 1000 == 0 ? " иначе" : "") + "\r\n";
+  }
+  const std::string fa = WriteProgramFile("long1.txt", a), fb = WriteProgramFile("long2.txt", b);
+  ModalDriver driver;
+  driver.Then([&](QWidget* dialog) {
+    auto* d = static_cast<TFormMatchFiles*>(dialog);
+    d->edInpfil1->setText(ToQt(fa));
+    d->edInpfil2->setText(ToQt(fb));
+    if (!d->cbProt0->isChecked()) QTest::mouseClick(d->cbProt0, Qt::LeftButton, {}, QPoint(4, d->cbProt0->height() / 2));
+    // Esc comes at the protocol's second look for it, after its first lines are written.
+    TestUi().escAfter = TestUi().escChecks + 2;
+    QTest::mouseClick(d->bbOK, Qt::LeftButton);
+  });
+  TestUi().Clear();
+  Item(w, "hmComp_1")->trigger();
+  TestUi().escAfter = -1;
+  TestUi().ResetEsc();
+  EXPECT_EQ(TestUi().Texts("message"), std::vector<std::string>{"Процесс сравнения файлов прерван"});
+  ASSERT_FALSE(CompareRec.Active);
+
+  std::string shown;
+  driver.Then([&shown](QWidget* viewer) {
+    auto* f = qobject_cast<TFormShowFile1*>(viewer);
+    ASSERT_NE(f, nullptr);
+    shown = FromQt(f->mmInfo->toPlainText());
+    f->done(mrCancel);
+  });
+  // The menu "Сравнение" opened: its items are set as it drops down.
+  emit w->findChild<QMenu*>(QStringLiteral("hmComp"))->aboutToShow();
+  ASSERT_TRUE(Item(w, "hmComp_3")->isEnabled());
+  Item(w, "hmComp_3")->trigger();
+  EXPECT_EQ(driver.Left(), 0u);
+  EXPECT_EQ(driver.Unexpected(), 0);
+  std::vector<std::string> lines;
+  for (size_t at = 0; at <= shown.size();) {
+    const size_t end = std::min(shown.find('\n', at), shown.size());
+    lines.push_back(shown.substr(at, end - at));
+    at = end + 1;
+  }
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[lines.size() - 2], "Процесс сравнения файлов прерван");
+  const std::string reached = lines.back();
+  const std::string head = "Сравнено строк: ", tail = " из " + std::to_string(kLines);
+  ASSERT_EQ(reached.rfind(head, 0), 0u) << reached;
+  ASSERT_GT(reached.size(), head.size() + tail.size());
+  ASSERT_EQ(reached.substr(reached.size() - tail.size()), tail) << reached;
+  const int compared = std::stoi(reached.substr(head.size(), reached.size() - head.size() - tail.size()));
+  EXPECT_LT(compared, kLines);
+  EXPECT_EQ(shown.find("Конец сравнения файлов"), std::string::npos);
+  // Every line listed lies before the stop, and all of those are listed.
+  int listed = 0;
+  for (const std::string& line : lines)
+    if (line.rfind("Строка: ", 0) == 0) {
+      EXPECT_LE(std::stoi(line.substr(8)), compared) << line;
+      ++listed;
+    }
+  EXPECT_GT(listed, 0);
+  EXPECT_EQ(listed, compared / 1000);
+}
+
+// "Найти все вхождения фрагмента ..." shown "информационный" counts the fragment in file 2; stopped
+// by Esc while it counts (between finds, or inside the search for the next), it says that the
+// comparison was stopped and tells no count, which would hold only the text before the stop.
+TEST_F(FormCompareMenusTest, ACountOfAFragmentStoppedByEscTellsNoCount) {
+  std::string many;
+  for (int n = 1; n <= 300; ++n) many += "строка " + std::to_string(n) + (n % 3 == 0 ? " кот" : "") + "\r\n";
+  const std::string fb = WriteProgramFile("many.txt", many);
+  ASSERT_TRUE(w->ShowFile(WriteProgramFile("own.txt", "own\r\n")));
+  // The search looks for Esc at every line (and as it was once the test is over).
+  struct TEveryCheck {
+    TEveryCheck() { Set(std::chrono::milliseconds(0)); }
+    ~TEveryCheck() { Set(std::chrono::milliseconds(50)); }
+    static void Set(std::chrono::milliseconds interval) {
+      SetRunEventInterval(interval);
+      SetLineEventInterval(interval);
+    }
+  };
+  std::optional<TEveryCheck> everyCheck(std::in_place);
+  // The count of "кот" in file 2, Esc coming at the given check from the start (0: none); what
+  // the boxes said.
+  const auto countWithEscAt = [&](int check) {
+    ModalDriver driver;
+    driver.Then([&](QWidget* dialog) {
+      auto* d = static_cast<TFormMatchFiles*>(dialog);
+      d->edInpfil1->clear();
+      d->edInpfil2->setText(ToQt(fb));
+      d->rgShowResItems->button(1)->click();
+      d->mmFrSch->setPlainText(QStringLiteral("кот"));
+      if (check > 0) TestUi().escAfter = TestUi().escChecks + check;
+      QTest::mouseClick(d->bbOK, Qt::LeftButton);
+    });
+    TestUi().Clear();
+    Item(w, "hmComp_12")->trigger();
+    TestUi().escAfter = -1;
+    TestUi().ResetEsc();
+    EXPECT_EQ(driver.Unexpected(), 0);
+    return TestUi().Texts("message");
+  };
+  for (int check : {1, 2, 3, 5, 8, 13, 21, 34}) {
+    SCOPED_TRACE("Esc at check " + std::to_string(check));
+    EXPECT_EQ(countWithEscAt(check), std::vector<std::string>{"Процесс сравнения файлов прерван"});
+  }
+  everyCheck.reset();
+  // Not stopped, it counts every one.
+  EXPECT_EQ(countWithEscAt(0), std::vector<std::string>{"Найдено фрагментов: 100"});
 }
 
 // "Найти" of F2's popup searches F2 through the edit dialog's page "Поиск": the find is marked

@@ -23,7 +23,9 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "compare/EditorSearch.h"
@@ -478,6 +480,135 @@ TEST_F(EditorReplaceSteps, AnswersInOneLongLineWorkInProportionToTheLine) {
 }  // namespace
 
 namespace {
+
+// The test's port: at the program's n-th Esc check from now the user does something (presses a
+// button of the dialog while its step runs), as a press at that moment would come.
+class TActAtCheckPort : public QueuedUiPort {
+ public:
+  void ActAt(int checksFromNow, std::function<void()> action) {
+    at_ = escChecks + checksFromNow;
+    action_ = std::move(action);
+  }
+  // What was still to come is not done after all (its run ended before the check).
+  void CancelAction() {
+    at_ = -1;
+    action_ = nullptr;
+  }
+  bool EscPressed() override {
+    const bool esc = QueuedUiPort::EscPressed();
+    if (at_ >= 0 && escChecks >= at_) {
+      at_ = -1;
+      const std::function<void()> action = std::move(action_);
+      if (action) action();
+    }
+    return esc;
+  }
+
+ private:
+  int at_ = -1;
+  std::function<void()> action_;
+};
+
+// The run looks for Esc at every line and at every row of a line's scan.
+struct TEveryCheck {
+  TEveryCheck() {
+    SetRunEventInterval(std::chrono::milliseconds(0));
+    SetLineEventInterval(std::chrono::milliseconds(0));
+  }
+  ~TEveryCheck() {
+    SetRunEventInterval(std::chrono::milliseconds(50));
+    SetLineEventInterval(std::chrono::milliseconds(50));
+  }
+};
+
+// "До конца текущего файла" stopped while it runs, by Esc or by "Закончить", at whichever check
+// of the run the press comes (the scan of a line and the check between lines among them):
+// forward over a Windows-1251 text (rewritten through the run's work file), over a KOI8-R text,
+// and backward. One box and the status panel say that it stopped and at which line; the lines
+// the run passed before that line are replaced, those beyond it are as they were.
+TEST_F(EditorReplaceSteps, AReplacementToTheEndStoppedWhileItRunsSaysWhereItStopped) {
+  constexpr int kLines = 200;
+  // The text of kLines lines, and its lines as read from a text (without their line ends).
+  const auto textOf = [](const char* animal) {
+    std::string text;
+    for (int n = 1; n <= kLines; ++n) text += "строка " + std::to_string(n) + " " + animal + "\r\n";
+    return text;
+  };
+  const auto linesOf = [](const std::string& text) {
+    std::vector<std::string> lines;
+    for (size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
+      lines.push_back(text.substr(at, end - at));
+    return lines;
+  };
+  const std::string text = textOf("кот");
+  const struct {
+    const char* name;
+    const char* codeAction;  // the editor's "Кодировка" item the text is read in
+    int direction;
+    bool finish;  // "Закончить" pressed, else Esc
+  } cases[] = {
+      {"Esc, forward", "aWIN1251", SearchFromStart, false},
+      {"Закончить, forward", "aWIN1251", SearchFromStart, true},
+      {"Esc, forward over KOI8-R", "aKOI8r", SearchFromStart, false},
+      {"Esc, backward", "aWIN1251", SearchFromEnd, false},
+      {"Закончить, backward", "aWIN1251", SearchFromEnd, true},
+  };
+  SetUiPort(std::make_unique<TActAtCheckPort>());
+  auto& port = dynamic_cast<TActAtCheckPort&>(TestUi());
+  const TEveryCheck everyCheck;
+  int file = 0;
+  for (const auto& c : cases) {
+    const bool koi = std::string(c.codeAction) == "aKOI8r";
+    const auto coded = [koi](const std::string& s) { return koi ? Iconv(s, "CP1251", "KOI8-R") : s; };
+    const std::string original = coded(text);
+    const std::vector<std::string> before = linesOf(original), after = linesOf(coded(textOf("пёс")));
+    ASSERT_EQ(before.size(), static_cast<size_t>(kLines));
+    ASSERT_EQ(after.size(), static_cast<size_t>(kLines));
+    beforeSearch = [&] { w->Action(c.codeAction)->trigger(); };
+    for (int check = 1; check <= 8; ++check) {
+      SCOPED_TRACE(std::string(c.name) + ", at check " + std::to_string(check));
+      TestUi().Clear();
+      Replace("stop" + std::to_string(file++) + ".txt", original, ContextTable::OneRow("кот", "пёс"), c.direction,
+              [](TFormEditControl2* d, int) { return d->sbRun2; }, nullptr, [&](TFormEditControl2* d, int n) {
+                if (n > 0) return;
+                if (c.finish) port.ActAt(check, [d] { QTest::mouseClick(d->bbCancel, Qt::LeftButton); });
+                else TestUi().escAfter = TestUi().escChecks + check;
+              });
+      port.CancelAction();
+      const std::vector<std::string> messages = TestUi().Texts("message");
+      ASSERT_EQ(messages.size(), 1u) << (messages.empty() ? "" : messages.back());
+      const std::string how = c.finish ? "Процесс поиска/замены контекстов закончен пользователем"
+                                       : "Процесс поиска/замены контекстов прерван по Esc";
+      const std::string where = "Замена остановлена на строке ";
+      const std::string tail = " из " + std::to_string(kLines);
+      const std::string& box = messages[0];
+      ASSERT_EQ(box.rfind(how + "\r\n" + where, 0), 0u) << box;
+      ASSERT_TRUE(box.size() > tail.size() && box.compare(box.size() - tail.size(), tail.size(), tail) == 0) << box;
+      const std::string number = box.substr(how.size() + 2 + where.size(),
+                                            box.size() - tail.size() - how.size() - 2 - where.size());
+      const int stopped = std::stoi(number);
+      EXPECT_EQ(w->PanelText(4), how + ". " + where + number + tail);
+      // The lines the run passed are replaced, those beyond the line it stopped at are not; some
+      // are left as they were.
+      const std::vector<std::string> now = linesOf(Text());
+      ASSERT_EQ(now.size(), static_cast<size_t>(kLines));
+      int unchanged = 0;
+      for (int n = 1; n <= kLines; ++n) {
+        const std::string& got = now[static_cast<size_t>(n - 1)];
+        const bool replaced = got == after[static_cast<size_t>(n - 1)];
+        ASSERT_TRUE(replaced || got == before[static_cast<size_t>(n - 1)]) << n;
+        unchanged += !replaced;
+        const bool passed = c.direction == SearchFromStart ? n < stopped : n > stopped;
+        const bool beyond = c.direction == SearchFromStart ? n > stopped : n < stopped;
+        if (passed) EXPECT_TRUE(replaced) << "line " << n << " before the stop at " << stopped;
+        if (beyond) EXPECT_FALSE(replaced) << "line " << n << " after the stop at " << stopped;
+      }
+      EXPECT_GT(unchanged, 0);
+      EXPECT_TRUE(StrucRec.Modified);
+    }
+  }
+  beforeSearch = nullptr;
+}
 
 // The editor's replacement over a KOI8-R or 866 text, to the end of the text: a search character
 // the code page lacks finds nothing there (its box drawing is no quotation mark), a row that

@@ -201,7 +201,8 @@ TEST_F(EditorFiles, SaveAsKoi8WritesKoiBytesAndShowsTheFileInKoi) {
   EXPECT_NE(FromQt(Button(1)->text()).find("a-koi.txt"), std::string::npos);
   EXPECT_EQ(OpenFileCount, 1);
 
-  // Onto an existing file: "Нет" writes nothing; onto its own name nothing happens.
+  // Onto an existing file: "Нет" writes nothing. Onto its own name the file is written in the
+  // item's code page without a question (former fault: nothing was written and nothing said).
   const std::string other = WriteFile("other.txt", "keep");
   TestUi().files.push_back(other);
   TestUi().answers.push_back(UiAnswer::No);
@@ -209,9 +210,14 @@ TEST_F(EditorFiles, SaveAsKoi8WritesKoiBytesAndShowsTheFileInKoi) {
   EXPECT_EQ(Disk(other), "keep");
   ASSERT_FALSE(Asked().empty());
   EXPECT_NE(Asked().back().find("уже существует. Заменить его?"), std::string::npos);
+  const size_t asked = Asked().size();
   TestUi().files.push_back(target);
   w->hmSaveAsClick("hmSaveAsWin");
-  EXPECT_EQ(Disk(target), RecodeByTable("Я" + kText1, TabWinKoi));
+  EXPECT_EQ(Disk(target), "Я" + kText1);
+  EXPECT_EQ(Asked().size(), asked);
+  EXPECT_EQ(StrucRec.FileName, CanonicalFilePath(target));
+  EXPECT_EQ(StrucRec.CodePage, "WIN");
+  EXPECT_EQ(Text(), "Я" + kText1);
 }
 
 // "Сохранить как" another code page writes the characters of the text (box drawing too, where the

@@ -305,20 +305,26 @@ TEST_F(SpecPdf, SaveCommand) {
   EXPECT_TRUE(opened.empty());
   EXPECT_EQ(fs::last_write_time(pdf), written);
 
-  // A show range was given: all pages cannot be written.
+  // No: the parameters window takes the range for the user to give and confirm.
   TestUi().Clear();
-  SpecShowChoice.SelectSpan = 1;
-  TestUi().answers.push_back(UiAnswer::Yes);
-  SaveSpecSetPdf(true);
-  EXPECT_EQ(TestUi().Texts("message"),
-            std::vector<std::string>{"Создать PDF-файл для всех страниц нельзя,\r\nт.к. был задан диапазон страниц показа."});
-  // No: the parameters window takes the show range for the user to confirm.
-  TestUi().Clear();
-  SpecShowChoice.Span = "2-3";
   bool chosen = false;
   SpecPdfChooseRange = [&chosen] { chosen = true; };
   TestUi().answers.push_back(UiAnswer::No);
   SaveSpecSetPdf(true);
+  EXPECT_EQ(TestUi().Texts("ask"), std::vector<std::string>{"Хотите создать PDF-файл для всех страниц?"});
+  EXPECT_TRUE(chosen);
+  EXPECT_EQ(SpecSetParams.SelectSpan, 1);
+  EXPECT_TRUE(SpecSetParams.CreatePdf);
+  // A show range was given: a file of all pages cannot be made, so nothing is asked (former
+  // fault: "Да" was refused afterwards) and the show range is taken for the user to confirm.
+  TestUi().Clear();
+  chosen = false;
+  SpecSetParams.Span.clear();
+  SpecShowChoice.SelectSpan = 1;
+  SpecShowChoice.Span = "2-3";
+  SaveSpecSetPdf(true);
+  EXPECT_TRUE(TestUi().Texts("ask").empty());
+  EXPECT_TRUE(TestUi().Texts("message").empty());
   EXPECT_TRUE(chosen);
   EXPECT_EQ(SpecSetParams.SelectSpan, 1);
   EXPECT_EQ(SpecSetParams.Span, "2-3");
