@@ -6,6 +6,8 @@
 #include <QPdfWriter>
 #include <QProcess>
 
+#include "foundation/Fields.h"
+#include "foundation/FileIO.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
 
@@ -50,6 +52,21 @@ std::string PdfInfo(const std::string& pdf, const std::string& field) {
   if (start == std::string::npos) return {};
   const size_t end = info.find('\n', start);
   return Trim(info.substr(start + field.size() + 1, end == std::string::npos ? std::string::npos : end - start - field.size() - 1));
+}
+
+std::vector<std::vector<std::string>> PdfPictureList(const std::string& pdf) {
+  std::string out;
+  if (RunProgram(QStringLiteral("pdfimages"), {QStringLiteral("-list"), ToQt(pdf)}, out) != 0) return {};
+  // The header and a rule, then a row a picture.
+  const std::vector<std::string> rows = SplitLines(out);
+  std::vector<std::vector<std::string>> pictures;
+  for (size_t k = 2; k < rows.size(); ++k) {
+    std::vector<std::string> fields;
+    for (const std::string& f : SplitQuoteAware(rows[k], " "))
+      if (!f.empty()) fields.push_back(f);
+    if (!fields.empty()) pictures.push_back(fields);
+  }
+  return pictures;
 }
 
 QImage PdfPagePicture(const std::string& pdf, int page, const std::string& folder) {

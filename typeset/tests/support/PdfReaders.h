@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <string>
+#include <vector>
 
 // Runs a program: its exit code (-1 when it did not run to its end) and its standard output and
 // error (UTF-8).
@@ -17,6 +18,10 @@ QImage PdfPageRender(const std::string& pdf, int page, int dpi);
 
 // A field of pdfinfo's report ("Pages", "Page size", ...), trimmed.
 std::string PdfInfo(const std::string& pdf, const std::string& field);
+
+// The pictures of the PDF as `pdfimages -list` tells them, a row of fields each: page, number,
+// type, width, height, colour, components, bits, encoding ...; empty when it failed.
+std::vector<std::vector<std::string>> PdfPictureList(const std::string& pdf);
 
 // The picture the PDF holds on a page (the printed special-set page is one picture), as
 // pdfimages gives it, decoded into folder; a null image when there is none.
