@@ -20,10 +20,10 @@
 // Goals: pass 1 within 2 x groff's time; pass 1 + pass 2 within 5 x; the PDF within 1.5 x of
 // groff + gs; the PDF writer's peak within a few page pictures over its start, whatever the
 // length (under 400 MiB), and less than 20 MiB of it left after the writing.
+#include <malloc.h>
 #include <QCryptographicHash>
 #include <QGuiApplication>
 #include <QImage>
-#include <malloc.h>
 
 #include <cstdio>
 #include <ctime>
@@ -157,7 +157,7 @@ double StatusMiB(const char* field) {
 // The memory of one output stage (see the top of the file), in MiB.
 struct StageMemory {
   double before = 0, peak = 0, after = 0, trimmed = 0;
-  double heapInUse = 0, heapFree = 0;  // after the stage, before the trim: allocated, and free in the allocator
+  double heapInUse = 0, heapFree = 0;        // after the stage, before the trim: allocated, and free in the allocator
   double viewerBefore = 0, viewerAfter = 0;  // the viewer's page store
 };
 
@@ -187,10 +187,12 @@ StageMemory Measure(Stage&& stage, double& seconds) {
 }
 
 void PrintMemory(const char* stage, const StageMemory& m) {
-  std::printf("%-16s before %7.1f MiB, peak %7.1f (+%.1f), after %7.1f (+%.1f), after the allocator's trim %7.1f (+%.1f)\n",
-              stage, m.before, m.peak, m.peak - m.before, m.after, m.after - m.before, m.trimmed, m.trimmed - m.before);
-  std::printf("%-16s heap in use after %.1f MiB, free in the allocator %.1f MiB; viewer's page store %.1f -> %.1f MiB\n", "",
-              m.heapInUse, m.heapFree, m.viewerBefore, m.viewerAfter);
+  std::printf(
+      "%-16s before %7.1f MiB, peak %7.1f (+%.1f), after %7.1f (+%.1f), after the allocator's trim %7.1f (+%.1f)\n",
+      stage, m.before, m.peak, m.peak - m.before, m.after, m.after - m.before, m.trimmed, m.trimmed - m.before);
+  std::printf(
+      "%-16s heap in use after %.1f MiB, free in the allocator %.1f MiB; viewer's page store %.1f -> %.1f MiB\n", "",
+      m.heapInUse, m.heapFree, m.viewerBefore, m.viewerAfter);
 }
 
 double Rate(int pages, double seconds) { return seconds > 0 ? pages / seconds : 0; }

@@ -64,7 +64,8 @@ std::string Hex4(char16_t u) {
 // A text string of the file (outline titles, destination names): ASCII as it is, anything else
 // as UTF-16 with its byte-order mark, which every reader takes.
 std::string TextString(const std::string& cp1251) {
-  if (std::all_of(cp1251.begin(), cp1251.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) return cp1251;
+  if (std::all_of(cp1251.begin(), cp1251.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return cp1251;
   std::string out = "\xFE\xFF";
   for (const QChar c : ToQt(cp1251)) {
     out += static_cast<char>(c.unicode() >> 8);
@@ -147,7 +148,8 @@ void PdfPageWriter::Open(std::string& out, int n) {
 bool PdfPageWriter::PutStream(int n, const std::string& dictionary, std::string_view data) {
   std::string head;
   Open(head, n);
-  head += "<< " + dictionary + (dictionary.empty() ? "" : " ") + "/Length " + std::to_string(data.size()) + " >>\nstream\n";
+  head +=
+      "<< " + dictionary + (dictionary.empty() ? "" : " ") + "/Length " + std::to_string(data.size()) + " >>\nstream\n";
   return Put(head) && Put(data) && Put("\nendstream\nendobj\n");
 }
 
@@ -175,8 +177,8 @@ bool PdfPageWriter::PutFont() {
   const int encoding = NewObject(), toUnicode = NewObject();
   std::string out;
   Open(out, font_);
-  out += "<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman /Encoding " + Ref(encoding) +
-         " /ToUnicode " + Ref(toUnicode) + " /FirstChar 32 /LastChar 255 /Widths [";
+  out += "<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman /Encoding " + Ref(encoding) + " /ToUnicode " +
+         Ref(toUnicode) + " /FirstChar 32 /LastChar 255 /Widths [";
   for (int c = 32; c < 256; ++c) out += (c > 32 ? " " : "") + Num(widths_[c]);
   out += "] >>\nendobj\n";
   // The upper half by the glyph names of its characters; the lower half is the base encoding's.
@@ -208,7 +210,8 @@ bool PdfPageWriter::PutFont() {
   return PutDeflated(toUnicode, map);
 }
 
-bool PdfPageWriter::AddPage(std::string_view jpeg, const std::vector<PdfWord>& words, const std::vector<PdfLink>& links) {
+bool PdfPageWriter::AddPage(std::string_view jpeg, const std::vector<PdfWord>& words,
+                            const std::vector<PdfLink>& links) {
   int pixelWidth = 0, pixelHeight = 0;
   const int components = JpegFrame(jpeg, pixelWidth, pixelHeight);
   if (stop_ != PdfWriteStop::None) return false;
@@ -261,7 +264,9 @@ void PdfPageWriter::AddPlace(const std::string& key, double top, bool named) {
   if (!pages_.empty()) (named ? named_ : unnamed_).emplace(key, Place{static_cast<int>(pages_.size()) - 1, top});
 }
 
-void PdfPageWriter::AddOutlineEntry(const std::string& title, const std::string& key) { outline_.emplace_back(title, key); }
+void PdfPageWriter::AddOutlineEntry(const std::string& title, const std::string& key) {
+  outline_.emplace_back(title, key);
+}
 
 std::string PdfPageWriter::Destination(const Place& place) const {
   return "[" + Ref(pages_[static_cast<size_t>(place.page)].object) + " /FitH " + Num(height_ - place.top) + "]";
@@ -286,9 +291,9 @@ bool PdfPageWriter::Finish() {
       } else {
         continue;
       }
-      annotations += "\n<< /Type /Annot /Subtype /Link /Rect [" + Num(link.Left) + " " + Num(height_ - link.Bottom) + " " +
-                     Num(link.Right) + " " + Num(height_ - link.Top) + "] /Border [0 0 " + Num(link.Border) + "] " + action +
-                     " >>";
+      annotations += "\n<< /Type /Annot /Subtype /Link /Rect [" + Num(link.Left) + " " + Num(height_ - link.Bottom) +
+                     " " + Num(link.Right) + " " + Num(height_ - link.Top) + "] /Border [0 0 " + Num(link.Border) +
+                     "] " + action + " >>";
     }
     if (!annotations.empty()) out += " /Annots [" + annotations + "]";
     out += " >>\nendobj\n";

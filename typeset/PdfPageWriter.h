@@ -72,7 +72,8 @@ class PdfPageWriter {
   [[nodiscard]] bool Begin();
   // A page showing the JPEG picture (its bytes as the encoder made them) over the whole page,
   // the words beneath it and the link areas, written at once.
-  [[nodiscard]] bool AddPage(std::string_view jpeg, const std::vector<PdfWord>& words, const std::vector<PdfLink>& links);
+  [[nodiscard]] bool AddPage(std::string_view jpeg, const std::vector<PdfWord>& words,
+                             const std::vector<PdfLink>& links);
   // A place on the page added last, at top points from its top edge, that links and outline
   // entries name by key. A named place is also a named destination of the file (readers open
   // "file.pdf#key" there); unnamed places have keys of their own. The first place of a key
@@ -94,8 +95,8 @@ class PdfPageWriter {
     double top = 0;
   };
   struct Page {
-    int object = 0;    // the page's dictionary, written at the end with its link annotations
-    int picture = 0;   // its picture and its contents, written at once
+    int object = 0;   // the page's dictionary, written at the end with its link annotations
+    int picture = 0;  // its picture and its contents, written at once
     int contents = 0;
     std::vector<PdfLink> links;
   };
@@ -122,6 +123,6 @@ class PdfPageWriter {
   int catalog_ = 0, pageTree_ = 0, font_ = 0;
   double widths_[256] = {};  // the glyph widths of the encoding, thousandths of the font size
   std::vector<Page> pages_;
-  std::map<std::string, Place> named_, unnamed_;  // the places by key
+  std::map<std::string, Place> named_, unnamed_;              // the places by key
   std::vector<std::pair<std::string, std::string>> outline_;  // title, key
 };

@@ -116,8 +116,8 @@ std::string StopText(const PdfPageWriter& pdf, const TempOutFile& file, int page
 
 }  // namespace
 
-SpecPdfEnd WriteSpecPdfFile(const std::string& path, const std::vector<int>& pages, int& pagesDone,
-                            std::string& error, const std::function<void(int)>& progress) {
+SpecPdfEnd WriteSpecPdfFile(const std::string& path, const std::vector<int>& pages, int& pagesDone, std::string& error,
+                            const std::function<void(int)>& progress) {
   pagesDone = 0;
   error.clear();
   const std::string noPages = TranslateStr("Неправильно задан диапазон страниц");

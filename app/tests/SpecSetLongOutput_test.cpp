@@ -92,7 +92,8 @@ int PagePictures(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   int count = 0;
-  for (size_t at = bytes.find("/Subtype /Image"); at != std::string::npos; at = bytes.find("/Subtype /Image", at + 1)) ++count;
+  for (size_t at = bytes.find("/Subtype /Image"); at != std::string::npos; at = bytes.find("/Subtype /Image", at + 1))
+    ++count;
   return count;
 }
 
@@ -107,7 +108,8 @@ TEST_F(SpecSetLongOutput, WritingAPdfTellsItsPagesAndThatEscStopsIt) {
         if (!message.contains(QStringLiteral("Генерация PDF страницы"))) return;
         int pictures = 0;
         for (const std::string& name : Names(folder))
-          if (std::find(before.begin(), before.end(), name) == before.end()) pictures += PagePictures(ToFsPath(folder) / name);
+          if (std::find(before.begin(), before.end(), name) == before.end())
+            pictures += PagePictures(ToFsPath(folder) / name);
         written.push_back(pictures);
       });
   SaveAllSpecSetPagesAsPdf(pdf);

@@ -88,17 +88,16 @@ TEST_F(PdfPageWriterTest, PagesGoToTheFileAsTheyAreAddedAndReadersFindAll) {
   // Page 1: two words on a line, one stretched far wider than its letters, a word on the next
   // line; a link to an address, to the named place on page 3, to the unnamed place of page 2 and
   // to a name no page carries.
-  const std::vector<PdfWord> words{{72, 100, 60, 14, "Привет "},
-                                   {150, 100, 40, 14, "мир,"},
-                                   {72, 130, 300, 10, "ab"},
-                                   {72, 160, 80, 20, "Ёлка №1"}};
+  const std::vector<PdfWord> words{
+      {72, 100, 60, 14, "Привет "}, {150, 100, 40, 14, "мир,"}, {72, 130, 300, 10, "ab"}, {72, 160, 80, 20, "Ёлка №1"}};
   const std::vector<PdfLink> links{{72, 200, 150, 214, PdfLinkTo::Uri, "https://example.org/a?b=1&c=(2)", 0},
                                    {72, 220, 150, 234, PdfLinkTo::NamedPlace, "конец", 1},
                                    {72, 240, 150, 254, PdfLinkTo::Place, "2", 1},
                                    {72, 260, 150, 274, PdfLinkTo::NamedPlace, "нигде", 1}};
   std::vector<size_t> sizes;
   for (size_t k = 0; k < pictures.size(); ++k) {
-    ASSERT_TRUE(writer.AddPage(pictures[k], k == 0 ? words : std::vector<PdfWord>{}, k == 0 ? links : std::vector<PdfLink>{}));
+    ASSERT_TRUE(
+        writer.AddPage(pictures[k], k == 0 ? words : std::vector<PdfWord>{}, k == 0 ? links : std::vector<PdfLink>{}));
     // The page's picture is in the file already, after the pictures before it.
     EXPECT_NE(bytes.find(pictures[k], k > 0 ? sizes.back() : 0), std::string::npos) << k;
     sizes.push_back(bytes.size());
@@ -151,11 +150,16 @@ TEST_F(PdfPageWriterTest, PagesGoToTheFileAsTheyAreAddedAndReadersFindAll) {
   for (const auto& [word, box] : wanted) {
     const auto found = boxes.find(Utf8(word));
     ASSERT_NE(found, boxes.end()) << Utf8(word) << " in " << html;
-    for (size_t k = 0; k < 4; ++k)
-      if (box[k] >= 0) EXPECT_NEAR(found->second[k], box[k], 0.1) << Utf8(word) << " " << k;
+    for (size_t k = 0; k < 4; ++k) {
+      if (box[k] >= 0) {
+        EXPECT_NEAR(found->second[k], box[k], 0.1) << Utf8(word) << " " << k;
+      }
+    }
   }
 
-  ASSERT_EQ(RunProgram(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(PypdfReport), ToQt(pdf)}, out), 0)
+  ASSERT_EQ(RunProgram(QStringLiteral("/usr/bin/python3"),
+                       {QStringLiteral("-c"), QString::fromUtf8(PypdfReport), ToQt(pdf)}, out),
+            0)
       << out;
   EXPECT_EQ(out, Utf8("page 1 uri 0 [72 628 150 642] https://example.org/a?b=1&c=(2) | "
                       "dest 1 [72 608 150 622] page3 top 442 | dest 1 [72 588 150 602] page2 top 842\n"
@@ -215,8 +219,8 @@ TEST_F(PdfPageWriterTest, ARefusedWriteOrABadPictureStopsTheWriting) {
     EXPECT_EQ(writer.Stopped(), PdfWriteStop::TooLarge);
     EXPECT_LE(taken, paged - 10);
   }
-  for (const std::string& bad : {std::string(), std::string("not a picture"), picture.substr(0, 20),
-                                 std::string("\xFF\xD8\xFF\xD9", 4)}) {
+  for (const std::string& bad :
+       {std::string(), std::string("not a picture"), picture.substr(0, 20), std::string("\xFF\xD8\xFF\xD9", 4)}) {
     size_t taken = 0;
     PdfPageWriter writer([&taken](const char*, size_t n) { return taken += n, true; }, 595, 842);
     ASSERT_TRUE(writer.Begin());
