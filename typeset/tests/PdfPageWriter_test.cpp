@@ -47,32 +47,6 @@ class PdfPageWriterTest : public ::testing::Test {
   std::string dir;
 };
 
-// What pypdf reads of a file: a line per page with its annotations (border width, the address or
-// the page and height its destination names), the outline, the named destinations.
-const char* const PypdfReport = R"(
-import sys
-from pypdf import PdfReader
-sys.stdout.reconfigure(encoding='utf-8')
-r = PdfReader(sys.argv[1])
-pages = {p.indirect_reference.idnum: i + 1 for i, p in enumerate(r.pages)}
-for i, p in enumerate(r.pages):
-    items = []
-    for a in p.get('/Annots') or []:
-        a = a.get_object()
-        w = a['/Border'][2]
-        rect = ' '.join('%g' % float(v) for v in a['/Rect'])
-        if '/A' in a:
-            items.append('uri %s [%s] %s' % (w, rect, a['/A']['/URI']))
-        else:
-            d = a['/Dest']
-            items.append('dest %s [%s] page%d top %g' % (w, rect, pages[d[0].idnum], float(d[2])))
-    print('page %d %s' % (i + 1, ' | '.join(items)))
-for o in r.outline:
-    print('outline %s page%d top %g' % (o.title, r.get_destination_page_number(o) + 1, float(o.top)))
-for name, d in sorted(r.named_destinations.items()):
-    print('named %s page%d top %g' % (name, r.get_destination_page_number(d) + 1, float(d.top)))
-)";
-
 // Three pages: each in the file when AddPage returns; the file as its readers see it.
 TEST_F(PdfPageWriterTest, PagesGoToTheFileAsTheyAreAddedAndReadersFindAll) {
   const std::string pdf = dir + "три страницы.pdf";
@@ -157,14 +131,11 @@ TEST_F(PdfPageWriterTest, PagesGoToTheFileAsTheyAreAddedAndReadersFindAll) {
     }
   }
 
-  ASSERT_EQ(RunProgram(QStringLiteral("/usr/bin/python3"),
-                       {QStringLiteral("-c"), QString::fromUtf8(PypdfReport), ToQt(pdf)}, out),
-            0)
-      << out;
-  EXPECT_EQ(out, Utf8("page 1 uri 0 [72 628 150 642] https://example.org/a?b=1&c=(2) | "
+  ASSERT_EQ(PypdfReport(pdf, true, out), 0) << out;
+  EXPECT_EQ(out, Utf8("page 1 595x842 uri 0 [72 628 150 642] https://example.org/a?b=1&c=(2) | "
                       "dest 1 [72 608 150 622] page3 top 442 | dest 1 [72 588 150 602] page2 top 842\n"
-                      "page 2 \n"
-                      "page 3 \n"
+                      "page 2 595x842 \n"
+                      "page 3 595x842 \n"
                       "outline Глава «конец» page3 top 442\n"
                       "named Page#3 page3 top 842\n"
                       "named конец page3 top 442\n"));

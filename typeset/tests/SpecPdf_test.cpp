@@ -36,34 +36,6 @@ namespace {
 
 std::string Utf8(const std::string& cp1251) { return ToQt(cp1251).toStdString(); }
 
-// What pypdf reads of a file: a line per page with its size and its annotations (subtype,
-// border width, URI or the page number its destination names), then the outline titles and the
-// named destinations.
-const char* const PypdfReport = R"(
-import sys
-from pypdf import PdfReader
-r = PdfReader(sys.argv[1])
-pages = {p.indirect_reference.idnum: i + 1 for i, p in enumerate(r.pages)}
-for i, p in enumerate(r.pages):
-    items = []
-    for a in p.get('/Annots') or []:
-        a = a.get_object()
-        border = a.get('/Border')
-        width = border[2] if border is not None else (a.get('/BS') or {}).get('/W')
-        if '/A' in a and '/URI' in a['/A']:
-            items.append('uri %s %s' % (width, a['/A']['/URI']))
-        elif '/Dest' in a:
-            d = a['/Dest']
-            items.append('dest %s page%d' % (width, pages[d[0].idnum]))
-        else:
-            items.append('other')
-    print('page %d %dx%d %s' % (i + 1, round(float(p.mediabox.width)), round(float(p.mediabox.height)), ' | '.join(items)))
-for o in r.outline:
-    print('outline %s page%d' % (o.title, r.get_destination_page_number(o) + 1))
-for name, d in sorted(r.named_destinations.items()):
-    print('named %s page%d' % (name, r.get_destination_page_number(d) + 1))
-)";
-
 class SpecPdf : public ::testing::Test {
  protected:
   void SetUp() override { dir = StartSpecOutputTest("pdf"); }
@@ -123,8 +95,7 @@ TEST_F(SpecPdf, FileReadByRealReaders) {
     EXPECT_EQ(fields[4], "7016");
     EXPECT_EQ(fields[8], "jpeg");
   }
-  ASSERT_EQ(RunProgram(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(PypdfReport), ToQt(pdf)}, out), 0)
-      << out;
+  ASSERT_EQ(PypdfReport(pdf, false, out), 0) << out;
   EXPECT_EQ(out,
             "page 1 595x842 uri 0 https://example.org/page?a=1 | dest 1 page3\n"
             "page 2 595x842 \n"

@@ -16,6 +16,14 @@ std::string ProgramOutput(const QString& program, const QStringList& args);
 // A page of the PDF (1-based) rendered in grey by pdftoppm at dpi; a null picture when it failed.
 QImage PdfPageRender(const std::string& pdf, int page, int dpi);
 
+// What python3-pypdf reads of the PDF's links and places: a line per page, "page N WxH" and its
+// annotations ("uri BORDER ADDRESS", "dest BORDER pageN", else "other"), then "outline TITLE
+// pageN" per outline entry and "named NAME pageN" per named destination (sorted by name). With
+// places, a link also tells its rectangle "[x0 y0 x1 y1]" before its target, and a destination,
+// an outline entry and a named destination the height it opens at ("top T"), in points. The exit
+// code, the report (UTF-8) or the reader's complaint in out.
+int PypdfReport(const std::string& pdf, bool places, std::string& out);
+
 // A field of pdfinfo's report ("Pages", "Page size", ...), trimmed.
 std::string PdfInfo(const std::string& pdf, const std::string& field);
 
