@@ -11,11 +11,20 @@
 // laid-out lines, page starts, bookmarks and link records), so that two builds can be compared.
 // The PDF's figures count only when its first, middle and last page, rendered by poppler, hold
 // the text the viewer shows.
+// The memory of the output stages is told as the process's resident memory before a stage, its
+// peak during it (the kernel's high-water mark, set back before the stage) and what stays after
+// it, then after the allocator was asked to give its free memory back (what stays then is held
+// by someone); the heap in use and free inside the allocator tell the two apart. The PDF file is
+// set beside the print of the same pages on a PDF-file printer (Qt's PDF writer, as the print
+// dialog's PDF printer).
 // Goals: pass 1 within 2 x groff's time; pass 1 + pass 2 within 5 x; the PDF within 1.5 x of
-// groff + gs; peak memory under the PDF's size + 400 MB.
+// groff + gs; the PDF writer's peak within a few page pictures over its start, whatever the
+// length (under 400 MiB), and less than 20 MiB of it left after the writing.
+#include <malloc.h>
 #include <QCryptographicHash>
 #include <QGuiApplication>
 #include <QImage>
+
 #include <cstdio>
 #include <ctime>
 #include <cstdlib>
@@ -38,6 +47,7 @@
 #include "typeset/SpecRunState.h"
 #include "typeset/SpecValues.h"
 #include "typeset/SpecViewerImage.h"
+#include "typeset/TextPrint.h"
 
 namespace fs = std::filesystem;
 
@@ -133,6 +143,56 @@ std::string PassesDigest() {
       hash.addData(QByteArrayView(reinterpret_cast<const char*>(page.constScanLine(y)), page.width() * 4));
   }
   return hash.result().toHex().toStdString();
+}
+
+// A field of /proc/self/status in MiB ("VmRSS", "VmHWM").
+double StatusMiB(const char* field) {
+  std::ifstream in("/proc/self/status");
+  const std::string key = std::string(field) + ":";
+  for (std::string line; std::getline(in, line);)
+    if (line.compare(0, key.size(), key) == 0) return std::atof(line.c_str() + key.size()) / 1024;
+  return 0;
+}
+
+// The memory of one output stage (see the top of the file), in MiB.
+struct StageMemory {
+  double before = 0, peak = 0, after = 0, trimmed = 0;
+  double heapInUse = 0, heapFree = 0;        // after the stage, before the trim: allocated, and free in the allocator
+  double viewerBefore = 0, viewerAfter = 0;  // the viewer's page store
+};
+
+double ViewerStoreMiB() { return static_cast<double>(SpecViewerPages().StoredBytes()) / (1 << 20); }
+
+// Runs a stage and measures it; its seconds in `seconds`.
+template <typename Stage>
+StageMemory Measure(Stage&& stage, double& seconds) {
+  StageMemory m;
+  malloc_trim(0);
+  m.viewerBefore = ViewerStoreMiB();
+  m.before = StatusMiB("VmRSS");
+  // Writing 5 sets the peak resident memory back to the resident memory now.
+  std::ofstream("/proc/self/clear_refs") << "5";
+  const auto t = Clock::now();
+  stage();
+  seconds = Since(t);
+  m.peak = StatusMiB("VmHWM");
+  m.after = StatusMiB("VmRSS");
+  const struct mallinfo2 heap = mallinfo2();
+  m.heapInUse = static_cast<double>(heap.uordblks + heap.hblkhd) / (1 << 20);
+  m.heapFree = static_cast<double>(heap.fordblks) / (1 << 20);
+  m.viewerAfter = ViewerStoreMiB();
+  malloc_trim(0);
+  m.trimmed = StatusMiB("VmRSS");
+  return m;
+}
+
+void PrintMemory(const char* stage, const StageMemory& m) {
+  std::printf(
+      "%-16s before %7.1f MiB, peak %7.1f (+%.1f), after %7.1f (+%.1f), after the allocator's trim %7.1f (+%.1f)\n",
+      stage, m.before, m.peak, m.peak - m.before, m.after, m.after - m.before, m.trimmed, m.trimmed - m.before);
+  std::printf(
+      "%-16s heap in use after %.1f MiB, free in the allocator %.1f MiB; viewer's page store %.1f -> %.1f MiB\n", "",
+      m.heapInUse, m.heapFree, m.viewerBefore, m.viewerAfter);
 }
 
 double Rate(int pages, double seconds) { return seconds > 0 ? pages / seconds : 0; }
@@ -233,21 +293,24 @@ int main(int argc, char** argv) {
   // The output pass alone (page pictures drawn and encoded), to tell it from the writer's part.
   std::vector<int> all;
   for (int p = 1; p <= pages; ++p) all.push_back(p);
-  t = Clock::now();
-  double encoded = 0;
-  const bool output = OutputSpecPages(SpecOutputMode::Pdf, all, [&encoded](SpecPageImage& page) {
-    encoded += page.Jpeg.size();
-    return true;
-  });
+  double encoded = 0, pictures = 0;
+  bool output = false;
+  const StageMemory pictureMemory = Measure(
+      [&] {
+        output = OutputSpecPages(SpecOutputMode::Pdf, all, [&encoded](SpecPageImage& page) {
+          encoded += page.Jpeg.size();
+          return true;
+        });
+        ReleaseSpecPageImage();
+      },
+      pictures);
   if (!output) return 1;
-  ReleaseSpecPageImage();
-  const double pictures = Since(t);
   const std::string pdf = (dir / "document.pdf").string();
   int done = 0;
   std::string error;
-  t = Clock::now();
-  const SpecPdfEnd end = WriteSpecPdfFile(pdf, all, done, error);
-  const double writing = Since(t);
+  double writing = 0;
+  SpecPdfEnd end = SpecPdfEnd::Failed;
+  const StageMemory pdfMemory = Measure([&] { end = WriteSpecPdfFile(pdf, all, done, error); }, writing);
   if (end != SpecPdfEnd::Written) {
     std::fprintf(stderr, "PDF not written: %s\n", error.c_str());
     return 1;
@@ -259,6 +322,19 @@ int main(int argc, char** argv) {
   }
   const long peak = PeakMiB();
   const double pdfMiB = static_cast<double>(fs::file_size(pdf)) / (1 << 20);
+  // The same pages printed on a PDF-file printer of A4 pages at 600 dpi.
+  const std::string printed = (dir / "printed.pdf").string();
+  TPdfTextPrinter printer(printed, 600, 1, true);
+  SpecOutputPrinter = [&printer]() -> TTextPrinter* { return &printer; };
+  double printing = 0;
+  bool print = false;
+  const StageMemory printMemory = Measure([&] { print = OutputSpecPages(SpecOutputMode::Printer, all); }, printing);
+  SpecOutputPrinter = nullptr;
+  if (!print) {
+    std::fprintf(stderr, "The pages were not printed\n");
+    return 1;
+  }
+  const double printedMiB = static_cast<double>(fs::file_size(printed)) / (1 << 20);
 
   const double groff = groffSeconds();
   t = Clock::now();
@@ -275,8 +351,14 @@ int main(int argc, char** argv) {
   std::printf("PDF:             %8.2f s  %8.1f pages/s   groff + gs     %8.2f s  ratio %.2f (goal <= 1.5)\n", writing,
               Rate(done, writing), groff + gs, groff + gs > 0 ? writing / (groff + gs) : 0);
   std::printf("PDF size:        %8.1f MiB   groff + gs %.1f MiB\n", pdfMiB, groffMiB);
-  std::printf("peak memory:     %8ld MiB   PDF %.1f MiB   goal < PDF + 400 MiB: %s\n", peak, pdfMiB,
-              peak < pdfMiB + 400 ? "met" : "missed");
+  std::printf("print to PDF:    %8.2f s  %8.1f pages/s   %.1f MiB\n", printing, Rate(pages, printing), printedMiB);
+  PrintMemory("page pictures:", pictureMemory);
+  PrintMemory("PDF writer:", pdfMemory);
+  PrintMemory("print to PDF:", printMemory);
+  const double pdfPeak = pdfMemory.peak - pdfMemory.before, pdfKept = pdfMemory.after - pdfMemory.before;
+  std::printf("PDF writer's memory: peak +%.1f MiB (goal < 400: %s), left after +%.1f MiB (goal < 20: %s)\n", pdfPeak,
+              pdfPeak < 400 ? "met" : "missed", pdfKept, pdfKept < 20 ? "met" : "missed");
+  std::printf("peak memory of the run: %ld MiB\n", peak);
   fs::remove_all(dir);
   return 0;
 }

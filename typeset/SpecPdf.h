@@ -1,13 +1,15 @@
 #pragma once
 // The PDF file of a typeset document: A4 portrait pages of 595 x 842 points, each one JPEG
-// picture of the page as the output pass draws it (typeset/SpecOutput.h), the bookmarks as
-// destinations (and, those of "[m]", as outline entries), links to bookmarks and to page numbers
-// as link annotations (border 1) and the other links as URI annotations (border 0).
+// picture of the page as the output pass draws it (typeset/SpecOutput.h) with the page's words
+// invisible beneath it, the bookmarks as named destinations (and, those of "[m]", as outline
+// entries), links to bookmarks and to page numbers as link annotations (border 1) and the other
+// links as URI annotations (border 0).
 //
-// The writer (libharu) keeps the document in memory and writes it at the end: the bookmarks of
-// all pages are known before any link is made, so a link may point forward. The file is written
-// under a temporary name in the target's folder and renamed over the target only when complete;
-// Esc or a failure leaves the target as it was.
+// Each page goes into the file as soon as it is drawn (typeset/PdfPageWriter.h), so the writing
+// holds one page picture at a time however long the document is; the link annotations follow
+// the last page, when the bookmarks of all pages are known, so a link may point forward. The
+// file is written under a temporary name in the target's folder and renamed over the target only
+// when complete; Esc or a failure leaves the target as it was.
 #include <functional>
 #include <string>
 #include <vector>

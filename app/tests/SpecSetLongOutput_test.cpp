@@ -1,8 +1,9 @@
 // A long document written out as a user does it from the page viewer: the viewer's "PDF-файл"
 // and its print button tell in the viewer's status line each page they write, of how many, and
-// that Esc stops them; the print button on a printer that writes a PDF file, stopped by Esc,
-// leaves no part of a print where the whole one was (nor a new file of a part), and says so; a
-// PDF file printed so is as readable as the user's other files.
+// that Esc stops them, the PDF writer's each page in the file by the time it is told; the print
+// button on a printer that writes a PDF file, stopped by Esc, leaves no part of a print where the
+// whole one was (nor a new file of a part), and says so; a PDF file printed so is as readable as
+// the user's other files.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -13,6 +14,8 @@
 #include <sys/stat.h>
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -103,15 +106,43 @@ class SpecSetLongOutput : public ::testing::Test {
   std::vector<std::string> status;
 };
 
+// The pictures of PDF pages a file holds.
+int PagePictures(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  int count = 0;
+  for (size_t at = bytes.find("/Subtype /Image"); at != std::string::npos; at = bytes.find("/Subtype /Image", at + 1))
+    ++count;
+  return count;
+}
+
 TEST_F(SpecSetLongOutput, WritingAPdfTellsItsPagesAndThatEscStopsIt) {
   const std::string pdf = folder + "отчёт.pdf";
+  // As each page is told, the file being written beside the document (under a name of its own)
+  // holds that page already: the writing keeps no page back for the end.
+  const std::vector<std::string> before = Names(folder);
+  std::vector<int> written;
+  const QMetaObject::Connection watch =
+      QObject::connect(FormShowFileC->sbMesg, &QStatusBar::messageChanged, [&](const QString& message) {
+        if (!message.contains(QStringLiteral("Генерация PDF страницы"))) return;
+        int pictures = 0;
+        for (const std::string& name : Names(folder))
+          if (std::find(before.begin(), before.end(), name) == before.end())
+            pictures += PagePictures(ToFsPath(folder) / name);
+        written.push_back(pictures);
+      });
   SaveAllSpecSetPagesAsPdf(pdf);
+  QObject::disconnect(watch);
   ASSERT_EQ(SpecPdfPageCount(pdf), kPages);
   std::vector<std::string> expected{"Идет процесс создания PDF-файла ..."};
-  for (int k = 1; k <= kPages; ++k)
+  std::vector<int> pages;
+  for (int k = 1; k <= kPages; ++k) {
     expected.push_back("Число страниц: 12; Генерация PDF страницы: " + std::to_string(k) + " из 12; остановить - Esc");
+    pages.push_back(k);
+  }
   expected.push_back("Число страниц: 12.  Сгенерировано PDF страниц: 12");
   EXPECT_EQ(status, expected);
+  EXPECT_EQ(written, pages);
 
   // Esc before the fifth page: the writing stops, says so, and the file written before stays.
   std::string whole;

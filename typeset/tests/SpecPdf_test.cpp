@@ -36,31 +36,6 @@ namespace {
 
 std::string Utf8(const std::string& cp1251) { return ToQt(cp1251).toStdString(); }
 
-// What pypdf reads of a file: a line per page with its size and its annotations (subtype,
-// border width, URI or the page number its destination names), then the outline titles.
-const char* const PypdfReport = R"(
-import sys
-from pypdf import PdfReader
-r = PdfReader(sys.argv[1])
-pages = {p.indirect_reference.idnum: i + 1 for i, p in enumerate(r.pages)}
-for i, p in enumerate(r.pages):
-    items = []
-    for a in p.get('/Annots') or []:
-        a = a.get_object()
-        border = a.get('/Border')
-        width = border[2] if border is not None else (a.get('/BS') or {}).get('/W')
-        if '/A' in a and '/URI' in a['/A']:
-            items.append('uri %s %s' % (width, a['/A']['/URI']))
-        elif '/Dest' in a:
-            d = a['/Dest']
-            items.append('dest %s page%d' % (width, pages[d[0].idnum]))
-        else:
-            items.append('other')
-    print('page %d %dx%d %s' % (i + 1, round(float(p.mediabox.width)), round(float(p.mediabox.height)), ' | '.join(items)))
-for o in r.outline:
-    print('outline %s page%d' % (o.title, r.get_destination_page_number(o) + 1))
-)";
-
 class SpecPdf : public ::testing::Test {
  protected:
   void SetUp() override { dir = StartSpecOutputTest("pdf"); }
@@ -87,7 +62,8 @@ class SpecPdf : public ::testing::Test {
 
 // A whole file: A4 pages, one JPEG picture each at the page image's size, a URI annotation with
 // no border, a forward link to a bookmark with a border of 1, no link for a bookmark nobody
-// carries, the "[m]" bookmarks as outline entries; the viewer's link areas back afterwards.
+// carries, the "[m]" bookmarks as outline entries, every bookmark a named destination; the
+// viewer's link areas back afterwards.
 TEST_F(SpecPdf, FileReadByRealReaders) {
   Render("links.txt");
   ASSERT_EQ(SpecRun().SpecPageStarts.Count(), 3);
@@ -109,30 +85,28 @@ TEST_F(SpecPdf, FileReadByRealReaders) {
   EXPECT_EQ(RunProgram(QStringLiteral("qpdf"), {QStringLiteral("--check"), ToQt(pdf)}, out), 0) << out;
   EXPECT_EQ(PdfInfo(pdf, "Pages"), "3");
   EXPECT_EQ(PdfInfo(pdf, "Page size"), "595 x 842 pts (A4)");
-  ASSERT_EQ(RunProgram(QStringLiteral("pdfimages"), {QStringLiteral("-list"), ToQt(pdf)}, out), 0) << out;
-  // The header, a rule, then one row per picture: page, number, type, width, height, colour,
-  // components, bits, encoding.
-  const std::vector<std::string> rows = SplitLines(out);
-  ASSERT_EQ(rows.size(), 5u) << out;
+  const std::vector<std::vector<std::string>> pictures = PdfPictureList(pdf);
+  ASSERT_EQ(pictures.size(), 3u);
   for (int page = 1; page <= 3; ++page) {
-    const std::vector<std::string> f = SplitQuoteAware(rows[static_cast<size_t>(page + 1)], " ");
-    std::vector<std::string> fields;
-    for (const std::string& x : f)
-      if (!x.empty()) fields.push_back(x);
-    ASSERT_GE(fields.size(), 9u) << rows[static_cast<size_t>(page + 1)];
+    const std::vector<std::string>& fields = pictures[static_cast<size_t>(page - 1)];
+    ASSERT_GE(fields.size(), 9u);
     EXPECT_EQ(fields[0], std::to_string(page));
     EXPECT_EQ(fields[3], "4960");
     EXPECT_EQ(fields[4], "7016");
     EXPECT_EQ(fields[8], "jpeg");
   }
-  ASSERT_EQ(RunProgram(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(PypdfReport), ToQt(pdf)}, out), 0)
-      << out;
+  ASSERT_EQ(PypdfReport(pdf, false, out), 0) << out;
   EXPECT_EQ(out,
             "page 1 595x842 uri 0 https://example.org/page?a=1 | dest 1 page3\n"
             "page 2 595x842 \n"
             "page 3 595x842 \n"
             "outline middle page2\n"
-            "outline end page3\n");
+            "outline end page3\n"
+            "named Page#1 page1\n"
+            "named Page#2 page2\n"
+            "named Page#3 page3\n"
+            "named end page3\n"
+            "named middle page2\n");
   // The words of every page lie beneath its picture, where a reader finds them.
   const std::vector<std::string> words{"Ссылки в PDF-файле", "Середина документа.", "Конец."};
   for (int page = 1; page <= 3; ++page) {
