@@ -39,11 +39,8 @@ namespace fs = std::filesystem;
 
 TStepDialogTitles StepDialogTitles;
 std::function<void()> ShowStepDialogModal;
-std::function<void(int)> ClearOutputList = [](int side) {
-  (side == 0 ? SideLists.Left : SideLists.Right).clear();
-};
 std::int64_t GaugeStepsAtMost = std::int64_t{1} << 30;
-const TKeptStartState kKeptForTests(StepDialogTitles, ShowStepDialogModal, ClearOutputList, GaugeStepsAtMost);
+const TKeptStartState kKeptForTests(StepDialogTitles, ShowStepDialogModal, GaugeStepsAtMost);
 
 namespace {
 
@@ -374,8 +371,9 @@ bool PrepareEditSession(const TPageSnapshot& p, bool ask, bool keep) {
       ShowMsg(TranslateStr("Не задано имя выходного каталога"), 1);
       return false;
     }
-    const int outputCode = SpecialNameCode(p.Output);
-    if (outputCode >= 2 && ClearOutputList) ClearOutputList(outputCode - 2);
+    // A list that takes the run's results keeps what it holds until the run writes its first
+    // result into it (which replaces it): a run refused by its checks, or one that writes nothing,
+    // leaves it as it was.
   }
   // 8. The protocol and its header (once per run: a second preparation keeps both).
   if (!keep) {
