@@ -677,6 +677,9 @@ Prepared PrepareWorkDir(const TPageSnapshot& p) {
   TEditRec& e = *EDR;
   const std::string work = Trim(o.Rabdir);
   const std::string copyMask = p.InputKind == InputFromFile ? e.TemplateText : std::string("*");
+  // A single input file is the whole input: the folders below its own hold nothing of the run,
+  // and none of them is made in the working directory.
+  const bool singleFile = p.InputKind == InputFromFile && !e.ByFileList;
   auto failedCopy = [&] {
     ShowMsg(TranslateStr("Не удалось скопировать каталог") + kCrLf + e.BaseDir, 0);
     return Prepared::No;
@@ -691,16 +694,18 @@ Prepared PrepareWorkDir(const TPageSnapshot& p) {
     if (o.StructDir && ClearWorkDir(work, e.BaseDir) == Prepared::No) return Prepared::No;
     if (RootRefused(e.BaseDir)) return Prepared::No;
     if (o.ContDirInd == ContDirAllFiles) {
-      if (CopyDirTree(e.BaseDir, work, copyMask, false, o.StructDir) != FileOpResult::Done) return failedCopy();
+      if (CopyDirTree(e.BaseDir, work, copyMask, false, o.StructDir, !singleFile) != FileOpResult::Done)
+        return failedCopy();
     } else {
       for (int i = 0; i < e.MaskList->Count(); ++i)
-        if (CopyDirTree(e.BaseDir, work, CopyMask((*e.MaskList)[i]), false, o.StructDir) != FileOpResult::Done)
+        if (CopyDirTree(e.BaseDir, work, CopyMask((*e.MaskList)[i]), false, o.StructDir, !singleFile) !=
+            FileOpResult::Done)
           return failedCopy();
     }
   } else if (o.RegWorkInd == RegWorkToWorkDir && o.StructDir && !work.empty()) {
     if (ClearWorkDir(work, e.BaseDir) == Prepared::No) return Prepared::No;
     if (RootRefused(e.BaseDir)) return Prepared::No;
-    if (CopyDirStructure(e.BaseDir, work) != FileOpResult::Done) {
+    if (!singleFile && CopyDirStructure(e.BaseDir, work) != FileOpResult::Done) {
       if (Ui().Ask(Lines2("Скопировать дерево каталогов не удалось", "Продолжить процесс редактирования?"), "Korvix",
                    BtnYes | BtnNo, UiAnswer::Yes) != UiAnswer::Yes) {
         ShowMsg(TranslateStr("Скопировать дерево каталогов не удалось"), 0);
