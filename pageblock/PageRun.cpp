@@ -420,6 +420,7 @@ bool PrepareEditSession(const TPageSnapshot& p, bool ask, bool keep) {
   e.DirHeadingWritten = e.FileHeadingWritten = e.SummaryFileOn = e.FileChanged = e.LineChanged = e.LineTouched = false;
   ReplaceStatus.clear();
   // 17, 18. The masks and the base directory.
+  e.StandInName.clear();
   std::string masks = p.Page <= 3 ? Trim(p.Masks) : std::string();
   if (masks.empty()) masks = "*.*";
   const std::string inputPath = AddBackslash(input);
@@ -458,6 +459,10 @@ bool PrepareEditSession(const TPageSnapshot& p, bool ask, bool keep) {
       e.BaseDir = ProgramDir();
       e.IncludeSubdirs = false;
       if (e.StatisticsOn) e.Statistics[0].FileName = input;
+      // The work file is no file of the user's: the run's windows name the input it holds.
+      e.StandInName = TranslateStr(p.InputKind == InputFromClipboard ? "Буфер Clipboard"
+                                   : p.InputKind == InputFromLeftList ? "Левый список"
+                                                                       : "Правый список");
     }
   } else if (p.Page == 3) {
     e.BaseDir = inputPath;

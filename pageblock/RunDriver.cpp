@@ -55,9 +55,12 @@ namespace {
 
 const char* const kCrLf = "\r\n";
 
-// The protocol's line for a run stopped while a step ran: by Esc, or ended by "Закончить".
-const char* StopLine(const TEditRec& e) {
-  return e.FinishedByUser ? "~~~ Сеанс закончен пользователем ~~~" : "Процесс прерван по Esc";
+// The protocol's lines for a run stopped while a step ran: by Esc, or ended by "Закончить". A
+// pause is the user's stop, whose line the pause wrote already: nothing follows it.
+void ProtocolStop(const TEditRec& e) {
+  if (e.PausedByUser) return;
+  AppendProtocolLine("");
+  AppendProtocolLine(ProtocolText(e.FinishedByUser ? "~~~ Сеанс закончен пользователем ~~~" : "Процесс прерван по Esc"));
 }
 
 // The code and case pages convert each line whole, in one step: there is no place in the line
@@ -445,11 +448,11 @@ Session::Boundary Session::RunBoundaryRows(int kind, bool showStatus, const char
   if (!EDR) return Boundary::Gone;
   RunOutput.Close();
   if (!ReplaceFailed) return Boundary::Done;
-  Protocol("");
   if (e_.StepMode == StepStop) {
-    Protocol(ProtocolText(StopLine(e_)));
+    ProtocolStop(e_);
   } else {
     e_.StepMode = StepStop;
+    Protocol("");
     Protocol(where ? ProtocolText(where) + kCrLf + ProtocolText("контексте таблицы редактирования")
                    : ProtocolText("Ошибка в конечном граничном") + kCrLf + ProtocolText("контексте таблицы контекстов"));
   }
@@ -486,8 +489,7 @@ Next Session::EndFile() {
   }
   // 10. A stopped file.
   if (e_.StepMode == StepStop) {
-    Protocol("");
-    Protocol(ProtocolText(StopLine(e_)));
+    ProtocolStop(e_);
     Ui().BusyCursor(false);
     e_.StopRequested = true;
     return e_.EditorDriven ? Next::RunEnd : Next::Report;
@@ -919,10 +921,12 @@ void Session::Report() {
       e_.StopRequested = false;
       RecordRunStep(StepFinish);
     }
+    // A pause that stopped a running step is the user's pause, no Esc: it ends as a pause
+    // between steps ends.
+    if (e_.PausedByUser) e_.StopRequested = false;
     if (e_.StopRequested) {
       e_.StopRequested = false;
-      // A pause that stopped a running step is the user's pause, no Esc.
-      e_.StoppedByEsc = !e_.PausedByUser;
+      e_.StoppedByEsc = true;
       Ui().Status(TranslateStr("Процесс редактирования прерван по Esc"));
     } else if (!ScriptRunning) {
       Ui().Status(TranslateStr("Процесс редактирования остановлен"));

@@ -40,6 +40,7 @@
 #include "pageblock/RunDriver.h"
 #include "pageblock/tests/support/PageBlockTesting.h"
 #include "pageblock/tests/support/SelfTestData.h"
+#include "pageblock/tests/support/StepPresses.h"
 
 namespace {
 
@@ -437,10 +438,8 @@ TEST_F(SelfTestWindow, APausedRunGoesOnInItsOwnProtocolAfterTheTests) {
   ContextTable table = page->TaskTable();
   table.Rows.assign(1, {"1", "кот", "пёс", ""});
   page->SetTaskTable(table);
-  ASSERT_TRUE(BeginWithPresses(page, 0, [](TFormEditControl2* d) {
-    QTest::mouseClick(d->sbRun1, Qt::LeftButton);
-    QTest::mouseClick(d->bbAbort, Qt::LeftButton);
-  }));
+  driver.Then(StepPresses("1p"));
+  QTest::mouseClick(page->bbBegin_0, Qt::LeftButton);
   const std::string paused = Get(ProgramFile("_protoc.txt"));
   ASSERT_NE(paused.find("~~~ Сеанс прерван пользователем ~~~"), std::string::npos) << paused;
 
@@ -465,11 +464,7 @@ TEST_F(SelfTestWindow, APausedRunGoesOnInItsOwnProtocolAfterTheTests) {
     ASSERT_NE(c, nullptr);
     QTest::mouseClick(c->bbOk, Qt::LeftButton);
   });
-  driver.Then([](QWidget* w) {
-    auto* d = qobject_cast<TFormEditControl2*>(w);
-    ASSERT_NE(d, nullptr);
-    QTest::mouseClick(d->sbRun4, Qt::LeftButton);
-  });
+  driver.Then(StepPresses("4"));
   QTest::mouseClick(page->bbContinue_0, Qt::LeftButton);
   EXPECT_EQ(driver.Left(), 0u);
   EXPECT_EQ(driver.Unexpected(), 0);
