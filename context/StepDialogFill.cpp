@@ -106,6 +106,7 @@ void FillStepTitles(TEditStepFill& f, const TEditRec& e, const std::string& sear
   auto part = [&](int k) -> const std::string& { return parts && parts->Count() > k ? (*parts)[k] : none; };
   f.Directory = part(0);
   f.FileName = part(1);
+  ShownFileOfRun(e, f.Directory, f.FileName);
   f.LineText = part(2);
   f.Masks = e.TemplateText;  // shown as typed; the walk matches it ignoring case
   auto doubled = [](const std::string& text, std::string& out) {

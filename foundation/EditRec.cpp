@@ -167,10 +167,18 @@ void ShowRunProgress() {
   Ui().Progress(static_cast<int>(position), static_cast<int>(max), {});
 }
 
+void ShownFileOfRun(const TEditRec& e, std::string& dir, std::string& name) {
+  if (e.StandInName.empty()) return;
+  dir.clear();
+  name = e.StandInName;
+}
+
 std::string EditProgressText(TProgressTarget target) {
   if (!EDR) return {};
   const TEditRec& e = *EDR;
-  const std::string name = ShortenPath(Part(0) + Part(1), 70);
+  std::string dir = Part(0), file = Part(1);
+  ShownFileOfRun(e, dir, file);
+  const std::string name = ShortenPath(dir + file, 70);
   const std::string head = TranslateStr("Файл: ") + name + TranslateStr("  Строка: ");
   const bool editorBinary = ShownEditorText && ShownEditorText->Binary;
 
@@ -214,12 +222,16 @@ void ShowEditProgress() {
 
 void ShowBoundaryStatus(bool end) {
   if (!EDR) return;
-  std::string name;
-  if (EDR->CurrentFileParts && !EDR->CurrentFileParts->Empty())
-    name = Part(0) + Part(1);
-  else
-    name = GetCurrentFileDir(true) + EDR->CurrentFileName;
-  name = ShortenPath(name, 70);
+  std::string dir, file;
+  if (EDR->CurrentFileParts && !EDR->CurrentFileParts->Empty()) {
+    dir = Part(0);
+    file = Part(1);
+  } else {
+    dir = GetCurrentFileDir(true);
+    file = EDR->CurrentFileName;
+  }
+  ShownFileOfRun(*EDR, dir, file);
+  const std::string name = ShortenPath(dir + file, 70);
   std::string text = TranslateStr("Файл: ") + name +
                      TranslateStr(end ? "  Обработка конечного граничного контекста ..."
                                    : "  Обработка начального граничного контекста ...");

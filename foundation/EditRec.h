@@ -260,6 +260,10 @@ class TEditRec {
   std::u16string WideInputLine;
   std::u16string WideOutputLine;
   std::unique_ptr<TStringList> CurrentFileParts;  // 0 directory, 1 name, 2 line number as text
+  // The name the run's windows give the file in hand when it stands in for another input (the
+  // clipboard, or a list read by its content, written into the program folder's work file): the
+  // input's own name, shown without a folder. Empty: the file is shown by its folder and name.
+  std::string StandInName;
   std::unique_ptr<TStringList> FileProtocolLines;
   bool DirHeadingWritten = false;
   bool FileHeadingWritten = false;
@@ -387,6 +391,9 @@ enum class TProgressTarget {
 extern TProgressTarget ProgressTarget;
 // Set by the information block function while its text is to be shown in the progress tail.
 extern bool InfoTextShown;
+// The folder and the name the run's windows show for the file in hand, given its folder and
+// name: no folder and StandInName for a file that stands in for another input.
+void ShownFileOfRun(const TEditRec& e, std::string& dir, std::string& name);
 // The text ShowEditProgress shows for the given target; empty when nothing is shown.
 std::string EditProgressText(TProgressTarget target);
 void ShowEditProgress();

@@ -200,6 +200,7 @@ struct CopyJob {
   std::string mask;
   bool askOverwrite;
   bool keepStructure;
+  bool descend;
 };
 
 bool TimesDiffer(const fs::path& a, const fs::path& b) {
@@ -251,6 +252,7 @@ Walk CopyWalk(const fs::path& src, const std::string& cpSrc, const fs::path& tgt
       src, cpSrc,
       [&](const fs::path& e, const std::string& name, bool isDir, const std::vector<fs::path>& entries, Then& then) {
         if (isDir) {
+          if (!job.descend) return Walk::Ok;
           fs::path subTgt = tgt;
           std::string cpSubTgt = cpTgt;
           if (job.keepStructure) {
@@ -522,7 +524,7 @@ FileOpResult DeleteFilesInTree(const std::string& folder, const std::string& mas
 }
 
 FileOpResult CopyDirTree(const std::string& source, const std::string& target, const std::string& mask, bool askOverwrite,
-                 bool keepStructure) {
+                 bool keepStructure, bool descend) {
   EnsureRunRecord();
   std::string cpSrc = AddBackslash(source), cpTgt = AddBackslash(target);
   fs::path src = ToFsPath(cpSrc), tgt = ToFsPath(cpTgt);
@@ -539,7 +541,7 @@ FileOpResult CopyDirTree(const std::string& source, const std::string& target, c
       return FileOpResult::Failed;
     }
   }
-  CopyJob job{mask, askOverwrite, keepStructure};
+  CopyJob job{mask, askOverwrite, keepStructure, descend};
   return Outcome(CopyWalk(src, cpSrc, tgt, cpTgt, job));
 }
 

@@ -52,10 +52,11 @@ enum class [[nodiscard]] FileOpResult { Done, Failed, Stopped };
 FileOpResult DeleteFilesInTree(const std::string& folder, const std::string& masks, int level, bool toRecycleBin,
                                int* deleted = nullptr);
 // Copies the files of the source tree that match mask into target, recreating the subfolders
-// when keepStructure, else putting every file flat into target. A target inside the source is
-// refused. Each copy writes "Copy file: " + source + "  (RET_CODE: 1|0 )" to the protocol.
+// when keepStructure, else putting every file flat into target; descend false: the files of the
+// source folder alone. A target inside the source is refused. Each copy writes "Copy file: " +
+// source + "  (RET_CODE: 1|0 )" to the protocol.
 FileOpResult CopyDirTree(const std::string& source, const std::string& target, const std::string& mask, bool askOverwrite,
-                 bool keepStructure);
+                 bool keepStructure, bool descend = true);
 // Recreates the folders of the source tree under target; no files are copied.
 FileOpResult CopyDirStructure(const std::string& source, const std::string& target);
 // Makes subfolder (taken below parent when it is relative) exist with its parents and checks

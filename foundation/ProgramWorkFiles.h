@@ -22,6 +22,13 @@ inline constexpr const char* kScriptProtocolFile = "_protscr.txt";
 inline constexpr const char* kDeclarationsFile = "_declf.txt";
 // A series of self tests writes its reports here, for the user to read.
 inline constexpr const char* kSelfTestSeriesFile = "_prottst.txt";
+// The self test's own protocol: what its runs and reports wrote as the work protocol while its
+// window was open, kept here when the window closes, for the user to read.
+inline constexpr const char* kSelfTestProtocolFile = "_tstprot.txt";
+// The protocols of the user's runs and replays (the work protocol, its two copies, the script
+// protocol) while the self test's window is open: set aside under these names, put back when it
+// closes, so a paused run goes on with its own protocol.
+inline constexpr const char* kKeptProtocolFiles[4] = {"_usrprot.txt", "_usroldp.txt", "_usrtotl.txt", "_usrpscr.txt"};
 
 // ---- The page block and its runs ----
 
@@ -90,7 +97,8 @@ inline constexpr const char* kJoinedClipboardFile = "_clip.txt";
 // clang-format off
 inline constexpr const char* kProgramWorkFiles[] = {
     kWorkProtocolFile, kOldProtocolFile, kTotalProtocolFile, kScriptProtocolFile, kDeclarationsFile,
-    kSelfTestSeriesFile,
+    kSelfTestSeriesFile, kSelfTestProtocolFile,
+    kKeptProtocolFiles[0], kKeptProtocolFiles[1], kKeptProtocolFiles[2], kKeptProtocolFiles[3],
     kSystemQueryFile, kSystemScriptFile, kUserCodeTableFile, kClipboardListFile, kSummaryFile,
     kBlockWorkFiles[0], kBlockWorkFiles[1], kBlockWorkFiles[2], kSystemRunWorkFile, kRunOutputFile,
     kPauseContextFile,

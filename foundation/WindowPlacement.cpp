@@ -165,6 +165,11 @@ void PlaceWindowOnScreen(QWidget* window) {
   window->setGeometry(placed.marginsRemoved(margins));
 }
 
+void PlaceAsShownBefore(QWidget* window, const QRect& inside) {
+  window->setProperty(kShownBefore, true);
+  window->setGeometry(inside);
+}
+
 void KeepShownWindowsOnScreen(QApplication& app) { app.installEventFilter(new ShownWindowWatcher(&app)); }
 
 namespace {

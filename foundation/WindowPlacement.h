@@ -29,6 +29,12 @@ QRect FitInside(const QRect& frame, const QRect& area, const QSize& smallest);
 // without a place of its own is put over the middle of the active window (or of the screen).
 void PlaceWindowOnScreen(QWidget* window);
 
+// A window made anew in the stead of one that was freed (a dialog the program frees and makes
+// again): its inside goes where the other's inside stood, at that size, as a window shown again
+// goes where it stood; the place does not hang on the window manager's decorations as the
+// program takes them to be (for a window not yet framed they are taken from another window).
+void PlaceAsShownBefore(QWidget* window, const QRect& inside);
+
 // Watches every top-level window of the program: each one is placed as above whenever it is
 // shown, and brought back to that place when the window manager's first move or resize of it
 // (which may come after a change of its size while it was being mapped) leaves its frame

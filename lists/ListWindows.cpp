@@ -51,6 +51,5 @@ void RegisterListWindows() {
   AskSizeCriterion = ChooseSizeCriterion;
   // A run that writes into a list fills the lists themselves, shown or not: the file operations
   // by list, the list window and the next run read them there.
-  ClearOutputList = [](int side) { ClearFileList(side); };
   LoadResultIntoList = [](int side, const std::vector<std::string>& lines) { ReplaceFileList(side, lines); };
 }

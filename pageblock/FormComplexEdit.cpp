@@ -773,7 +773,7 @@ void TFormComplexEdit::bbShowProt_3Click() { ShowWorkProtocol(); }
 // page, replay scripts that fill the pages' controls, load their query tables and build file
 // lists of their own: when the test window closes, the page block shows the user's page, every
 // control of its pages as it was (the query file's name too, which no setting keeps), the table
-// and the lists again.
+// and the lists again. The tests' runs write protocols of their own: the user's come back too.
 void TFormComplexEdit::bbTestClick() {
   const THeld held(this);
   TFormTest* test = GetFormTest();
@@ -783,6 +783,7 @@ void TFormComplexEdit::bbTestClick() {
   for (int page = 0; page < 5; ++page) tabShown[static_cast<size_t>(page)] = pcComplexEdit->isTabVisible(page);
   const std::function<void()> pagesBack = KeepPages();
   const std::function<void()> listsBack = SelfTestKeepFileLists ? SelfTestKeepFileLists() : nullptr;
+  const std::function<void()> protocolsBack = KeepRunProtocols();
   // A script being recorded goes on afterwards, its button as it was; nothing the tests do is
   // recorded (their replays end a recording for their own time).
   const bool recording = ScriptRecording;
@@ -792,6 +793,7 @@ void TFormComplexEdit::bbTestClick() {
   const QSize scriptFaceSize = sbScript->iconSize();
   ScriptRecording = false;
   test->exec();
+  protocolsBack();
   if (FormComplexEdit != this) return;
   if (recording) {
     ScriptRecording = true;

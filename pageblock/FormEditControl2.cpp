@@ -44,6 +44,7 @@
 #include "foundation/Translate.h"
 #include "foundation/TranslateForm.h"
 #include "foundation/UiPort.h"
+#include "foundation/WindowPlacement.h"
 #include "foundation/WindowScale.h"
 #include "pageblock/FormComplexEdit.h"
 #include "pageblock/FormComplexEditBuild.h"
@@ -73,9 +74,12 @@ class TStepDialogInfoStatus : public TBlockInfoStatus {
 };
 TStepDialogInfoStatus StepDialogInfoStatus;
 
-// Where the last dialog stood when it was freed ("Приостановить" frees it): the next one opens
-// there, so "Продолжить" shows the buttons where "Начать" showed them.
-std::optional<QPoint> KeptPlace;
+// Where the last dialog stood and how large it was when it was freed ("Приостановить" frees it,
+// and so does the end of a continued run): the next one opens there at that size, so
+// "Продолжить" and the next "Начать" show the buttons where the run before showed them, on every
+// page (those of the code and case pages hide the pattern lines, which would let a dialog made
+// anew come up shorter).
+std::optional<QRect> KeptPlace;  // the inside of the window on the screen
 const TKeptStartState kKeptForTests(KeptPlace);
 
 }  // namespace
@@ -180,7 +184,8 @@ QToolButton* StepTool(QWidget* parent, const char* name, const char* caption) {
 TFormEditControl2::TFormEditControl2(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("TFormEditControl2"));
   setWindowTitle(ToQt(TranslateStr("Управление редактированием")));
-  // Minimise and the system menu, but no "Close": the run ends through the dialog's own buttons.
+  // Minimise and the system menu, but no "Close": the run ends through the dialog's own buttons
+  // (a close the window manager offers all the same ends it as "Закончить", reject()).
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint);
 
@@ -344,7 +349,7 @@ TFormEditControl2::TFormEditControl2(QWidget* parent) : QDialog(parent) {
 }
 
 TFormEditControl2::~TFormEditControl2() {
-  if (shownOnce_) KeptPlace = pos();
+  if (shownOnce_) KeptPlace = geometry();
   if (sinkSet_)
     if (auto* port = dynamic_cast<QtUiPort*>(&Ui())) port->statusSink = savedStatus_;
   if (ProgressTarget == TProgressTarget::StepDialog) ProgressTarget = TProgressTarget::PageBlock;
@@ -361,8 +366,13 @@ TFormEditControl2::~TFormEditControl2() {
 TFormEditControl2* GetFormEditControl2() {
   if (!FormEditControl2) {
     FormEditControl2 = new TFormEditControl2;
-    if (KeptPlace) FormEditControl2->move(*KeptPlace);
-    else PlaceOverActiveWindow(FormEditControl2);
+    if (KeptPlace) {
+      // Never smaller than a dialog made anew (one enlarged since is larger).
+      PlaceAsShownBefore(FormEditControl2,
+                         QRect(KeptPlace->topLeft(), KeptPlace->size().expandedTo(FormEditControl2->size())));
+    } else {
+      PlaceOverActiveWindow(FormEditControl2);
+    }
   }
   return FormEditControl2;
 }
@@ -632,6 +642,10 @@ void TFormEditControl2::bbCancelClick() {
   FinishRun();
 }
 
+void TFormEditControl2::reject() {
+  if (EDR) bbCancelClick();
+}
+
 void TFormEditControl2::FinishRun() {
   if (EDR) {
     RecordRunStep(StepFinish);
@@ -694,6 +708,9 @@ void TFormEditControl2::reOutstrSelectionChange() {
 void TFormEditControl2::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   shownOnce_ = true;
+  // The status bar shows the run's own status: a control's hint it showed before the window was
+  // hidden is no hint of where the mouse is now (the mouse left no word of it while hidden).
+  sbMesg->clearMessage();
   ProgressTarget = TProgressTarget::StepDialog;
   InfoStatusStepDialog = &StepDialogInfoStatus;
   if (auto* port = dynamic_cast<QtUiPort*>(&Ui())) {
@@ -709,6 +726,7 @@ void TFormEditControl2::showEvent(QShowEvent* event) {
 
 void TFormEditControl2::hideEvent(QHideEvent* event) {
   Timer1->stop();
+  sbMesg->clearMessage();
   if (ProgressTarget == TProgressTarget::StepDialog) ProgressTarget = TProgressTarget::PageBlock;
   if (sinkSet_) {
     if (auto* port = dynamic_cast<QtUiPort*>(&Ui())) port->statusSink = savedStatus_;

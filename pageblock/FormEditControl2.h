@@ -96,8 +96,9 @@ class TFormEditControl2 : public QDialog, public TEditStepView, public TConvertS
 
   // Abort frees the window; any other result hides it.
   void done(int result) override;
-  // The close box does nothing: the run ends through "Закончить" or "Приостановить".
-  void reject() override {}
+  // Closing the window (the window manager's close, Alt+F4) while a run goes on ends the run as
+  // "Закончить" does, also in the middle of a step; without a run it does nothing.
+  void reject() override;
 
   // ---- What the run fills ----
   void ShowFound(const TEditStepFill& fill) override;

@@ -237,6 +237,7 @@ bool Finish(const std::string& input, const std::string& output, std::string& ou
       const std::string dir = Part(e, 0).empty() ? GetCurrentFileDir(true) : Part(e, 0);
       f.Directory = dir;
       f.FileName = Part(e, 1).empty() ? e.CurrentFileName : Part(e, 1);
+      ShownFileOfRun(e, f.Directory, f.FileName);
       f.LineText = Part(e, 2).empty() ? std::to_string(e.LineNumber) : Part(e, 2);
       f.Masks = e.MaskText;
       const std::u16string in = ReadableInput(e), converted = ReadableOutput(e, output);

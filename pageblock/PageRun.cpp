@@ -39,11 +39,8 @@ namespace fs = std::filesystem;
 
 TStepDialogTitles StepDialogTitles;
 std::function<void()> ShowStepDialogModal;
-std::function<void(int)> ClearOutputList = [](int side) {
-  (side == 0 ? SideLists.Left : SideLists.Right).clear();
-};
 std::int64_t GaugeStepsAtMost = std::int64_t{1} << 30;
-const TKeptStartState kKeptForTests(StepDialogTitles, ShowStepDialogModal, ClearOutputList, GaugeStepsAtMost);
+const TKeptStartState kKeptForTests(StepDialogTitles, ShowStepDialogModal, GaugeStepsAtMost);
 
 namespace {
 
@@ -374,8 +371,9 @@ bool PrepareEditSession(const TPageSnapshot& p, bool ask, bool keep) {
       ShowMsg(TranslateStr("Не задано имя выходного каталога"), 1);
       return false;
     }
-    const int outputCode = SpecialNameCode(p.Output);
-    if (outputCode >= 2 && ClearOutputList) ClearOutputList(outputCode - 2);
+    // A list that takes the run's results keeps what it holds until the run writes its first
+    // result into it (which replaces it): a run refused by its checks, or one that writes nothing,
+    // leaves it as it was.
   }
   // 8. The protocol and its header (once per run: a second preparation keeps both).
   if (!keep) {
@@ -422,6 +420,7 @@ bool PrepareEditSession(const TPageSnapshot& p, bool ask, bool keep) {
   e.DirHeadingWritten = e.FileHeadingWritten = e.SummaryFileOn = e.FileChanged = e.LineChanged = e.LineTouched = false;
   ReplaceStatus.clear();
   // 17, 18. The masks and the base directory.
+  e.StandInName.clear();
   std::string masks = p.Page <= 3 ? Trim(p.Masks) : std::string();
   if (masks.empty()) masks = "*.*";
   const std::string inputPath = AddBackslash(input);
@@ -460,6 +459,10 @@ bool PrepareEditSession(const TPageSnapshot& p, bool ask, bool keep) {
       e.BaseDir = ProgramDir();
       e.IncludeSubdirs = false;
       if (e.StatisticsOn) e.Statistics[0].FileName = input;
+      // The work file is no file of the user's: the run's windows name the input it holds.
+      e.StandInName = TranslateStr(p.InputKind == InputFromClipboard ? "Буфер Clipboard"
+                                   : p.InputKind == InputFromLeftList ? "Левый список"
+                                                                       : "Правый список");
     }
   } else if (p.Page == 3) {
     e.BaseDir = inputPath;
@@ -685,6 +688,9 @@ Prepared PrepareWorkDir(const TPageSnapshot& p) {
   TEditRec& e = *EDR;
   const std::string work = Trim(o.Rabdir);
   const std::string copyMask = p.InputKind == InputFromFile ? e.TemplateText : std::string("*");
+  // A single input file is the whole input: the folders below its own hold nothing of the run,
+  // and none of them is made in the working directory.
+  const bool singleFile = p.InputKind == InputFromFile && !e.ByFileList;
   auto failedCopy = [&] {
     ShowMsg(TranslateStr("Не удалось скопировать каталог") + kCrLf + e.BaseDir, 0);
     return Prepared::No;
@@ -699,16 +705,18 @@ Prepared PrepareWorkDir(const TPageSnapshot& p) {
     if (o.StructDir && ClearWorkDir(work, e.BaseDir) == Prepared::No) return Prepared::No;
     if (RootRefused(e.BaseDir)) return Prepared::No;
     if (o.ContDirInd == ContDirAllFiles) {
-      if (CopyDirTree(e.BaseDir, work, copyMask, false, o.StructDir) != FileOpResult::Done) return failedCopy();
+      if (CopyDirTree(e.BaseDir, work, copyMask, false, o.StructDir, !singleFile) != FileOpResult::Done)
+        return failedCopy();
     } else {
       for (int i = 0; i < e.MaskList->Count(); ++i)
-        if (CopyDirTree(e.BaseDir, work, CopyMask((*e.MaskList)[i]), false, o.StructDir) != FileOpResult::Done)
+        if (CopyDirTree(e.BaseDir, work, CopyMask((*e.MaskList)[i]), false, o.StructDir, !singleFile) !=
+            FileOpResult::Done)
           return failedCopy();
     }
   } else if (o.RegWorkInd == RegWorkToWorkDir && o.StructDir && !work.empty()) {
     if (ClearWorkDir(work, e.BaseDir) == Prepared::No) return Prepared::No;
     if (RootRefused(e.BaseDir)) return Prepared::No;
-    if (CopyDirStructure(e.BaseDir, work) != FileOpResult::Done) {
+    if (!singleFile && CopyDirStructure(e.BaseDir, work) != FileOpResult::Done) {
       if (Ui().Ask(Lines2("Скопировать дерево каталогов не удалось", "Продолжить процесс редактирования?"), "Korvix",
                    BtnYes | BtnNo, UiAnswer::Yes) != UiAnswer::Yes) {
         ShowMsg(TranslateStr("Скопировать дерево каталогов не удалось"), 0);

@@ -104,11 +104,6 @@ void SetStepDialogTitles(const TPageSnapshot& page);
 // input and, on pages 0 and 2, which write a file back in its own code page, as the output too.
 void SetFileCodeNames(int page, int inputCode);
 
-// The file lists belong to the list window, a library above the page block; a run reads them
-// through the context language's view SideLists. Clearing a list that is to take a run's result
-// is registered by the list window (unset: the view is cleared).
-extern std::function<void(int side)> ClearOutputList;
-
 // ---- Starting ----
 
 // The interactive part of a run: shows the run-step dialog modally while a found context waits;

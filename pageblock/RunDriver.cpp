@@ -63,6 +63,14 @@ const char* StopLine(const TEditRec& e) {
   return e.FinishedByUser ? "~~~ Сеанс закончен пользователем ~~~" : "Процесс прерван по Esc";
 }
 
+// The protocol's lines for a run stopped while a step ran. A pause is the user's stop, whose line
+// the pause wrote already: nothing follows it.
+void ProtocolStop(const TEditRec& e) {
+  if (e.PausedByUser) return;
+  AppendProtocolLine("");
+  AppendProtocolLine(ProtocolText(StopLine(e)));
+}
+
 // The protocol's lines of the rows whose replacement the file's code page refuses: "~~Контекст не
 // применен, знака ..." (the editor's message: "Контекст не применяется, знака ...").
 std::string RefusalText(const std::string& search, char missing, CyrPage page, bool editor) {
@@ -471,14 +479,14 @@ Session::Boundary Session::RunBoundaryRows(int kind, bool showStatus, const char
   if (!EDR) return Boundary::Gone;
   RunOutput.Close();
   if (!ReplaceFailed) return Boundary::Done;
-  Protocol("");
   if (e_.StepMode == StepStop) {
-    Protocol(ProtocolText(StopLine(e_)));
+    ProtocolStop(e_);
   } else {
     e_.StepMode = StepStop;
     const std::string error = where ? ProtocolText(where) + kCrLf + ProtocolText("контексте таблицы редактирования")
                                     : ProtocolText("Ошибка в конечном граничном") + kCrLf +
                                           ProtocolText("контексте таблицы контекстов");
+    Protocol("");
     Protocol(error);
     // A failed boundary row stops the run as an error, never as an Esc.
     if (e_.StopError.empty()) e_.StopError = error;
@@ -517,17 +525,19 @@ Next Session::EndFile() {
   // 10. A stopped file.
   if (e_.StepMode == StepStop) {
     TellWriteRefusals();
-    Protocol("");
     if (!e_.StopError.empty()) {
       // The error that stopped the run: the lines of the row it was met in, or the error itself.
+      Protocol("");
       if (e_.FileProtocolLines && e_.FileProtocolLines->Count() > 0) {
         for (int i = 0; i < e_.FileProtocolLines->Count(); ++i) Protocol((*e_.FileProtocolLines)[i]);
         e_.FileProtocolLines->Clear();
       } else {
         for (const std::string& line : SplitLines(e_.StopError)) Protocol(line);
       }
+      Protocol(ProtocolText(StopLine(e_)));
+    } else {
+      ProtocolStop(e_);
     }
-    Protocol(ProtocolText(StopLine(e_)));
     Ui().BusyCursor(false);
     e_.StopRequested = true;
     return e_.EditorDriven ? Next::RunEnd : Next::Report;
@@ -967,6 +977,9 @@ void Session::Report() {
       e_.StopRequested = false;
       RecordRunStep(StepFinish);
     }
+    // A pause that stopped a running step is the user's pause, no Esc: it ends as a pause
+    // between steps ends.
+    if (e_.PausedByUser) e_.StopRequested = false;
     if (!e_.StopError.empty()) {
       // An error of the table stopped the run: the status line and the box (a replay's console)
       // say so and name it.
@@ -976,8 +989,7 @@ void Session::Report() {
       ShowMsg(text + ":" + kCrLf + e_.StopError, 2);
     } else if (e_.StopRequested) {
       e_.StopRequested = false;
-      // A pause that stopped a running step is the user's pause, no Esc.
-      e_.StoppedByEsc = !e_.PausedByUser;
+      e_.StoppedByEsc = true;
       Ui().Status(TranslateStr("Процесс редактирования прерван по Esc"));
     } else if (!ScriptRunning) {
       Ui().Status(TranslateStr("Процесс редактирования остановлен"));

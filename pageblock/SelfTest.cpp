@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <set>
 
@@ -496,4 +497,45 @@ void RunContextTestSeries(TSelfTestReport& report, int from, int to) {
 
 void RunScriptTestSeries(TSelfTestReport& report, int from, int to) {
   RunSeries(report, from, to, 12, [&](int k) { RunScriptTestNumber(report, k); });
+}
+
+// ---- The user's protocols ----
+
+namespace {
+
+// The user's protocols, each with the name it is set aside under.
+const char* const kRunProtocols[] = {kWorkProtocolFile, kOldProtocolFile, kTotalProtocolFile, kScriptProtocolFile};
+static_assert(std::size(kRunProtocols) == std::size(kKeptProtocolFiles));
+
+void RemoveProgramFile(const char* name) {
+  std::error_code ec;
+  std::filesystem::remove(ToFsPath(ProgramFile(name)), ec);
+}
+
+// A file of the program folder renamed over another one; a failure is reported.
+bool MoveProgramFile(const char* from, const char* to) {
+  std::error_code ec;
+  std::filesystem::remove(ToFsPath(ProgramFile(to)), ec);
+  std::filesystem::rename(ToFsPath(ProgramFile(from)), ToFsPath(ProgramFile(to)), ec);
+  if (ec) ReportFileNotWritten(ProgramFile(to), ec.value());
+  return !ec;
+}
+
+}  // namespace
+
+std::function<void()> KeepRunProtocols() {
+  std::vector<size_t> aside;
+  for (size_t k = 0; k < std::size(kRunProtocols); ++k) {
+    // A copy left by a test window that never closed (the program was ended) is replaced: what
+    // stands in the protocol's place now is newer.
+    if (FileExists(ProgramFile(kRunProtocols[k])) && MoveProgramFile(kRunProtocols[k], kKeptProtocolFiles[k]))
+      aside.push_back(k);
+    else
+      RemoveProgramFile(kKeptProtocolFiles[k]);
+  }
+  return [aside] {
+    if (FileExists(ProgramFile(kWorkProtocolFile))) MoveProgramFile(kWorkProtocolFile, kSelfTestProtocolFile);
+    for (const char* protocol : kRunProtocols) RemoveProgramFile(protocol);
+    for (const size_t k : aside) MoveProgramFile(kKeptProtocolFiles[k], kRunProtocols[k]);
+  };
 }

@@ -3,7 +3,8 @@
 // Each test runs the real machinery (the query file loaded and compiled, the run driver over a
 // test file; or a script replayed), then compares the protocol it produced line by line with a
 // reference protocol that lies in the program folder, and writes a short report: the lines of
-// the test window's memo, also saved as "_protoc.txt". A series of tests collects the reports in
+// the test window's memo, also saved as the work protocol "_protoc.txt", which is the tests' own
+// while their window is open (KeepRunProtocols). A series of tests collects the reports in
 // "_prottst.txt".
 //
 // Test files, all in the program folder:
@@ -110,3 +111,10 @@ void RunScriptTestNumber(TSelfTestReport& report, int k);
 // backslashes and an empty line; at the end the memo holds the file.
 void RunContextTestSeries(TSelfTestReport& report, int from, int to);
 void RunScriptTestSeries(TSelfTestReport& report, int from, int to);
+
+// The protocols of the user's runs and replays are none of the tests': while the test window is
+// open they are set aside (a paused run is continued later with its own protocol), and the
+// function returned puts them back. What the tests wrote as the work protocol then becomes the
+// self test's own protocol "_tstprot.txt"; the other protocols the tests wrote go, so each file
+// is again as the user left it (absent where it was absent).
+std::function<void()> KeepRunProtocols();

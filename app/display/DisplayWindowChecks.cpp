@@ -51,6 +51,7 @@
 #include "editor/OpenFiles.h"
 #include "editor/StrucRec.h"
 #include "foundation/FileIO.h"
+#include "foundation/tests/ToolOutput.h"
 #include "foundation/HelpViewer.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/WindowPlacement.h"
@@ -65,6 +66,7 @@
 #include "pageblock/FormEditControl2.h"
 #include "pageblock/FormTest.h"
 #include "pageblock/OutdirOptions.h"
+#include "pageblock/RunOptions.h"
 #include "pageblock/tests/support/PageBlockRow.h"
 
 namespace {
@@ -166,9 +168,9 @@ TEST_F(RealDisplay, ThePageBlockOfAStartStandsWhollyOnTheScreenInEitherLanguage)
   }
 }
 
-// Where a window's inside stands on the screen as the X server holds it, once the window manager
-// has framed it and is done moving it; none when it is not framed.
-std::optional<QPoint> FramedPlace(unsigned long id) {
+// Where a window's inside stands on the screen as the X server holds it, and its size, once the
+// window manager has framed it and is done moving it; none when it is not framed.
+std::optional<QRect> FramedRect(unsigned long id) {
   const std::string window = std::to_string(id);
   for (int waited = 0; waited < 10000; waited += 100) {
     if (NumbersAfter(Output("xprop -id " + window + " _NET_FRAME_EXTENTS"), "=").size() == 4) {
@@ -176,11 +178,38 @@ std::optional<QPoint> FramedPlace(unsigned long id) {
       const std::string info = Output("xwininfo -id " + window);
       const std::vector<int> x = NumbersAfter(info, "Absolute upper-left X:");
       const std::vector<int> y = NumbersAfter(info, "Absolute upper-left Y:");
-      if (!x.empty() && !y.empty()) return QPoint(x[0], y[0]);
+      const std::vector<int> w = NumbersAfter(info, "Width:");
+      const std::vector<int> h = NumbersAfter(info, "Height:");
+      if (!x.empty() && !y.empty() && !w.empty() && !h.empty()) return QRect(x[0], y[0], w[0], h[0]);
     }
     Pause(100);
   }
   return std::nullopt;
+}
+
+std::optional<QPoint> FramedPlace(unsigned long id) {
+  const std::optional<QRect> rect = FramedRect(id);
+  return rect ? std::optional<QPoint>(rect->topLeft()) : std::nullopt;
+}
+
+// The user drags a framed window by its title bar to another place: pressed in the title, moved
+// by the distance in steps as a hand moves, released. False when the window has no frame.
+bool DragByTitle(unsigned long id, const QPoint& by) {
+  const std::vector<int> extents =
+      NumbersAfter(Output("xprop -id " + std::to_string(id) + " _NET_FRAME_EXTENTS"), "=");
+  const std::optional<QRect> inside = FramedRect(id);
+  if (extents.size() != 4 || !inside) return false;
+  const QPoint from(inside->x() + 60, inside->y() - extents[2] / 2);
+  const auto at = [](const QPoint& p) { return std::to_string(p.x()) + " " + std::to_string(p.y()); };
+  if (!Xdo("mousemove " + at(from)) || !Xdo("mousedown 1")) return false;
+  Pause(200);
+  for (int step = 1; step <= 4; ++step) {
+    Xdo("mousemove " + at(from + by * step / 4));
+    Pause(120);
+  }
+  const bool released = Xdo("mouseup 1");
+  Pause(500);
+  return released;
 }
 
 // The window manager of this display: scripts/display-checks starts it before it turns into this
@@ -425,27 +454,33 @@ TEST_F(RealDisplay, AfterTheSelfTestTheContextTableTakesTheTypingInTheCellClicke
   OnGui([] { FormComplexEdit->hide(); });
 }
 
-// A run of the context page paused with "Приостановить" in the run-step dialog and taken up again
-// with "Продолжить": the dialog of the continued run opens where the paused one stood on the
-// screen, so a press made by habit (on "Для всех файлов") lands on the same button, not on
-// "Показать протокол работы" a line above it.
-TEST_F(RealDisplay, TheStepDialogOfAContinuedRunOpensWhereThePausedOneStood) {
+// A run of the context page paused with "Приостановить" in the run-step dialog and taken up
+// again with "Продолжить", twice over, then ended and started again with "Начать", the dialog
+// dragged by the user to a place of their own at the start; then a run of the code page, whose
+// dialog hides the pattern lines, paused and taken up again: every dialog, of a continued run or
+// of a new one, opens where the one before stood and at its size, so a press made by habit (on
+// "Для всех файлов") lands on the same button, not on "Показать протокол работы" a line above it.
+TEST_F(RealDisplay, TheStepDialogOpensWhereTheOneBeforeStoodAndAtItsSize) {
   const fs::path in = g_home / "stepplace" / "in", out = g_home / "stepplace" / "out";
   fs::create_directories(in);
   ASSERT_TRUE(WriteBytes(in / "a.txt", Lines({"кот", "кот и кот"})));
   OnGui([&] {
     TFormComplexEdit* page = ContextPageInFront();
-    ActivateOutdirPage(0);
-    OutdirOptions = TOutdirOptions{};
-    OutdirOptions.RegWorkInd = RegWorkToWorkDir;
-    OutdirOptions.Outdir = OutdirOptions.Rabdir = out.string() + "/";
-    SaveOutdirOptions(false);
-    page->edInpdir_0->setText(QString::fromStdString(in.string() + "/"));
-    page->cmbInpfile_0->setEditText(QStringLiteral("*.txt"));
-    page->edOutdir_0->setText(QString::fromStdString(out.string() + "/"));
+    for (int p = 0; p < 2; ++p) {
+      ActivateOutdirPage(p);
+      OutdirOptions = TOutdirOptions{};
+      OutdirOptions.RegWorkInd = RegWorkToWorkDir;
+      OutdirOptions.Outdir = OutdirOptions.Rabdir = out.string() + "/";
+      SaveOutdirOptions(false);
+    }
+    for (QLineEdit* e : {page->edInpdir_0, page->edInpdir_1}) e->setText(QString::fromStdString(in.string() + "/"));
+    for (QComboBox* c : {page->cmbInpfile_0, page->cmbInpfile_1}) c->setEditText(QStringLiteral("*.txt"));
+    for (QLineEdit* e : {page->edOutdir_0, page->edOutdir_1}) e->setText(QString::fromStdString(out.string() + "/"));
     ContextTable table = page->TaskTable();
     table.Rows = {{"1", "кот", "пёс", ""}};
     page->SetTaskTable(table);
+    page->cmbInpcode_1->setCurrentIndex(InCodeWin);
+    page->cmbOutcode_1->setCurrentIndex(OutCodeKoi);
   });
   struct TPageBack {
     ~TPageBack() {
@@ -456,38 +491,83 @@ TEST_F(RealDisplay, TheStepDialogOfAContinuedRunOpensWhereThePausedOneStood) {
     }
   } pageBack;
   Pause(700);
-  const auto stepDialogPlace = [] {
+  const auto stepDialog = [] {
     if (!WaitFor([] { return Modal<TFormEditControl2>() != nullptr && Modal<TFormEditControl2>()->isVisible(); }))
-      return std::optional<QPoint>();
+      return std::optional<QRect>();
     Pause(300);
-    return FramedPlace(OnGui([] { return static_cast<unsigned long>(Modal<TFormEditControl2>()->winId()); }));
+    return FramedRect(OnGui([] { return static_cast<unsigned long>(Modal<TFormEditControl2>()->winId()); }));
   };
-  ASSERT_TRUE(ClickAt(OnGui([] { return GlobalRect(FormComplexEdit->bbBegin_0); })));
-  const std::optional<QPoint> paused = stepDialogPlace();
-  ASSERT_TRUE(paused.has_value()) << "no framed run-step dialog after \"Начать\"";
-  ASSERT_TRUE(ClickAt(OnGui([] { return GlobalRect(Modal<TFormEditControl2>()->bbAbort); })));
-  // The run's end is told in a box.
-  EXPECT_NE(AnswerMessage(), "");
-  ASSERT_TRUE(WaitFor([] { return QApplication::activeModalWidget() == nullptr; })) << "the dialog stays";
-  Pause(500);
-  ASSERT_TRUE(ClickAt(OnGui([] { return GlobalRect(FormComplexEdit->bbContinue_0); })));
-  EXPECT_NE(AnswerMessage().find(ToQt("Продолжить процесс редактирования?").toStdString()), std::string::npos);
-  ASSERT_TRUE(WaitFor([] { return Modal<TFormEditContinue>() != nullptr && Modal<TFormEditContinue>()->isVisible(); }))
-      << "no continuation dialog";
-  Pause(300);
-  ASSERT_TRUE(ClickAt(OnGui([] { return GlobalRect(Modal<TFormEditContinue>()->bbOk); })));
-  const std::optional<QPoint> continued = stepDialogPlace();
-  ASSERT_TRUE(continued.has_value()) << "no framed run-step dialog after \"Продолжить\"";
-  if (*continued != *paused) KeepPicture("stepdialogplace");
-  EXPECT_EQ(*continued, *paused) << "the continued run's dialog stands at " << continued->x() << "," << continued->y()
-                                 << ", the paused one stood at " << paused->x() << "," << paused->y();
-  // "Для всех файлов" where it was: the run ends with every find taken.
-  ASSERT_TRUE(ClickAt(OnGui([] { return GlobalRect(Modal<TFormEditControl2>()->sbRun4); })));
-  EXPECT_NE(AnswerMessage(), "");
-  ASSERT_TRUE(WaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 10000)) << "the run goes on";
-  std::string written;
-  ASSERT_TRUE(ReadWholeFile((out / "a.txt").string(), written));
-  EXPECT_EQ(written, Lines({"пёс", "пёс и пёс"}));
+  // A button of the dialog pressed with the mouse.
+  const auto press = [](QWidget* (*button)(TFormEditControl2*)) {
+    return ClickAt(OnGui([button] { return GlobalRect(button(Modal<TFormEditControl2>())); }));
+  };
+  const auto pause = [](TFormEditControl2* d) -> QWidget* { return d->bbAbort; };
+  const auto allFiles = [](TFormEditControl2* d) -> QWidget* { return d->sbRun4; };
+  const auto shows = [](const QRect& r) {
+    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+           std::to_string(r.height());
+  };
+  std::optional<QRect> first;
+  for (int p = 0; p < 2; ++p) {
+    SCOPED_TRACE(p == 0 ? "context page" : "code page");
+    OnGui([p] { ActivateComplexEditTab(p); });
+    Pause(300);
+    QPushButton* TFormComplexEdit::*begin = p == 0 ? &TFormComplexEdit::bbBegin_0 : &TFormComplexEdit::bbBegin_1;
+    QPushButton* TFormComplexEdit::*resume = p == 0 ? &TFormComplexEdit::bbContinue_0 : &TFormComplexEdit::bbContinue_1;
+    ASSERT_TRUE(ClickAt(OnGui([begin] { return GlobalRect(FormComplexEdit->*begin); })));
+    std::optional<QRect> shown = stepDialog();
+    ASSERT_TRUE(shown.has_value()) << "no framed run-step dialog after \"Начать\"";
+    if (!first) {
+      // The user puts the dialog where it suits them.
+      const QRect opened = *shown;
+      ASSERT_TRUE(DragByTitle(OnGui([] { return static_cast<unsigned long>(Modal<TFormEditControl2>()->winId()); }),
+                              QPoint(230, 140)));
+      shown = stepDialog();
+      ASSERT_TRUE(shown.has_value());
+      ASSERT_EQ(shown->topLeft(), opened.topLeft() + QPoint(230, 140)) << "the dialog was not dragged";
+      first = shown;
+    }
+    const auto expectWhereItStood = [&](const char* after) {
+      if (*shown != *first) KeepPicture("stepdialogplace");
+      EXPECT_EQ(*shown, *first) << "after " << after << " the dialog stands at " << shows(*shown) << ", it stood at "
+                                << shows(*first);
+    };
+    expectWhereItStood("\"Начать\"");
+    for (int paused = 1; paused <= (p == 0 ? 2 : 1); ++paused) {
+      SCOPED_TRACE("pause " + std::to_string(paused));
+      ASSERT_TRUE(press(pause));
+      // The run's end is told in a box.
+      EXPECT_NE(AnswerMessage(), "");
+      ASSERT_TRUE(WaitFor([] { return QApplication::activeModalWidget() == nullptr; })) << "the dialog stays";
+      Pause(500);
+      ASSERT_TRUE(ClickAt(OnGui([resume] { return GlobalRect(FormComplexEdit->*resume); })));
+      EXPECT_NE(AnswerMessage().find(ToQt("Продолжить процесс редактирования?").toStdString()), std::string::npos);
+      ASSERT_TRUE(
+          WaitFor([] { return Modal<TFormEditContinue>() != nullptr && Modal<TFormEditContinue>()->isVisible(); }))
+          << "no continuation dialog";
+      Pause(300);
+      ASSERT_TRUE(ClickAt(OnGui([] { return GlobalRect(Modal<TFormEditContinue>()->bbOk); })));
+      shown = stepDialog();
+      ASSERT_TRUE(shown.has_value()) << "no framed run-step dialog after \"Продолжить\"";
+      expectWhereItStood("\"Продолжить\"");
+    }
+    // "Для всех файлов" where it was: the run ends with every find taken; the next "Начать" shows
+    // the dialog where it stood once more.
+    for (int run = 0; run < 2; ++run) {
+      ASSERT_TRUE(press(allFiles));
+      EXPECT_NE(AnswerMessage(), "");
+      ASSERT_TRUE(WaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 10000)) << "the run goes on";
+      std::string written;
+      ASSERT_TRUE(ReadWholeFile((out / "a.txt").string(), written));
+      EXPECT_EQ(written, p == 0 ? Lines({"пёс", "пёс и пёс"}) : Iconv(Lines({"кот", "кот и кот"}), "CP1251", "KOI8-R"));
+      if (run == 1 || p == 1) break;
+      Pause(500);
+      ASSERT_TRUE(ClickAt(OnGui([begin] { return GlobalRect(FormComplexEdit->*begin); })));
+      shown = stepDialog();
+      ASSERT_TRUE(shown.has_value()) << "no framed run-step dialog after \"Начать\"";
+      expectWhereItStood("the continued run's end and \"Начать\"");
+    }
+  }
 }
 
 // The page block's "Редактор файлов" opens the editor in its place and the page block comes

@@ -275,6 +275,59 @@ TEST_F(RunOutputs, EachOutputDeliversWhatTheRunWritesIntoAFolderWithEachInputItT
   }
 }
 
+// A run that writes nothing into the list that is to take its results leaves that list as it was:
+// one refused by its checks (a folder into a list, without the summary file), one that only
+// writes its protocol ("Только протокол"), one that finds nothing. The list is there for the
+// next run, which takes it as its input.
+TEST_F(RunOutputs, ARunThatWritesNothingLeavesItsOutputListAsItWas) {
+  const TInput folder = {"folder", InputFromDirectory, RegimeByContent, false};
+  const TInput leftList = {"left list", InputFromLeftList, RegimeByFileList, false};
+  const TInput rightList = {"right list", InputFromRightList, RegimeByFileList, false};
+  const struct {
+    const char* name;
+    TInput in;
+    int out;
+    bool protocolOnly;
+    const char* search;
+    const char* told;  // the message of a refusal, else none
+  } cases[] = {
+      {"refused, into the right list", folder, OutputToRightList, false, "кот",
+       "Типы входного и выходного\r\nтекста не совместимы"},
+      {"refused, into the left list", folder, OutputToLeftList, false, "кот",
+       "Типы входного и выходного\r\nтекста не совместимы"},
+      {"only the protocol", leftList, OutputToRightList, true, "кот", nullptr},
+      {"nothing found", rightList, OutputToLeftList, false, "собака", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteInputs();
+    const Lines listed = FileLists->Items(0);
+    ASSERT_EQ(listed.size(), 3u);
+    TFormComplexEdit* w = Shown(0);
+    SetUpPage(w, 0, c.in, c.out);
+    ContextTable t = w->TaskTable();
+    t.Rows = {{"1", c.search, "пёс", ""}};
+    w->SetTaskTable(t);
+    const QPoint box(4, w->cbProtocol_0->height() / 2);
+    if (w->cbProtocol_0->isChecked() != c.protocolOnly) QTest::mouseClick(w->cbProtocol_0, Qt::LeftButton, {}, box);
+    TestUi().Clear();
+    if (c.protocolOnly) {
+      TestUi().answers = {UiAnswer::Yes};  // "В режиме "Только протокол" реальных преобразований не будет."
+      Start(w, 0, "4");
+    } else {
+      QTest::mouseClick(w->bbBegin_0, Qt::LeftButton);
+    }
+    if (c.told) EXPECT_EQ(TestUi().Texts("message"), Lines{c.told});
+    EXPECT_EQ(ListShown(w, c.out == OutputToLeftList ? 0 : 1), listed);
+    if (w->cbProtocol_0->isChecked()) QTest::mouseClick(w->cbProtocol_0, Qt::LeftButton, {}, box);
+    // The next run takes the list as its input: the left list's files into the clipboard.
+    SetUpPage(w, 0, leftList, OutputToClipboard);
+    TestUi().Clear();
+    Start(w, 0, "4");
+    EXPECT_EQ(TestUi().clipboard, "пёс один\r\nи пёс\r\nпёс два\r\nтри: пёс\r\n");
+  }
+}
+
 // The run of the left list's files into the right list, or into the clipboard, paused in its
 // second file and continued there, delivers what the run without the pause delivers.
 TEST_F(RunOutputs, APausedAndContinuedRunDeliversWhatTheRunWithoutThePauseDelivers) {

@@ -40,6 +40,7 @@
 #include "pageblock/RunDriver.h"
 #include "pageblock/tests/support/PageBlockTesting.h"
 #include "pageblock/tests/support/SelfTestData.h"
+#include "pageblock/tests/support/StepPresses.h"
 
 namespace {
 
@@ -420,6 +421,64 @@ TEST_F(SelfTestWindow, ARecordingGoesOnAfterTheScriptTests) {
   ScriptRecording = false;
   delete FormEditControl2;
   if (FormEditOutdir) FormEditOutdir->done(mrAbort);
+}
+
+// A run of the context page paused in its first file, then "Тст" with a context test and a
+// script test, "Выйти", and "Продолжить" with the protocol appended ("Использовать режим дозаписи
+// в протокол"): the tests wrote protocols of their own, so the continued run's protocol is the
+// paused run's (its header, its table, the changed file, the pause) with the continuation after
+// it, and nothing of the tests; the tests' report is their own protocol.
+TEST_F(SelfTestWindow, APausedRunGoesOnInItsOwnProtocolAfterTheTests) {
+  const std::string in = ProgramFile("тексты/"), out = ProgramFile("итог/");
+  Put(in + "a.txt", "кот\r\nкот\r\n");
+  Put(in + "b.txt", "кот\r\n");
+  page->pcComplexEdit->setCurrentIndex(0);
+  ModalDriver driver;
+  SetUpPageByHand(page, 0, in, out, driver);
+  ContextTable table = page->TaskTable();
+  table.Rows.assign(1, {"1", "кот", "пёс", ""});
+  page->SetTaskTable(table);
+  driver.Then(StepPresses("1p"));
+  QTest::mouseClick(page->bbBegin_0, Qt::LeftButton);
+  const std::string paused = Get(ProgramFile("_protoc.txt"));
+  ASSERT_NE(paused.find("~~~ Сеанс прерван пользователем ~~~"), std::string::npos) << paused;
+
+  Lines reports;
+  driver.Then([&](QWidget* w) {
+    auto* t = qobject_cast<TFormTest*>(w);
+    ASSERT_NE(t, nullptr);
+    TypeValue(t->seFrom, 1);
+    TypeValue(t->seTo, 1);
+    QTest::mouseClick(t->bbCntTest, Qt::LeftButton);
+    QTest::mouseClick(t->bbScrTest, Qt::LeftButton);
+    reports = SplitLines(FromQt(t->mmTest->toPlainText()));
+    QTest::mouseClick(t->bbCancelTest, Qt::LeftButton);
+  });
+  QTest::mouseClick(page->bbTest, Qt::LeftButton);
+  ASSERT_EQ(Read(reports).passed, Lines{"1"}) << Join(reports);
+  EXPECT_EQ(Get(ProgramFile("_protoc.txt")), paused);
+
+  TestUi().answers = {UiAnswer::Yes};  // "Продолжить процесс редактирования?"
+  driver.Then([](QWidget* w) {
+    auto* c = qobject_cast<TFormEditContinue*>(w);
+    ASSERT_NE(c, nullptr);
+    QTest::mouseClick(c->bbOk, Qt::LeftButton);
+  });
+  driver.Then(StepPresses("4"));
+  QTest::mouseClick(page->bbContinue_0, Qt::LeftButton);
+  EXPECT_EQ(driver.Left(), 0u);
+  EXPECT_EQ(driver.Unexpected(), 0);
+  EXPECT_EQ(Get(out + "a.txt"), "пёс\r\nпёс\r\n");
+  EXPECT_EQ(Get(out + "b.txt"), "пёс\r\n");
+  const std::string protocol = Get(ProgramFile("_protoc.txt"));
+  EXPECT_EQ(protocol.substr(0, paused.size()), paused) << protocol;
+  EXPECT_NE(protocol.find("Контекстная замена символов (продолжение)", paused.size()), std::string::npos) << protocol;
+  EXPECT_EQ(protocol.find("ТЕСТ N"), std::string::npos) << protocol;
+  const std::string own = Get(ProgramFile("_tstprot.txt"));
+  EXPECT_NE(own.find("ОШИБКИ ПРИ ТЕСТИРОВАНИИ"), std::string::npos) << own;
+  delete FormEditControl2;
+  if (FormEditOutdir) FormEditOutdir->done(mrAbort);
+  FreeContinuationDialogs();
 }
 
 }  // namespace

@@ -709,23 +709,49 @@ TEST_F(ContinueWindow, AContinueWhosePausedFileHasGoneGoesOnWithTheRestAndSaysWh
   }
 }
 
-// The run-step dialog of a continued run opens where the paused run's dialog stood, whether the
-// user moved it there or left it where it opened: a press made by habit lands on the same button.
-TEST_F(ContinueWindow, TheStepDialogOfAContinuedRunOpensWhereThePausedOneStood) {
+// The run-step dialog of a continued run opens where the paused run's dialog stood and at its
+// size, whether the user moved it there or left it where it opened, and on the code page too,
+// whose dialog hides the pattern lines (the dialog before it, kept from a run of the context page,
+// showed them): a press made by habit lands on the same button.
+TEST_F(ContinueWindow, TheStepDialogOfAContinuedRunOpensWhereThePausedOneStoodAndAtItsSize) {
   Write("in/a.txt", "кот\r\nкот\r\n");
-  for (const QPoint moved : {QPoint(0, 0), QPoint(40, -25)}) {
-    SCOPED_TRACE(moved.isNull() ? "where it opened" : "moved by the user");
+  const struct {
+    const char* name;
+    int page;
+    QPoint moved;
+  } cases[] = {
+      {"where it opened", 0, QPoint(0, 0)},
+      {"moved by the user", 0, QPoint(40, -25)},
+      {"on the code page after a run of the context page", 1, QPoint(0, 0)},
+  };
+  int k = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string out = "out" + std::to_string(++k);
     TFormComplexEdit* w = Shown();
-    SetUpPage(w, moved.isNull() ? "out1" : "out2");
-    QPoint paused, continued;
+    SetUpPage(w, out);
+    if (c.page == 1) {
+      Begin(w, "4");
+      ActivateOutdirPage(1);
+      OutdirOptions = TOutdirOptions{};
+      OutdirOptions.Outdir = tree(out + "/");
+      SaveOutdirOptions(false);
+      w->pcComplexEdit->setCurrentIndex(1);
+      w->edInpdir_1->setText(ToQt(tree("in/")));
+      w->cmbInpfile_1->setEditText(QStringLiteral("*.txt"));
+      w->edOutdir_1->setText(ToQt(tree(out + "/")));
+      Choose(w->cmbInpcode_1, InCodeWin);
+      Choose(w->cmbOutcode_1, OutCodeKoi);
+    }
+    QRect paused, continued;
     {
       ModalDriver modal;
       modal.Then([&](QWidget* d) {
-        d->move(d->pos() + moved);
-        paused = d->pos();
+        d->move(d->pos() + c.moved);
+        paused = d->geometry();
         QTest::mouseClick(qobject_cast<TFormEditControl2*>(d)->bbAbort, Qt::LeftButton);
       });
-      QTest::mouseClick(w->bbBegin_0, Qt::LeftButton);
+      QTest::mouseClick(c.page == 0 ? w->bbBegin_0 : w->bbBegin_1, Qt::LeftButton);
       EXPECT_EQ(modal.Left(), 0u);
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -735,15 +761,17 @@ TEST_F(ContinueWindow, TheStepDialogOfAContinuedRunOpensWhereThePausedOneStood) 
       ModalDriver modal;
       modal.Then([](QWidget* d) { QTest::mouseClick(qobject_cast<TFormEditContinue*>(d)->bbOk, Qt::LeftButton); });
       modal.Then([&](QWidget* d) {
-        continued = d->pos();
+        continued = d->geometry();
         QTest::mouseClick(qobject_cast<TFormEditControl2*>(d)->sbRun4, Qt::LeftButton);
       });
-      QTest::mouseClick(w->bbContinue_0, Qt::LeftButton);
+      QTest::mouseClick(c.page == 0 ? w->bbContinue_0 : w->bbContinue_1, Qt::LeftButton);
       EXPECT_EQ(modal.Left(), 0u);
       EXPECT_EQ(modal.Unexpected(), 0);
     }
     EXPECT_EQ(continued, paused);
-    EXPECT_EQ(Output(moved.isNull() ? "out1" : "out2").at(0).second, "пёс\r\nпёс\r\n");
+    if (c.page == 0) {
+      EXPECT_EQ(Output(out).at(0).second, "пёс\r\nпёс\r\n");
+    }
     delete FormComplexEdit;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }

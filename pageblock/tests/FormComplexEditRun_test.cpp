@@ -258,6 +258,41 @@ TEST_F(PageRunWindow, StartRefusalsShowTheirMessagesAndRunNothing) {
   EXPECT_TRUE(out.List().empty());
 }
 
+// A single input file is the whole input, whatever lies beside it: with "Создать дерево исходного
+// каталога" no folder of the file's own folder is made where the run writes, neither in the output
+// folder nor among the copies of "Сохранить копию" editing in place, which hold that file alone.
+TEST_F(PageRunWindow, ASingleInputFileMakesNoFolderOfItsTreeWhereTheRunWrites) {
+  for (const bool inPlace : {false, true}) {
+    SCOPED_TRACE(inPlace ? "in place, a copy of every file of the folder" : "into an output folder");
+    TempTree in, out;
+    MakeTree(in);
+    in.Write("sub/a.txt", "мир\r\n");  // the input's name, one folder down
+    ActivateOutdirPage(0);
+    OutdirOptions = TOutdirOptions{};
+    OutdirOptions.RegWorkInd = inPlace ? RegWorkToSourceDir : RegWorkToWorkDir;
+    OutdirOptions.Outdir = inPlace ? in.Root() : out.Root();
+    OutdirOptions.Rabdir = out.Root();
+    OutdirOptions.SaveCopy = inPlace;
+    OutdirOptions.ContDirInd = ContDirAllFiles;
+    OutdirOptions.StructDir = true;
+    SaveOutdirOptions(false);
+    TFormComplexEdit* w = Shown();
+    Choose(w->cmbInpText_0, InputFromFile);
+    Type(w->edInpdir_0, in.Root() + "a.txt");
+    Type(w->edOutdir_0, OutdirOptions.Outdir);
+    Type(w->edRabdir_0, out.Root());
+    Cell(w, 1, 1, "мир");
+    Cell(w, 1, 2, "свет");
+    QTest::mouseClick(w->bbBegin_0, Qt::LeftButton);
+    // Into the output folder the result; in place the copy of the original.
+    EXPECT_EQ(out.List(), std::vector<std::string>{"a.txt"});
+    EXPECT_EQ(out.Read("a.txt"), inPlace ? "Привет, мир!\r\nвторая строка\r\n" : "Привет, свет!\r\nвторая строка\r\n");
+    EXPECT_EQ(in.Read("a.txt"), inPlace ? "Привет, свет!\r\nвторая строка\r\n" : "Привет, мир!\r\nвторая строка\r\n");
+    EXPECT_EQ(in.Read("sub/a.txt"), "мир\r\n");
+    delete FormComplexEdit;
+  }
+}
+
 // "Входной файл" names a file to edit, or the file that lists the files to edit. A folder typed
 // there, or a list that is not there, is refused on each page with the system's message of a file
 // that cannot be opened, before anything is written. A file that the walk finds but the system

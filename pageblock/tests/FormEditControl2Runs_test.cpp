@@ -12,16 +12,20 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStatusTipEvent>
+#include <QApplication>
 #include <QTest>
 #include <QTimer>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QWindow>
 #include <QToolButton>
 #include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "context/LineRanges.h"
 #include "foundation/EditRec.h"
 #include "foundation/FileIO.h"
 #include "foundation/ProgramFolder.h"
@@ -803,50 +807,167 @@ class EventsPort : public QueuedUiPort {
   void ProcessEvents() override { QCoreApplication::processEvents(); }
 };
 
-// Esc, and "Закончить", pressed while "Для всех файлов" runs stop the run where it is, from the
-// first moment the step runs: the files after it are not edited, and the protocol, the box and
-// the page say why: stopped by Esc, or ended by the user as "Закончить" ends a run.
-TEST_F(StepDialogPageRun, EscOrFinishPressedWhileAStepRunsStopsTheRun) {
+// Esc, "Закончить", "Приостановить" and the window's close pressed while "Для всех файлов" runs
+// stop the run where it is, from the first moment the step runs, on the context and the code
+// page: the files after it are not edited, and the protocol, the box and the page say why:
+// stopped by Esc; ended by the user as "Закончить" ends a run (the close as well); or paused, the
+// protocol holding the user's stop alone, as a pause between steps leaves it. Only an Esc is
+// told as an Esc.
+TEST_F(StepDialogPageRun, AStopPressedWhileAStepRunsStopsTheRunAndSaysWhatStoppedIt) {
   const struct {
     const char* name;
     std::function<void(TFormEditControl2*)> press;
-    const char* protocolLine;
+    const char* protocolLines;
     const char* told;
     const char* status;
   } presses[] = {
       {"Esc", [](TFormEditControl2* d) { QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_Escape); },
-       "Процесс прерван по Esc", "Процесс редактирования прерван по Esc", "Процесс редактирования прерван по Esc"},
+       "\r\n\r\nПроцесс прерван по Esc\r\n", "Процесс редактирования прерван по Esc",
+       "Процесс редактирования прерван по Esc"},
       {"Закончить", [](TFormEditControl2* d) { QTest::mouseClick(d->bbCancel, Qt::LeftButton); },
-       "~~~ Сеанс закончен пользователем ~~~", "Редакторский диалог закончен", "Процесс редактирования остановлен"},
+       "\r\n\r\n~~~ Сеанс закончен пользователем ~~~\r\n", "Редакторский диалог закончен",
+       "Процесс редактирования остановлен"},
+      // As the window manager's close box or Alt+F4 asks the window to close.
+      {"the window closed", [](TFormEditControl2* d) { d->windowHandle()->close(); },
+       "\r\n\r\n~~~ Сеанс закончен пользователем ~~~\r\n", "Редакторский диалог закончен",
+       "Процесс редактирования остановлен"},
+      {"Приостановить", [](TFormEditControl2* d) { QTest::mouseClick(d->bbAbort, Qt::LeftButton); },
+       "\r\n~~~ Сеанс прерван пользователем ~~~\r\n", "Редакторский диалог закончен",
+       "Процесс редактирования остановлен"},
   };
-  for (const auto& p : presses) {
-    SCOPED_TRACE(p.name);
-    SetUiPort(std::make_unique<EventsPort>());
-    TempTree in, out;
-    for (const char* f : {"a.txt", "b.txt", "c.txt", "d.txt"}) in.Write(f, "кот\r\nкот и кот\r\nкот\r\n");
-    TFormComplexEdit* w = Page(0, in, out);
-    Table(w, "кот", "пёс");
-    bool pressed = false;
-    Press(w->bbBegin_0, [&](TFormEditControl2* d, int) -> QAbstractButton* {
-      // At the first moment the step lets the windows' events happen.
-      QTimer::singleShot(0, d, [&pressed, d, &p] {
-        pressed = true;
-        p.press(d);
+  for (const int page : {0, 1}) {
+    for (const auto& p : presses) {
+      SCOPED_TRACE(std::string(p.name) + " on page " + std::to_string(page));
+      SetUiPort(std::make_unique<EventsPort>());
+      TempTree in, out;
+      for (const char* f : {"a.txt", "b.txt", "c.txt", "d.txt"}) in.Write(f, "кот\r\nкот и кот\r\nкот\r\n");
+      TFormComplexEdit* w = Page(page, in, out);
+      if (page == 0) {
+        Table(w, "кот", "пёс");
+      } else {
+        Choose(w->cmbInpcode_1, InCodeWin);
+        Choose(w->cmbOutcode_1, OutCodeKoi);
+      }
+      bool pressed = false;
+      Press(page == 0 ? w->bbBegin_0 : w->bbBegin_1, [&](TFormEditControl2* d, int) -> QAbstractButton* {
+        // At the first moment the step lets the windows' events happen.
+        QTimer::singleShot(0, d, [&pressed, d, &p] {
+          pressed = true;
+          p.press(d);
+        });
+        return d->sbRun4;
       });
-      return d->sbRun4;
-    });
-    EXPECT_TRUE(pressed);
-    EXPECT_FALSE(out.Exists("d.txt"));
-    std::string protocol;
-    ASSERT_TRUE(ReadWholeFile(ProgramFile("_protoc.txt"), protocol));
-    EXPECT_NE(protocol.find(std::string("\r\n\r\n") + p.protocolLine + "\r\n"), std::string::npos) << protocol;
-    EXPECT_EQ(TestUi().Texts("message"), std::vector<std::string>{p.told});
-    const std::vector<std::string> status = TestUi().Texts("status");
-    EXPECT_NE(std::find(status.begin(), status.end(), p.status), status.end());
-    if (std::string(p.name) != "Esc") {
-      EXPECT_EQ(protocol.find("Esc"), std::string::npos) << protocol;
-      for (const std::string& shown : status) EXPECT_EQ(shown.find("Esc"), std::string::npos) << shown;
+      EXPECT_TRUE(pressed);
+      EXPECT_FALSE(out.Exists("d.txt"));
+      std::string protocol;
+      ASSERT_TRUE(ReadWholeFile(ProgramFile("_protoc.txt"), protocol));
+      EXPECT_NE(protocol.find(p.protocolLines), std::string::npos) << protocol;
+      EXPECT_EQ(TestUi().Texts("message"), std::vector<std::string>{p.told});
+      const std::vector<std::string> status = TestUi().Texts("status");
+      EXPECT_NE(std::find(status.begin(), status.end(), p.status), status.end());
+      if (std::string(p.name) != "Esc") {
+        EXPECT_EQ(protocol.find("Esc"), std::string::npos) << protocol;
+        for (const std::string& shown : status) EXPECT_EQ(shown.find("Esc"), std::string::npos) << shown;
+      }
+      delete FormComplexEdit;
     }
+  }
+}
+
+// The mouse comes to rest on a control: as it enters the control and the controls around it, each
+// that has a long hint sends it on (as Qt's handling of the mouse's entering does), and the
+// program's hint handler shows it.
+void MouseOnto(QWidget* control) {
+  std::vector<QWidget*> entered;
+  for (QWidget* w = control; w; w = w->isWindow() ? nullptr : w->parentWidget()) entered.insert(entered.begin(), w);
+  for (QWidget* w : entered) {
+    if (w->statusTip().isEmpty()) continue;
+    QStatusTipEvent tip(w->statusTip());
+    QApplication::sendEvent(w, &tip);
+  }
+}
+
+// The first step of every run shows the window's own prompt, as a fresh program does, whatever
+// the run before left in the window: the hint of the button it was ended with, the mouse resting
+// on it (on "Закончить", on "Для всех файлов"), on the context, code and case pages.
+TEST_F(StepDialogPageRun, EveryRunStartsWithThePromptOfAFreshWindow) {
+  // What the status bar shows: a control's hint over the panels, or the first panel.
+  const auto shown = [](TFormEditControl2* d) {
+    const QString hint = d->sbMesg->currentMessage();
+    return FromQt(hint.isEmpty() ? d->sbMesgPanel0->text() : hint);
+  };
+  const auto finish = [](TFormEditControl2* d) -> QAbstractButton* { return d->bbCancel; };
+  const auto allFiles = [](TFormEditControl2* d) -> QAbstractButton* { return d->sbRun4; };
+  const struct {
+    int page;
+    std::function<QAbstractButton*(TFormEditControl2*)> last;  // the button that ends the run, under the mouse
+    const char* hint;  // what the status bar shows with the mouse there
+  } runs[] = {
+      {0, finish, "Завершение процесса редактирования"},
+      {1, allFiles, "Блок выполнения шага редакции"},
+      {2, allFiles, "Блок выполнения шага редакции"},
+      {0, allFiles, "Блок выполнения шага редакции"},
+  };
+  QPushButton* TFormComplexEdit::*const begins[] = {&TFormComplexEdit::bbBegin_0, &TFormComplexEdit::bbBegin_1,
+                                                    &TFormComplexEdit::bbBegin_2};
+  TempTree in, out;
+  in.Write("a.txt", "кот и кот\r\nкот\r\n");
+  std::vector<std::string> first, hints;
+  for (const auto& r : runs) {
+    TFormComplexEdit* w = Page(r.page, in, out);
+    Table(w, "кот", "пёс");
+    Choose(w->cmbOutcode_1, OutCodeKoi);
+    Choose(w->cmbWork_2, CaseToUpper);
+    // The mouse crosses the page block on its way to "Начать": its hint handler is the program's.
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(w, &enter);
+    TestUi().answers = {UiAnswer::No};  // "Сохранить отредактированную часть текущего файла?"
+    Press(w->*begins[r.page], [&](TFormEditControl2* d, int n) -> QAbstractButton* {
+      if (n == 0) first.push_back(shown(d));
+      QAbstractButton* last = r.last(d);
+      MouseOnto(last);
+      hints.push_back(shown(d));
+      return last;
+    });
+  }
+  EXPECT_EQ(first, std::vector<std::string>(std::size(runs), "Выберите клавишу редактирования"));
+  // The window did show the hints the runs were ended under.
+  std::vector<std::string> wanted;
+  for (const auto& r : runs) wanted.push_back(r.hint);
+  EXPECT_EQ(hints, wanted);
+}
+
+// A run whose input is the clipboard, or a list read by its content, edits it through a work file
+// of the program folder: the dialog names the input the user chose, with no folder, not that
+// file.
+TEST_F(StepDialogPageRun, TheDialogNamesTheClipboardOrTheListARunReadsByItsContent) {
+  const struct {
+    int page;
+    int input;
+    const char* named;
+  } cases[] = {
+      {0, InputFromClipboard, "Буфер Clipboard"},
+      {1, InputFromClipboard, "Буфер Clipboard"},
+      {1, InputFromLeftList, "Левый список"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.named) + " on page " + std::to_string(c.page));
+    TempTree in, out;
+    TFormComplexEdit* w = Page(c.page, in, out);
+    QComboBox* const inputs[] = {w->cmbInpText_0, w->cmbInpText_1};
+    Choose(inputs[c.page], c.input);
+    if (c.input != InputFromClipboard) Choose(w->cmbRegim_1, RegimeByContent);
+    if (c.page == 0) Table(w, "кот", "пёс");
+    else Choose(w->cmbOutcode_1, OutCodeKoi);
+    TestUi().clipboard = "кот и кот\r\n";
+    SideLists.Exists = true;
+    SideLists.Left = {"кот и кот"};
+    TestUi().inputs = {"clip.txt"};  // "Задайте краткое имя выходного файла записи"
+    std::vector<std::string> shown;
+    Press(c.page == 0 ? w->bbBegin_0 : w->bbBegin_1, AllFiles, [&](TFormEditControl2* d, int) {
+      shown = {FromQt(d->lbTitle1_2->text()), FromQt(d->lbTitle2_2->text())};
+    });
+    EXPECT_EQ(shown, (std::vector<std::string>{"", c.named}));
     delete FormComplexEdit;
   }
 }

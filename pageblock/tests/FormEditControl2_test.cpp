@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
+#include <QWindow>
 #include <QPushButton>
 
 #include "RunHarness.h"
@@ -220,7 +221,7 @@ class HookedEscPort : public QueuedUiPort {
 };
 
 // "Приостановить" pressed while the dialog waits and while a step runs: the protocol holds the
-// user's stop once and no stop by errors; the pause files are written either way.
+// user's stop once, no stop by errors and no Esc; the pause files are written either way.
 TEST_F(StepDialogTest, APauseIsWrittenInTheProtocolAsTheUsersStop) {
   std::string lines;
   for (int i = 0; i < 40; ++i) lines += "кот номер " + std::to_string(i) + "\r\n";
@@ -252,6 +253,7 @@ TEST_F(StepDialogTest, APauseIsWrittenInTheProtocolAsTheUsersStop) {
     const auto body = run.ProtocolBody();
     EXPECT_EQ(std::count(body.begin(), body.end(), "~~~ Сеанс прерван пользователем ~~~"), 1);
     EXPECT_EQ(std::count(body.begin(), body.end(), "~~~ Сеанс прерван из-за ошибок редактирования ~~~"), 0);
+    EXPECT_EQ(std::count(body.begin(), body.end(), "Процесс прерван по Esc"), 0);
     TPauseFiles files;
     std::string error;
     EXPECT_TRUE(ReadPauseFiles(0, files, error)) << error;
@@ -262,22 +264,39 @@ TEST_F(StepDialogTest, APauseIsWrittenInTheProtocolAsTheUsersStop) {
   }
 }
 
+// "Закончить", and closing the window (the window manager's close box, Alt+F4) while the window
+// waits, end the run alike: the window is hidden, the run's end told.
 TEST_F(StepDialogTest, FinishEndsTheRunAndOnlyHidesTheWindow) {
-  WriteTree("in");
-  GetFormEditControl2();
-  ASSERT_TRUE(run.Start(Prepared("in", "out")));
-  TFormEditControl2* d = ShownDialog();
-  QTest::mouseClick(d->sbRun2, Qt::LeftButton);  // a.txt done, d.txt proposed
-  TestUi().answers = {UiAnswer::No};              // "Сохранить отредактированную часть ...?"
-  QTest::mouseClick(d->bbCancel, Qt::LeftButton);
-  EXPECT_FALSE(run.Waiting());
-  EXPECT_EQ(d->result(), mrCancel);
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_EQ(FormEditControl2, d);
-  EXPECT_FALSE(d->isVisible());
-  EXPECT_EQ(tree.Read("out/a.txt"), "пёс и пёс\r\nпёс\r\nпёс\r\n");
-  EXPECT_FALSE(tree.Exists("out/d.txt"));
-  EXPECT_EQ(run.ProtocolBody().back(), "~~~ Сеанс закончен пользователем ~~~");
+  const struct {
+    const char* name;
+    std::function<void(TFormEditControl2*)> press;
+  } presses[] = {
+      {"Закончить", [](TFormEditControl2* d) { QTest::mouseClick(d->bbCancel, Qt::LeftButton); }},
+      {"the window closed", [](TFormEditControl2* d) { d->windowHandle()->close(); }},
+  };
+  int k = 0;
+  for (const auto& p : presses) {
+    SCOPED_TRACE(p.name);
+    const std::string in = "in" + std::to_string(++k);
+    WriteTree(in);
+    TestUi().Clear();
+    GetFormEditControl2();
+    ASSERT_TRUE(run.Start(Prepared(in, in + "out")));
+    TFormEditControl2* d = ShownDialog();
+    QTest::mouseClick(d->sbRun2, Qt::LeftButton);  // a.txt done, d.txt proposed
+    TestUi().answers = {UiAnswer::No};              // "Сохранить отредактированную часть ...?"
+    p.press(d);
+    EXPECT_FALSE(run.Waiting());
+    EXPECT_EQ(d->result(), mrCancel);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(FormEditControl2, d);
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(tree.Read(in + "out/a.txt"), "пёс и пёс\r\nпёс\r\nпёс\r\n");
+    EXPECT_FALSE(tree.Exists(in + "out/d.txt"));
+    EXPECT_EQ(run.ProtocolBody().back(), "~~~ Сеанс закончен пользователем ~~~");
+    EXPECT_EQ(TestUi().Texts("message"), std::vector<std::string>{"Редакторский диалог закончен"});
+    run.Finish();
+  }
 }
 
 TEST_F(StepDialogTest, ExecShowsTheDialogUntilTheRunIsOver) {
