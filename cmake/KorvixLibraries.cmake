@@ -290,9 +290,14 @@ function(korvix_tests folder)
     # repeats): a test that needs what another left, or leaves what another reads, fails here
     # although it passes in its file's test.
     add_test(NAME ${_program}_shuffled COMMAND ${_program} --gtest_shuffle --gtest_random_seed=7919)
+    # It runs as long as the program's file tests together, the longest tests of all: a fresh tree
+    # (CI's clone), which has no times of earlier runs, starts these first, so that no core stands
+    # idle at the end while one of them runs alone. The programs with more test files go first.
+    list(LENGTH _files _file_count)
     set_tests_properties(${_program}_shuffled PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;KORVIX_TEST_MODE=1"
       LABELS order
+      COST ${_file_count}
       TIMEOUT 900)
   endforeach()
 endfunction()
