@@ -50,6 +50,17 @@
 // as the run without the pause answered it there, and a find that run never offered (the paused
 // step covered it) as that step, and it leaves what the run without the pause left.
 //
+// A pause is continued once: after every continued run a second "Продолжить" says there is no
+// paused run to continue and changes nothing. Some cases cross the runs further: the first file
+// has two more names, a hard link and a symbolic link to it, there before the run (the runs,
+// paused or not, write them as files of their own); a new "Начать" run, answered as the run
+// without the pause, comes between the pause at a find and the continue: when it wrote files, the
+// continue first asks (saying another run has edited files since the pause) and, declined, changes
+// nothing, and into the output tree the new run leaves what the run without the pause left; when
+// it wrote none, the continue goes on as without it. A run in place without copies is in some cases
+// one started from the page, which keeps no ".bak" either (the originals are then nowhere, and a
+// file edited twice shows it).
+//
 // Input: cases one after the other (kCasesPerInput of them; past the input's end its bytes come
 // from a generator seeded by the input). A case: the options (bits 0-1 the line ends: CR LF, LF, CR
 // LF with lone CR characters; bit 2 the last line without its end; bit 3 the editor's run backward;
@@ -64,7 +75,10 @@
 // for the page block's run (Case::page, output, start and row), a byte for the step paused while
 // it runs (from 224 on none; bits 5-7 the step modulo the finds, bit 4 at a file's end, the
 // n-th in bits 0-1, else at the moment in bits 0-3) and a byte for what happens during that pause
-// (modulo 5 the During, bits 3-5 the list's row removed, bit 7 a list input all the same).
+// (modulo 5 the During, bits 3-5 the list's row removed, bit 7 a list input all the same). The
+// crossings of the cases (the links, the new run) come from a generator of their own seeded by the
+// input (Crossings), so an input makes the cases it made before they came.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -203,6 +217,11 @@ struct Case {
   // lower), where it writes (Output below), where its continue goes on (ContinueAt...) and, from
   // the list of changed files, which row (counted from the last).
   int page = 0, output = 0, start = 0, row = 0;
+  // The crossings of a run with what comes after or beside it (Crossings below): the first file
+  // has two more names in the input folder, a hard link and a symbolic link to it, there before
+  // the run; a new run of the page is made between the pause and the continue; and a run in place
+  // without copies is one started from the page, which keeps no ".bak" either.
+  bool links = false, newRunBetween = false, noBackups = false;
 
   std::string TextOf(const std::vector<std::string>& ls, bool ends) const {
     std::string t;
@@ -230,6 +249,10 @@ struct Case {
 
 // The names of the page block's files, in the order its walk takes them.
 const char* const kPageFiles[] = {"a.txt", "b.txt", "sub/c.txt"};
+// The other names of the first file in a case with links; the walk takes them after the files
+// beside the first and before those of the subfolder.
+const char* const kHardLink = "z_hard.txt";
+const char* const kSymbolicLink = "z_link.txt";
 
 std::string Letters(Input& in, int n) {
   std::string s;
@@ -441,7 +464,8 @@ std::string Shown(const std::vector<Offer>& offers) {
   if (page) {
     static const char* const kPages[] = {"contexts", "codes", "case"};
     static const char* const kOutputs[] = {"into the output tree", "in place with copies", "in place with .bak"};
-    table += std::string(", page ") + kPages[c.page] + ", " + kOutputs[c.output];
+    table += std::string(", page ") + kPages[c.page] + ", " + (c.noBackups ? "in place without backups" : kOutputs[c.output]);
+    if (c.links) table += ", with links";
   }
   std::fprintf(stderr, "replace runs: %s over %s, table%s: %s\n", run, text.c_str(), table.c_str(), what.c_str());
   std::abort();
@@ -462,6 +486,8 @@ size_t MostOffers(const Case& c) { return c.Text().size() + c.lines.size() + 8; 
 size_t MostPageOffers(const Case& c) {
   size_t most = 8;
   for (const TextFile& t : c.PageFiles()) most += c.TextOf(t.lines, t.lastEnds).size() + t.lines.size();
+  // The first file's two other names are read as files of their own.
+  if (c.links) most *= 3;
   return most;
 }
 
@@ -607,6 +633,29 @@ enum Output : int {
   InPlaceWithBak,      // back into the input folder, the original as ".bak" beside it
 };
 
+// The crossings of each case, from a generator of their own seeded by the whole input: the bytes
+// the cases are read from stay those of the inputs that found a fault before the crossings came.
+class Crossings {
+ public:
+  Crossings(const std::uint8_t* data, size_t size) {
+    for (size_t k = 0; k < size; ++k) state_ = (state_ ^ data[k]) * 1099511628211ull;
+  }
+  // One case's: the links in one case of four, the new run between the pause and the continue in
+  // one of four, no backup in place in one of two.
+  void Take(Case& c) {
+    state_ ^= state_ << 13;
+    state_ ^= state_ >> 7;
+    state_ ^= state_ << 17;
+    const auto b = static_cast<std::uint8_t>(state_ >> 24);
+    c.links = (b & 3) == 0;
+    c.newRunBetween = ((b >> 2) & 3) == 0;
+    c.noBackups = c.output == InPlaceWithBak && (b & 16) != 0;
+  }
+
+ private:
+  std::uint64_t state_ = 0x9E3779B97F4A7C15ull;
+};
+
 // Where a find offered stands: the file (its place in the walk), the line, where the replacement
 // would write, and the line in hand with the replacements taken in it before.
 struct FindKey {
@@ -636,6 +685,13 @@ struct PageResult {
   std::string chosen;                       // the file of the list of changed files gone back to
   bool sequential = false;                  // the continued run answers its finds in order,
   size_t chosenFrom = 0;                    // from this answer on
+  // A new run between the pause and the continue: every file below the runs' folder after it,
+  // whether it wrote any (a file made, or one put in the place of another), and whether the
+  // continue then went on.
+  std::map<std::string, std::string> afterNewRun;
+  bool newRunWrote = false;
+  bool wentOnAfterNewRun = false;
+  bool symbolicLinkAtPause = false;  // kSymbolicLink was a symbolic link still as the pause left it
 };
 
 const std::string kKeepPart = "Сохранить отредактированную часть текущего файла?";
@@ -658,6 +714,16 @@ struct PagePlan {
   int during = 0;       // what happens during that pause (During)
   int row = 0;          // the row of the list it removes
   bool byList = false;  // the input is a list file of the files, in the walk's order
+  bool links = false;   // the inputs named kHardLink and kSymbolicLink are links to the first
+  bool symbolicLinkOnly = false;  // only the one named kSymbolicLink is
+  // A file of the input folder that the masks do not take ("0.dat"): the walk takes the files of
+  // the folder before its subfolder, as it does in the folder of a paused run, whose first file
+  // stays there (a run over the files from a later one on holds only the subfolder and the links
+  // otherwise, and would walk the subfolder first).
+  bool levelFirst = false;
+  // "Начать" again between the pause and the continue: a whole new run, answered as the run
+  // without the pause; the continue is then answered with the defaults of its questions.
+  bool newRunBetween = false;
   // The continued run answers each find as the run without the pause answered it there (a find it
   // did not offer, because the step it paused covered it, as that step): ref is that run.
   const PageResult* ref = nullptr;
@@ -671,6 +737,21 @@ enum During : int {
   FinishedRenamed, // a file finished before the pause renamed to a name the walk takes later
   SelfTest,        // a context self-test stepped in its run-step dialog, whose pause is pressed
 };
+
+// Every entry below the folder as the file system knows it (node, size and modification time, a
+// link not followed): a file written (made, or put in the place of another by a rename) shows in
+// them, whatever it holds.
+std::map<std::string, std::tuple<std::uint64_t, std::int64_t, std::int64_t>> Stamps(const std::string& root) {
+  std::map<std::string, std::tuple<std::uint64_t, std::int64_t, std::int64_t>> stamps;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root, ec)) {
+    struct stat st;
+    if (::lstat(entry.path().c_str(), &st) == 0)
+      stamps[entry.path().string()] = {st.st_ino, st.st_size,
+                                       static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+  }
+  return stamps;
+}
 
 std::map<std::string, std::string> FilesBelow(const std::string& root, const std::string& under) {
   std::map<std::string, std::string> files;
@@ -763,14 +844,23 @@ PageResult RunPage(const Case& c, const PagePlan& plan, OfferView* view) {
                                                            : "the page block's run paused and continued";
   Fresh(c);
   LangRun = EditorLeft;
+  PageRunStarted = c.noBackups;
   std::error_code ec;
   for (const std::string& dir : {InDir, OutDir, BakDir}) std::filesystem::remove_all(dir, ec);
   std::filesystem::create_directories(InDir, ec);
   std::filesystem::create_directories(OutDir, ec);
   std::string list;
+  if (plan.levelFirst) FuzzWrite(InDir + "0.dat", "");
   for (const auto& [name, text] : plan.inputs) {
     std::filesystem::create_directories(std::filesystem::path(InDir + name).parent_path(), ec);
-    FuzzWrite(InDir + name, text);
+    // The first file's other names, there before the run.
+    if (plan.links && name == kHardLink)
+      std::filesystem::create_hard_link(InDir + plan.inputs.front().first, InDir + name, ec);
+    else if ((plan.links || plan.symbolicLinkOnly) && name == kSymbolicLink)
+      std::filesystem::create_symlink(plan.inputs.front().first, InDir + name, ec);
+    else
+      FuzzWrite(InDir + name, text);
+    if (ec) Fail(c, run, name + " was not made: " + ec.message());
     list += InDir + name + "\r\n";
   }
   for (const std::string& file : {PauseStateFile(c.page), PauseChangedFile(c.page), PauseOutputFile(c.page)})
@@ -876,6 +966,15 @@ PageResult RunPage(const Case& c, const PagePlan& plan, OfferView* view) {
   };
   // As the run-step dialog writes them, with the page's table.
   WritePauseFiles = [&p] { WriteRunPauseFiles(&p.Table); };
+  // The end of the runs: the dialog's slots go, and what the runs left is taken.
+  const auto ended = [&result] {
+    ShowStepDialogModal = nullptr;
+    CloseStepDialog = nullptr;
+    WritePauseFiles = nullptr;
+    EditStepView = nullptr;
+    result.tree = FilesBelow(Root, "");
+    return result;
+  };
   const UiAnswer keep = c.keepPart ? UiAnswer::Yes : UiAnswer::No;
   if (plan.pauseAt < 0) FuzzUi->answers.push_back(keep);
   const bool started = StartPageRun(p, {});
@@ -888,6 +987,7 @@ PageResult RunPage(const Case& c, const PagePlan& plan, OfferView* view) {
     if (!ReadWholeFile(PauseChangedFile(c.page), result.pausedList))
       Fail(c, run, "the pause wrote no list of changed files");
     result.atPause = FilesBelow(Root, "in");
+    result.symbolicLinkAtPause = std::filesystem::is_symlink(InDir + kSymbolicLink, ec);
     // A file finished before the pause (the one before the paused file in the walk) renamed to a
     // name the walk may meet again after the paused file.
     if (plan.during == FinishedRenamed) {
@@ -903,8 +1003,23 @@ PageResult RunPage(const Case& c, const PagePlan& plan, OfferView* view) {
       if (!renamedFrom.empty()) renamedTo = "zz" + renamedFrom.substr(renamedFrom.rfind('/') + 1);
     }
     result.toldDuring = DuringThePause(c, plan, renamedFrom, renamedTo);
+    if (plan.newRunBetween) {
+      // "Начать" again over the files as the pause left them, every find answered as the run
+      // without the pause answered it.
+      FuzzUi->records.clear();
+      FuzzUi->answers = {keep};
+      result.next = 0;
+      partOffers = 0;
+      const auto before = Stamps(Root);
+      if (!StartPageRun(p, {})) Fail(c, run, "the new run between the pause and the continue did not start");
+      FreeEditRecWhenIdle();
+      result.afterNewRun = FilesBelow(Root, "");
+      result.newRunWrote = Stamps(Root) != before;
+    }
     FuzzUi->records.clear();
     FuzzUi->answers = {UiAnswer::Yes, keep};
+    // After a new run that wrote files the user takes the default answer of every question.
+    if (result.newRunWrote) FuzzUi->answers.clear();
     result.next = plan.answersAfter;
     result.changed = plan.changedBefore;  // a continued run that offers no find changes no file
     partOffers = 0;
@@ -940,20 +1055,35 @@ PageResult RunPage(const Case& c, const PagePlan& plan, OfferView* view) {
       }
       return true;
     };
+    if (plan.newRunBetween) {
+      result.wentOnAfterNewRun = ContinuePageRun(p, host);
+      result.askedAfter = FuzzUi->Texts("ask");
+      result.told = FuzzUi->Texts("message");
+      return ended();
+    }
     if (!ContinuePageRun(p, host)) Fail(c, run, "the run did not go on");
     std::vector<std::string> asked = FuzzUi->Texts("ask");
     if (asked.empty() || asked.front().rfind("Будут восстановлены параметры редактирования", 0) != 0)
       Fail(c, run, "the continuation asked " + (asked.empty() ? std::string("nothing") : Shown(asked.front())));
     result.askedAfter.assign(asked.begin() + 1, asked.end());
     result.asked.insert(result.asked.end(), asked.begin() + 1, asked.end());
+    result.told = FuzzUi->Texts("message");
+    // "Продолжить" once more: the pause is spent with the run that continued it. It says so and
+    // goes no further, whatever its questions would be answered.
+    const std::map<std::string, std::string> before = FilesBelow(Root, "");
+    FuzzUi->records.clear();
+    FuzzUi->answers.clear();
+    if (ContinuePageRun(p, host)) Fail(c, run, "a second continue of the pause went on");
+    const std::vector<std::string> again = FuzzUi->Texts("message");
+    if (!FuzzUi->Texts("ask").empty() || again.size() != 1 ||
+        again.front().rfind("Нет приостановленного сеанса редактирования для продолжения", 0) != 0)
+      Fail(c, run, "a second continue asked " + std::to_string(FuzzUi->Texts("ask").size()) + " questions and told " +
+                       (again.empty() ? std::string("nothing") : Shown(again.front())));
+    if (FilesBelow(Root, "") != before) Fail(c, run, "a second continue changed the files");
+  } else {
+    result.told = FuzzUi->Texts("message");
   }
-  result.told = FuzzUi->Texts("message");
-  ShowStepDialogModal = nullptr;
-  CloseStepDialog = nullptr;
-  WritePauseFiles = nullptr;
-  EditStepView = nullptr;
-  result.tree = FilesBelow(Root, "");
-  return result;
+  return ended();
 }
 
 // The batch run's file: a line its replacements emptied is dropped, and the last line is written
@@ -993,9 +1123,12 @@ std::string Produced(const Case& c, const PageResult& r, const std::string& name
 
 // Editing in place, every original stays: a file the run changed has its original in a backup (a
 // copy in bak/, or a ".bak" beside it), and every backup holds the original of a file.
+// (A symbolic link edited in place after the file it names has its backup hold that file's text
+// as the run left it: its original is no original of the inputs.)
+// (Nor does a run that keeps no backup keep the originals.)
 void CheckOriginalsKept(const Case& c, const char* run, const PageResult& r,
                         const std::vector<std::pair<std::string, std::string>>& originals) {
-  if (c.output == IntoOutputTree) return;
+  if (c.output == IntoOutputTree || c.links || c.noBackups) return;
   std::vector<std::string> backups;
   for (const auto& [path, bytes] : r.tree) {
     bool input = false;
@@ -1020,8 +1153,18 @@ void CheckOriginalsKept(const Case& c, const char* run, const PageResult& r,
 std::vector<std::pair<std::string, std::string>> PageInputs(const Case& c) {
   std::vector<std::pair<std::string, std::string>> inputs;
   const std::vector<TextFile> files = c.PageFiles();
-  for (size_t f = 0; f < files.size(); ++f)
+  for (size_t f = 0; f < files.size(); ++f) {
+    // The first file's other names come after the files beside it, before the subfolder's.
+    if (c.links && f == 2) {
+      inputs.push_back({kHardLink, inputs.front().second});
+      inputs.push_back({kSymbolicLink, inputs.front().second});
+    }
     inputs.push_back({kPageFiles[f], c.TextOf(files[f].lines, files[f].lastEnds)});
+  }
+  if (c.links && files.size() <= 2) {
+    inputs.push_back({kHardLink, inputs.front().second});
+    inputs.push_back({kSymbolicLink, inputs.front().second});
+  }
   return inputs;
 }
 
@@ -1074,6 +1217,7 @@ void CheckAsTheRunFrom(const Case& c, const char* run, const PageResult& got,
   PagePlan same;
   same.answersFrom = answersFrom;
   same.byList = byList;
+  same.levelFirst = true;
   bool on = false;
   for (const auto& [name, text] : inputs) {
     on = on || name == fromName;
@@ -1081,6 +1225,10 @@ void CheckAsTheRunFrom(const Case& c, const char* run, const PageResult& got,
     const auto was = got.atPause.find("in/" + name);
     same.inputs.push_back({name, was == got.atPause.end() ? text : was->second});
   }
+  // A symbolic link to the first file the pause left is one still when that file is edited
+  // again: it reads the file as the continued run leaves it. (A hard link reads what its own
+  // node holds, as a file of its own does.)
+  same.symbolicLinkOnly = got.symbolicLinkAtPause && !same.inputs.empty() && same.inputs.front().first == inputs.front().first;
   OfferView view2;
   const PageResult b = RunPage(c, same, &view2);
   for (const auto& [name, text] : same.inputs) {
@@ -1103,13 +1251,62 @@ void CheckAsTheRunFrom(const Case& c, const char* run, const PageResult& got,
              " and those of the run from it " + Shown(b.changed));
 }
 
+// The first path where two trees differ, with what each holds there.
+std::string FirstDifference(const std::map<std::string, std::string>& got,
+                            const std::map<std::string, std::string>& want) {
+  for (const auto& [path, bytes] : want) {
+    const auto at = got.find(path);
+    if (at == got.end()) return path + " is missing (" + Shown(bytes) + ")";
+    if (at->second != bytes) return path + " is " + Shown(at->second) + ", not " + Shown(bytes);
+  }
+  for (const auto& [path, bytes] : got)
+    if (!want.count(path)) return path + " is there (" + Shown(bytes) + ")";
+  return "none";
+}
+
+// "Начать" again between the pause and the continue, answered as the run without the pause: into
+// the output tree it writes what that run writes. When it wrote files, "Продолжить" then first
+// asks, saying that another run has edited files since the pause; declined (the question's
+// default), it goes no further and changes nothing. When it wrote none, the continue goes on as
+// without it (continued: the run paused and continued without a new run between).
+void NewRunBetween(const Case& c, const PagePlan& paused, const PageResult& ref, const PageResult& continued,
+                   const std::string& described) {
+  PagePlan plan = paused;
+  plan.newRunBetween = true;
+  const std::string described2 = described + ", a new run made before the continue";
+  const char* run = described2.c_str();
+  OfferView view;
+  const PageResult got = RunPage(c, plan, &view);
+  const std::vector<std::string>& asked = got.askedAfter;
+  if (!got.newRunWrote) {
+    if (asked.empty() || asked.front().rfind("Будут восстановлены параметры редактирования", 0) != 0 ||
+        !got.wentOnAfterNewRun)
+      Fail(c, run, "after a new run that wrote nothing the continue asked " +
+                       (asked.empty() ? std::string("nothing") : Shown(asked.front())) + " first" +
+                       (got.wentOnAfterNewRun ? "" : " and did not go on"));
+    if (got.tree != continued.tree)
+      Fail(c, run, "after a new run that wrote nothing the continue left " +
+                       FirstDifference(got.tree, continued.tree) + " as without the new run");
+    return;
+  }
+  if (asked.empty() || asked.front().rfind("После приостановки сеанса другой сеанс редактирования", 0) != 0)
+    Fail(c, run, "the continue asked " + (asked.empty() ? std::string("nothing") : Shown(asked.front())) + " first");
+  if (asked.size() != 1 || got.wentOnAfterNewRun) Fail(c, run, "the continue went on, its question declined");
+  if (got.tree != got.afterNewRun)
+    Fail(c, run, "the continue declined changed the files: " + FirstDifference(got.tree, got.afterNewRun));
+  if (c.output == IntoOutputTree && got.afterNewRun != ref.tree)
+    Fail(c, run, "the new run left " + FirstDifference(got.afterNewRun, ref.tree) + " as the run without the pause");
+}
+
 void PageRun(const Case& c) {
   const std::vector<std::pair<std::string, std::string>> inputs = PageInputs(c);
   OfferView view;
   PagePlan refPlan;
   refPlan.inputs = inputs;
+  refPlan.links = c.links;
   const PageResult ref = RunPage(c, refPlan, &view);
-  if (c.page == 0) CheckAgainstModel(c, ref, view);
+  // (The model knows the files of the case, not the links beside them.)
+  if (c.page == 0 && !c.links) CheckAgainstModel(c, ref, view);
   CheckOriginalsKept(c, "the page block's run", ref, inputs);
 
   // The same run paused at one of its finds and continued.
@@ -1149,6 +1346,7 @@ void PageRun(const Case& c) {
   OfferView again;
   const PageResult got = RunPage(c, plan, &again);
   CheckOriginalsKept(c, run, got, inputs);
+  if (c.newRunBetween) NewRunBetween(c, plan, ref, got, pausedRun);
   // The pause lists the files changed so far and the one in hand.
   const std::string& before = ref.changedAtOffer[at];
   if (got.pausedList != before + got.pausedFile)
@@ -1205,8 +1403,10 @@ void PageRunPausedInAStep(const Case& c) {
   refPlan.inputs = PageInputs(c);
   refPlan.during = c.duringByte % 5;
   refPlan.byList = refPlan.during == ListSorted || refPlan.during == ListRowRemoved || (c.duringByte & 0x80) != 0;
-  // A file renamed away from the walk's place is looked for by its place in a walk of the folder.
-  if (refPlan.during == FinishedRenamed && (refPlan.byList || c.start == ContinueAtChosenFile))
+  refPlan.links = c.links;
+  // A file renamed away from the walk's place is looked for by its place in a walk of the folder;
+  // renamed, the first file would leave its symbolic link naming nothing.
+  if (refPlan.during == FinishedRenamed && (refPlan.byList || c.start == ContinueAtChosenFile || c.links))
     refPlan.during = NothingDuring;
   OfferView view;
   const PageResult ref = RunPage(c, refPlan, &view);
@@ -1303,8 +1503,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   Input in(data, size);
+  Crossings crossings(data, size);
   for (int k = 0; k < kCasesPerInput; ++k) {
-    const Case c = Read(in);
+    Case c = Read(in);
+    crossings.Take(c);
     EditorRun(c);
     PageRun(c);
     PageRunPausedInAStep(c);

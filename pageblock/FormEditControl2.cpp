@@ -354,9 +354,14 @@ TFormEditControl2::~TFormEditControl2() {
     if (auto* port = dynamic_cast<QtUiPort*>(&Ui())) port->statusSink = savedStatus_;
   if (ProgressTarget == TProgressTarget::StepDialog) ProgressTarget = TProgressTarget::PageBlock;
   if (InfoStatusStepDialog == &StepDialogInfoStatus) InfoStatusStepDialog = nullptr;
+  // The driver's slots are the dialog's of the run: a dialog freed after the next one was made (a
+  // run ended with "Приостановить" or after a continue frees its dialog later) leaves them to
+  // that one, whose pause would otherwise write no pause files.
+  const bool current = FormEditControl2 == this || FormEditControl2 == nullptr;
   if (FormEditControl2 == this) FormEditControl2 = nullptr;
   if (EditStepView == this) EditStepView = nullptr;
   if (ConvertStepView == this) ConvertStepView = nullptr;
+  if (!current) return;
   ClearStepDialog = nullptr;
   CloseStepDialog = nullptr;
   WritePauseFiles = nullptr;

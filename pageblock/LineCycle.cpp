@@ -269,7 +269,7 @@ Pass RunPasses(TEditRec& e, bool freshLine) {
         return Pass::RecordGone;
       }
     }
-    if (e.StopRequested || e.PauseRequested) {
+    if (e.StopRequested || (e.PauseRequested && e.StepMode != StepSkipFile)) {
       // A pause pressed during the step is taken between two passes: the line in hand holds the
       // replacements of the passes before, and the next pass begins at LinePos.
       give();
@@ -541,10 +541,13 @@ TLineCycleEnd RunLineCycle() {
     // with is taken up first: the pause then comes between the passes over it, or after it. A
     // file whose last line is written is finished first: how its end is written, the line end
     // after a last line that had none cut, belongs to the run that wrote that line.)
+    // The rest of a file passed over ("Пропустить до конца файла") has no boundary of its own: it
+    // is neither searched nor counted, and a pause taken inside it would have the continue search
+    // it. The pause comes at the next file's first line, or not at all after the last file.
     if (RunEventsDue() && !ProcessRunEvents()) return TLineCycleEnd::RecordGone;
     const bool resumed = e.LineNumber == e.PrevLineNumber;
     const bool linesDone = e.FileLineCount > 0 && e.LineNumber > e.FileLineCount;
-    if (e.PauseRequested && !resumed && !linesDone) TakeRequestedPause();
+    if (e.PauseRequested && !resumed && !linesDone && e.StepMode != StepSkipFile) TakeRequestedPause();
     const bool stopping = e.StopRequested;
     if (stopping) e.StepMode = StepStop;
     if (stopping && !resumed && e.InputLine.empty() && !e.LineChanged) return TLineCycleEnd::FileEnd;

@@ -125,24 +125,6 @@ void ContinueProtocol(const TPageSnapshot& page, const std::string& baseDir) {
   AppendProtocolLine(std::string(40, '='));
 }
 
-// The pause files serve a later continue as well: one that ended without a pause of its own
-// leaves them as they were, with the backups it made beside those of the paused run and the files
-// it wrote beside that run's, so that a continue made again from them keeps those originals too
-// and takes none of those files as an input.
-void KeepBackupsForNextContinue(int page, TPauseState state) {
-  if (!EDR || EDR->PausedByUser) return;
-  std::vector<std::pair<std::string, std::string>> backups = RunBackupsMade();
-  std::vector<std::string> written = RunWrittenFiles();
-  if ((backups.size() == state.Backups.size() && written.size() == state.Written.size()) || !state.HasCounts ||
-      !state.HasReadLine || !state.HasOutput)
-    return;
-  state.HasBackups = true;
-  state.Backups = std::move(backups);
-  state.HasWritten = true;
-  state.Written = std::move(written);
-  WritePauseState(page, state);
-}
-
 // What is left to do when the continuation ends, whichever way.
 struct TEnd {
   const TContinueHost& host;
@@ -229,6 +211,28 @@ bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
     if (host.Run.ScriptParams && host.Run.ScriptParams(p.Page, params) &&
         RefusedPageRunRecord(params, ScriptArgFiles) != PageRunRecord::NotRecorded)
       return false;
+  }
+  // A pause is continued once: the run that continued it has ended. One that another run of the
+  // page has overtaken since, by editing files (perhaps the files this one would edit once more),
+  // goes on only when the user says so.
+  switch (PauseStandingOf(p.Page)) {
+    case TPauseStanding::Spent:
+      ShowMsg(Lines2("Нет приостановленного сеанса редактирования для продолжения:",
+                     "приостановленный сеанс уже продолжен и закончен."),
+              1);
+      if (ScriptRunning) ScriptStopRequest = true;
+      return false;
+    case TPauseStanding::Overtaken:
+      if (Ui().Ask(TranslateStr("После приостановки сеанса другой сеанс редактирования этой страницы изменил файлы.") +
+                       kCrLf + TranslateStr("Продолжение может отредактировать их повторно.") + kCrLf +
+                       TranslateStr("Продолжить приостановленный сеанс?"),
+                   "Korvix", BtnYes | BtnNo, UiAnswer::No) != UiAnswer::Yes) {
+        if (ScriptRunning) ScriptStopRequest = true;
+        return false;
+      }
+      break;
+    case TPauseStanding::Open:
+      break;
   }
   // 2. The question. A replay goes on as its recording did: the answers that let it go on were
   // yes, and so are those of the questions below.
@@ -414,7 +418,8 @@ bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
   // The files the paused run finished are never edited again, unless the run goes back to a file
   // it changed (and so edits the files from that one on again).
   if (s.HasProgress) TakeUpFinishedFiles(s.Finished, !chosen);
-  // The partial output of the paused file: a copy, so the pause files can serve again.
+  // The partial output of the paused file: a copy, so the pause stays whole until the run that
+  // continues it ends.
   const std::string efout = PauseOutputFile(p.Page);
   if (!gone && !FileExists(efout)) {
     NoPauseFiles();
@@ -537,7 +542,9 @@ bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
              EDR->StepMode != StepFinish) {
     if (host.Run.Status) host.Run.Status(TranslateStr("Kонтекст не найден"));
   }
-  KeepBackupsForNextContinue(p.Page, files.State);
+  // Unless the run paused again, leaving its own pause in the place of this one, this pause is
+  // spent: a second continue would edit the files from the paused one on a second time.
+  if (!(EDR && EDR->PausedByUser)) SpendPause(p.Page, files.StateBytes);
   TellRunStop(host.Run);
   return true;
 }

@@ -34,6 +34,7 @@
 #include "pageblock/RunDriver.h"
 #include "pageblock/ScriptArgs.h"
 #include "pageblock/ScriptRun.h"
+#include "pageblock/WorkFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -1013,6 +1014,10 @@ bool StartPageRun(const TPageSnapshot& p, const TPageRunHost& host) {
     }
   }();
   if (!started) ProtocolSaysWhy(refusal.texts);
+  // A run that wrote files and ended without a pause of its own overtakes an earlier pause of its
+  // page: continuing that may edit those files a second time.
+  if (started && EDR && !EDR->PausedByUser && !EDR->NoPageStatus && RunWroteAnyFile())
+    NotePauseOvertaken(p.Page);
   // A run that a message refused stops a replayed script, so that a batch job never ends as
   // finished after it; an input without a file of the given kind is no refusal.
   if (!started && !noInput && ScriptRunning) ScriptStopRequest = true;

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <system_error>
 
 #include "foundation/EditRec.h"
 #include "foundation/FileIO.h"
@@ -12,6 +14,7 @@
 #include "foundation/ProgramFolder.h"
 #include "foundation/ProgramWorkFiles.h"
 #include "foundation/SharedState.h"
+#include "foundation/TextBoundary.h"
 #include "foundation/Translate.h"
 #include "pageblock/LineIO.h"
 #include "pageblock/OutputPlacement.h"
@@ -207,8 +210,13 @@ std::string EncodePauseState(const TPauseState& s) {
             PutInt(out, static_cast<std::int32_t>(s.Inputs.size()));
             for (const std::string& file : s.Inputs) PutText(out, file, false);
             PutInt(out, static_cast<std::int32_t>(s.Finished.size()));
-            for (const TFileIdentity& id : s.Finished)
-              for (std::int64_t v : {id.Device, id.Node, id.Size, id.Time}) PutInt64(out, v);
+            for (const TFinishedFile& f : s.Finished)
+              for (std::int64_t v : {f.Id.Device, f.Id.Node, f.Id.Size, f.Id.Time}) PutInt64(out, v);
+            if (s.HasStanding) {
+              PutInt(out, static_cast<std::int32_t>(s.Finished.size()));
+              for (const TFinishedFile& f : s.Finished) PutText(out, f.Path, false);
+              out += static_cast<char>(s.Standing);
+            }
           }
         }
       }
@@ -293,11 +301,24 @@ bool DecodePauseState(const std::string& bytes, TPauseState& state, std::string&
             for (std::string& file : s.Inputs) ok = ok && r.Text(file, false, "29");
             ok = ok && r.Count(finished, 32, 0, "30");
             s.Finished.resize(ok ? static_cast<size_t>(finished) : 0);
-            for (TFileIdentity& id : s.Finished)
-              ok = ok && r.Int64(id.Device, "30") && r.Int64(id.Node, "30") && r.Int64(id.Size, "30") &&
-                   r.Int64(id.Time, "30");
+            for (TFinishedFile& f : s.Finished)
+              ok = ok && r.Int64(f.Id.Device, "30") && r.Int64(f.Id.Node, "30") && r.Int64(f.Id.Size, "30") &&
+                   r.Int64(f.Id.Time, "30");
             s.HasProgress = ok;
             last = "30";
+            // The paths of the files finished and how the pause stands follow in files written
+            // since they are kept: a path for each file finished, a known standing.
+            if (ok && r.Left() > 0) {
+              std::int32_t paths = 0;
+              ok = r.Count(paths, 4, 0, "31") && (static_cast<size_t>(paths) == s.Finished.size() || r.Refuse("31"));
+              for (TFinishedFile& f : s.Finished) ok = ok && r.Text(f.Path, false, "31");
+              unsigned char standing = 0;
+              ok = ok && r.Byte(standing, "32") &&
+                   (standing <= static_cast<unsigned char>(TPauseStanding::Spent) || r.Refuse("32"));
+              s.Standing = static_cast<TPauseStanding>(standing);
+              s.HasStanding = ok;
+              last = "32";
+            }
           }
         }
       }
@@ -447,6 +468,7 @@ TPauseState CapturePauseState() {
   if (e.ByFileList && e.InputList)
     for (int i = 0; i < e.InputList->Count(); ++i) s.Inputs.push_back((*e.InputList)[i]);
   s.Finished = RunFinishedFiles();
+  s.HasStanding = true;
   return s;
 }
 
@@ -562,6 +584,7 @@ bool ReadPauseFiles(int page, TPauseFiles& files, std::string& error) {
   }
   TPauseFiles f;
   std::string why;
+  f.StateBytes = bytes;
   if (!DecodePauseState(bytes, f.State, why)) {
     error = TranslateStr("Файл состояния прерванного сеанса испорчен") + kCrLf + stateFile + kCrLf + why;
     return false;
@@ -574,4 +597,52 @@ bool ReadPauseFiles(int page, TPauseFiles& files, std::string& error) {
   }
   files = std::move(f);
   return true;
+}
+
+namespace {
+
+void RemovePauseFile(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::remove(ToFsPath(path), ec);
+}
+
+// The state file of page p's pause read back; false when it is missing or damaged.
+bool ReadPauseState(int page, TPauseState& state, std::string& bytes) {
+  std::string error;
+  return ReadWholeFile(PauseStateFile(page), bytes) && DecodePauseState(bytes, state, error);
+}
+
+// The state written back standing so. A state file of an older form, without the fields before
+// the standing, cannot say it: false, and it stays as it is.
+bool WriteStanding(int page, TPauseState state, TPauseStanding standing) {
+  if (!state.HasCounts || !state.HasReadLine || !state.HasOutput || !state.HasBackups || !state.HasWritten ||
+      !state.HasProgress)
+    return false;
+  state.HasStanding = true;
+  state.Standing = standing;
+  return WritePauseState(page, state);
+}
+
+}  // namespace
+
+TPauseStanding PauseStandingOf(int page) {
+  TPauseState state;
+  std::string bytes;
+  return ReadPauseState(page, state, bytes) ? state.Standing : TPauseStanding::Open;
+}
+
+void SpendPause(int page, const std::string& stateRead) {
+  TPauseState state;
+  std::string bytes;
+  if (!ReadPauseState(page, state, bytes) || bytes != stateRead) return;
+  // A state file of an older form goes: nothing else would keep it from being continued again.
+  if (!WriteStanding(page, state, TPauseStanding::Spent)) RemovePauseFile(PauseStateFile(page));
+  RemovePauseFile(PauseOutputFile(page));
+}
+
+void NotePauseOvertaken(int page) {
+  TPauseState state;
+  std::string bytes;
+  if (ReadPauseState(page, state, bytes) && state.Standing == TPauseStanding::Open)
+    (void)WriteStanding(page, state, TPauseStanding::Overtaken);
 }

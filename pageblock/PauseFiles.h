@@ -1,12 +1,14 @@
 #pragma once
 // The pause files of an editing run: "Приостановить" of the run-step dialog writes them into the
 // program folder, one set per page p (0 contexts, 1 codes, 2 case), and the page block's
-// "Продолжить" reads them to resume the run, even after the program was closed.
+// "Продолжить" reads them to resume the run, even after the program was closed, once: the run
+// that continues a pause spends it as it ends (TPauseStanding).
 //
 //   "_Ecntx<p>.bnr"  where the run stands: fifteen fields, integers 32-bit little-endian, texts
 //                    behind their length, then the file in hand's stamp, the run's counts, the
 //                    line in hand as read, the output the run had gathered, the run's
-//                    backups and the files it wrote (TPauseState says which field is which);
+//                    backups, the files it wrote and those it finished, and how the pause
+//                    stands (TPauseState says which field is which);
 //   "_Efile<p>.txt"  the files the run changed: relative directory, TAB, name (an old file has a
 //                    blank in place of the TAB: it is split at its first blank);
 //   "_Ecntx.txt"     the context table of the page (context page only): per grid row its number,
@@ -23,6 +25,16 @@
 #include "context/ContextTable.h"
 #include "foundation/EditRec.h"
 #include "pageblock/RunProgress.h"
+
+// How a pause stands. A pause is there to be continued once: the run that continues it either
+// pauses again (and leaves a pause of its own in its place) or ends, and with it the pause is
+// spent. A run of the same page that edited files since the pause (a new "Начать") leaves it
+// overtaken: continuing it then may edit those files a second time, and is asked first.
+enum class TPauseStanding : unsigned char {
+  Open = 0,
+  Overtaken = 1,  // another run of the page has edited files since the pause
+  Spent = 2,      // the run that continued it has ended
+};
 
 // The fifteen fields of "_Ecntx<p>.bnr", in the order they are written.
 struct TPauseState {
@@ -90,7 +102,12 @@ struct TPauseState {
   // (their number, then its device, node, size and modification time, 64-bit each).
   bool HasProgress = false;
   std::vector<std::string> Inputs;      // 29
-  std::vector<TFileIdentity> Finished;  // 30
+  std::vector<TFinishedFile> Finished;  // 30 (and 31, their paths)
+  // After the files finished (a file without them reads with HasStanding false: the files
+  // finished without their paths, and the pause open): the path each finished file was taken
+  // under (their number, that of field 30, then a text each), and how the pause stands (1 byte).
+  bool HasStanding = false;
+  TPauseStanding Standing = TPauseStanding::Open;  // 32 (31, the paths, are kept in Finished)
 };
 
 // The bytes of "_Ecntx<p>.bnr" for a state.
@@ -143,8 +160,20 @@ bool PauseEditRun(bool stepRunning);
 // stop as Esc stops it. False (nothing done) when no pause waits.
 bool TakeRequestedPause();
 
+// How the pause of page p stands: Open when its state file is missing or cannot be read (the
+// continuation then says what it finds).
+TPauseStanding PauseStandingOf(int page);
+// The run that continued page p's pause, whose state file held stateRead, has ended without a
+// pause of its own: the pause is spent, and its partial output goes. A state file that holds
+// other bytes by now is a later pause and stays as it is.
+void SpendPause(int page, const std::string& stateRead);
+// A run of page p (a new one, not the continuation of its pause) edited files and ended without a
+// pause of its own: an open pause of the page is overtaken.
+void NotePauseOvertaken(int page);
+
 // What "Продолжить" reads: the state, the changed files and, when present, the table.
 struct TPauseFiles {
+  std::string StateBytes;  // the state file as read
   TPauseState State;
   std::vector<std::pair<std::string, std::string>> ChangedFiles;
   bool HasContexts = false;

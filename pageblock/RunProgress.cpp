@@ -12,8 +12,8 @@ namespace {
 
 // The record of the run whose work tag is Tag.
 std::string Tag;
-std::vector<TFileIdentity> Finished;     // in the order finished
-std::vector<TFileIdentity> PassedOver;  // sorted: those the walk passes over
+std::vector<TFinishedFile> Finished;    // in the order finished
+std::vector<TFinishedFile> PassedOver;  // sorted: those the walk passes over
 
 // The record of the run in EDR (a new run's is empty); false without a run.
 bool OwnRun() {
@@ -40,16 +40,17 @@ bool FileIdentityOf(const std::string& path, TFileIdentity& id) {
 }
 
 void NoteFileFinished(const std::string& path) {
-  TFileIdentity id;
-  if (OwnRun() && FileIdentityOf(path, id)) Finished.push_back(id);
+  TFinishedFile file;
+  file.Path = path;
+  if (OwnRun() && FileIdentityOf(path, file.Id)) Finished.push_back(std::move(file));
 }
 
-std::vector<TFileIdentity> RunFinishedFiles() {
+std::vector<TFinishedFile> RunFinishedFiles() {
   if (!EDR || Tag != EDR->WorkTag || EDR->WorkTag.empty()) return {};
   return Finished;
 }
 
-void TakeUpFinishedFiles(const std::vector<TFileIdentity>& files, bool passOver) {
+void TakeUpFinishedFiles(const std::vector<TFinishedFile>& files, bool passOver) {
   if (!OwnRun()) return;
   Finished = files;
   PassedOver.clear();
@@ -61,5 +62,15 @@ void TakeUpFinishedFiles(const std::vector<TFileIdentity>& files, bool passOver)
 bool FinishedBeforePause(const std::string& path) {
   if (PassedOver.empty() || !EDR || Tag != EDR->WorkTag) return false;
   TFileIdentity id;
-  return FileIdentityOf(path, id) && std::binary_search(PassedOver.begin(), PassedOver.end(), id);
+  if (!FileIdentityOf(path, id)) return false;
+  const auto byId = [](const TFinishedFile& f, const TFileIdentity& i) { return f.Id < i; };
+  for (auto f = std::lower_bound(PassedOver.begin(), PassedOver.end(), id, byId);
+       f != PassedOver.end() && f->Id == id; ++f) {
+    if (f->Path.empty() || f->Path == path) return true;
+    // Renamed since it was finished: its old path holds it no longer. A path that still holds it
+    // is another name the file has beside this one.
+    TFileIdentity there;
+    if (!FileIdentityOf(f->Path, there) || there != id) return true;
+  }
+  return false;
 }

@@ -1,11 +1,14 @@
 #pragma once
 // What a run of the pages 0 to 2 has finished, kept as a record of its own beside the driver's
-// working state: every input file the run is done with, as the file system knows it (device,
-// node, size and modification time of what lies at its path once its result is in place), in the
-// order finished. The driver notes a file as it finishes it; a pause writes the record with its
-// files (PauseFiles.h), and the continuation takes it up: going on at the paused position or from
-// the start of the paused file, it passes over a file the paused run finished wherever its walk
-// meets it again (after the paused file, under another name), so no file is edited twice.
+// working state: every input file the run is done with, by the path the walk took it under and as
+// the file system knows what lies there (device, node, size and modification time, once its
+// result is in place), in the order finished. The driver notes a file as it finishes it; a pause
+// writes the record with its files (PauseFiles.h), and the continuation takes it up: going on at
+// the paused position or from the start of the paused file, it passes over a file the paused run
+// finished where its walk meets it again under its own name, or under the name it was renamed to
+// during the pause, so no file is edited twice. Another name the file had all along (a hard or
+// a symbolic link beside it) is a file of its own to the walk, as it is to the run without the
+// pause.
 //
 // The record belongs to the run whose work tag it carries (as the run's backups and written files
 // do): a new run begins with none, the self-test's and the editor's runs note nothing.
@@ -23,17 +26,27 @@ struct TFileIdentity {
   auto operator<=>(const TFileIdentity&) const = default;
 };
 
+// A file the run finished: the path the walk took it under (empty when not known: a pause file
+// written before the paths were kept) and what lay there.
+struct TFinishedFile {
+  TFileIdentity Id;
+  std::string Path;
+  auto operator<=>(const TFinishedFile&) const = default;
+};
+
 // The identity of the file at path (a link followed); false when it cannot be read.
 bool FileIdentityOf(const std::string& path, TFileIdentity& id);
 
 // The run is done with the file at path (its result in place, or left as it was).
 void NoteFileFinished(const std::string& path);
 // The files this run finished, those of the run it continues first.
-std::vector<TFileIdentity> RunFinishedFiles();
+std::vector<TFinishedFile> RunFinishedFiles();
 // A continuation takes up the files its paused run finished; with passOver its walk passes over
 // each of them (going on at the paused position or from the start of the paused file), without
 // it (going on from a file of the list of changed files, which edits the files from that one on
 // again) they are only kept for a later pause.
-void TakeUpFinishedFiles(const std::vector<TFileIdentity>& files, bool passOver);
-// The file at path is one the paused run this run continues finished.
+void TakeUpFinishedFiles(const std::vector<TFinishedFile>& files, bool passOver);
+// The file at path is one the paused run this run continues finished: met under the path it was
+// finished under, or under a path it was renamed to since (the path it was finished under no
+// longer holds it). A finished file without its path is known by what lies there alone.
 bool FinishedBeforePause(const std::string& path);

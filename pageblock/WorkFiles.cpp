@@ -97,6 +97,8 @@ std::vector<std::string> RunWrittenFiles() {
   return files;
 }
 
+bool RunWroteAnyFile() { return EDR && !EDR->WorkTag.empty() && WrittenTag == EDR->WorkTag && !Written.empty(); }
+
 void NoteRunWorkFileOpened(const std::string& path) {
   if (path == Gone) Gone.clear();
 }

@@ -44,3 +44,6 @@ void NoteRunRewroteInput(const std::string& path);
 // The files this run noted so far, but for its inputs it rewrote, for a pause to hand them on to
 // its continuation (which notes them again: a continued run never takes them as inputs either).
 std::vector<std::string> RunWrittenFiles();
+// This run has written a file: a result put in place (over its own input too), a kept one, a
+// backup or a copy.
+bool RunWroteAnyFile();

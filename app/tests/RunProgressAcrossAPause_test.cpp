@@ -11,6 +11,13 @@
 // - A self-test stepped in its run-step dialog during the pause of a user's run: its
 //   "Приостановить" is refused with a word, the page's pause stays the user's, and "Продолжить"
 //   goes on with the user's run as the run without the pause.
+// - A pause is continued once: "Продолжить" pressed again after the continued run ended says there
+//   is no paused run to continue, and after a new run that edited the files it first asks. A
+//   continued run paused again knows every file finished before its pause.
+// - A file met again under another name it had all along (a hard link, a symbolic link) is a file
+//   of its own after a continue, as it is to the run without the pause.
+// - "Приостановить" pressed while the rest of a file is passed over ("Пропустить до конца файла")
+//   pauses at the next file, so the continue never offers a find of the file passed over.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -21,6 +28,7 @@
 #include <QToolButton>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QAbstractButton>
 #include <algorithm>
 #include <filesystem>
 
@@ -146,14 +154,53 @@ class RunProgressAcrossAPause : public TPageBlockRunsTest {
   void Begin(int page, const std::function<void(TFormEditControl2*)>& press) {
     EXPECT_TRUE(BeginWithPresses(w, page, press)) << "the run-step dialog did not come";
   }
+
+  // "Продолжить" of page 0 or 1 as the user presses it: every question taken with its default,
+  // the continuation dialog's choice as it comes, and the run-step dialog pressed so (a window
+  // that does not come is not pressed).
+  void PressContinue(int page, const std::function<void(TFormEditControl2*)>& presses) {
+    TestUi().answers.clear();
+    ModalDriver modal;
+    modal.Then([](QWidget* d) {
+      auto* c = qobject_cast<TFormEditContinue*>(d);
+      ASSERT_NE(c, nullptr);
+      QTest::mouseClick(c->bbOk, Qt::LeftButton);
+    });
+    modal.Then([presses](QWidget* d) {
+      auto* step = qobject_cast<TFormEditControl2*>(d);
+      ASSERT_NE(step, nullptr);
+      presses(step);
+      if (step->isVisible()) QTest::mouseClick(step->bbCancel, Qt::LeftButton);
+    });
+    QTest::mouseClick(Named<QPushButton>(w, page == 0 ? "bbContinue_0" : "bbContinue_1"), Qt::LeftButton);
+    EXPECT_EQ(modal.Unexpected(), 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  // Page 0 set by hand to write the folder in into a copy of its tree in out, "from" -> "to".
+  void SetUpIntoTree(const std::string& in, const std::string& out, const char* from, const char* to) {
+    w->pcComplexEdit->setCurrentIndex(0);
+    {
+      ModalDriver modal;
+      SetUpPageByHand(w, 0, in, out, modal);
+    }
+    ContextTable t = w->TaskTable();
+    t.Rows.assign(1, {"1", from, to, ""});
+    w->SetTaskTable(t);
+  }
+};
+
+void Press(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+// A run in place: page 0 or 1, with a copy of each changed file in a working folder or without.
+struct TInPlace {
+  const char* name;
+  int page;
+  bool copies;
 };
 
 TEST_F(RunProgressAcrossAPause, APausePressedDuringAStepNeverEditsAFinishedFileAgain) {
-  const struct {
-    const char* name;
-    int page;
-    bool copies;
-  } cases[] = {
+  const TInPlace cases[] = {
       {"contexts in place, changed files copied", 0, true},
       {"contexts in place without copies", 0, false},
       {"Windows-1251 to KOI8-R in place, changed files copied", 1, true},
@@ -187,6 +234,202 @@ TEST_F(RunProgressAcrossAPause, APausePressedDuringAStepNeverEditsAFinishedFileA
     }
     EXPECT_GE(moments, 6) << "the step let events through too seldom for the pause to fall everywhere";
   }
+}
+
+// Seven files in place, "кот" -> "кот2" (a replacement that holds what it replaces: a file edited
+// twice reads "кот22") or Windows-1251 -> KOI8-R (a file converted twice is unreadable), the
+// first file finished and the run paused at the find of the second ("До конца текущего файла",
+// then "Приостановить"):
+// - "Продолжить" with its defaults, "Для всех файлов": the files are those of the run without the
+//   pause. "Продолжить" again says there is no paused run to continue and edits nothing.
+// - A new "Начать" run to the end in place of the continue: "Продолжить" first asks, saying that
+//   another run has edited files since the pause; declined, nothing is edited.
+// - The continued run paused again at the third file: the two files finished before, by the first
+//   run and by the continuation, renamed during that pause to names the walk meets later, are not
+//   edited again by the continue of the second pause.
+TEST_F(RunProgressAcrossAPause, APauseIsSpentByTheRunThatContinuedItAndOvertakenByANewRun) {
+  const TInPlace cases[] = {
+      {"contexts in place, changed files copied", 0, true},
+      {"contexts in place without copies", 0, false},
+      {"Windows-1251 to KOI8-R in place without copies", 1, false},
+  };
+  const char* const files[] = {"0.txt", "a.txt", "b.txt", "c.txt", "d.txt", "под/e.txt", "под/f.txt"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string base = root + std::to_string(c.page) + (c.copies ? "с" : "без") + "/";
+    const std::string in = base + "тексты/", bak = c.copies ? base + "копии/" : std::string();
+    SetUpInPlace(c.page, in, bak);
+    const auto fresh = [&] {
+      fs::remove_all(ToFsPath(in));
+      if (!bak.empty()) fs::remove_all(ToFsPath(bak));
+      for (const char* f : files) Put(in + f, "кот\r\n");
+      std::remove(PauseState(c.page).c_str());
+      TestUi().Clear();
+    };
+    const auto trees = [&] { return std::make_pair(ReadTree(in), bak.empty() ? TTree{} : ReadTree(bak)); };
+    const auto pauseInTheSecondFile = [&] {
+      Begin(c.page, [](TFormEditControl2* d) {
+        Press(d->sbRun2);
+        ASSERT_TRUE(d->isVisible()) << "no find in the second file";
+        Press(d->bbAbort);
+      });
+      ASSERT_TRUE(FileExists(PauseState(c.page))) << "the run was not paused";
+    };
+    const auto allFiles = [](TFormEditControl2* d) { Press(d->sbRun4); };
+
+    fresh();
+    Begin(c.page, allFiles);
+    const auto whole = trees();
+    const Lines wholeTold = TestUi().Texts("message");
+    ASSERT_EQ(whole.first.size(), 8u) << "the seven files and their folder";
+    ASSERT_NE(whole.first.at("a.txt"), "кот\r\n");
+
+    // Continued to the end, and again.
+    fresh();
+    pauseInTheSecondFile();
+    TestUi().Clear();
+    PressContinue(c.page, allFiles);
+    EXPECT_EQ(trees(), whole);
+    EXPECT_EQ(TestUi().Texts("message"), wholeTold);
+    TestUi().Clear();
+    PressContinue(c.page, allFiles);
+    EXPECT_EQ(trees(), whole) << "a second continue edited files again";
+    EXPECT_TRUE(TestUi().Texts("ask").empty()) << TestUi().Texts("ask").front();
+    EXPECT_EQ(TestUi().Texts("message"),
+              Lines{"Нет приостановленного сеанса редактирования для продолжения:\r\n"
+                    "приостановленный сеанс уже продолжен и закончен."});
+
+    // A new run in place of the continue.
+    fresh();
+    pauseInTheSecondFile();
+    Begin(c.page, allFiles);
+    const auto afterNewRun = trees();
+    TestUi().Clear();
+    PressContinue(c.page, allFiles);
+    EXPECT_EQ(trees(), afterNewRun) << "the continue after a new run edited files again";
+    const Lines asked = TestUi().Texts("ask");
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.front(),
+              "После приостановки сеанса другой сеанс редактирования этой страницы изменил файлы.\r\n"
+              "Продолжение может отредактировать их повторно.\r\nПродолжить приостановленный сеанс?");
+    EXPECT_EQ(asked.size(), 1u) << asked.back();
+
+    // Paused again in the continued run; the files finished before renamed during that pause.
+    fresh();
+    pauseInTheSecondFile();
+    PressContinue(c.page, [](TFormEditControl2* d) {
+      Press(d->sbRun2);
+      ASSERT_TRUE(d->isVisible()) << "no find in the third file";
+      Press(d->bbAbort);
+    });
+    ASSERT_TRUE(FileExists(PauseState(c.page))) << "the continued run was not paused";
+    fs::rename(ToFsPath(in + "0.txt"), ToFsPath(in + "x0.txt"));
+    fs::rename(ToFsPath(in + "a.txt"), ToFsPath(in + "xa.txt"));
+    TestUi().Clear();
+    PressContinue(c.page, allFiles);
+    TTree renamed = whole.first;
+    renamed["x0.txt"] = renamed.at("0.txt");
+    renamed["xa.txt"] = renamed.at("a.txt");
+    renamed.erase("0.txt");
+    renamed.erase("a.txt");
+    EXPECT_EQ(trees(), std::make_pair(renamed, whole.second)) << "a file finished before the second pause edited again";
+    EXPECT_FALSE(Holds(TestUi().Texts("message"), "изменен после приостановки"));
+  }
+}
+
+// a.txt, b.txt, z_hard.txt (a hard link to a.txt) and z_link.txt (a symbolic link to it), "кот" ->
+// "кот2", into an output tree or in place with copies: paused at the find of b.txt (a.txt
+// finished) and continued at the paused position with "Для всех файлов", the run writes all four
+// files, as the run without the pause does, and its end box says so.
+TEST_F(RunProgressAcrossAPause, AFileMetUnderAnotherNameItHadAllAlongIsEditedAfterAContinue) {
+  for (const bool inPlace : {false, true}) {
+    SCOPED_TRACE(inPlace ? "in place, changed files copied" : "into an output tree");
+    const std::string base = root + (inPlace ? "на месте/" : "в дерево/");
+    const std::string in = base + "тексты/", out = base + (inPlace ? "копии/" : "вывод/");
+    if (inPlace) SetUpInPlace(0, in, out);
+    else SetUpIntoTree(in, out, "кот", "кот2");
+    const auto fresh = [&] {
+      fs::remove_all(ToFsPath(base));
+      Put(in + "a.txt", "кот и кот\r\n");
+      Put(in + "b.txt", "кот\r\n");
+      fs::create_hard_link(ToFsPath(in + "a.txt"), ToFsPath(in + "z_hard.txt"));
+      fs::create_symlink("a.txt", ToFsPath(in + "z_link.txt"));
+      std::remove(PauseState(0).c_str());
+      TestUi().Clear();
+    };
+    fresh();
+    Begin(0, [](TFormEditControl2* d) { Press(d->sbRun4); });
+    const TTree whole = ReadTree(base);
+    const Lines wholeTold = TestUi().Texts("message");
+    if (!inPlace) {
+      ASSERT_EQ(whole.count("вывод/z_hard.txt"), 1u);
+      ASSERT_EQ(whole.count("вывод/z_link.txt"), 1u);
+    }
+
+    fresh();
+    Begin(0, [](TFormEditControl2* d) {
+      Press(d->sbRun2);
+      ASSERT_TRUE(d->isVisible()) << "no find in b.txt";
+      Press(d->bbAbort);
+    });
+    ASSERT_TRUE(FileExists(PauseState(0)));
+    TestUi().Clear();
+    ContinueAtThePausedPosition(0, "b.txt");
+    EXPECT_EQ(ReadTree(base), whole);
+    EXPECT_EQ(TestUi().Texts("message"), wholeTold);
+  }
+}
+
+// a.txt of the lines "ёёё", "aaaё", "aa", "a" (LF ends) and b.txt "ё", "ё" -> "a" into an output
+// tree; every find of a.txt answered "Пропустить до конца файла", those of b.txt "Для всех
+// файлов". "Приостановить" pressed at each moment the step of the first find lets the window's
+// events through while the rest of a.txt is passed over, then "Продолжить" at the paused position
+// answered the same way: the run writes the files of the run without the pause, and its end box
+// counts the finds that run counts, none of the rest of a.txt.
+TEST_F(RunProgressAcrossAPause, APausePressedWhileTheRestOfAFileIsPassedOverCountsNoFindOfIt) {
+  const std::string in = root + "тексты/", out = root + "вывод/";
+  SetUpIntoTree(in, out, "ё", "a");
+  const auto answer = [](TFormEditControl2* d) {
+    for (int k = 0; k < 8 && d->isVisible(); ++k)
+      Press(FromQt(d->lbTitle2_2->text()) == "a.txt" ? d->sbIgn2 : d->sbRun4);
+  };
+  const auto fresh = [&] {
+    fs::remove_all(ToFsPath(in));
+    fs::remove_all(ToFsPath(out));
+    Put(in + "a.txt", "ёёё\naaaё\naa\na\n");
+    Put(in + "b.txt", "ё\n");
+    std::remove(PauseState(0).c_str());
+    TestUi().Clear();
+  };
+  fresh();
+  Begin(0, answer);
+  const TTree whole = ReadTree(out);
+  const Lines wholeTold = TestUi().Texts("message");
+  ASSERT_FALSE(wholeTold.empty());
+  ASSERT_NE(wholeTold.back().find("найдено контекстов: 2"), std::string::npos) << wholeTold.back();
+  int moments = 0;
+  for (int at = 1; at < 60; ++at) {
+    SCOPED_TRACE("paused at the step's events " + std::to_string(at));
+    fresh();
+    bool pressed = false;
+    Begin(0, [&](TFormEditControl2* d) {
+      EscKeys().DoAtEvents(at, [d, &pressed] {
+        pressed = true;
+        Press(d->bbAbort);
+      });
+      Press(d->sbIgn2);
+      EscKeys().CancelEscToCome();
+      answer(d);
+    });
+    if (!pressed) break;  // the step was over before the moment came
+    ++moments;
+    ASSERT_TRUE(FileExists(PauseState(0))) << "a pause pressed before the last file was not taken";
+    TestUi().Clear();
+    PressContinue(0, answer);
+    EXPECT_EQ(ReadTree(out), whole);
+    EXPECT_EQ(TestUi().Texts("message"), wholeTold);
+  }
+  EXPECT_GE(moments, 4) << "the step let events through too seldom for the pause to fall inside it";
 }
 
 // A user's run (three files into an output folder) paused at its first find; "Тст", "Тест1"

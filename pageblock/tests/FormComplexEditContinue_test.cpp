@@ -1032,10 +1032,12 @@ TEST_F(ContinueWindow, APauseOnTheCodeAndCasePagesOffersThePausedLineAgain) {
 // The originals of files edited in place stay in their backups whatever a continue goes on with:
 // a file the paused run changed, edited again from its start, keeps its first backup (the copy
 // of "Сохранить копию" in the working folder, or its ".bak" beside it), and so does a file the
-// continued run changed when the same pause files are continued once more, and a file whose
-// edited part "Закончить" keeps. The first file is changed, the run is paused in the second and
-// continued from the first chosen in the list of changed files; then continued again from the
-// paused file; then from the first again, ended with "Закончить" in it and its edited part kept.
+// continued run changed when the continued run's own pause is continued, and a file whose edited
+// part "Закончить" keeps. The first file is changed, the run is paused in the second and
+// continued from the first chosen in the list of changed files, paused again in the third;
+// continued from the second, paused in the third again; then continued from the first, ended
+// with "Закончить" in it and its edited part kept. The third file is never changed, and has no
+// backup.
 // (A ".bak" is made by a run that no start button of the program began: the run is paused at its
 // first find, the program started again, and the run continued at the paused position.)
 TEST_F(ContinueWindow, AContinueNeverReplacesTheBackupOfAnOriginal) {
@@ -1115,21 +1117,21 @@ TEST_F(ContinueWindow, AContinueNeverReplacesTheBackupOfAnOriginal) {
     auto backupsHoldTheOriginals = [&] {
       EXPECT_EQ(tree.Read(c.backups[0]), a);
       EXPECT_EQ(tree.Read(c.backups[1]), other);
-      EXPECT_EQ(tree.Read(c.backups[2]), other);
+      // c.txt, paused at in every part, is never changed.
+      EXPECT_EQ(tree.Read("in/sub/c.txt"), other);
+      EXPECT_FALSE(FileExists(tree(c.backups[2])));
     };
-    // a.txt edited again (and b.txt, c.txt for the first time).
-    goOn(ContinueAtChosenFile, 1, "1111");
+    // a.txt edited again (and b.txt for the first time), paused at the find of c.txt.
+    goOn(ContinueAtChosenFile, 1, "111p");
     EXPECT_EQ(tree.Read("in/a.txt"), "кот22 ест\r\nкот22\r\n");
     EXPECT_EQ(tree.Read("in/b.txt"), "кот2 ест\r\n");
-    EXPECT_EQ(tree.Read("in/sub/c.txt"), "кот2 ест\r\n");
     backupsHoldTheOriginals();
-    // The same pause files again: b.txt and c.txt edited again.
-    goOn(ContinueAtChosenFile, 0, "11");
+    // The continued run's pause: b.txt, whose backup that run made, edited again.
+    goOn(ContinueAtChosenFile, 1, "1p");
     EXPECT_EQ(tree.Read("in/b.txt"), "кот22 ест\r\n");
-    EXPECT_EQ(tree.Read("in/sub/c.txt"), "кот22 ест\r\n");
     backupsHoldTheOriginals();
     // a.txt once more, ended at its second find, its edited part kept.
-    goOn(ContinueAtChosenFile, 1, "1x", true);
+    goOn(ContinueAtChosenFile, 2, "1x", true);
     EXPECT_EQ(tree.Read("in/a.txt"), "кот222 ест\r\n");
     backupsHoldTheOriginals();
   }

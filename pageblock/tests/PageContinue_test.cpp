@@ -221,8 +221,9 @@ TEST_F(PageContinueTest, EveryPlaceToGoOnFromEndsWithTheFilesOfTheRunWithoutAPau
     EXPECT_EQ(finds.front(), reference[c.resumeFrom]) << "the first find the continued run proposes";
     EXPECT_EQ(Output("out"), expected);
     EXPECT_EQ(EDR, nullptr);
-    // The pause files stay for another continuation.
-    EXPECT_TRUE(FileExists(ProgramFile("_Efout0.txt")));
+    // The pause is spent with the run that continued it: its partial output goes.
+    EXPECT_EQ(PauseStandingOf(0), TPauseStanding::Spent);
+    EXPECT_FALSE(FileExists(ProgramFile("_Efout0.txt")));
   }
   // What the dialog was shown: the paused file below the base directory and the changed files.
   EXPECT_EQ(request.PausedFile, "Подкаталог/c.txt");

@@ -360,7 +360,8 @@ TEST(PauseStateFile, TheRunsOwnInputsAndFinishedFilesFollowTheFilesWritten) {
   std::string tail = Le(3);
   for (const std::string& file : s.Inputs) tail += Le(static_cast<std::int32_t>(file.size())) + file;
   tail += Le(2);
-  for (const TFileIdentity& id : s.Finished) tail += le64(id.Device) + le64(id.Node) + le64(id.Size) + le64(id.Time);
+  for (const TFinishedFile& f : s.Finished)
+    tail += le64(f.Id.Device) + le64(f.Id.Node) + le64(f.Id.Size) + le64(f.Id.Time);
   EXPECT_EQ(bytes, older + tail);
   ASSERT_TRUE(DecodePauseState(bytes, back, error)) << error;
   EXPECT_TRUE(back.HasProgress);
@@ -371,6 +372,46 @@ TEST(PauseStateFile, TheRunsOwnInputsAndFinishedFilesFollowTheFilesWritten) {
                  {"more finished files than the file holds", older + Le(0) + Le(2) + le64(1), "Поле 30"},
                  {"more inputs than the file holds", older + Le(1000), "Поле 29"},
                  {"inputs without the finished files", older + Le(0), "Поле 30"}});
+}
+
+// The paths of the files finished and how the pause stands follow the files finished: a text
+// for each file finished, then one byte. A file written before they were kept reads with the
+// files finished without their paths and the pause open; a count of paths other than that of the
+// files finished, an unknown standing, a cut inside them or a byte after them is refused.
+TEST(PauseStateFile, ThePathsOfTheFinishedFilesAndTheStandingFollowTheFinishedFiles) {
+  TPauseState s = StateWithBackups();
+  s.HasWritten = true;
+  s.HasProgress = true;
+  s.Finished = {{{2049, 1311234, 17, 5}, ""}, {{2049, 7, 0, -5}, ""}};
+  const std::string older = EncodePauseState(s);
+  TPauseState back;
+  std::string error;
+  ASSERT_TRUE(DecodePauseState(older, back, error)) << error;
+  EXPECT_FALSE(back.HasStanding);
+  EXPECT_EQ(back.Standing, TPauseStanding::Open);
+  EXPECT_EQ(back.Finished, s.Finished);
+  s.Finished[0].Path = "/тексты/a.txt";
+  s.Finished[1].Path = "/тексты/под папка/z_link.txt";
+  s.HasStanding = true;
+  for (const TPauseStanding standing : {TPauseStanding::Open, TPauseStanding::Overtaken, TPauseStanding::Spent}) {
+    s.Standing = standing;
+    const std::string bytes = EncodePauseState(s);
+    std::string tail = Le(2);
+    for (const TFinishedFile& f : s.Finished) tail += Le(static_cast<std::int32_t>(f.Path.size())) + f.Path;
+    tail += static_cast<char>(standing);
+    EXPECT_EQ(bytes, older + tail);
+    ASSERT_TRUE(DecodePauseState(bytes, back, error)) << error;
+    EXPECT_TRUE(back.HasStanding);
+    EXPECT_EQ(back.Standing, standing);
+    EXPECT_EQ(back.Finished, s.Finished);
+  }
+  const std::string bytes = EncodePauseState(s);
+  ExpectRefused({{"fewer paths than files finished", older + Le(1) + Le(0) + '\0', "Поле 31"},
+                 {"more paths than files finished", older + Le(3) + Le(0) + Le(0) + Le(0) + '\0', "Поле 31"},
+                 {"a path cut short", older + Le(2) + Le(4) + "/a", "Поле 31"},
+                 {"no standing after the paths", bytes.substr(0, bytes.size() - 1), "Поле 32"},
+                 {"an unknown standing", bytes.substr(0, bytes.size() - 1) + "\x03", "Поле 32"},
+                 {"a byte after the standing", bytes + '\0', "Поле 32"}});
 }
 
 TEST(PauseTextFiles, ChangedFilesKeepBlanksAndOldLinesStillRead) {
