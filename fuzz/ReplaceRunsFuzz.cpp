@@ -738,15 +738,16 @@ enum During : int {
   SelfTest,        // a context self-test stepped in its run-step dialog, whose pause is pressed
 };
 
-// Every entry below the folder as the file system knows it (node, size and modification time, a
+// Every file below the folder as the file system knows it (node, size and modification time, a
 // link not followed): a file written (made, or put in the place of another by a rename) shows in
-// them, whatever it holds.
+// them, whatever it holds. A folder is left out: a work file made and removed again in it (a run
+// ended with its edited part not kept) changes its time, but writes no file.
 std::map<std::string, std::tuple<std::uint64_t, std::int64_t, std::int64_t>> Stamps(const std::string& root) {
   std::map<std::string, std::tuple<std::uint64_t, std::int64_t, std::int64_t>> stamps;
   std::error_code ec;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root, ec)) {
     struct stat st;
-    if (::lstat(entry.path().c_str(), &st) == 0)
+    if (::lstat(entry.path().c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
       stamps[entry.path().string()] = {st.st_ino, st.st_size,
                                        static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
   }
