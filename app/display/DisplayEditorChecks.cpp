@@ -538,7 +538,8 @@ TEST_F(RealDisplay, AReplacementToTheEndStoppedByEscSaysWhereItStopped) {
     auto* panel = FormShowFile2->findChild<QLabel*>(QStringLiteral("sbMesgPanel4"));
     return std::pair(panel->fontMetrics().horizontalAdvance(panel->text()), panel->contentsRect().width());
   });
-  if (needed > room) KeepPicture("stopstatus");
+  // The screen as the user sees it then, to look at: the status panel at the bottom right.
+  KeepPicture("stopstatus");
   EXPECT_LE(needed, room) << "the status is cut: " << OnGui([] { return FormShowFile2->PanelText(4); });
   // The line before the stop replaced, the one after it as it was.
   const auto lineText = [](int n) {
@@ -619,6 +620,13 @@ TEST_F(RealDisplay, TheUndoButtonTakesBackKeysTypedBeforeAComparison) {
   ASSERT_TRUE(WriteBytes(a, text));
   ASSERT_TRUE(WriteBytes(b, Lines({"первая", "вторая"})));
   OpenInEditor(a);
+  // Whatever this check ends with, the text counts as unmodified, so that the editor's files
+  // close without a question in the checks that follow.
+  struct LeftUnmodified {
+    ~LeftUnmodified() {
+      OnGui([] { StrucRec.Modified = false; });
+    }
+  } leftUnmodified;
   const auto now = [] { return OnGui([] { return StrucRec.Pieces.Read(0, StrucRec.Pieces.Size()); }); };
   for (const char* item : {"hmComp_1", "hmComp_12"}) {
     SCOPED_TRACE(item);
