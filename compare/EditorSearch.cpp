@@ -239,9 +239,12 @@ bool BackwardMayCutContext(const std::string& context) {
 TReplaceStop ReplaceStopTexts(bool finishedByUser, std::int64_t line, std::int64_t lines) {
   const std::string how = Tr(finishedByUser ? "Процесс поиска/замены контекстов закончен пользователем"
                                             : "Процесс поиска/замены контекстов прерван по Esc");
-  const std::string where = Tr("Замена остановлена на строке") + " " + std::to_string(line) + " " + Tr("из") + " " +
-                            std::to_string(lines);
-  return {how + kCrLf + where, how + ". " + where};
+  const std::string place = " " + std::to_string(line) + " " + Tr("из") + " " + std::to_string(lines);
+  // The status panel shares the window's width with four others: its line says the same in
+  // fewer words, so that it is read whole at the window's first size.
+  const std::string shortHow = Tr(finishedByUser ? "Замена закончена пользователем на строке"
+                                                 : "Замена прервана по Esc на строке");
+  return {how + kCrLf + Tr("Замена остановлена на строке") + place, shortHow + place};
 }
 
 std::string NotFoundText(const std::string& context) {

@@ -96,8 +96,8 @@ bool BackwardMayCutContext(const std::string& context);
 // The message that nothing more was found ("&" doubled as the message box shows it).
 std::string NotFoundText(const std::string& context);
 // What a replacement stopped inside a step tells: by Esc, or ended by "Закончить" while the rest
-// of the text was being replaced, at line of lines. The box's two lines, and the same on one
-// line for the status panel.
+// of the text was being replaced, at line of lines. The box's two lines, and the same in one
+// short line for the status panel.
 struct TReplaceStop {
   std::string Box;
   std::string Status;

@@ -266,6 +266,8 @@ void RegisterCompareViews() {
       StrucRec.OpenRequest = -1;
       if (ParkedFile) form->UnparkActiveFile();
       form->EnableEditCommands();
+      // Its edits can be taken back as before the fragment was chosen.
+      form->ShowHistoryActions();
       form->SetPanelText(4, "");
     } else if (StrucRec.ViewMode == 4 || StrucRec.ViewMode == 5) {
       FragmentViewKey(form, Qt::Key_Escape, false);

@@ -109,6 +109,8 @@ bool CompareFilesByFragments(TCompareState& st, TFragState& fr, const TFragStart
   Ui().Progress(0, 0, "");
   if (!matched) {
     fr.Grid.clear();
+    // The dialog the box stands over no longer says that the comparison runs.
+    Ui().Status("");
     ShowMsg(TranslateStr("Процесс сравнения файлов прерван"), 1);
     return false;
   }

@@ -842,12 +842,16 @@ void RecordHexConstantEdit(TStrucRec& rec, const std::string& text, TPos offset)
 
 namespace {
 
-void RestoreView(TStrucRec& rec, const Trestore& e) {
-  CopyView(rec, e);
-  // The origin goes back to the start when the text no longer reaches it.
+// The origin goes back to the start when the text no longer reaches it.
+void KeepViewInText(TStrucRec& rec) {
   if (rec.TopLine > std::max<std::int64_t>(1, rec.LineCount)) rec.TopLine = 1;
   if (rec.TopRow > std::max<std::int64_t>(1, rec.RowCount)) rec.TopRow = 1;
   if (rec.HexTopOffset >= std::max<TPos>(1, rec.CharCount)) rec.HexTopOffset = 0;
+}
+
+void RestoreView(TStrucRec& rec, const Trestore& e) {
+  CopyView(rec, e);
+  KeepViewInText(rec);
 }
 
 }  // namespace
@@ -882,5 +886,22 @@ bool RedoEdit(TStrucRec& rec) {
   RestoreView(rec, e);
   rec.Modified = rec.HistoryIndex != rec.CleanIndex;
   rec.PagesReady = false;
+  return true;
+}
+
+bool TakeFileOnDiskAsEdit(TStrucRec& rec) {
+  if (rec.StartOffset != 0 || rec.FileName.empty()) return false;
+  // Changes made since the last entry belong to it, not to the text from the disk.
+  if (rec.HistoryIndex >= 0) TakePending(rec, rec.History[static_cast<size_t>(rec.HistoryIndex)]);
+  rec.PendingEdits.clear();
+  rec.PendingStyleEdits.clear();
+  if (!ChangeTextToFile(rec, 0, rec.FileName)) return false;
+  PushHistoryEntry(rec);
+  rec.CleanIndex = rec.HistoryIndex;
+  rec.Modified = false;
+  // The file on disk is the text now, not another program's change of it.
+  rec.Pieces.AcceptFileOnDisk();
+  rec.SelFirstLine = rec.SelLastLine = 0;
+  KeepViewInText(rec);
   return true;
 }

@@ -159,3 +159,8 @@ extern bool HistoryNoMerge;
 // "Назад" and "Вперед": false when there is nothing to undo or redo.
 bool UndoEdit(TStrucRec& rec);
 bool RedoEdit(TStrucRec& rec);
+// The file's text on disk, written there by another part of the program (a comparison's save),
+// put in place of the whole text as one more entry of the history: the text then counts as
+// saved, and an undo gives back the text as it was before. False when the text is only a part of
+// the file (opened from an offset) or the file cannot be read; nothing has changed then.
+bool TakeFileOnDiskAsEdit(TStrucRec& rec);

@@ -15,6 +15,7 @@
 #include <deque>
 #include <optional>
 
+#include "editor/EditOps.h"
 #include "editor/FormShowFile2.h"
 #include "editor/FormShowFile2Print.h"
 #include "editor/FormShowFile2FileTexts.h"
@@ -341,6 +342,8 @@ void TFormShowFile2::ParkActiveFile() {
   const std::string name = StrucRec.FileName;
   if (!ParkedFile) {
     ParkCurrentFile(StrucRec);
+    // The history waits with the file: the comparison's view has nothing to take back.
+    DisableHistoryButtons();
     // The window's own view of the file (its checks and marks) goes with it.
     TFileViewChecks& c = ParkedFile->State.Checks;
     c.View = Action("aWTX")->isChecked() ? 1 : Action("aHEX")->isChecked() ? 2 : 0;
@@ -366,7 +369,11 @@ void TFormShowFile2::UnparkActiveFile() {
     Action(checks->View == 1 ? "aWTX" : checks->View == 2 ? "aHEX" : "aTEX")->setChecked(true);
     Action(checks->Code == 1 ? "aKOI8r" : checks->Code == 2 ? "aDOS" : "aWIN1251")->setChecked(true);
   }
-  DisableHistoryButtons();
+  // The file comes back with its own commands (a file 1 shown to choose a fragment from had
+  // taken them away) and its history.
+  TakeActiveFilesCommands();
+  if (commandsOff_) DisableHistoryButtons();
+  else ShowHistoryActions();
   topStart_ = NoPos;
   if (!StrucRec.Pieces.Indexed()) indexTimer_->start();
   ShowRestoredFile();
@@ -377,7 +384,16 @@ void TFormShowFile2::MeetFileWrittenAside() {
   TStrucRec& rec = StrucRec;
   if (rec.ViewMode > 2 || !TakeFileWrittenAside(rec.FileName) || !rec.Pieces.FileChanged()) return;
   if (!rec.Modified) {
-    ReopenActiveFile();
+    // The text becomes what was written, as one more step of its history: an undo gives back
+    // the text the file held before.
+    if (!TakeFileOnDiskAsEdit(rec)) {
+      ReopenActiveFile();
+      return;
+    }
+    if (!rec.Pieces.Indexed()) indexTimer_->start();
+    ShowRestoredFile();
+    ShowHistoryActions();
+    SetPanelText(4, Tr("Файл ") + ShortenPath(rec.FileName, 30) + " " + Tr("записан при сравнении файлов."));
     return;
   }
   // The file holds what the comparison wrote; the text keeps reading the former file, and its

@@ -278,13 +278,8 @@ void ParkCurrentFile(TStrucRec& rec) {
   ParkedFile->Tag = 0;
   SaveFileState(rec, ParkedFile->State);
   ParkedFile->State.FileName = rec.FileName;
-  // The parked state carries no undo history; a modified file stays modified, as the history
-  // can no longer lead back to the text on disk.
-  Tldfile& s = ParkedFile->State;
-  s.History.clear();
-  if (s.Modified || s.HistoryIndex != s.CleanIndex) s.CleanIndex = -2;
-  else s.CleanIndex = -1;
-  s.HistoryIndex = -1;
+  // The parked state keeps the undo history: a comparison reads its files into chains of its
+  // own and leaves the text as it was, so the edits made before it can still be taken back.
   HiddenFileButtons.clear();
   for (size_t i = 0; i < FileWinList.size(); ++i)
     if (FileWinList[i]->Visible) {
@@ -306,8 +301,6 @@ void UnparkCurrentFile(TStrucRec& rec) {
   }
   if (!ParkedFile) return;
   RestoreFileState(rec, ParkedFile->State, true);
-  rec.History.clear();
-  rec.HistoryIndex = -1;
   ParkedFile.reset();
 }
 

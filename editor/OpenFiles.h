@@ -154,13 +154,13 @@ void MoveFileText(TStrucRec& rec, Tldfile& state);
 // name included); OpenRequest becomes -1. The run-record part goes back when a run exists.
 void RestoreFileState(TStrucRec& rec, Tldfile& state, bool filesOpen);
 
-// Parks the active file for a comparison or a preview: its state goes into ParkedFile without
-// its undo history (a modified file stays modified), and every visible window is hidden, its
-// index kept in HiddenFileButtons. Nothing when a file is parked already. The window shows the
-// buttons as the list says.
+// Parks the active file for a comparison or a preview: its state, its undo history with it,
+// goes into ParkedFile, and every visible window is hidden, its index kept in
+// HiddenFileButtons. Nothing when a file is parked already. The window shows the buttons as the
+// list says.
 void ParkCurrentFile(TStrucRec& rec);
-// Gives the parked file back; with no open file left only the file name is emptied. The hidden
-// windows become visible again.
+// Gives the parked file back with its undo history; with no open file left only the file name
+// is emptied. The hidden windows become visible again.
 void UnparkCurrentFile(TStrucRec& rec);
 // Files that another part of the program (a comparison's save) wrote while the editor held them
 // in a window that was not in view. When such a window is the active one again, the window

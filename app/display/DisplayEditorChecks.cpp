@@ -7,12 +7,15 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
@@ -21,6 +24,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -78,6 +82,26 @@ TFormEditControl2* StepDialogWaiting(const char* picture) {
   }
   Pause(300);
   return OnGui(step);
+}
+
+// The editor normal and at the size it opens with at first (an earlier check may have left it
+// otherwise).
+void ShowEditorAtFirstSize() {
+  const QSize first(954, 594);
+  OnGui([first] {
+    FormShowFile2->showNormal();
+    FormShowFile2->resize(first);
+  });
+  ASSERT_TRUE(WaitFor([first] { return FormShowFile2->size() == first; }))
+      << "the editor stays " << OnGui([] { return FormShowFile2->width(); }) << " wide";
+}
+
+// The editor's tool button "Назад".
+QWidget* UndoButton() {
+  return OnGui([] {
+    auto* bar = FormShowFile2->findChild<QToolBar*>(QStringLiteral("tlbShowFile"));
+    return bar->widgetForAction(FormShowFile2->findChild<QAction*>(QStringLiteral("aRet1")));
+  });
 }
 
 // Runs a comparison through the editor's menu and the filled comparison dialog.
@@ -468,11 +492,13 @@ TEST_F(RealDisplay, ALongLineSteppedThroughShowsEachFindInItsPlace) {
 
 // "До конца текущего файла" over a long file, stopped by Esc typed on the keyboard while it runs: a
 // box on the screen says that the replacement stopped and at which line, and once the editor has
-// the keyboard again its status says the same (not the size of a selection); the text is
-// replaced before that line and not after it.
+// the keyboard again its status says the same (not the size of a selection), whole at the
+// editor's first size; the text is replaced before that line and not after it.
 TEST_F(RealDisplay, AReplacementToTheEndStoppedByEscSaysWhereItStopped) {
   constexpr int kLines = 1500000;
   const fs::path file = g_home / "stopped.txt";
+  ShowEditorAtFirstSize();
+  if (HasFatalFailure()) return;
   {
     std::string text;
     text.reserve(static_cast<size_t>(kLines) * 24);
@@ -506,8 +532,15 @@ TEST_F(RealDisplay, AReplacementToTheEndStoppedByEscSaysWhereItStopped) {
   ASSERT_TRUE(WaitFor([] { return FormShowFile2->isActiveWindow(); }, 5000)) << "the editor did not come back";
   Pause(500);
   EXPECT_EQ(OnGui([] { return FormShowFile2->PanelText(4); }),
-            "Процесс поиска/замены контекстов прерван по Esc. Замена остановлена на строке " + std::to_string(stopped) +
-                " из " + std::to_string(kLines));
+            "Замена прервана по Esc на строке " + std::to_string(stopped) + " из " + std::to_string(kLines));
+  // The panel holds the whole text, at the editor's first size.
+  const auto [needed, room] = OnGui([] {
+    auto* panel = FormShowFile2->findChild<QLabel*>(QStringLiteral("sbMesgPanel4"));
+    return std::pair(panel->fontMetrics().horizontalAdvance(panel->text()), panel->contentsRect().width());
+  });
+  // The screen as the user sees it then, to look at: the status panel at the bottom right.
+  KeepPicture("stopstatus");
+  EXPECT_LE(needed, room) << "the status is cut: " << OnGui([] { return FormShowFile2->PanelText(4); });
   // The line before the stop replaced, the one after it as it was.
   const auto lineText = [](int n) {
     return OnGui([n] {
@@ -574,6 +607,123 @@ TEST_F(RealDisplay, AfterAComparisonTheStatusIsBackAndSaveAsWritesTheFileItself)
   const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(written, Lines({"ервая строка", "вторая"}));
   EXPECT_EQ(OnGui([] { return FormShowFile2->PanelText(2); }), "");
+}
+
+// Keys typed into a file, then a comparison: "Сравнить построчно ..." ("Нет" to writing the
+// file first) left with Esc on the keyboard, and "Найти все вхождения фрагмента ..." whose
+// "Выбрать фрагмент", clicked with the mouse, shows file 1, left with Esc too. Each time the
+// editor's tool button "Назад" is on when the editor is back, and clicked with the mouse it
+// takes the typed keys back and goes grey.
+TEST_F(RealDisplay, TheUndoButtonTakesBackKeysTypedBeforeAComparison) {
+  const fs::path a = g_home / "un_work.txt", b = g_home / "un_other.txt";
+  const std::string text = Lines({"первая строка", "вторая"});
+  ASSERT_TRUE(WriteBytes(a, text));
+  ASSERT_TRUE(WriteBytes(b, Lines({"первая", "вторая"})));
+  OpenInEditor(a);
+  // Whatever this check ends with, the text counts as unmodified, so that the editor's files
+  // close without a question in the checks that follow.
+  struct LeftUnmodified {
+    ~LeftUnmodified() {
+      OnGui([] { StrucRec.Modified = false; });
+    }
+  } leftUnmodified;
+  const auto now = [] { return OnGui([] { return StrucRec.Pieces.Read(0, StrucRec.Pieces.Size()); }); };
+  for (const char* item : {"hmComp_1", "hmComp_12"}) {
+    SCOPED_TRACE(item);
+    ASSERT_TRUE(Xdo("type --delay 80 xyz"));
+    ASSERT_TRUE(WaitFor([&] { return StrucRec.Pieces.Read(0, StrucRec.Pieces.Size()) == "xyz" + text; }, 5000))
+        << "the keys did not reach the text: " << now();
+    Later([item] { FormShowFile2->findChild<QAction*>(QLatin1String(item))->trigger(); });
+    ASSERT_TRUE(Answer<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::No)->click(); }))
+        << "no question to write the file first";
+    ASSERT_TRUE(WaitFor([] { return Modal<TFormMatchFiles>() != nullptr && Modal<TFormMatchFiles>()->isVisible(); }))
+        << "no comparison dialog";
+    Pause(300);
+    const bool byLines = std::string(item) == "hmComp_1";
+    OnGui([&] {
+      TFormMatchFiles* d = Modal<TFormMatchFiles>();
+      d->edInpfil1->setText(QString::fromStdString(a.string()));
+      d->edInpfil2->setText(QString::fromStdString(b.string()));
+    });
+    ASSERT_TRUE(ClickAt(OnGui([byLines] {
+      TFormMatchFiles* d = Modal<TFormMatchFiles>();
+      return GlobalRect(byLines ? static_cast<QWidget*>(d->bbOK) : d->bbGetfrg);
+    })));
+    if (byLines) {
+      ASSERT_TRUE(WaitFor([] { return CompareRec.Active && !Modal<TFormMatchFiles>(); }))
+          << "the comparison did not start";
+    } else {
+      ASSERT_TRUE(WaitFor([] { return StrucRec.OpenRequest == 5 && !Modal<TFormMatchFiles>(); }))
+          << "file 1 is not shown to choose the fragment";
+    }
+    Pause(300);
+    ASSERT_TRUE(Xdo("key Escape"));
+    ASSERT_TRUE(WaitFor([&] { return !CompareRec.Active && StrucRec.OpenRequest == -1 && ToFsPath(StrucRec.FileName) == a; }, 5000))
+        << "the editor's file did not come back";
+    Pause(300);
+    EXPECT_EQ(now(), "xyz" + text);
+    QWidget* undo = UndoButton();
+    ASSERT_NE(undo, nullptr);
+    if (!OnGui([undo] { return undo->isEnabled(); })) {
+      KeepPicture("undogrey");
+      FAIL() << "\"Назад\" is grey";
+    }
+    ASSERT_TRUE(ClickAt(OnGui([undo] { return GlobalRect(undo); })));
+    const bool undone = WaitFor([&] { return StrucRec.Pieces.Read(0, StrucRec.Pieces.Size()) == text; }, 5000);
+    if (!undone) KeepPicture("notundone");
+    EXPECT_TRUE(undone) << "the text is now: " << now();
+    EXPECT_TRUE(WaitFor([undo] { return !undo->isEnabled() && !StrucRec.Modified; }, 5000));
+  }
+}
+
+// "Сравнить пофрагментно ..." of two long files, started with a click on "OK" and stopped by Esc
+// on the keyboard while it compares: the box says the comparison was stopped, and the dialog
+// behind the box no longer says that the comparison runs, nor shows its gauge.
+TEST_F(RealDisplay, AComparisonByFragmentsStoppedByEscLeavesNoRunningTextBehindItsBox) {
+  constexpr int kLines = 1000000;
+  const fs::path a = g_home / "fr_long1.txt", b = g_home / "fr_long2.txt";
+  {
+    std::string one, two;
+    for (int n = 1; n <= kLines; ++n) {
+      const std::string line = Lines({"строка " + std::to_string(n) + " текста для сравнения"});
+      one += line;
+      two += n % 7 == 0 ? Lines({"иная строка " + std::to_string(n)}) : line;
+    }
+    ASSERT_TRUE(WriteBytes(a, one) && WriteBytes(b, two));
+  }
+  OnGui([] { FormShowFile2->CloseAllFiles(); });
+  Later([] { FormShowFile2->findChild<QAction*>(QStringLiteral("hmComp_11"))->trigger(); });
+  ASSERT_TRUE(Answer<TFormMatchFiles>([&](TFormMatchFiles* d) {
+    d->edInpfil1->setText(QString::fromStdString(a.string()));
+    d->edInpfil2->setText(QString::fromStdString(b.string()));
+  })) << "no comparison dialog";
+  Pause(300);
+  ASSERT_TRUE(ClickAt(OnGui([] { return GlobalRect(Modal<TFormMatchFiles>()->bbOK); })));
+  const std::string running = "Идет процесс фрагментного сравнения файлов ...";
+  const auto dialogSays = [] {
+    return OnGui([] {
+      return FormMatchFiles ? FromQt(FormMatchFiles->sbMesg->currentMessage()) : std::string("(no dialog)");
+    });
+  };
+  if (!WaitFor([&] { return FormMatchFiles && FromQt(FormMatchFiles->sbMesg->currentMessage()) == running; }, 60000)) {
+    KeepPicture("fragmentnotrunning");
+    FAIL() << "the comparison is not seen running; the dialog says: " << dialogSays();
+  }
+  ASSERT_TRUE(Xdo("key Escape"));
+  if (!WaitFor([] { return Modal<QMessageBox>() != nullptr && Modal<QMessageBox>()->isVisible(); }, 30000)) {
+    KeepPicture("fragmentnobox");
+    FAIL() << "no box after Esc";
+  }
+  Pause(300);
+  const std::string behind = dialogSays();
+  const bool gauge = OnGui([] { return FormMatchFiles && (FormMatchFiles->ggProg->isVisible() || FormMatchFiles->lbProg->isVisible()); });
+  if (behind == running || gauge) KeepPicture("fragmentstopbehind");
+  const QString box = QString::fromStdString(AnswerMessage());
+  EXPECT_TRUE(box.contains(ToQt("Процесс сравнения файлов прерван"))) << box.toStdString();
+  EXPECT_NE(behind, running);
+  EXPECT_FALSE(gauge) << "the gauge is shown behind the box";
+  ASSERT_TRUE(WaitFor([] { return !Modal<TFormMatchFiles>(); })) << "the dialog stays";
+  EXPECT_FALSE(OnGui([] { return CompareRec.Active; }));
 }
 
 // "Закончить" pressed with the mouse in the run-step dialog of a replacement ends the run as the

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QComboBox>
 #include <QImage>
 #include <QTest>
@@ -529,6 +530,135 @@ TEST_F(FormCompareMenusTest, LeavingAComparisonShowsTheEditorsStatusAgain) {
     TestUi().answers = {UiAnswer::No};
     w->hmClseClick();
   }
+}
+
+// The editor's tool button of an action pressed with the mouse.
+void PressToolButton(TFormShowFile2* w, const char* action) {
+  QWidget* button = w->tlbShowFile->widgetForAction(w->Action(action));
+  ASSERT_NE(button, nullptr) << action;
+  QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// Two edits typed into a file, then a comparison by lines or by fragments (the edits written
+// first or not, compared and left with Esc), its dialog left with "Выйти", or a fragment of file 1
+// chosen with "Выбрать фрагмент" and left (by Esc, or by "Выйти" of the dialog Ctrl+Ins brings
+// back): the editor shows its text with "Назад" on, and the button takes the two edits back one
+// at a time, to the text the file was opened with.
+TEST_F(FormCompareMenusTest, AComparisonLeavesTheEditsBeforeItToBeTakenBack) {
+  const std::string original = "abc\r\nдва\r\n";
+  const std::string fb = WriteProgramFile("b.txt", "bc\r\nтри\r\n");
+  enum class Way { Compared, DialogLeft, FragmentLeftByEsc, FragmentDialogLeft };
+  const struct {
+    const char* item;
+    UiAnswer answer;  // to writing the edits first
+    Way way;
+    const char* name;
+  } cases[] = {
+      {"hmComp_1", UiAnswer::No, Way::Compared, "by lines, not written first"},
+      {"hmComp_1", UiAnswer::Yes, Way::Compared, "by lines, written first"},
+      {"hmComp_11", UiAnswer::No, Way::Compared, "by fragments, not written first"},
+      {"hmComp_11", UiAnswer::Yes, Way::Compared, "by fragments, written first"},
+      {"hmComp_1", UiAnswer::No, Way::DialogLeft, "by lines, \"Выйти\""},
+      {"hmComp_11", UiAnswer::No, Way::DialogLeft, "by fragments, \"Выйти\""},
+      {"hmComp_12", UiAnswer::No, Way::FragmentLeftByEsc, "a fragment chosen, Esc"},
+      {"hmComp_12", UiAnswer::Yes, Way::FragmentDialogLeft, "a fragment chosen, Ctrl+Ins, \"Выйти\""},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string fa = CanonicalFilePath(WriteProgramFile("a" + std::to_string(n++) + ".txt", original));
+    ASSERT_TRUE(w->ShowFile(fa));
+    std::vector<std::string> steps = {Bytes(fa)};
+    QTest::keyClick(w->pbInfo, Qt::Key_Delete);
+    steps.push_back(StrucRec.Pieces.Read(0, StrucRec.Pieces.Size()));
+    QTest::keyClick(w->pbInfo, Qt::Key_Return);
+    steps.push_back(StrucRec.Pieces.Read(0, StrucRec.Pieces.Size()));
+    ASSERT_EQ(steps[2], "\r\nbc\r\nдва\r\n");
+    ASSERT_TRUE(w->Action("aRet1")->isEnabled());
+    ModalDriver driver;
+    if (c.way == Way::Compared || c.way == Way::DialogLeft) {
+      CompareDialog(driver, c.item, fa, fb, c.answer, c.way == Way::Compared);
+      if (HasFatalFailure()) return;
+      if (c.way == Way::Compared) QTest::keyClick(w->pbInfo, Qt::Key_Escape);
+    } else {
+      driver.Then([fa](QWidget* dialog) {
+        auto* d = static_cast<TFormMatchFiles*>(dialog);
+        d->edInpfil1->setText(ToQt(fa));
+        QTest::mouseClick(d->bbGetfrg, Qt::LeftButton);
+      });
+      TestUi().Clear();
+      TestUi().answers = {c.answer};
+      Item(w, c.item)->trigger();
+      ASSERT_EQ(StrucRec.OpenRequest, 5) << "file 1 is not shown to choose the fragment";
+      if (c.way == Way::FragmentDialogLeft) {
+        // Its first characters selected with the keys and copied: the dialog comes back.
+        for (int k = 0; k < 3; ++k) QTest::keyClick(w->pbInfo, Qt::Key_Right, Qt::ShiftModifier);
+        driver.Then([](QWidget* dialog) {
+          QTest::mouseClick(static_cast<TFormMatchFiles*>(dialog)->bbCancel, Qt::LeftButton);
+        });
+        QTest::keyClick(w->pbInfo, Qt::Key_Insert, Qt::ControlModifier);
+      } else {
+        QTest::keyClick(w->pbInfo, Qt::Key_Escape);
+      }
+    }
+    EXPECT_EQ(driver.Left(), 0u);
+    EXPECT_EQ(driver.Unexpected(), 0);
+    ASSERT_FALSE(CompareRec.Active);
+    ASSERT_EQ(StrucRec.FileName, fa);
+    EXPECT_EQ(StrucRec.Pieces.Read(0, StrucRec.Pieces.Size()), steps[2]);
+    EXPECT_EQ(Bytes(fa), c.answer == UiAnswer::Yes ? steps[2] : original);
+    EXPECT_TRUE(w->Action("aRet1")->isEnabled());
+    for (int k = 1; k >= 0; --k) {
+      PressToolButton(w, "aRet1");
+      EXPECT_EQ(StrucRec.Pieces.Read(0, StrucRec.Pieces.Size()), steps[static_cast<size_t>(k)]) << "undo to step " << k;
+    }
+    EXPECT_FALSE(w->Action("aRet1")->isEnabled());
+    EXPECT_TRUE(w->Action("aRet2")->isEnabled());
+    // Back at the text on disk only when the edits were not written.
+    EXPECT_EQ(StrucRec.Modified, c.answer == UiAnswer::Yes);
+    TestUi().answers = {UiAnswer::No};
+    w->hmClseClick();
+  }
+}
+
+// A comparison that changes the editor's file: F1 (the file, its edit written first) edited
+// through its popup and saved under its own name as the comparison is left. The editor shows
+// what the file holds, unmodified; "Назад" takes the comparison's change back as one step (the
+// text the file held before, now modified) and then the edit made before the comparison;
+// "Вперед" makes both again, back to the file as written.
+TEST_F(FormCompareMenusTest, AComparisonsChangeOfTheFileIsOneMoreStepToTakeBack) {
+  const std::string fa = CanonicalFilePath(WriteProgramFile("a.txt", "abc\r\nдва\r\n"));
+  const std::string fb = WriteProgramFile("b.txt", "bc\r\nтри\r\n");
+  ModalDriver driver;
+  CompareEditedFile(driver, fa, fb, UiAnswer::Yes);
+  if (HasFatalFailure()) return;
+  Caret(0, 0);
+  Edit(driver, 1, 1, "B");
+  LeaveSavingF1As(fa);
+  ASSERT_FALSE(CompareRec.Active);
+  ASSERT_EQ(Bytes(fa), "Bc\r\nдва\r\n");
+  const auto text = [] { return StrucRec.Pieces.Read(0, StrucRec.Pieces.Size()); };
+  EXPECT_EQ(text(), "Bc\r\nдва\r\n");
+  EXPECT_FALSE(StrucRec.Modified);
+  EXPECT_TRUE(w->Action("aRet1")->isEnabled());
+  PressToolButton(w, "aRet1");
+  EXPECT_EQ(text(), "bc\r\nдва\r\n");
+  EXPECT_TRUE(StrucRec.Modified);
+  PressToolButton(w, "aRet1");
+  EXPECT_EQ(text(), "abc\r\nдва\r\n");
+  EXPECT_TRUE(StrucRec.Modified);
+  EXPECT_FALSE(w->Action("aRet1")->isEnabled());
+  PressToolButton(w, "aRet2");
+  PressToolButton(w, "aRet2");
+  EXPECT_EQ(text(), "Bc\r\nдва\r\n");
+  EXPECT_FALSE(StrucRec.Modified);
+  EXPECT_FALSE(w->Action("aRet2")->isEnabled());
+  // Nothing is asked on closing: the text is the file's.
+  TestUi().Clear();
+  w->hmClseClick();
+  EXPECT_EQ(TestUi().Texts("ask"), std::vector<std::string>{});
+  EXPECT_EQ(Bytes(fa), "Bc\r\nдва\r\n");
+  EXPECT_EQ(driver.Unexpected(), 0);
 }
 
 // "Сохранить как ..." with the name its save dialog proposes, the file's own: the text is written

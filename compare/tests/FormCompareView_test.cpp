@@ -88,16 +88,16 @@ TEST(FormCompareView, ViewModeThreeKeysAndTheParkedFile) {
   EXPECT_TRUE(CompareRec.Active);
   ASSERT_EQ(TestUi().Texts("ask").size(), 1u);
   CompareRec.Cmp1.Modified = false;
-  // Esc gives the parked file back with its caret and view; the program's parking carries no
-  // undo history, so both history commands are off.
+  // Esc gives the parked file back with its caret, view and undo history: "Назад" is on,
+  // "Вперед" off.
   Key(w, Qt::Key_Escape);
   EXPECT_EQ(StrucRec.ViewMode, 0);
   EXPECT_EQ(StrucRec.FileName, own);
   EXPECT_EQ(StrucRec.CaretX, 31);
   EXPECT_EQ(StrucRec.CaretY, 20);
-  EXPECT_EQ(StrucRec.HistoryIndex, -1);
-  EXPECT_TRUE(StrucRec.History.empty());
-  EXPECT_FALSE(w->Action("aRet1")->isEnabled());
+  EXPECT_EQ(StrucRec.HistoryIndex, 0);
+  EXPECT_EQ(StrucRec.History.size(), 1u);
+  EXPECT_TRUE(w->Action("aRet1")->isEnabled());
   EXPECT_FALSE(w->Action("aRet2")->isEnabled());
   EXPECT_FALSE(CompareRec.Active);
   EXPECT_EQ(w->PanelText(4), "");

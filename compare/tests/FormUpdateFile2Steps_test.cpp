@@ -587,7 +587,9 @@ TEST_F(EditorReplaceSteps, AReplacementToTheEndStoppedWhileItRunsSaysWhereItStop
       const std::string number = box.substr(how.size() + 2 + where.size(),
                                             box.size() - tail.size() - how.size() - 2 - where.size());
       const int stopped = std::stoi(number);
-      EXPECT_EQ(w->PanelText(4), how + ". " + where + number + tail);
+      EXPECT_EQ(w->PanelText(4), std::string(c.finish ? "Замена закончена пользователем на строке "
+                                                      : "Замена прервана по Esc на строке ") +
+                                     number + tail);
       // The lines the run passed are replaced, those beyond the line it stopped at are not; some
       // are left as they were.
       const std::vector<std::string> now = linesOf(Text());

@@ -880,7 +880,8 @@ TEST_F(EditorFiles, AComparisonParksTheActiveFileAndEscGivesItBack) {
   EXPECT_EQ(StrucRec.CaretY, StrucRec.RowHeight);
   EXPECT_EQ(StrucRec.ViewMode, 0);
   EXPECT_TRUE(StrucRec.Modified);
-  EXPECT_FALSE(UndoEdit(StrucRec));
+  // The edit made before the comparison can still be taken back.
+  EXPECT_TRUE(w->Action("aRet1")->isEnabled());
   EXPECT_TRUE(Button(1)->isVisible());
   EXPECT_TRUE(Button(2)->isChecked());
   // Switching away and back keeps it modified, and closing asks about it.

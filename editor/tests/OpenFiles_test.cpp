@@ -187,7 +187,7 @@ TEST_F(OpenFiles, SwitchingKeepsTextCaretViewAndUndo) {
   EXPECT_EQ(Text(rec), "АБпервая\r\nстрока\r\n");
 }
 
-TEST_F(OpenFiles, ParkingDropsTheHistoryButKeepsTheEdits) {
+TEST_F(OpenFiles, ParkingKeepsTheEditsAndTheirHistory) {
   TStrucRec& rec = StrucRec;
   rec = TStrucRec{};
   Load(rec, WriteFile("p.txt", "abc\r\n"));
@@ -211,9 +211,14 @@ TEST_F(OpenFiles, ParkingDropsTheHistoryButKeepsTheEdits) {
   EXPECT_EQ(Text(rec), "aXbc\r\n");
   EXPECT_EQ(rec.CaretX, 10);
   EXPECT_EQ(rec.FileName, CanonicalFilePath(ProgramFile("p.txt")));
-  EXPECT_TRUE(rec.History.empty());
-  EXPECT_EQ(rec.HistoryIndex, -1);
+  EXPECT_TRUE(rec.Modified);
+  // The edit made before the parking is taken back to the text on disk, and made again.
+  ASSERT_TRUE(UndoEdit(rec));
+  EXPECT_EQ(Text(rec), "abc\r\n");
+  EXPECT_FALSE(rec.Modified);
   EXPECT_FALSE(UndoEdit(rec));
+  ASSERT_TRUE(RedoEdit(rec));
+  EXPECT_EQ(Text(rec), "aXbc\r\n");
   EXPECT_TRUE(rec.Modified);
   rec = TStrucRec{};
 }
