@@ -504,21 +504,36 @@ TEST_F(RealDisplay, TheContextTableTakesRussianTypingInTheCellShownAsCurrent) {
   const auto typeRow = [](const char* search, const char* replace) {
     return TypeRussian(search) && Xdo("key Tab") && (Pause(200), TypeRussian(replace));
   };
+  // The table holds the rows wanted after a step; a picture of the screen is kept when not.
+  const auto holds = [](const std::vector<std::string>& want, const char* step) {
+    const bool typed = WaitFor([&] { return TaskRowTexts(FormComplexEdit->TaskTable()) == want; }, 5000);
+    if (!typed) KeepPicture((std::string("contexttable_") + step).c_str());
+    EXPECT_TRUE(typed) << step << ": the table holds "
+                       << ::testing::PrintToString(OnGui([] { return TaskRowTexts(FormComplexEdit->TaskTable()); }));
+  };
+  // Alt+Del on the last row, and the row typed again: it goes into the emptied row, the row
+  // above keeps its contexts and its first letter.
   ASSERT_TRUE(Xdo("key alt+Delete"));
   Pause(300);
   ASSERT_TRUE(typeRow("кот и", "КОТ И"));
+  holds({"крыса|кролик|", "кот и|КОТ И|"}, "altdel");
+  // Enter numbers a new row: what is typed next is its search, Tab takes the replacement.
   ASSERT_TRUE(Xdo("key Return"));
   Pause(200);
   ASSERT_TRUE(typeRow("кит", "кот"));
+  holds({"крыса|кролик|", "кот и|КОТ И|", "кит|кот|"}, "enter");
+  // A comment clicked and typed, then one double clicked, as a hand gives it: the text is the
+  // comment, the search stays.
   ASSERT_TRUE(ClickAt(TaskCell(1, 3)));
   Pause(300);
   ASSERT_TRUE(TypeRussian("грызун"));
-  // A double click on the comment of row 2, as a hand gives it.
   const QPoint comment = TaskCell(2, 3);
   ASSERT_TRUE(Xdo("mousemove " + std::to_string(comment.x()) + " " + std::to_string(comment.y())));
   Pause(150);
   ASSERT_TRUE(Xdo("click --repeat 2 --delay 90 1"));
   Pause(500);
+  const bool opened = OnGui([] { return QApplication::activeModalWidget() != nullptr; });
+  EXPECT_FALSE(opened) << "the double click on a comment opened a window";
   ASSERT_TRUE(TypeRussian("хищник"));
   ASSERT_TRUE(Xdo("key Return"));
   Pause(300);
@@ -526,11 +541,7 @@ TEST_F(RealDisplay, TheContextTableTakesRussianTypingInTheCellShownAsCurrent) {
   OnGui([] {
     if (QWidget* over = QApplication::activeModalWidget()) over->close();
   });
-  const std::vector<std::string> want{"крыса|кролик|грызун", "кот и|КОТ И|хищник", "кит|кот|"};
-  const bool typed = WaitFor([&] { return TaskRowTexts(FormComplexEdit->TaskTable()) == want; }, 5000);
-  if (!typed) KeepPicture("contexttabletyping");
-  EXPECT_TRUE(typed) << "the table holds "
-                     << ::testing::PrintToString(OnGui([] { return TaskRowTexts(FormComplexEdit->TaskTable()); }));
+  holds({"крыса|кролик|грызун", "кот и|КОТ И|хищник", "кит|кот|"}, "comment");
   OnGui([] { FormComplexEdit->hide(); });
 }
 

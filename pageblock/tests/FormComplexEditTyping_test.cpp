@@ -122,6 +122,9 @@ void ClickRouted(QTableWidget* grid, int row, int col, bool twice = false) {
 // the enlarged view at the comment current here, and what is typed there is that comment, which
 // the page's table takes back.
 TEST_F(ContextTableTyping, ACommentIsTypedIntoTheCommentColumnHereAndInTheEnlargedView) {
+  // A window a click opens over the page without being asked for is closed after a while and
+  // counted.
+  ModalDriver driver;
   TFormComplexEdit* w = WithAnimals(Shown());
   QTableWidget* grid = w->sgTask_0;
   ClickRouted(grid, 2, 0);
@@ -129,11 +132,11 @@ TEST_F(ContextTableTyping, ACommentIsTypedIntoTheCommentColumnHereAndInTheEnlarg
   ClickRouted(grid, 1, 3);
   TypeAtFocus("грызун");
   ClickRouted(grid, 2, 3, true);
+  EXPECT_EQ(driver.Unexpected(), 0) << "the double click on a comment opened a window";
   TypeAtFocus("копытное");
   EXPECT_EQ(Rows(grid), (std::vector<std::string>{"1|крыса|кролик|грызун", "2|конь|коза|копытное"}));
   EXPECT_TRUE(w->shCol_0->isVisible());
 
-  ModalDriver driver;
   driver.Then([](QWidget* window) {
     auto* big = qobject_cast<TFormShowTask*>(window);
     ASSERT_NE(big, nullptr);
