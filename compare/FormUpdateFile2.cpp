@@ -207,6 +207,7 @@ void TFormUpdateFile2::BuildPage(int page, QWidget* sheet) {
     t->setBackground(QColor(0xFF, 0xFF, 0xE1));
     t->setFlags(Qt::ItemIsEnabled);
   }
+  TypeIntoCurrentCell(grid, [this, page] { return OpenEditorForTyping(page); });
   grid->installEventFilter(this);
   QLineEdit* edit = edTcnt[page] = new QLineEdit(grid->viewport());
   edit->setObjectName(name("edTcnt_"));
@@ -264,6 +265,12 @@ void TFormUpdateFile2::BuildPage(int page, QWidget* sheet) {
   auto rowKey = [this, page](int key, Qt::KeyboardModifiers shift) {
     ParkEditor(page);
     HandleGridRowKey(sgTcnt[page], key, shift, 4);
+    // The overlay edit goes to the table's new current cell (the row added, the row moved up):
+    // what is typed next goes where the table shows it.
+    if (sgTcnt[page]->currentRow() >= 1) {
+      GridEditRow = sgTcnt[page]->currentRow();
+      GridEditCol = sgTcnt[page]->currentColumn();
+    }
     PlaceEditor(page);
   };
   QAction* add = menu->addAction(ToQt(Tr("Добавить строку в таблицу")), this, [rowKey] { rowKey(Qt::Key_Return, {}); });
@@ -348,11 +355,27 @@ void TFormUpdateFile2::SetStatus(const std::string& text) {
   else sbMesg->showMessage(ToQt(text));
 }
 
+bool TFormUpdateFile2::ColumnTyped(int page, int col) { return col == 1 || (col == 2 && page == 1) || col == 3; }
+
+QWidget* TFormUpdateFile2::OpenEditorForTyping(int page) {
+  QTableWidget* grid = sgTcnt[page];
+  const int row = std::max(grid->currentRow(), 1);
+  const int col = ColumnTyped(page, grid->currentColumn()) ? grid->currentColumn() : 1;
+  if (row >= grid->rowCount()) return nullptr;
+  if (grid->currentRow() != row || grid->currentColumn() != col) {
+    grid->setCurrentCell(row, col);
+  } else {
+    GridEditRow = row;
+    GridEditCol = col;
+    PlaceEditor(page);
+  }
+  return edTcnt[page]->isVisible() ? edTcnt[page] : nullptr;
+}
+
 void TFormUpdateFile2::PlaceEditor(int page) {
   QTableWidget* grid = sgTcnt[page];
   QLineEdit* edit = edTcnt[page];
-  const bool editable = GridEditCol == 1 || (GridEditCol == 2 && page == 1);
-  if (!editable || GridEditRow < 1 || GridEditRow >= grid->rowCount()) {
+  if (!ColumnTyped(page, GridEditCol) || GridEditRow < 1 || GridEditRow >= grid->rowCount()) {
     edit->hide();
     return;
   }
@@ -532,7 +555,7 @@ void TFormUpdateFile2::pmQueryRemove(int page) {
 void TFormUpdateFile2::ExpandTable(int page) {
   ParkEditor(page);
   ContextTable table = Table(page);
-  if (OpenEnlargedContextTable(table)) SetTable(page, table);
+  if (OpenEnlargedContextTable(table, sgTcnt[page]->currentRow(), sgTcnt[page]->currentColumn())) SetTable(page, table);
 }
 
 void TFormUpdateFile2::ClearTable(int page) {
@@ -630,7 +653,7 @@ bool TFormUpdateFile2::eventFilter(QObject* watched, QEvent* event) {
     if ((watched == sgTcnt[page] || watched == edTcnt[page]) && event->type() == QEvent::KeyPress) {
       auto* key = static_cast<QKeyEvent*>(event);
       if (watched == edTcnt[page] && key->text().size() == 1)
-        CheckContextSpecialChar(edTcnt[page], sbMesg, key, GridEditCol == 2 ? 1 : 0);
+        CheckContextSpecialChar(edTcnt[page], sbMesg, key, GridEditCol == 1 ? 0 : GridEditCol == 2 ? 1 : -1);
       if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {
         ParkEditor(page);
         bbBeginClick();

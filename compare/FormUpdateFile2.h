@@ -95,6 +95,12 @@ class TFormUpdateFile2 : public QDialog {
   void BuildPage(int page, QWidget* sheet);
   void PlaceEditor(int page);
   void ParkEditor(int page);
+  // The columns of a page's table typed into in place: the search, the replacement (on
+  // "Замена") and the comment.
+  static bool ColumnTyped(int page, int col);
+  // A key typed while a table has the keyboard: the overlay edit laid over the current cell (the
+  // row's search cell for a cell not typed into), null when there is no row to type into.
+  QWidget* OpenEditorForTyping(int page);
   void ReadSettings();
   void WriteSettings();
   void SetStatus(const std::string& text);

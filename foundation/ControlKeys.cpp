@@ -1,5 +1,6 @@
 #include "foundation/ControlKeys.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -238,6 +239,62 @@ void ClearGridRows(QTableWidget* grid) {
   TGridCells g = ReadGridCells(grid);
   ClearGridRows(g, grid->columnCount());
   WriteGridCells(grid, g);
+}
+
+bool TypesIntoCell(const QKeyEvent* key) {
+  const QString text = key->text();
+  return !text.isEmpty() && text[0].isPrint() &&
+         !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
+namespace {
+
+class GridTyping : public QObject {
+ public:
+  GridTyping(QAbstractItemView* grid, std::function<QWidget*()> openEditor)
+      : QObject(grid), grid_(grid), openEditor_(std::move(openEditor)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != grid_ || event->type() != QEvent::KeyPress) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (!TypesIntoCell(key)) return false;
+    // A key an open cell editor passed on is no typing into the grid.
+    if (QWidget* focus = QApplication::focusWidget(); focus && grid_->viewport()->isAncestorOf(focus)) return false;
+    QWidget* editor = openEditor_();
+    if (editor == grid_) return false;
+    if (editor) {
+      QKeyEvent typed(QEvent::KeyPress, key->key(), key->modifiers(), key->text(), key->isAutoRepeat(), key->count());
+      QCoreApplication::sendEvent(editor, &typed);
+    }
+    return true;
+  }
+
+ private:
+  QAbstractItemView* grid_;
+  std::function<QWidget*()> openEditor_;
+};
+
+}  // namespace
+
+QWidget* CurrentItemTakesTyping(QTableWidget* grid) {
+  const int row = grid->currentRow();
+  if (row < 0 || !(grid->editTriggers() & QAbstractItemView::AnyKeyPressed)) return nullptr;
+  const auto typed = [grid, row](int col) {
+    const QTableWidgetItem* item = grid->item(row, col);
+    return item && (item->flags() & Qt::ItemIsEditable) && (item->flags() & Qt::ItemIsEnabled);
+  };
+  if (typed(grid->currentColumn())) return grid;
+  for (int col = 0; col < grid->columnCount(); ++col)
+    if (typed(col)) {
+      grid->setCurrentCell(row, col);
+      return grid;
+    }
+  return nullptr;
+}
+
+void TypeIntoCurrentCell(QAbstractItemView* grid, std::function<QWidget*()> openEditor) {
+  grid->installEventFilter(new GridTyping(grid, std::move(openEditor)));
 }
 
 // ---- Key filters ----

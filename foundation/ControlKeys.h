@@ -13,6 +13,7 @@
 
 #include "foundation/InputHelpers.h"
 
+class QAbstractItemView;
 class QComboBox;
 class QKeyEvent;
 class QLineEdit;
@@ -59,6 +60,22 @@ void NumberTypedGridRow(QTableWidget* grid, int row);
 bool PasteIntoCellEditor(QLineEdit* editor, int key, Qt::KeyboardModifiers shift);
 void AddGridRowAtEnd(QTableWidget* grid);
 void ClearGridRows(QTableWidget* grid);
+
+// A character typed while a grid itself has the keyboard (no cell being edited) goes into the
+// grid's current cell. openEditor makes ready the editor of the current cell (a cell that takes
+// no typing, such as a row number, first gives way to its row's first cell that does) and
+// returns the widget the key goes to: the cell's editor, the grid itself when the grid's own
+// item editor takes the key, or null when no cell of the row takes typing (the key is then
+// dropped). The grid's own keyboard search, which took a letter typed over a cell it does not
+// edit for a jump to the next row beginning with that letter, never runs. Installed before the
+// window's own key filter of the grid, it acts after that filter.
+void TypeIntoCurrentCell(QAbstractItemView* grid, std::function<QWidget*()> openEditor);
+// A key that types a character into a cell: printable text without Ctrl, Alt or Meta.
+bool TypesIntoCell(const QKeyEvent* key);
+// openEditor of a grid whose own item editor types into its cells: the grid, its current cell
+// taking the key, or the first cell of the current row that takes editing made current when the
+// current one does not (a row's number); null when no cell of the row does.
+QWidget* CurrentItemTakesTyping(QTableWidget* grid);
 
 // ---- Key filters: each returns true when the key is refused (the caller drops the event);
 // a refused key sounds the warning beep. Keys without a character always pass. ----

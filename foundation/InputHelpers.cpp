@@ -113,9 +113,12 @@ void EmptyRow(TGridCells& g, int row, int cols) {
   for (int c = 0; c < cols; ++c) Cell(g, row, c).clear();
 }
 
+// The first of a row's two key columns: 1 of a context grid (the search), 2 otherwise.
+int FirstKeyColumn(int cols) { return cols == 4 ? 1 : 2; }
+
 // A row is empty when its two key columns are: 1 and 2 of a context grid, 2 and 3 otherwise.
 bool RowEmpty(const TGridCells& g, int row, int cols) {
-  const int k = cols == 4 ? 1 : 2;
+  const int k = FirstKeyColumn(cols);
   return CellText(g, row, k).empty() && CellText(g, row, k + 1).empty();
 }
 
@@ -141,6 +144,14 @@ void NumberRowForEntries(TGridCells& g, int cols) {
   if (cols == 4 && IsDataRow(g) && g.Row == g.RowCount() - 1 && RowEmpty(g, g.Row, cols) &&
       Trim(CellText(g, g.Row, 0)).empty())
     Cell(g, g.Row, 0) = std::to_string(NextNumberAbove(g, g.Row));
+}
+
+// The row of a context grid a delete leaves current, when it is empty, takes what is typed next
+// in its search column, as a new row does; a row moved up into its place keeps the column (a
+// file list's column is the list being edited, whichever row is current). The number column
+// is never left current: nothing is typed there.
+void TypeIntoFirstColumnOfEmptyRow(TGridCells& g, int cols) {
+  if (g.Col < 1 || (cols == 4 && IsDataRow(g) && RowEmpty(g, g.Row, cols))) g.Col = FirstKeyColumn(cols);
 }
 
 }  // namespace
@@ -188,7 +199,8 @@ bool GridRowKey(TGridCells& g, GridKey key, int cols, std::string& clipboard) {
       // An empty last row is the row Enter would add: empty rows never pile up at the end.
       if (g.RowCount() < 2 || !RowEmpty(g, g.RowCount() - 1, cols)) AddEmptyRow(g, cols);
       g.Row = std::min(g.Row + 1, g.RowCount() - 1);
-      g.Col = 0;
+      // The row Enter goes to takes what is typed next in its first key column.
+      g.Col = FirstKeyColumn(cols);
       if (cols == 4 && g.Row >= 1 && Trim(CellText(g, g.Row, 0)).empty())
         Cell(g, g.Row, 0) = std::to_string(NextNumberAbove(g, g.Row));
       return true;
@@ -200,13 +212,14 @@ bool GridRowKey(TGridCells& g, GridKey key, int cols, std::string& clipboard) {
       for (int r = n - 3; r >= g.Row; --r)
         for (int c = 0; c < cols; ++c) Cell(g, r + 1, c) = CellText(g, r, c);
       EmptyRow(g, g.Row, cols);
+      g.Col = FirstKeyColumn(cols);
       return true;
     }
     case GridKey::AltDel: {
       if (!IsDataRow(g)) return false;
       if (g.Row == 1 && g.RowCount() == 2) {
         EmptyRow(g, 1, cols);
-        g.Col = 1;
+        g.Col = FirstKeyColumn(cols);
         NumberRowForEntries(g, cols);
         return true;
       }
@@ -215,6 +228,7 @@ bool GridRowKey(TGridCells& g, GridKey key, int cols, std::string& clipboard) {
         if (RowEmpty(g, g.Row - 1, cols)) return false;
         g.Cells.pop_back();
         g.Row = g.RowCount() - 1;
+        TypeIntoFirstColumnOfEmptyRow(g, cols);
         return true;
       }
       int n = NextNumberAbove(g, g.Row);
@@ -228,6 +242,7 @@ bool GridRowKey(TGridCells& g, GridKey key, int cols, std::string& clipboard) {
       }
       g.Row = std::min(g.Row, g.RowCount() - 1);
       NumberRowForEntries(g, cols);
+      TypeIntoFirstColumnOfEmptyRow(g, cols);
       return true;
     }
     case GridKey::CtrlC: {

@@ -60,13 +60,17 @@ enum class GridKey { Other, Enter, AltIns, AltDel, CtrlC, CtrlV };
 // A row carries a number: its column 1 is not empty and does not begin with "!".
 bool GridRowNumbered(const TGridCells& grid, int row);
 // Enter: an empty row at the end (none when the last row is empty already), the current row one
-// down, column 0; in a context grid (4 columns) the row left gets its number when it should have
-// one and has none (the rows from it renumbered), and the row Enter goes to gets the next number
-// when it has none, as the first row of an empty table has "1".
-// Alt+Ins: an empty row inserted before the current row (numbers are not recomputed).
+// down, its first key column current (the search column of a context grid, the left list's of a
+// file list), so that what is typed next goes there; in a context grid (4 columns) the row left
+// gets its number when it should have one and has none (the rows from it renumbered), and the
+// row Enter goes to gets the next number when it has none, as the first row of an empty table
+// has "1".
+// Alt+Ins: an empty row inserted before the current row (numbers are not recomputed); its first
+// key column current.
 // Alt+Del: the current data row removed, the rows below renumbered; in a context grid the empty
 // last row the current row becomes (the one row of the table emptied, the last row deleted)
-// carries the next number, as the row Enter goes to.
+// carries the next number, as the row Enter goes to, and an empty row left current has its
+// search column current. The number column is never left current.
 // Ctrl+C: clipboard receives CR LF and the data cells of the current row, each with CR LF.
 // Ctrl+V: the lines of clipboard (at most 1023 characters) into the cells of the current row,
 //         then the rows from it renumbered; an empty clipboard gives "Буфер вставки пуст".

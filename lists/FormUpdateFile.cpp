@@ -199,6 +199,9 @@ TFormUpdateFile::TFormUpdateFile(QWidget* parent) : QDialog(parent) {
     if (FileLists && col >= 0 && col < ListColCount) FileLists->ColWidths[col] = size;
     PositionEditor();
   });
+  // A letter typed while the grid has the keyboard (after a row key, after a click on a mark or
+  // a number) goes into the current row's list cell.
+  TypeIntoCurrentCell(sgFileInfo, [this] { return OpenEditorForTyping(); });
   sgFileInfo->installEventFilter(this);
   sgFileInfo->viewport()->installEventFilter(this);
   sgFileInfo->horizontalHeader()->viewport()->installEventFilter(this);
@@ -480,6 +483,21 @@ void TFormUpdateFile::PlaceEditor(int row, int col) {
   PositionEditor();
   edFileInfo->show();
   edFileInfo->setFocus();
+}
+
+QWidget* TFormUpdateFile::OpenEditorForTyping() {
+  if (!FileLists) return nullptr;
+  const int row = FileLists->Grid.Row;
+  int col = FileLists->Grid.Col;
+  if (col == ListColLeftMark) col = ListColLeftItem;
+  else if (col == ListColRightMark) col = ListColRightItem;
+  else if (!IsListColumn(col)) col = TFileListModel::ItemCol(FileLists->SelectRightList);
+  if (row < 1 || row >= FileLists->RowCount()) return nullptr;
+  const QModelIndex cell = GridModel->index(row - 1, col);
+  if (sgFileInfo->currentIndex() != cell)
+    sgFileInfo->selectionModel()->setCurrentIndex(cell, QItemSelectionModel::ClearAndSelect);
+  if (GridEditCol != col || GridEditRow != row) PlaceEditor(row, col);
+  return edFileInfo->isVisible() ? edFileInfo : nullptr;
 }
 
 void TFormUpdateFile::PositionEditor() {

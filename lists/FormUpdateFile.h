@@ -143,6 +143,9 @@ class TFormUpdateFile : public QDialog {
   void PlaceEditor(int row, int col);
   // Records the editor's change of its cell (if any) and hides it.
   void LeaveEditor();
+  // A key typed while the grid has the keyboard: the editor put on the current list cell (the
+  // list of a mark cell, the list being edited for a row's number), null without a row.
+  QWidget* OpenEditorForTyping();
 
   // mrAbort frees the window and the lists; other results hide it.
   void done(int result) override;

@@ -227,7 +227,8 @@ bool ApplyListKey(TListKey key) {
       const int row = m.LastRow();
       m.EnsureRows(m.RowCount() + count);
       m.Grid.Row = std::min(m.Grid.Row + count, m.LastRow());
-      m.Grid.Col = 0;
+      // What is typed next goes into the row's cell of the list being edited.
+      m.Grid.Col = TFileListModel::ItemCol(side);
       PushUpdateHistory(EmptyLines(count + 1), EmptyLines(count + 1), 0, true, false, row);
       break;
     }

@@ -455,9 +455,15 @@ class TFormComplexEdit : public QWidget {
   void HoverDropDown(QWidget* sheet, const QPoint& pos);
   void PlaceTaskEditor(int row, int col);
   void ParkTaskEditor();
-  // Tab and Shift+Tab in the cell editor: the next (previous) search or replacement cell; false
-  // at the grid's end (the focus then leaves the grid).
+  // Tab and Shift+Tab in the cell editor: the next (previous) search or replacement cell (from a
+  // comment cell back to its row's replacement); false at the grid's end (the focus then leaves
+  // the grid).
   bool MoveTaskCell(bool back);
+  // The columns typed into in place: search, replacement and comment.
+  static bool TaskColumnTyped(int col);
+  // A key typed while the grid has the keyboard: the editor opened over the current cell (the
+  // row's search cell for its number), null when there is no row to type into.
+  QWidget* OpenTaskEditorForTyping();
   // The cell editor was just laid over its cell: its text is selected, so typing replaces the
   // cell as in any grid; the first click into it selects the whole text again.
   bool taskCellFresh_ = false;

@@ -291,6 +291,9 @@ void TFormComplexEdit::BuildContextTable() {
   sgTask_0->setMouseTracking(true);
   sgTask_0->viewport()->setMouseTracking(true);
   sgTask_0->viewport()->installEventFilter(this);
+  // A letter typed while the grid has the keyboard (after Enter or Alt+Del, after a click on a
+  // row's number) goes into the current cell, of the row shown.
+  TypeIntoCurrentCell(sgTask_0, [this]() -> QWidget* { return OpenTaskEditorForTyping(); });
   sgTask_0->installEventFilter(this);
   sgTask_0->setColumnWidth(0, 30);
   sgTask_0->setColumnWidth(1, 210);
@@ -351,15 +354,20 @@ void TFormComplexEdit::BuildContextTable() {
       ppmTask_0->popup(w->mapToGlobal(pos));
     });
   }
-  // The row keys of the grid, as the menu gives them.
+  // The row keys of the grid, as the menu gives them. A command that moves the rows or the current
+  // row parks the editor, which stood over the cell chosen before: what is typed next goes into
+  // the grid's current cell.
   auto rowKey = [this](int key, Qt::KeyboardModifiers shift, bool park, bool indicator) {
     HandleGridRowKey(sgTask_0, key, shift, 4);
-    if (park) ParkTaskEditor();
+    if (park) {
+      sgTask_0->setFocus();
+      ParkTaskEditor();
+    }
     if (indicator) shCol_0->show();
   };
-  connect(pmTask_6, &QAction::triggered, this, [rowKey] { rowKey(Qt::Key_Return, Qt::NoModifier, false, true); });
+  connect(pmTask_6, &QAction::triggered, this, [rowKey] { rowKey(Qt::Key_Return, Qt::NoModifier, true, true); });
   connect(pmTask_7, &QAction::triggered, this, [rowKey] { rowKey(Qt::Key_Delete, Qt::AltModifier, true, true); });
-  connect(pmTask_8, &QAction::triggered, this, [rowKey] { rowKey(Qt::Key_Insert, Qt::AltModifier, false, true); });
+  connect(pmTask_8, &QAction::triggered, this, [rowKey] { rowKey(Qt::Key_Insert, Qt::AltModifier, true, true); });
   connect(pmTask_10, &QAction::triggered, this, [rowKey] { rowKey(Qt::Key_C, Qt::ControlModifier, false, false); });
   connect(pmTask_11, &QAction::triggered, this, [rowKey] { rowKey(Qt::Key_V, Qt::ControlModifier, true, false); });
   connect(pmTask_0, &QAction::triggered, this, &TFormComplexEdit::pmTaskClick);
@@ -403,7 +411,7 @@ void TFormComplexEdit::BuildContextTable() {
     // edTask_0Change: the cell follows its editor.
     const int r = sgTask_0->currentRow();
     const int c = sgTask_0->currentColumn();
-    if (r < 1 || (c != 1 && c != 2) || edTask_0->isHidden()) return;
+    if (r < 1 || !TaskColumnTyped(c) || edTask_0->isHidden()) return;
     QTableWidgetItem* cell = sgTask_0->item(r, c);
     if (!cell) sgTask_0->setItem(r, c, cell = new QTableWidgetItem);
     if (cell->text() == text) return;
@@ -474,8 +482,10 @@ void TFormComplexEdit::ParkTaskEditor() {
   edTask_0->move(274, 122);
 }
 
+bool TFormComplexEdit::TaskColumnTyped(int col) { return col >= 1 && col <= 3; }
+
 void TFormComplexEdit::PlaceTaskEditor(int row, int col) {
-  if (row < 1 || (col != 1 && col != 2)) return;
+  if (row < 1 || !TaskColumnTyped(col)) return;
   const QRect cell = sgTask_0->visualRect(sgTask_0->model()->index(row, col));
   // The editor follows its cell while the grid scrolls; a cell out of view takes it along.
   if (!edTask_0->isVisible() && !sgTask_0->viewport()->rect().intersects(cell)) return;
@@ -498,7 +508,8 @@ void TFormComplexEdit::sgTask_0SelectCell(int row, int col) {
   if (row < 1) return;
   GridEditCol = col;
   GridEditRow = row;
-  if (col == 1 || col == 2) {
+  // The search, replacement and comment cells are typed into in place.
+  if (TaskColumnTyped(col)) {
     const QTableWidgetItem* cell = sgTask_0->item(row, col);
     {
       const QSignalBlocker block(edTask_0);
@@ -519,7 +530,7 @@ bool TFormComplexEdit::MoveTaskCell(bool back) {
   int row = sgTask_0->currentRow();
   int col = sgTask_0->currentColumn();
   if (back) {
-    if (col == 2) col = 1;
+    if (col >= 2) --col;
     else if (row > 1) --row, col = 2;
     else return false;
   } else {
@@ -531,10 +542,25 @@ bool TFormComplexEdit::MoveTaskCell(bool back) {
   return true;
 }
 
+QWidget* TFormComplexEdit::OpenTaskEditorForTyping() {
+  // The number column takes no typing: its row's search cell does, as a click on the number
+  // gives it. The title row is no row to type into.
+  const int row = std::max(sgTask_0->currentRow(), 1);
+  const int col = TaskColumnTyped(sgTask_0->currentColumn()) ? sgTask_0->currentColumn() : 1;
+  if (row >= sgTask_0->rowCount()) return nullptr;
+  // The grid's current cell may have been set with its signals held (a row key, a table put in
+  // whole): the editor is opened over it here.
+  if (sgTask_0->currentRow() != row || sgTask_0->currentColumn() != col)
+    sgTask_0->setCurrentCell(row, col);
+  else
+    sgTask_0SelectCell(row, col);
+  return edTask_0->isVisible() ? edTask_0 : nullptr;
+}
+
 void TFormComplexEdit::sgTask_0Click() {
   const int row = sgTask_0->currentRow();
   const int col = sgTask_0->currentColumn();
-  if (col == 1 || col == 2) sgTask_0SelectCell(row, col);
+  if (TaskColumnTyped(col)) sgTask_0SelectCell(row, col);
   if (row < 1) return;
   auto text = [this, row](int c) {
     const QTableWidgetItem* item = sgTask_0->item(row, c);
@@ -556,16 +582,19 @@ void TFormComplexEdit::pmTask14Click() {
     }
     const int col = sgTask_0->currentColumn();
     const QSignalBlocker block(edTask_0);
-    if (col == 1 || col == 2) edTask_0->setText(sgTask_0->item(row, col)->text());
+    if (TaskColumnTyped(col)) edTask_0->setText(sgTask_0->item(row, col)->text());
   }
   pmTask14->setEnabled(false);
 }
 
 void TFormComplexEdit::pmTaskClick() {
-  // "Развернуть таблицу": the enlarged view gives its rows back when its window is closed.
+  // "Развернуть таблицу": the enlarged view gives its rows back when its window is closed. It
+  // opens at the cell current here, so what is typed there goes into that cell.
+  const int row = sgTask_0->currentRow();
+  const int col = sgTask_0->currentColumn();
   ParkTaskEditor();
   ContextTable table = TaskTable();
-  if (OpenEnlargedContextTable(table)) SetTaskTable(table);
+  if (OpenEnlargedContextTable(table, row, col)) SetTaskTable(table);
 }
 
 void TFormComplexEdit::pmTask_1Click() {
@@ -1158,13 +1187,16 @@ bool TFormComplexEdit::eventFilter(QObject* watched, QEvent* event) {
                           (k == Qt::Key_V && shift == Qt::ControlModifier);
       if (HandleGridRowKey(sgTask_0, k, shift, 4) || rowKey) {
         if (rowKey) {
-          ParkTaskEditor();
+          // The grid takes the keyboard before the editor hides (a focused editor hidden hands
+          // it on as Tab does); what is typed next goes into the grid's new current cell.
           sgTask_0->setFocus();
+          ParkTaskEditor();
         }
         return true;
       }
-      // edTask_0KeyPress: a special character typed without "@" is pointed out.
-      CheckContextSpecialChar(edTask_0, sbMesg_0, key, GridEditCol == 2 ? 1 : 0);
+      // edTask_0KeyPress: a special character typed without "@" is pointed out (the comment
+      // column is plain text).
+      CheckContextSpecialChar(edTask_0, sbMesg_0, key, GridEditCol == 1 ? 0 : GridEditCol == 2 ? 1 : -1);
       return false;
     }
     if (watched == sgTask_0) return HandleGridRowKey(sgTask_0, key->key(), shift, 4);

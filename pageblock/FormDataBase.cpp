@@ -544,7 +544,7 @@ void TFormDataBase::FormShow() {
 
 void TFormDataBase::pmCntxt_0Click() {
   ContextTable table = ReadContextGrid(sgCntxt);
-  if (OpenEnlargedContextTable(table)) WriteContextGrid(sgCntxt, table);
+  if (OpenEnlargedContextTable(table, sgCntxt->currentRow(), sgCntxt->currentColumn())) WriteContextGrid(sgCntxt, table);
 }
 
 void TFormDataBase::pmCntxt_1Click() { ClearGridRows(sgCntxt); }

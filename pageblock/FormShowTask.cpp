@@ -113,6 +113,7 @@ TFormShowTask::TFormShowTask(QWidget* parent) : QDialog(parent) {
   sgTask->setItemDelegate(new TaskCellDelegate(sgTask, sbMesg));
   sgTask->setColumnWidth(0, 36);
   sgTask->viewport()->setMouseTracking(true);
+  TypeIntoCurrentCell(sgTask, [this] { return TypeIntoGrid(); });
   sgTask->installEventFilter(this);
   sgTask->viewport()->installEventFilter(this);
   sgTask->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -206,6 +207,28 @@ void TFormShowTask::SetTable(const ContextTable& table) {
 }
 
 ContextTable TFormShowTask::Table() const { return ReadContextGrid(sgTask); }
+
+void TFormShowTask::ChooseCell(int row, int col) {
+  row = std::clamp(row, 1, std::max(sgTask->rowCount() - 1, 1));
+  col = std::clamp(col, 1, kCols - 1);
+  if (sgTask->currentRow() == row && sgTask->currentColumn() == col)
+    SelectCell(row, col);
+  else
+    sgTask->setCurrentCell(row, col);
+}
+
+QWidget* TFormShowTask::TypeIntoGrid() {
+  // Typing in the grid first hides the line editor; the grid's own editor of the cell takes the
+  // key. A number or a title takes no typing: the row's search cell does.
+  HideTaskLineEdit();
+  const int row = std::max(sgTask->currentRow(), 1);
+  if (row >= sgTask->rowCount()) return nullptr;
+  if (sgTask->currentRow() != row || sgTask->currentColumn() < 1) {
+    const QSignalBlocker block(sgTask);
+    sgTask->setCurrentCell(row, 1);
+  }
+  return sgTask;
+}
 
 void TFormShowTask::TableChanged() {
   if (ShowTableMismatch) ShowTableMismatch(true);
@@ -384,7 +407,6 @@ bool TFormShowTask::eventFilter(QObject* watched, QEvent* event) {
       if (hides) HideTaskLineEdit();
       return true;
     }
-    if (!e->text().isEmpty() && e->text()[0].isPrint()) HideTaskLineEdit();
     return false;
   }
   if (watched == sgTask->viewport()) {
@@ -483,9 +505,10 @@ TFormShowTask* GetFormShowTask() {
   return FormShowTask;
 }
 
-bool OpenEnlargedContextTable(ContextTable& table) {
+bool OpenEnlargedContextTable(ContextTable& table, int row, int col) {
   TFormShowTask* form = GetFormShowTask();
   form->SetTable(table);
+  if (row > 0) form->ChooseCell(row, col);
   const int result = form->exec();
   if (result == mrCancel) table = form->Table();
   form->done(mrAbort);

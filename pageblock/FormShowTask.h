@@ -59,6 +59,9 @@ class TFormShowTask : public QDialog {
 
   void SetTable(const ContextTable& table);
   ContextTable Table() const;
+  // Makes a cell current as a click on it does (the title row and the number column give way to
+  // the first row and the search column).
+  void ChooseCell(int row, int col);
 
   // The remembered cell of the line editor (column 1 or 2).
   int EditCol() const { return editCol_; }
@@ -94,6 +97,9 @@ class TFormShowTask : public QDialog {
 
  private:
   void SelectCell(int row, int col);
+  // A key typed while the grid has the keyboard: the grid's own cell editor takes it, in the
+  // current cell (the row's search cell for its number).
+  QWidget* TypeIntoGrid();
   void PlaceEditor();
   // The editor shows its cell's text again (without writing it back).
   void ReloadEditor();
@@ -112,6 +118,9 @@ class TFormShowTask : public QDialog {
 extern TFormShowTask* FormShowTask;
 TFormShowTask* GetFormShowTask();
 
-// Shows the table in the window; when the window is closed by its title bar (Cancel) the table
-// receives the rows edited there and the result is true. The window is freed afterwards.
-bool OpenEnlargedContextTable(ContextTable& table);
+// Shows the table in the window, the cell (row, col) of the grid it was opened from current there
+// (a search or replacement cell with its editor open; none chosen for row 0, the grid's first
+// cell current with no editor), so that what is typed goes into that cell;
+// when the window is closed by its title bar (Cancel) the table receives the rows edited there
+// and the result is true. The window is freed afterwards.
+bool OpenEnlargedContextTable(ContextTable& table, int row = 0, int col = 0);

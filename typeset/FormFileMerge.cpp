@@ -102,6 +102,8 @@ TFormFileMerge::TFormFileMerge(QWidget* parent) : QDialog(parent) {
   sgTab->setColumnWidth(0, 31);
   sgTab->horizontalHeader()->setStretchLastSection(true);
   sgTab->setWordWrap(true);
+  // A name typed over a row's number goes into the row's name.
+  TypeIntoCurrentCell(sgTab, [this] { return CurrentItemTakesTyping(sgTab); });
   grid->addWidget(sgTab, 3, 0, 1, 3);
 
   bbSelInpfile = Button("bbSelInpfile", "Выбрать", this);

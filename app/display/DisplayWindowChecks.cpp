@@ -1,6 +1,6 @@
 // Checks of the program's other windows on a real X server: the page block of a start wholly on
 // the screen, and where it was put when it grows while the window manager frames it, its context
-// table typed into after the self-test, its gauge and buttons during a run, its run-step dialog
+// table typed into after the self-test and from a Russian keyboard, its gauge and buttons during a run, its run-step dialog
 // where it stood after a pause, the directory manager's name box, a window opened from a
 // modal window (the directory manager's F3, the list window's help) on top of it with the
 // keyboard.
@@ -451,6 +451,97 @@ TEST_F(RealDisplay, AfterTheSelfTestTheContextTableTakesTheTypingInTheCellClicke
   ContextTable saved;
   ASSERT_TRUE(LoadContextTable(saved, query.string(), false).Ok());
   EXPECT_EQ(TaskCells(saved), TaskCells(want));
+  OnGui([] { FormComplexEdit->hide(); });
+}
+
+// Russian text typed as a user of a Russian keyboard types it: the X server's keyboard set to the
+// Russian layout, so each letter is the key of a Russian keyboard, the keys pressed one by one at
+// a person's pace (60 to 300 ms apart), and the layout the other checks type with given back
+// afterwards. The text is the program's own (Windows-1251).
+bool TypeRussian(const std::string& text) {
+  std::string layout = Output("setxkbmap -query");
+  const size_t at = layout.find("layout:");
+  layout = at == std::string::npos ? "us" : layout.substr(at + 7, layout.find('\n', at) - at - 7);
+  layout.erase(0, layout.find_first_not_of(' '));
+  if (std::system("setxkbmap ru") != 0) return false;
+  Pause(400);  // the program takes in the new keyboard map
+  bool typed = true;
+  int pace = 0;
+  for (const QChar c : ToQt(text)) {
+    typed = typed && Xdo("type --delay 0 -- '" + QString(c).toStdString() + "'");
+    pace = (pace + 97) % 241;
+    Pause(60 + pace);
+  }
+  const bool back = std::system(("setxkbmap " + (layout.empty() ? std::string("us") : layout)).c_str()) == 0;
+  Pause(400);
+  return typed && back;
+}
+
+// Search, replacement and comment of each row of the page's table that holds any.
+std::vector<std::string> TaskRowTexts(const ContextTable& table) {
+  std::vector<std::string> rows;
+  for (const ContextRow& r : table.Rows)
+    if (!r.Search.empty() || !r.Replace.empty() || !r.Name.empty()) rows.push_back(r.Search + "|" + r.Replace + "|" + r.Name);
+  return rows;
+}
+
+// The context table typed into from a Russian keyboard at a person's pace: the last row deleted
+// with Alt+Del and typed again, the row Enter opens typed into, a comment clicked and one double
+// clicked typed into. Each text lands in the cell shown as current, in the row shown: no letter
+// takes the table to a row beginning with it, none is lost, no row shifts to the left.
+TEST_F(RealDisplay, TheContextTableTakesRussianTypingInTheCellShownAsCurrent) {
+  OnGui([] {
+    TFormComplexEdit* page = ContextPageInFront();
+    ContextTable table = page->TaskTable();
+    table.Rows = {{"1", "крыса", "кролик", ""}, {"2", "корова", "коза", ""}};
+    page->SetTaskTable(table);
+  });
+  Pause(700);
+  ASSERT_TRUE(ClickAt(TaskCell(2, 1)));
+  ASSERT_TRUE(WaitFor([] { return FormComplexEdit->edTask_0->isVisible(); }, 5000)) << "no cell editor";
+  Pause(300);
+  // A search, Tab, a replacement: a row as a user types it.
+  const auto typeRow = [](const char* search, const char* replace) {
+    return TypeRussian(search) && Xdo("key Tab") && (Pause(200), TypeRussian(replace));
+  };
+  // The table holds the rows wanted after a step; a picture of the screen is kept when not.
+  const auto holds = [](const std::vector<std::string>& want, const char* step) {
+    const bool typed = WaitFor([&] { return TaskRowTexts(FormComplexEdit->TaskTable()) == want; }, 5000);
+    if (!typed) KeepPicture((std::string("contexttable_") + step).c_str());
+    EXPECT_TRUE(typed) << step << ": the table holds "
+                       << ::testing::PrintToString(OnGui([] { return TaskRowTexts(FormComplexEdit->TaskTable()); }));
+  };
+  // Alt+Del on the last row, and the row typed again: it goes into the emptied row, the row
+  // above keeps its contexts and its first letter.
+  ASSERT_TRUE(Xdo("key alt+Delete"));
+  Pause(300);
+  ASSERT_TRUE(typeRow("кот и", "КОТ И"));
+  holds({"крыса|кролик|", "кот и|КОТ И|"}, "altdel");
+  // Enter numbers a new row: what is typed next is its search, Tab takes the replacement.
+  ASSERT_TRUE(Xdo("key Return"));
+  Pause(200);
+  ASSERT_TRUE(typeRow("кит", "кот"));
+  holds({"крыса|кролик|", "кот и|КОТ И|", "кит|кот|"}, "enter");
+  // A comment clicked and typed, then one double clicked, as a hand gives it: the text is the
+  // comment, the search stays.
+  ASSERT_TRUE(ClickAt(TaskCell(1, 3)));
+  Pause(300);
+  ASSERT_TRUE(TypeRussian("грызун"));
+  const QPoint comment = TaskCell(2, 3);
+  ASSERT_TRUE(Xdo("mousemove " + std::to_string(comment.x()) + " " + std::to_string(comment.y())));
+  Pause(150);
+  ASSERT_TRUE(Xdo("click --repeat 2 --delay 90 1"));
+  Pause(500);
+  const bool opened = OnGui([] { return QApplication::activeModalWidget() != nullptr; });
+  EXPECT_FALSE(opened) << "the double click on a comment opened a window";
+  ASSERT_TRUE(TypeRussian("хищник"));
+  ASSERT_TRUE(Xdo("key Return"));
+  Pause(300);
+  // A window the double click opened over the page gives its table back when it is closed.
+  OnGui([] {
+    if (QWidget* over = QApplication::activeModalWidget()) over->close();
+  });
+  holds({"крыса|кролик|грызун", "кот и|КОТ И|хищник", "кит|кот|"}, "comment");
   OnGui([] { FormComplexEdit->hide(); });
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // Types a text into a widget key by key, as a keyboard does, Cyrillic included (the test
 // library's key clicks take Latin letters only).
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
@@ -12,6 +14,23 @@ inline void TypeText(QWidget* w, const std::string& text) {
   for (const QChar ch : ToQt(text)) {
     QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
     QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(w, &release);
+  }
+}
+
+// Types a text as the keyboard does: each key goes to the widget that has the keyboard when the
+// key is pressed, so a key that moves the keyboard elsewhere sends the next keys there.
+inline void TypeAtFocus(const std::string& text) {
+  for (const QChar ch : ToQt(text)) {
+    QWidget* w = QApplication::focusWidget();
+    if (!w) {
+      ADD_FAILURE() << "nothing has the keyboard";
+      return;
+    }
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(w, &press);
+    if (QWidget* now = QApplication::focusWidget()) w = now;
     QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
     QApplication::sendEvent(w, &release);
   }

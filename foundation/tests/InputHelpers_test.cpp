@@ -225,11 +225,12 @@ TEST(NumberedGrid, EnterAndAltInsAddRows) {
   EXPECT_TRUE(GridRowKey(g, GridKey::AltIns, 4, clip));
   EXPECT_EQ(Column(g, 1), (Items{"", "a", "b", ""}));
   EXPECT_EQ(Column(g, 0), (Items{"", "1", "2", ""}));  // numbers are not recomputed
-  // The last row is empty already: Enter moves down and adds no second empty row.
+  // The last row is empty already: Enter moves down and adds no second empty row. What is typed
+  // next goes into the search column of the row Enter goes to, never into its number.
   EXPECT_TRUE(GridRowKey(g, GridKey::Enter, 4, clip));
   EXPECT_EQ(g.RowCount(), 5);
   EXPECT_EQ(g.Row, 2);
-  EXPECT_EQ(g.Col, 0);
+  EXPECT_EQ(g.Col, 1);
   g.Cells.back()[1] = "c";
   g.Row = 4;
   EXPECT_TRUE(GridRowKey(g, GridKey::Enter, 4, clip));

@@ -19,6 +19,7 @@
 #include "foundation/SharedState.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/testing/ModalDriver.h"
+#include "foundation/testing/TypeText.h"
 #include "ListTestSupport.h"
 #include "foundation/FormShowFile1.h"
 #include "lists/FormSelectList.h"
@@ -275,6 +276,29 @@ TEST_F(ListWindow, KeysOfTheGrid) {
   Click(w, 3, ListColRightMark);
   QTest::keyClick(w->sgFileInfo, Qt::Key_V, Qt::ControlModifier);
   EXPECT_EQ(Dump()[2], "3||a|r1|");
+}
+
+// What is typed goes into the list cell of the row the grid shows as current, each key to the
+// control that has the keyboard then: the row Enter goes to takes it in the list being edited,
+// and a click on a row's number or mark sends it into that row's list; a letter or digit never
+// moves the grid to another row.
+TEST_F(ListWindow, TypingGoesIntoTheListCellOfTheCurrentRow) {
+  Fill({"a", "b", "c"}, {"r1", "r2", "r3"});
+  TFormUpdateFile* w = ShowWindow();
+  const auto press = [](Qt::Key key) {
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), key);
+  };
+  Click(w, 3, ListColRightItem);
+  press(Qt::Key_Return);
+  EXPECT_EQ(w->sgFileInfo->currentIndex().row() + 1, 4);
+  EXPECT_EQ(w->sgFileInfo->currentIndex().column(), ListColRightItem);
+  TypeAtFocus("р4.txt");
+  Click(w, 2, ListColNumber);
+  TypeAtFocus("3й");  // "3" begins the number of row 3
+  Click(w, 1, ListColLeftMark);
+  TypeAtFocus("б");
+  EXPECT_EQ(Dump(), (Lines{"1||aб|r1|", "2||b|r23й|", "3||c|r3|", "4|||р4.txt|", "||||"}));
 }
 
 TEST_F(ListWindow, ClosingHidesOnlyAnAbortFreesTheListsAndWritesTheModes) {

@@ -45,15 +45,6 @@ namespace {
 
 using PageBlockPages = PageBlockTest;
 
-QPoint CellCenter(QTableWidget* grid, int row, int col) {
-  return grid->visualRect(grid->model()->index(row, col)).center();
-}
-
-std::string Cell(QTableWidget* grid, int row, int col) {
-  const QTableWidgetItem* item = grid->item(row, col);
-  return item ? FromQt(item->text()) : std::string();
-}
-
 // The data rows of the context table as shown: number, search and replacement of each.
 std::vector<std::string> TaskRows(QTableWidget* grid) {
   std::vector<std::string> rows;
@@ -88,9 +79,9 @@ TEST_F(PageBlockPages, TheGridsEditorWritesIntoItsCellAndTheMenusWorkTheRows) {
   EXPECT_EQ(Cell(grid, 2, 0), "2");
   EXPECT_TRUE(w->edTask_0->isHidden());
   EXPECT_EQ(w->edTask_0->pos(), QPoint(274, 122));
-  // The comment column is the grid's own: no editor over it.
+  // The comment column is typed into in place too, as plain text.
   QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CellCenter(grid, 2, 3));
-  EXPECT_TRUE(w->edTask_0->isHidden());
+  EXPECT_TRUE(w->edTask_0->isVisible());
   // The replacement cell of row 2: a "#" is special there.
   QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CellCenter(grid, 2, 2));
   ASSERT_TRUE(w->edTask_0->isVisible());

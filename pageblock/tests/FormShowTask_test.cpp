@@ -26,6 +26,7 @@
 #include "foundation/TextBoundary.h"
 #include "foundation/testing/ModalDriver.h"
 #include "foundation/testing/TestSupport.h"
+#include "foundation/testing/TypeText.h"
 #include "pageblock/FormShowTask.h"
 
 namespace {
@@ -191,6 +192,66 @@ TEST_F(ShowTaskTest, RowKeysOfTheEditorAndTheGrid) {
   EXPECT_EQ(Cell(f, 2, 3), "s");
   EXPECT_FALSE(mismatch.empty());
   f->done(mrAbort);
+}
+
+// What is typed while the grid has the keyboard goes into the grid's current cell: the row Enter
+// goes to takes it in its search cell, a row whose number was clicked too; a letter or a digit
+// never moves the grid to another row.
+TEST_F(ShowTaskTest, TypingInTheGridGoesIntoItsCurrentCell) {
+  TFormShowTask* f = GetFormShowTask();
+  f->SetTable(Sample());
+  f->show();
+  QApplication::setActiveWindow(f);
+  QApplication::processEvents();
+  const auto press = [](Qt::Key key) {
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), key);
+  };
+  ClickCell(f, 3, 2);
+  press(Qt::Key_Return);
+  EXPECT_EQ(f->sgTask->currentRow(), 4);
+  EXPECT_EQ(f->sgTask->currentColumn(), 1);
+  TypeAtFocus("gh");
+  press(Qt::Key_Return);
+  ClickCell(f, 2, 0);
+  TypeAtFocus("1k");  // "1" begins the first row's number
+  press(Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(Cell(f, 1, 1), "abc");
+  EXPECT_EQ(Cell(f, 2, 1), "1k");
+  EXPECT_EQ(Cell(f, 4, 0), "4");
+  EXPECT_EQ(Cell(f, 4, 1), "gh");
+  f->done(mrAbort);
+}
+
+// Opened from a grid's cell, the window has that cell current: what is typed goes there, a
+// comment into the comment column.
+TEST_F(ShowTaskTest, TheWindowOpensAtTheCellItWasOpenedFrom) {
+  ContextTable table = Sample();
+  driver.Then([](QWidget* w) {
+    TFormShowTask* f = Task(w);
+    EXPECT_EQ(f->sgTask->currentRow(), 2);
+    EXPECT_EQ(f->sgTask->currentColumn(), 3);
+    TypeAtFocus("note");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    w->close();
+  });
+  EXPECT_TRUE(OpenEnlargedContextTable(table, 2, 3));
+  driver.Then([](QWidget* w) {
+    TFormShowTask* f = Task(w);
+    EXPECT_EQ(f->edTask->text(), QStringLiteral("z"));
+    EXPECT_TRUE(f->edTask->hasFocus());
+    // Chosen whole, as a cell just chosen is: typing replaces it.
+    QTest::keyClicks(f->edTask, QStringLiteral("q"));
+    w->close();
+  });
+  EXPECT_TRUE(OpenEnlargedContextTable(table, 3, 2));
+  ASSERT_EQ(table.Rows.size(), 4u);
+  EXPECT_EQ(table.Rows[0].Name, "first");
+  EXPECT_EQ(table.Rows[1].Name, "note");
+  EXPECT_EQ(table.Rows[1].Search, "d::e");
+  EXPECT_EQ(table.Rows[2].Replace, "q");
 }
 
 // Ctrl+V in the line editor over a cell pastes the clipboard's text into that cell at the caret;

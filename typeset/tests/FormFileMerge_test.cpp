@@ -27,6 +27,7 @@
 #include "foundation/UiPort.h"
 #include "foundation/testing/ScopedEnv.h"
 #include "foundation/testing/TestSupport.h"
+#include "foundation/testing/TypeText.h"
 #include "support/PdfReaders.h"
 #include "typeset/FormFileMerge.h"
 
@@ -162,6 +163,21 @@ TEST_F(FormFileMergeTest, NamesTypedIntoTheListEachEndedWithEnterTakeARowEach) {
   ASSERT_TRUE(typed(QString()));
   EXPECT_EQ(Column(w->sgTab, 1).front(), "первая часть.pdf");
   EXPECT_EQ(w->sgTab->currentRow(), 1);
+}
+
+// A name typed after a click on a row's number goes into that row's name: a digit never takes
+// the list to the row whose number begins with it.
+TEST_F(FormFileMergeTest, ANameTypedOverARowsNumberGoesIntoThatRow) {
+  TFormFileMerge* w = GetFormFileMerge();
+  w->show();
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  const QRect number = w->sgTab->visualRect(w->sgTab->model()->index(1, 0));
+  QTest::mouseClick(w->sgTab->viewport(), Qt::LeftButton, {}, number.center());
+  TypeAtFocus("1.pdf");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  ASSERT_TRUE(QTest::qWaitFor([w] { return Column(w->sgTab, 1).at(1) == "1.pdf"; }));
+  EXPECT_EQ(Column(w->sgTab, 1), (std::vector<std::string>{"первая часть.pdf", "1.pdf", ""}));
 }
 
 TEST_F(FormFileMergeTest, MergeReportsItsEnd) {

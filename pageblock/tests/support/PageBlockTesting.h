@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTableWidget>
 #include <QTest>
 #include <map>
 #include <string>
@@ -47,6 +48,17 @@ inline std::map<std::string, std::string> ControlLooks(QWidget* sheet) {
     looks[w->objectName().toStdString()] = look;
   }
   return looks;
+}
+
+// The centre of a grid's cell in its viewport, where a click on the cell goes.
+inline QPoint CellCenter(QTableWidget* grid, int row, int col) {
+  return grid->visualRect(grid->model()->index(row, col)).center();
+}
+
+// The text a grid's cell shows.
+inline std::string Cell(QTableWidget* grid, int row, int col) {
+  const QTableWidgetItem* item = grid->item(row, col);
+  return item ? FromQt(item->text()) : std::string();
 }
 
 // A field's text typed by the user over what it held.

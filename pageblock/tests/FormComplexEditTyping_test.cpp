@@ -1,0 +1,156 @@
+// Typing into the context page's table as the keyboard does, each key going to the control that
+// has the keyboard then: after Alt+Del, after Enter, after a click on a number or a comment, and
+// in the enlarged view opened with a double click. Every key lands in the cell the table shows as
+// current, in the row shown; a letter never moves the table to another row.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTest>
+
+#include "foundation/TextBoundary.h"
+#include "foundation/testing/ModalDriver.h"
+#include "foundation/testing/TypeText.h"
+#include "pageblock/FormComplexEdit.h"
+#include "pageblock/FormShowTask.h"
+#include "support/PageBlockTesting.h"
+
+namespace {
+
+using ContextTableTyping = PageBlockTest;
+
+// The data rows as shown: number, search, replacement and comment of each.
+std::vector<std::string> Rows(QTableWidget* grid) {
+  std::vector<std::string> rows;
+  for (int r = 1; r < grid->rowCount(); ++r)
+    rows.push_back(Cell(grid, r, 0) + "|" + Cell(grid, r, 1) + "|" + Cell(grid, r, 2) + "|" + Cell(grid, r, 3));
+  return rows;
+}
+
+void Press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+  QWidget* w = QApplication::focusWidget();
+  ASSERT_NE(w, nullptr) << "nothing has the keyboard";
+  QTest::keyClick(w, static_cast<Qt::Key>(key), mods);
+}
+
+void Click(QTableWidget* grid, int row, int col) {
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CellCenter(grid, row, col));
+}
+
+// The table of two rows the checks start from.
+TFormComplexEdit* WithAnimals(TFormComplexEdit* w) {
+  ContextTable t = w->TaskTable();
+  t.Rows = {{"1", "крыса", "кролик", ""}, {"2", "корова", "коза", ""}};
+  w->SetTaskTable(t);
+  return w;
+}
+
+// Alt+Del on the last row, then a row typed: it goes into the emptied row, with Russian letters
+// (which begin the rows above) as with Latin ones, and the rows above stay as they were.
+TEST_F(ContextTableTyping, ARowTypedAfterAltDelGoesIntoTheEmptiedRow) {
+  const struct {
+    const char* Search;
+    const char* Replace;
+  } typed[] = {{"кот и", "КОТ И"}, {"cat", "CAT"}};
+  for (const auto& c : typed) {
+    SCOPED_TRACE(c.Search);
+    TFormComplexEdit* w = WithAnimals(Shown());
+    QTableWidget* grid = w->sgTask_0;
+    Click(grid, 2, 1);
+    Press(Qt::Key_Delete, Qt::AltModifier);
+    // The emptied row is current, in its search column.
+    EXPECT_EQ(grid->currentRow(), 2);
+    EXPECT_EQ(grid->currentColumn(), 1);
+    TypeAtFocus(c.Search);
+    Press(Qt::Key_Tab);
+    TypeAtFocus(c.Replace);
+    Press(Qt::Key_Return);
+    EXPECT_EQ(Rows(grid), (std::vector<std::string>{"1|крыса|кролик|", std::string("2|") + c.Search + "|" + c.Replace + "|",
+                                                    "3|||"}));
+    EXPECT_EQ(w->TaskTable().Rows.at(0).Search, "крыса");
+  }
+}
+
+// Enter numbers a new row and makes its search cell current: the text typed next goes there and
+// Tab takes the next into its replacement, row after row; a delete inside the table leaves the
+// row moved up current in the column it was in.
+TEST_F(ContextTableTyping, TheRowEnterOpensTakesTheTypingInItsSearchColumn) {
+  TFormComplexEdit* w = WithAnimals(Shown());
+  QTableWidget* grid = w->sgTask_0;
+  Click(grid, 2, 2);
+  Press(Qt::Key_Return);
+  EXPECT_EQ(grid->currentRow(), 3);
+  EXPECT_EQ(grid->currentColumn(), 1);
+  TypeAtFocus("кит");
+  Press(Qt::Key_Tab);
+  TypeAtFocus("кот");
+  Press(Qt::Key_Return);
+  TypeAtFocus("кулик");
+  Press(Qt::Key_Tab);
+  TypeAtFocus("кукушка");
+  EXPECT_EQ(Rows(grid), (std::vector<std::string>{"1|крыса|кролик|", "2|корова|коза|", "3|кит|кот|",
+                                                  "4|кулик|кукушка|"}));
+  // Alt+Del on the replacement of row 1: row 2 moves up into it and its replacement is current.
+  Click(grid, 1, 2);
+  Press(Qt::Key_Delete, Qt::AltModifier);
+  EXPECT_EQ(grid->currentRow(), 1);
+  EXPECT_EQ(grid->currentColumn(), 2);
+  TypeAtFocus("козёл");
+  EXPECT_EQ(Rows(grid), (std::vector<std::string>{"1|корова|козёл|", "2|кит|кот|", "3|кулик|кукушка|", "|||"}));
+}
+
+// A click as the window system gives it: to the widget under the pointer at that moment (the
+// cell editor once it lies over the cell), not always to the grid behind it; twice, a double
+// click.
+void ClickRouted(QTableWidget* grid, int row, int col, bool twice = false) {
+  QWidget* window = grid->window();
+  const QPoint point = grid->viewport()->mapTo(window, CellCenter(grid, row, col));
+  for (int i = 0; i < (twice ? 2 : 1); ++i) {
+    QWidget* at = window->childAt(point);
+    if (!at) at = window;
+    const QPoint local = at->mapFrom(window, point);
+    if (i == 0)
+      QTest::mouseClick(at, Qt::LeftButton, {}, local);
+    else
+      QTest::mouseDClick(at, Qt::LeftButton, {}, local);
+  }
+}
+
+// A click on a row's number makes the row's search cell current, and a click on a comment cell
+// that cell: the typing goes there, a double click on a comment too. "Развернуть таблицу" opens
+// the enlarged view at the comment current here, and what is typed there is that comment, which
+// the page's table takes back.
+TEST_F(ContextTableTyping, ACommentIsTypedIntoTheCommentColumnHereAndInTheEnlargedView) {
+  // A window a click opens over the page without being asked for is closed after a while and
+  // counted.
+  ModalDriver driver;
+  TFormComplexEdit* w = WithAnimals(Shown());
+  QTableWidget* grid = w->sgTask_0;
+  ClickRouted(grid, 2, 0);
+  TypeAtFocus("конь");
+  ClickRouted(grid, 1, 3);
+  TypeAtFocus("грызун");
+  ClickRouted(grid, 2, 3, true);
+  EXPECT_EQ(driver.Unexpected(), 0) << "the double click on a comment opened a window";
+  TypeAtFocus("копытное");
+  EXPECT_EQ(Rows(grid), (std::vector<std::string>{"1|крыса|кролик|грызун", "2|конь|коза|копытное"}));
+  EXPECT_TRUE(w->shCol_0->isVisible());
+
+  driver.Then([](QWidget* window) {
+    auto* big = qobject_cast<TFormShowTask*>(window);
+    ASSERT_NE(big, nullptr);
+    EXPECT_EQ(big->sgTask->currentRow(), 1);
+    EXPECT_EQ(big->sgTask->currentColumn(), 3);
+    TypeAtFocus("мышь");
+    Press(Qt::Key_Return);
+    QApplication::processEvents();
+    big->close();  // its title bar: the table goes back to the page
+  });
+  ClickRouted(grid, 1, 3);
+  w->pmTask_0->trigger();  // "Развернуть таблицу"
+  EXPECT_EQ(driver.Left(), 0u);
+  EXPECT_EQ(Rows(grid), (std::vector<std::string>{"1|крыса|кролик|мышь", "2|конь|коза|копытное"}));
+}
+
+}  // namespace
