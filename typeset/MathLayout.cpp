@@ -494,6 +494,18 @@ void TFormulaChain::TellLetters(long double left, const TFormulaContext& ctx, st
   }
 }
 
+void TFormulaScripts::TellLetters(long double left, const TFormulaContext& ctx, std::vector<TFormulaLetters>& out) const {
+  const long double width = base_ ? base_->Measure(ctx).width : 0;
+  if (base_) base_->TellLetters(left, ctx, out);
+  // The indices read on from the base (x2, xi), one after the other as they stand one over the
+  // other.
+  QString indices;
+  for (const TFormulaPtr* index : {&upper_, &lower_})
+    if (*index) indices += (*index)->PlainText();
+  const long double rest = Measure(ctx).width - width;
+  if (!indices.isEmpty() || rest > 0) out.push_back({indices, left + width, rest});
+}
+
 QString TFormulaScripts::PlainText() const {
   QString text = base_ ? base_->PlainText() : QString();
   for (const TFormulaPtr* index : {&upper_, &lower_})

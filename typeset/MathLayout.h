@@ -148,6 +148,9 @@ class TFormulaScripts : public TFormulaElement {
   TFormulaBox Compute(const TFormulaContext& ctx) const override;
   void Draw(QPainter& painter, long double left, long double top, const TFormulaContext& ctx) const override;
   QString PlainText() const override;
+  // The base's letters where they are drawn, then those of the upper and the lower index as one
+  // run over the rest.
+  void TellLetters(long double left, const TFormulaContext& ctx, std::vector<TFormulaLetters>& out) const override;
 
  private:
   // How far the middle lines of the indices stand above and below the base's middle line.

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
+#include <QStringList>
 #include <QTransform>
 #include <algorithm>
 
@@ -72,6 +73,8 @@ void TFormulaFraction::Draw(QPainter& painter, long double left, long double top
   painter.restore();
 }
 
+QString TFormulaFraction::PlainText() const { return num_->PlainText() + QLatin1Char('/') + den_->PlainText(); }
+
 // ---------------------------------------------------------------------------------------------
 // Radical
 //
@@ -138,6 +141,17 @@ void TFormulaRadical::Draw(QPainter& painter, long double left, long double top,
   heavy.setWidthF(static_cast<qreal>(1.8L * t));
   ink->setPen(heavy);
   ink->drawLine(B, C);
+}
+
+QString TFormulaRadical::PlainText() const {
+  return (degree_ ? degree_->PlainText() : QString()) + QChar(u'\u221A') + arg_->PlainText();
+}
+
+void TFormulaRadical::TellLetters(long double left, const TFormulaContext& ctx, std::vector<TFormulaLetters>& out) const {
+  // The degree stands in the sign's crook: the two read as one run over the sign.
+  const long double sign = DegreeShift(ctx) + RadicalOf(arg_->Measure(ctx), ctx).signWidth;
+  out.push_back({(degree_ ? degree_->PlainText() : QString()) + QChar(u'\u221A'), left, sign});
+  arg_->TellLetters(left + sign, ctx, out);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -232,6 +246,16 @@ void DrawFence(QPainter& painter, const QColor& colour, char shape, long double 
   ink->drawPath(local.map(path));
 }
 
+// The character a bracket shape reads as; none for no bracket.
+QString FenceText(char shape) {
+  switch (shape) {
+    case '<': return QString(QChar(u'\u27E8'));
+    case '>': return QString(QChar(u'\u27E9'));
+    case 'D': return QString(QChar(u'\u2016'));
+    default: return IsFenceShape(shape) ? QString(QLatin1Char(shape)) : QString();
+  }
+}
+
 }  // namespace
 
 TFormulaFence::TFormulaFence(TFormulaPtr inner, char left, char right, bool droppable)
@@ -254,6 +278,18 @@ void TFormulaFence::Draw(QPainter& painter, long double left, long double top, c
   DrawFence(painter, Ink(), left_, left, top, top + H, wl, ctx);
   if (inner_) inner_->Draw(painter, left + wl, top + Half(ctx), ctx);
   DrawFence(painter, Ink(), right_, left + box.width - wr, top, top + H, wr, ctx);
+}
+
+QString TFormulaFence::PlainText() const {
+  return FenceText(left_) + (inner_ ? inner_->PlainText() : QString()) + FenceText(right_);
+}
+
+void TFormulaFence::TellLetters(long double left, const TFormulaContext& ctx, std::vector<TFormulaLetters>& out) const {
+  const TFormulaBox box = Measure(ctx);
+  const long double wl = FenceWidth(left_, box.Height(), ctx), wr = FenceWidth(right_, box.Height(), ctx);
+  if (!FenceText(left_).isEmpty()) out.push_back({FenceText(left_), left, wl});
+  if (inner_) inner_->TellLetters(left + wl, ctx, out);
+  if (!FenceText(right_).isEmpty()) out.push_back({FenceText(right_), left + box.width - wr, wr});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -338,6 +374,8 @@ void TFormulaAccent::Draw(QPainter& painter, long double left, long double top, 
   }
 }
 
+QString TFormulaAccent::PlainText() const { return inner_->PlainText(); }
+
 // ---------------------------------------------------------------------------------------------
 // Big signs: sized in ems, symmetric about the middle line.
 
@@ -414,6 +452,15 @@ void TFormulaBigSign::Draw(QPainter& painter, long double left, long double top,
   ink->drawPath(path);
 }
 
+QString TFormulaBigSign::PlainText() const {
+  switch (kind_) {
+    case TBigSign::Sum: return QString(QChar(u'\u2211'));
+    case TBigSign::Product: return QString(QChar(u'\u220F'));
+    case TBigSign::Integral: return QString(count_, QChar(u'\u222B'));
+    default: return QString(QChar(u'\u222E'));
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Limits under and over a base
 
@@ -450,6 +497,15 @@ void TFormulaUnderOver::Draw(QPainter& painter, long double left, long double to
     const TFormulaBox u = under_->Measure(script);
     under_->Draw(painter, left + (box.width - u.width) / 2, middle + b.below + gap, script);
   }
+}
+
+QString TFormulaUnderOver::PlainText() const {
+  return base_->PlainText() + (under_ ? under_->PlainText() : QString()) + (over_ ? over_->PlainText() : QString());
+}
+
+void TFormulaUnderOver::TellLetters(long double left, const TFormulaContext& ctx, std::vector<TFormulaLetters>& out) const {
+  const long double base = base_->Measure(ctx).width;
+  out.push_back({PlainText(), left + (Measure(ctx).width - base) / 2, base});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -510,3 +566,11 @@ void TFormulaGrid::Draw(QPainter& painter, long double left, long double top, co
     y += l.rowAbove[r] + l.rowBelow[r] + l.rowGap;
   }
 }
+
+QString TFormulaGrid::PlainText() const {
+  QStringList cells;
+  for (const TFormulaPtr& cell : cells_)
+    if (cell && !cell->PlainText().isEmpty()) cells << cell->PlainText();
+  return cells.join(QLatin1Char(' '));
+}
+

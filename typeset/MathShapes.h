@@ -13,6 +13,8 @@ class TFormulaFraction : public TFormulaElement {
  public:
   TFormulaFraction(TFormulaPtr numerator, TFormulaPtr denominator);
   void Draw(QPainter& painter, long double left, long double top, const TFormulaContext& ctx) const override;
+  // The numerator's letters, "/" and the denominator's: told as one word over the fraction.
+  QString PlainText() const override;
 
  protected:
   TFormulaBox Compute(const TFormulaContext& ctx) const override;
@@ -26,6 +28,10 @@ class TFormulaRadical : public TFormulaElement {
  public:
   TFormulaRadical(TFormulaPtr argument, TFormulaPtr degree);
   void Draw(QPainter& painter, long double left, long double top, const TFormulaContext& ctx) const override;
+  // The degree with the sign as "\u221A" over the sign, then the argument's letters where they
+  // are drawn.
+  QString PlainText() const override;
+  void TellLetters(long double left, const TFormulaContext& ctx, std::vector<TFormulaLetters>& out) const override;
 
  protected:
   TFormulaBox Compute(const TFormulaContext& ctx) const override;
@@ -47,6 +53,9 @@ class TFormulaFence : public TFormulaElement {
   void Draw(QPainter& painter, long double left, long double top, const TFormulaContext& ctx) const override;
   bool Droppable() const { return droppable_; }
   TFormulaPtr ReleaseInner() { return std::move(inner_); }
+  // The brackets as their characters over their places, the letters between them.
+  QString PlainText() const override;
+  void TellLetters(long double left, const TFormulaContext& ctx, std::vector<TFormulaLetters>& out) const override;
 
  protected:
   TFormulaBox Compute(const TFormulaContext& ctx) const override;
@@ -71,6 +80,8 @@ class TFormulaAccent : public TFormulaElement {
  public:
   TFormulaAccent(TFormulaPtr inner, TAccent kind, int dots = 1);
   void Draw(QPainter& painter, long double left, long double top, const TFormulaContext& ctx) const override;
+  // The letters under the mark, told over the whole.
+  QString PlainText() const override;
 
  protected:
   TFormulaBox Compute(const TFormulaContext& ctx) const override;
@@ -94,6 +105,8 @@ class TFormulaBigSign : public TFormulaElement {
  public:
   TFormulaBigSign(TBigSign kind, int count = 1);
   void Draw(QPainter& painter, long double left, long double top, const TFormulaContext& ctx) const override;
+  // The sign as its character (\u2211, \u220F, \u222B, \u222E), told over its width.
+  QString PlainText() const override;
 
  protected:
   TFormulaBox Compute(const TFormulaContext& ctx) const override;
@@ -109,6 +122,10 @@ class TFormulaUnderOver : public TFormulaElement {
  public:
   TFormulaUnderOver(TFormulaPtr base, TFormulaPtr under, TFormulaPtr over);
   void Draw(QPainter& painter, long double left, long double top, const TFormulaContext& ctx) const override;
+  // The base's letters, then the limit under it and the one over it: told as one word over the
+  // base, where the letters of the line stand (the limits stand under and over it).
+  QString PlainText() const override;
+  void TellLetters(long double left, const TFormulaContext& ctx, std::vector<TFormulaLetters>& out) const override;
 
  protected:
   TFormulaBox Compute(const TFormulaContext& ctx) const override;
@@ -124,6 +141,8 @@ class TFormulaGrid : public TFormulaElement {
  public:
   TFormulaGrid(int rows, int columns, std::vector<TFormulaPtr> cells, std::vector<char> align);
   void Draw(QPainter& painter, long double left, long double top, const TFormulaContext& ctx) const override;
+  // The cells' letters row by row, a blank between two cells: told over the whole grid.
+  QString PlainText() const override;
 
  protected:
   TFormulaBox Compute(const TFormulaContext& ctx) const override;

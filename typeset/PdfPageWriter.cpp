@@ -61,6 +61,61 @@ std::string Hex4(char16_t u) {
   return code;
 }
 
+// A character as a glyph name ("uni03B1", beyond the first plane "u1D400") and as the UTF-16 of a
+// ToUnicode map ("03B1", "D835DC00").
+std::string GlyphName(char32_t c) {
+  if (c <= 0xFFFF) return "uni" + Hex4(static_cast<char16_t>(c));
+  char name[16];
+  std::snprintf(name, sizeof name, "u%05X", static_cast<unsigned>(c));
+  return name;
+}
+std::string Utf16Hex(char32_t c) {
+  if (c <= 0xFFFF) return Hex4(static_cast<char16_t>(c));
+  const char32_t v = c - 0x10000;
+  return Hex4(static_cast<char16_t>(0xD800 + (v >> 10))) + Hex4(static_cast<char16_t>(0xDC00 + (v & 0x3FF)));
+}
+
+// The characters of a text, the pairs of UTF-16 joined.
+std::u32string CodePoints(std::u16string_view text) {
+  std::u32string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char16_t u = text[i];
+    if (u >= 0xD800 && u < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+      out += static_cast<char32_t>(0x10000 + ((u - 0xD800) << 10) + (text[i + 1] - 0xDC00));
+      ++i;
+    } else {
+      out += u;
+    }
+  }
+  return out;
+}
+
+// The ToUnicode map of a font: each code to its character.
+std::string UnicodeMap(const std::string& name, const std::vector<std::pair<int, char32_t>>& codes) {
+  std::string map =
+      "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+      "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+      "/CMapName /" + name + " def\n/CMapType 2 def\n"
+      "1 begincodespacerange\n<00> <FF>\nendcodespacerange\n";
+  // At most a hundred pairs a block.
+  for (size_t from = 0; from < codes.size(); from += 100) {
+    const size_t to = std::min(codes.size(), from + 100);
+    map += std::to_string(to - from) + " beginbfchar\n";
+    for (size_t k = from; k < to; ++k)
+      map += "<" + Hex4(static_cast<char16_t>(codes[k].first)).substr(2) + "> <" + Utf16Hex(codes[k].second) + ">\n";
+    map += "endbfchar\n";
+  }
+  return map + "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+}
+
+// The advance of a character in the words' font at 1000 pixels: thousandths of the font size.
+double GlyphWidth(char32_t c) {
+  QFont font(QStringLiteral("Times New Roman"));
+  font.setPixelSize(1000);
+  const double width = QFontMetricsF(font).horizontalAdvance(QString::fromUcs4(&c, 1));
+  return width > 0 ? width : 500;
+}
+
 // A text string of the file (outline titles, destination names): ASCII as it is, anything else
 // as UTF-16 with its byte-order mark, which every reader takes.
 std::string TextString(const std::string& cp1251) {
@@ -166,6 +221,10 @@ bool PdfPageWriter::PutDeflated(int n, std::string_view data, const std::string&
 bool PdfPageWriter::Begin() {
   if (stop_ != PdfWriteStop::None) return false;
   MeasureWidths(widths_);
+  for (int c = 32; c < 256; ++c) {
+    const char16_t u = c < 0x7F ? static_cast<char16_t>(c) : CharOf(static_cast<unsigned char>(c));
+    if (u) cp1251_.emplace(u, static_cast<unsigned char>(c));
+  }
   catalog_ = NewObject();
   pageTree_ = NewObject();
   // A binary comment on the second line tells transfer programs that the file is binary.
@@ -190,24 +249,55 @@ bool PdfPageWriter::PutFont() {
   }
   out += "] >>\nendobj\n";
   if (!Put(out)) return false;
-  std::string map =
-      "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
-      "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
-      "/CMapName /Korvix-CP1251-UCS def\n/CMapType 2 def\n"
-      "1 begincodespacerange\n<00> <FF>\nendcodespacerange\n";
-  std::vector<std::string> pairs;
+  std::vector<std::pair<int, char32_t>> codes;
   for (int c = 32; c < 256; ++c)
-    if (const char16_t u = CharOf(static_cast<unsigned char>(c)))
-      pairs.push_back("<" + Hex4(static_cast<char16_t>(c)).substr(2) + "> <" + Hex4(u) + ">\n");
-  // At most a hundred pairs a block.
-  for (size_t from = 0; from < pairs.size(); from += 100) {
-    const size_t to = std::min(pairs.size(), from + 100);
-    map += std::to_string(to - from) + " beginbfchar\n";
-    for (size_t k = from; k < to; ++k) map += pairs[k];
-    map += "endbfchar\n";
+    if (const char16_t u = CharOf(static_cast<unsigned char>(c))) codes.emplace_back(c, u);
+  return PutDeflated(toUnicode, UnicodeMap("Korvix-CP1251-UCS", codes));
+}
+
+void PdfPageWriter::CodeOf(char32_t c, int& font, unsigned char& code) {
+  // A control character stands as the blank it is drawn as.
+  if (c < 0x20) c = ' ';
+  if (const auto own = cp1251_.find(c); own != cp1251_.end()) {
+    font = 0;
+    code = own->second;
+    return;
   }
-  map += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
-  return PutDeflated(toUnicode, map);
+  auto found = extraCodes_.find(c);
+  if (found == extraCodes_.end()) {
+    if (extra_.empty() || extra_.back().chars.size() >= 224) {
+      extra_.emplace_back();
+      extra_.back().object = NewObject();
+    }
+    ExtraFont& last = extra_.back();
+    last.chars.push_back(c);
+    last.widths.push_back(GlyphWidth(c));
+    found = extraCodes_.emplace(c, std::make_pair(static_cast<int>(extra_.size()),
+                                                  static_cast<unsigned char>(31 + last.chars.size())))
+                .first;
+  }
+  font = found->second.first;
+  code = found->second.second;
+}
+
+bool PdfPageWriter::PutExtraFonts() {
+  for (size_t k = 0; k < extra_.size(); ++k) {
+    const ExtraFont& f = extra_[k];
+    const int toUnicode = NewObject();
+    std::string out;
+    Open(out, f.object);
+    const size_t last = 31 + f.chars.size();
+    out += "<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman /Encoding << /Type /Encoding /Differences [32";
+    for (const char32_t c : f.chars) out += " /" + GlyphName(c);
+    out += "] >> /ToUnicode " + Ref(toUnicode) + " /FirstChar 32 /LastChar " + std::to_string(last) + " /Widths [";
+    for (size_t i = 0; i < f.widths.size(); ++i) out += (i ? " " : "") + Num(f.widths[i]);
+    out += "] >>\nendobj\n";
+    if (!Put(out)) return false;
+    std::vector<std::pair<int, char32_t>> codes;
+    for (size_t i = 0; i < f.chars.size(); ++i) codes.emplace_back(static_cast<int>(32 + i), f.chars[i]);
+    if (!PutDeflated(toUnicode, UnicodeMap("Korvix-Extra" + std::to_string(k + 1) + "-UCS", codes))) return false;
+  }
+  return true;
 }
 
 bool PdfPageWriter::AddPage(std::string_view jpeg, const std::vector<PdfWord>& words,
@@ -240,16 +330,31 @@ bool PdfPageWriter::AddPage(std::string_view jpeg, const std::vector<PdfWord>& w
   if (!words.empty()) {
     text += "BT 3 Tr\n";
     for (const PdfWord& w : words) {
-      std::string_view shown = w.Text;
-      while (!shown.empty() && shown.back() == ' ') shown.remove_suffix(1);
+      std::u16string_view shown = w.Text;
+      while (!shown.empty() && shown.back() == u' ') shown.remove_suffix(1);
       if (shown.empty() || w.Width <= 0 || w.Height <= 0) continue;
+      // The word's runs of one font each, and its width at size 1000.
+      std::vector<std::pair<int, std::string>> runs;
       double natural = 0;
-      for (const char c : shown) natural += widths_[static_cast<unsigned char>(c)];
+      for (const char32_t c : CodePoints(shown)) {
+        int font = 0;
+        unsigned char code = 0;
+        CodeOf(c, font, code);
+        natural += font == 0 ? widths_[code] : extra_[static_cast<size_t>(font - 1)].widths[code - 32u];
+        if (runs.empty() || runs.back().first != font) runs.emplace_back(font, std::string());
+        runs.back().second += static_cast<char>(code);
+      }
       if (natural <= 0) continue;
       const double size = std::max(0.5, w.Height / (FontAscent + FontDescent));
       const double scale = w.Width / (natural * size / 1000) * 100;
-      text += "/F1 " + Num(size) + " Tf " + Num(scale) + " Tz 1 0 0 1 " + Num(w.Left) + " " +
-              Num(height_ - w.Top - size * FontAscent) + " Tm " + Literal(w.Text) + " Tj\n";
+      // The scale and the place hold for every run of the word; each run goes on where the one
+      // before it ended.
+      for (size_t r = 0; r < runs.size(); ++r) {
+        text += "/F" + std::to_string(runs[r].first + 1) + " " + Num(size) + " Tf ";
+        if (r == 0)
+          text += Num(scale) + " Tz 1 0 0 1 " + Num(w.Left) + " " + Num(height_ - w.Top - size * FontAscent) + " Tm ";
+        text += Literal(runs[r].second) + " Tj\n";
+      }
     }
     text += "ET\n";
   }
@@ -273,12 +378,15 @@ std::string PdfPageWriter::Destination(const Place& place) const {
 }
 
 bool PdfPageWriter::Finish() {
+  if (!PutExtraFonts()) return false;
+  std::string fonts = "/F1 " + Ref(font_);
+  for (size_t k = 0; k < extra_.size(); ++k) fonts += " /F" + std::to_string(k + 2) + " " + Ref(extra_[k].object);
   // The page objects, once every place their links may open is known.
   for (const Page& page : pages_) {
     std::string out;
     Open(out, page.object);
     out += "<< /Type /Page /Parent " + Ref(pageTree_) + " /MediaBox [0 0 " + Num(width_) + " " + Num(height_) +
-           "] /Resources << /Font << /F1 " + Ref(font_) + " >> /XObject << /Im1 " + Ref(page.picture) +
+           "] /Resources << /Font << " + fonts + " >> /XObject << /Im1 " + Ref(page.picture) +
            " >> /ProcSet [/PDF /Text /ImageB /ImageC] >> /Contents " + Ref(page.contents);
     std::string annotations;
     for (const PdfLink& link : page.links) {

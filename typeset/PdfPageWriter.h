@@ -15,8 +15,11 @@
 // Positions are points from the page's top left corner, y downwards. The words are set in the
 // standard font Times-Roman, Windows-1251 encoded: a Differences array names the glyphs of the
 // upper half and a ToUnicode map gives readers their characters, so Cyrillic words are found
-// and copied as they are. A word is stretched horizontally over its box and sized so that the
-// font's ascent and descent fill the box's height, which is the box a reader gives it.
+// and copied as they are. A character Windows-1251 lacks (a Greek letter or a sign of a formula)
+// is set in one more copy of the font whose codes name the characters met so far, 224 a copy, with
+// a ToUnicode map of its own: those copies follow the last page, when every character is known.
+// A word is stretched horizontally over its box and sized so that the font's ascent and descent
+// fill the box's height, which is the box a reader gives it.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -24,11 +27,10 @@
 #include <string_view>
 #include <vector>
 
-// A word beneath the picture: its box and its Windows-1251 text (a blank after it lies beyond
-// the box).
+// A word beneath the picture: its box and its characters (a blank after it lies beyond the box).
 struct PdfWord {
   double Left = 0, Top = 0, Width = 0, Height = 0;
-  std::string Text;
+  std::u16string Text;
 };
 
 // What a link area opens.
@@ -111,6 +113,11 @@ class PdfPageWriter {
   bool PutDeflated(int n, std::string_view data, const std::string& dictionary = {});
   std::string Destination(const Place& place) const;
   bool PutFont();
+  // The font and the code a character is set in (0 the Windows-1251 font, k + 1 the k-th copy
+  // for the characters it lacks); a character met first gets a code of the copy in hand.
+  void CodeOf(char32_t c, int& font, unsigned char& code);
+  // The copies of the font for the characters Windows-1251 lacks, after the last page.
+  bool PutExtraFonts();
   bool PutOutline(int& outlineRoot);
   int PutNamedDestinations(bool& ok);
 
@@ -122,6 +129,17 @@ class PdfPageWriter {
   std::vector<uint64_t> offsets_;  // of each object by number (0 unused)
   int catalog_ = 0, pageTree_ = 0, font_ = 0;
   double widths_[256] = {};  // the glyph widths of the encoding, thousandths of the font size
+  // The Windows-1251 byte of each character the encoding holds.
+  std::map<char32_t, unsigned char> cp1251_;
+  // The copies of the font for the characters Windows-1251 lacks: each one's object, characters
+  // (code 32 + their index) and their widths; the font and code of each character.
+  struct ExtraFont {
+    int object = 0;
+    std::vector<char32_t> chars;
+    std::vector<double> widths;
+  };
+  std::vector<ExtraFont> extra_;
+  std::map<char32_t, std::pair<int, unsigned char>> extraCodes_;
   std::vector<Page> pages_;
   std::map<std::string, Place> named_, unnamed_;              // the places by key
   std::vector<std::pair<std::string, std::string>> outline_;  // title, key

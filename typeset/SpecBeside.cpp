@@ -89,15 +89,14 @@ bool HoldsText(const TStringList& lines) {
 
 // The bookmark of a laid-out line of the rest recorded at the line's y and taken out of the
 // line (and of its unmarked copy).
-void TakeRestBookmark(std::string& line, std::string& unmarked, int y) {
+void TakeRestBookmark(std::string& line, std::string& unmarked, int y, int index) {
   const size_t tag = line.find("[m](");
   if (tag == std::string::npos) return;
   const int close = FindMatchingClose(line, "(", ")", static_cast<int>(tag) + 4);
   if (close == 0) return;
   const std::string whole = line.substr(tag, static_cast<size_t>(close) - tag);
   SpecRunState& r = SpecRun();
-  r.SpecBookmarks.Add(whole.substr(4, whole.size() - 5) + "%" + std::to_string(y) + "%" +
-                      std::to_string(r.SpecCurrentPage));
+  AddSpecBookmark(whole.substr(4, whole.size() - 5), y, r.SpecCurrentPage, index);
   EraseFirst(line, whole);
   EraseFirst(unmarked, whole);
 }
@@ -137,7 +136,7 @@ bool WriteBesideBlock(int width, const TStringList& placed, TStringList rest) {
     out[first].erase(0, 4);
   }
   for (int i = first; i < out.Count() && i - first < laidOut.Count(); ++i)
-    TakeRestBookmark(out[i], laidOut[i - first], (i - first) * r.LineHeight + r.CurY);
+    TakeRestBookmark(out[i], laidOut[i - first], (i - first) * r.LineHeight + r.CurY, i);
   if (!PlaceEmitList(laidOut, 0)) return false;
   NextSpecSourceLine();
   return true;

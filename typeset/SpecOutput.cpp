@@ -420,6 +420,7 @@ PassEnd RunOutputLoop(const PrinterPage& printer, const std::vector<int>& pages,
   r.BaseBlankWidth = r.BlankWidth;
   const int pageCount = r.SpecPageStarts.Count();
   const std::vector<SpecPageInheritance> inherited = SpecPageInheritances();
+  IndexSpecBookmarkLines();
   // The editor's gauge shows the pages going out while they do, and goes when the loop ends,
   // however it ends.
   struct HideGaugeAtEnd {
@@ -497,11 +498,8 @@ bool PrintPages(const std::vector<int>& pages) {
   // A printer that writes a file is stopped without a file: the pages drawn so far would stand
   // under the whole document's name (an older file of that name stays as it was).
   const std::string file = printer->OutputFile();
-  std::string stopNote;
-  if (!file.empty()) {
-    stopNote = TranslateStr("PDF-файл не записан:") + " " + file;
-    if (FileExists(file)) stopNote += "\r\n" + TranslateStr("(прежний файл оставлен без изменений)");
-  }
+  const bool existed = !file.empty() && FileExists(file);
+  const std::string stopNote = file.empty() ? std::string() : PrintFileNotWritten(file, existed);
   // The print's progress, where the user looks: the pages put on the printer of those chosen,
   // and how to stop.
   const std::string count = TranslateStr("Число страниц:") + " " + std::to_string(SpecRun().SpecPageStarts.Count());
@@ -538,7 +536,11 @@ bool PrintPages(const std::vector<int>& pages) {
   }
   if (!ended) {
     TellPrintStatus(std::string());
-    ShowPrinterError(std::string());
+    // A file that could not be written whole says why; the earlier file stays as it was.
+    if (!file.empty())
+      ShowMsg(PrintFileNotWritten(file, existed, SaveErrorText(printer->FileError())), 2);
+    else
+      ShowPrinterError(std::string());
     return false;
   }
   TellPrintStatus(end == PassEnd::Esc ? TranslateStr("Процесс печати прерван по Esc")
@@ -555,7 +557,8 @@ bool WritePageImages(const std::vector<int>& pages, const SpecPageTaker& take) {
   {
     ViewerValues viewer;
     SetUpPrinterGeometry(page);
-    end = RunOutputLoop(page, pages, sink);
+    // A taker that writes a file tells a stop itself, once its work file has gone.
+    end = RunOutputLoop(page, pages, sink, !take);
   }
   if (end == PassEnd::Error) ShowGenerationError();
   // A taker that refused a page says why itself.

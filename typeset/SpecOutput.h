@@ -80,7 +80,9 @@ using SpecPageTaker = std::function<bool(SpecPageImage& page)>;
 // while in PDF mode they keep the printer values of the pages output (rectangles in page-image
 // pixels, SpecLinkInfo as text%width%height%page) for the PDF writer, which saves the viewer's
 // lists before (SpecLinkBackup). In PDF mode each page goes to take when it is given, else into
-// SpecPageImages. True when every page was output; false after the message that says why.
+// SpecPageImages. True when every page was output; false after the message that says why, but
+// for a stop by Esc of a pass with a taker: the taker's owner tells that (TellSpecStop) once it
+// has cleared up after it (StoppedByEsc says it was one).
 bool OutputSpecPages(SpecOutputMode mode, const std::vector<int>& pages, const SpecPageTaker& take = {});
 
 // The output pass over the pages that the parameters choose (SpecSetParams: rgSelectSpan and

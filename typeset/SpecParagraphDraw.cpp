@@ -50,7 +50,7 @@ void TakeBookmark(std::string& line, int y) {
   if (close == 0) return;
   const std::string name = line.substr(tag + 4, static_cast<size_t>(close) - 1 - (tag + 4));
   SpecRunState& r = SpecRun();
-  r.SpecBookmarks.Add(name + "%" + std::to_string(y) + "%" + std::to_string(r.SpecCurrentPage));
+  AddSpecBookmark(name, y, r.SpecCurrentPage, -1);
   line.erase(tag, static_cast<size_t>(close) - tag);
 }
 

@@ -126,7 +126,7 @@ void RecordSpecBookmark(const std::string& name) {
   l.WaitingBookmarks.push_back(r.SpecBookmarks.Count());
   l.WaitingBookmarkY = r.CurY;
   l.WaitingBookmarkPage = r.PageNo;
-  r.SpecBookmarks.Add(name + "%" + std::to_string(r.CurY) + "%" + std::to_string(r.PageNo));
+  AddSpecBookmark(name, r.CurY, r.PageNo, r.SpecOutputLines.Count());
 }
 
 namespace {

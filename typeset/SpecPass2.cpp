@@ -127,7 +127,7 @@ void StartDrawnPage(int listPosition, int page, const SpecPageInheritance& inher
   const std::string savedFont = SpecFontName;
   SpecSizeDelta = 0;
   SpecFontName = "Times New Roman";
-  r.SpecBookmarks.Add("Page#" + std::to_string(page) + "%0%" + std::to_string(r.ImagePageCount));
+  AddSpecBookmark("Page#" + std::to_string(page), 0, r.ImagePageCount, -1);
   if (SpecDrawPageDecor) SpecDrawPageDecor();
   if (r.ListDepth > 0) {
     SpecLayout().GroupTop = r.CurY;
@@ -215,6 +215,11 @@ bool DrawSpecLaidOutLine() {
     else if (top >= 0)
       r.CurY = r.TextTop + static_cast<int>(SpecRound(top * SpecScaleY));
   }
+  // The bookmarks before the line open where it is drawn: on the printed page, at the viewer's
+  // place at the printed page's scale (which the viewer's jump takes back).
+  const int pageTop = gTarget.Viewer() ? (r.ImagePageCount - 1) * r.SpecScreenPageHeight : 0;
+  SpecPlaceBookmarksOfLine(r.LineIndex, gTarget.Viewer() ? static_cast<int>(SpecRound((r.CurY - pageTop) * SpecScaleY))
+                                                         : r.CurY);
   LaidOutLineContext context;
   context.insideList = r.ListDepth > 0;
   context.textBeside = r.PictureBeside || r.TextBeside || r.TextAfterList;
@@ -396,6 +401,7 @@ bool RunSpecPass2() {
   r.CurY = r.TopMargin;
   const int lineCount = r.SpecOutputLines.Count();
   r.SpecViewerLineTops.assign(static_cast<size_t>(lineCount), -1);
+  IndexSpecBookmarkLines();
   if (SpecEditorGauge) SpecEditorGauge(2, 1, std::max(lineCount, 1));
   ResetPassState();
   SpecViewerDecorGaps(r.HeaderGap, r.FooterGap);

@@ -118,7 +118,7 @@ void SpecViewerDecorGaps(int& header, int& footer);
 extern std::function<void(std::string& top, std::string& bottom)> SpecRunningTitleTexts;
 
 // ---- The pass ----
-// Sets the viewer target up and draws the chosen pages (PageList); false when Esc ("Пороцесс
+// Sets the viewer target up and draws the chosen pages (PageList); false when Esc ("Процесс
 // генерации прерван по Esc") or a generation error stopped it. What was drawn stays.
 bool RunSpecPass2();
 // A chain drawn on the target with its top at y and its left edge at x (the right edge with

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <memory>
 #include <set>
 
 #include "editor/StrucRec.h"
@@ -48,7 +49,7 @@ void ShowStatus(const std::string& text) {
 bool IsNumber(const std::string& text, int& value) { return !text.empty() && IsDigits(text) && ParseIntText(text, value); }
 
 // One picture of the output pass as a PDF page: the picture over the whole page, the texts drawn
-// on it beneath (each word over the box its letters fill, a letter outside Windows-1251 as "?"),
+// on it beneath (each word over the box its letters fill, in the characters it shows),
 // its page's bookmarks as places (those of "[m]" in the outline, in the order met) and its links,
 // to bookmarks, to the first picture of a document page or to an address.
 bool AddPage(PdfPageWriter& pdf, const SpecPageImage& picture, std::set<std::string>& placed) {
@@ -58,9 +59,8 @@ bool AddPage(PdfPageWriter& pdf, const SpecPageImage& picture, std::set<std::str
   std::vector<PdfWord> words;
   words.reserve(picture.Texts.size());
   for (const SpecPageText& t : picture.Texts) {
-    std::string text = FromQt(t.Text);
-    if (Trim(text).empty() || t.Box.width() <= 0 || t.Box.height() <= 0) continue;
-    words.push_back({t.Box.x() * dx, t.Box.y() * dy, t.Box.width() * dx, t.Box.height() * dy, std::move(text)});
+    if (t.Text.trimmed().isEmpty() || t.Box.width() <= 0 || t.Box.height() <= 0) continue;
+    words.push_back({t.Box.x() * dx, t.Box.y() * dy, t.Box.width() * dx, t.Box.height() * dy, t.Text.toStdU16String()});
   }
   const int pg = picture.Page;
   std::vector<PdfLink> links;
@@ -129,7 +129,8 @@ SpecPdfEnd WriteSpecPdfFile(const std::string& path, const std::vector<int>& pag
   // replaced only by the whole file. The file gets the permissions of the file it replaces, a
   // new one those the user's umask gives (a temporary file alone is readable by its owner only).
   const std::filesystem::path target = ToFsPath(path);
-  TempOutFile temp(target.parent_path(), ".pdf-");
+  auto work = std::make_unique<TempOutFile>(target.parent_path(), ".pdf-");
+  TempOutFile& temp = *work;
   if (!temp.IsOpen()) {
     error = SaveErrorText(temp.Error());
     return SpecPdfEnd::Failed;
@@ -186,6 +187,11 @@ SpecPdfEnd WriteSpecPdfFile(const std::string& path, const std::vector<int>& pag
     }
   }
   viewerLinks.Restore();
+  // A stopped writing's work file (as large as the pages written) goes before the stop is told.
+  if (end == SpecPdfEnd::Stopped) {
+    work.reset();
+    TellSpecStop(std::string());
+  }
   return end;
 }
 

@@ -18,7 +18,7 @@
 
 enum class SpecPdfEnd {
   Written,  // the file is complete at its path
-  Stopped,  // Esc: nothing written
+  Stopped,  // Esc: nothing written; the stop told in a box once the work file has gone
   Failed,   // error holds the reason: nothing written, an old file left as it was
 };
 

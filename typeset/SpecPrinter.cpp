@@ -5,11 +5,19 @@
 #include <QPrintDialog>
 #include <QPrinterInfo>
 
-#include <filesystem>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "editor/FormShowFile2.h"
 #include "editor/StrucRec.h"
 #include "foundation/StartState.h"
 #include "foundation/TextBoundary.h"
+#include "foundation/UiPort.h"
 #include "typeset/FormPageSetup.h"
 
 namespace {
@@ -22,6 +30,45 @@ std::string PdfBeside(const std::string& document) {
   const size_t dot = document.rfind('.');
   const size_t end = dot != std::string::npos && dot > slash + 1 ? dot : document.size();
   return document.substr(0, end) + ".pdf";
+}
+
+// Whether a PDF file the printer's engine wrote is whole: it ends with its trailer, and the
+// cross-reference table the trailer points to stands where it says. The engine counts what it
+// meant to write, not what the file took: a file the system refused a part of (a full disk) has
+// no trailer, or one that points past what is there.
+bool PdfFileWhole(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return false;
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  if (size <= 0) return false;
+  const std::streamoff tailSize = std::min<std::streamoff>(size, 1024);
+  std::string tail(static_cast<size_t>(tailSize), '\0');
+  in.seekg(size - tailSize);
+  if (!in.read(tail.data(), tailSize)) return false;
+  const size_t end = tail.find_last_not_of(" \r\n");
+  if (end == std::string::npos || end < 4 || tail.compare(end - 4, 5, "%%EOF") != 0) return false;
+  const size_t start = tail.rfind("startxref");
+  if (start == std::string::npos) return false;
+  const long long xref = std::strtoll(tail.c_str() + start + 9, nullptr, 10);
+  if (xref <= 0 || xref + 4 > size) return false;
+  std::string table(4, '\0');
+  in.seekg(xref);
+  return in.read(table.data(), 4) && table == "xref";
+}
+
+// Why a file came out cut, asked of the system where it was cut: more bytes written at its end
+// meet the refusal the printer's engine met (a full disk, a file size limit, a quota). EIO when
+// they all go in now.
+int WhyFileCut(const std::filesystem::path& file) {
+  const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  if (fd < 0) return errno != 0 ? errno : EIO;
+  static const char zeros[64 * 1024] = {};
+  int err = 0;
+  for (int k = 0; k < 64 && err == 0; ++k)
+    if (::write(fd, zeros, sizeof zeros) < 0 && errno != EINTR) err = errno;
+  ::close(fd);
+  return err != 0 ? err : EIO;
 }
 
 }  // namespace
@@ -112,11 +159,43 @@ void TSpecPrinter::Abort() {
 }
 
 bool TSpecPrinter::End() {
+  fileError_ = 0;
   if (!painter_) return false;
   const bool aborted = aborted_ || printer_->printerState() == QPrinter::Aborted;
   const bool ended = painter_->end();
   painter_.reset();
-  return EndWorkFile(ended && !aborted) && ended && !aborted;
+  const bool fileJob = workFile_ != nullptr;
+  bool whole = ended && !aborted;
+  if (whole && fileJob && !PdfFileWhole(workFile_->Path())) {
+    fileError_ = WhyFileCut(workFile_->Path());
+    whole = false;
+  }
+  const bool placed = EndWorkFile(whole);
+  if (fileJob && !placed) RenewPrinter();
+  return placed && whole;
+}
+
+void TSpecPrinter::RenewPrinter() {
+  const QPrinter& old = *printer_;
+  auto fresh = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  fresh->setOutputFormat(old.outputFormat());
+  if (old.outputFormat() == QPrinter::NativeFormat) fresh->setPrinterName(old.printerName());
+  fresh->setOutputFileName(old.outputFileName());
+  fresh->setResolution(old.resolution());
+  fresh->setFullPage(old.fullPage());
+  fresh->setPageLayout(old.pageLayout());
+  fresh->setColorMode(old.colorMode());
+  fresh->setCollateCopies(old.collateCopies());
+  fresh->setCopyCount(old.copyCount());
+  fresh->setDuplex(old.duplex());
+  fresh->setPageOrder(old.pageOrder());
+  fresh->setPrintRange(old.printRange());
+  fresh->setFromTo(old.fromPage(), old.toPage());
+  fresh->setDocName(old.docName());
+  fresh->setCreator(old.creator());
+  fresh->setPdfVersion(old.pdfVersion());
+  fresh->setFontEmbeddingEnabled(old.fontEmbeddingEnabled());
+  printer_ = std::move(fresh);
 }
 
 std::string TSpecPrinter::OutputFile() const {
@@ -131,6 +210,7 @@ bool TSpecPrinter::EndWorkFile(bool whole) {
   if (whole) {
     workFile_->KeepPermissionsOf(target);
     placed = workFile_->Commit(target);
+    if (!placed) fileError_ = workFile_->Error();
   }
   // A work file not put in place goes with it.
   workFile_.reset();
@@ -145,7 +225,15 @@ TSpecPrinter& SpecPrinter() {
   return printer;
 }
 
-void PrintEditorFile(const std::function<bool()>& save) { PrintEditorText(StrucRec, SpecPrinter(), save); }
+void PrintEditorFile(const std::function<bool()>& save) {
+  // The print tells its sheets in the editor's status panel 4, where the user looks.
+  PrintEditorText(StrucRec, SpecPrinter(), save, [](const std::string& text) {
+    if (FormShowFile2)
+      FormShowFile2->SetPanelText(4, text);
+    else
+      Ui().Status(text);
+  });
+}
 
 void SetupEditorPrinter() {
   if (!PageSetupDialogSlot(SpecPrinter().Printer())) return;

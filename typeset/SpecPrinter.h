@@ -30,12 +30,17 @@ class TSpecPrinter : public TTextPrinter {
   bool End() override;
   bool CarriesText() const override { return printer_->outputFormat() == QPrinter::PdfFormat; }
   std::string OutputFile() const override;
+  int FileError() const override { return fileError_; }
 
  private:
   // A printer that writes a file writes a work file beside it, put in its place by End when the
-  // job ended whole; an aborted job leaves an older file of that name as it was. True when the
-  // job wrote no work file or its work file is in place.
+  // job ended whole and the file is whole (the system may have refused part of it: a full disk);
+  // an aborted job leaves an older file of that name as it was. True when the job wrote no work
+  // file or its work file is in place.
   bool EndWorkFile(bool whole);
+  // A fresh printer of the same settings in place of one whose file job failed: the PDF engine
+  // of a printer whose file refused a write writes nothing into any later file.
+  void RenewPrinter();
   std::unique_ptr<QPrinter> printer_;
   std::unique_ptr<QPainter> painter_;
   QString target_;  // the file named in the print dialog, while a job writes its work file
@@ -44,6 +49,7 @@ class TSpecPrinter : public TTextPrinter {
   // user's other files; one that replaces a file takes that file's mode.
   std::unique_ptr<TempOutFile> workFile_;
   bool aborted_ = false;
+  int fileError_ = 0;
 };
 
 // The one printer of the program.

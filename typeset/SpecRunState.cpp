@@ -38,7 +38,38 @@ bool SpecStopCheck::Stop(int position, int max) {
 }
 
 void TellSpecStop(const std::string& note) {
-  ShowMsg(TranslateStr("Пороцесс генерации прерван по Esc") + (note.empty() ? std::string() : "\r\n" + note), 4);
+  ShowMsg(TranslateStr("Процесс генерации прерван по Esc") + (note.empty() ? std::string() : "\r\n" + note), 4);
+}
+
+void AddSpecBookmark(const std::string& name, int y, int page, int line) {
+  SpecRunState& r = SpecRun();
+  // Entries added without a line (a page anchor) stand after those of pass 1.
+  r.SpecBookmarkLines.resize(static_cast<size_t>(r.SpecBookmarks.Count()), -1);
+  r.SpecBookmarks.Add(name + "%" + std::to_string(y) + "%" + std::to_string(page));
+  r.SpecBookmarkLines.push_back(line);
+}
+
+void IndexSpecBookmarkLines() {
+  SpecRunState& r = SpecRun();
+  r.SpecBookmarksByLine.clear();
+  const size_t count = std::min(r.SpecBookmarkLines.size(), static_cast<size_t>(r.SpecBookmarks.Count()));
+  for (size_t i = 0; i < count; ++i)
+    if (r.SpecBookmarkLines[i] >= 0) r.SpecBookmarksByLine.emplace_back(r.SpecBookmarkLines[i], static_cast<int>(i));
+  std::sort(r.SpecBookmarksByLine.begin(), r.SpecBookmarksByLine.end());
+}
+
+void SpecPlaceBookmarksOfLine(int line, int y) {
+  SpecRunState& r = SpecRun();
+  const auto& at = r.SpecBookmarksByLine;
+  for (auto it = std::lower_bound(at.begin(), at.end(), std::make_pair(line, -1)); it != at.end() && it->first == line;
+       ++it) {
+    if (it->second >= r.SpecBookmarks.Count()) continue;
+    std::string& entry = r.SpecBookmarks[it->second];
+    const size_t pageField = entry.rfind('%');
+    const size_t yField = pageField == std::string::npos || pageField == 0 ? std::string::npos : entry.rfind('%', pageField - 1);
+    if (yField == std::string::npos) continue;
+    entry.replace(yField + 1, pageField - yField - 1, std::to_string(y));
+  }
 }
 
 void SpecRunState::Reset() { *this = SpecRunState(); }

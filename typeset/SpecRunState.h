@@ -24,6 +24,14 @@ struct SpecRunState {
   TStringList SpecPageStarts;      // per page: the index of the first line of the next page
   TStringList SpecListPageRanges;  // outermost lists: "N" when open on page N, "N-M" once closed
   TStringList SpecBookmarks;       // name%y%page
+  // Per bookmark of SpecBookmarks (while it holds those pass 1 recorded first): the laid-out line
+  // it stands before, -1 for none. Pass 1 gives a bookmark its own y; each drawing pass puts there
+  // the y it draws that line at (SpecPlaceBookmarksOfLine), so a bookmark opens at the top of its
+  // heading as the page is drawn, however the drawing's line heights differ from pass 1's.
+  std::vector<int> SpecBookmarkLines;
+  // The bookmarks of SpecBookmarkLines by line: (line, entry), sorted; made when a drawing pass
+  // starts (IndexSpecBookmarkLines).
+  std::vector<std::pair<int, int>> SpecBookmarksByLine;
   TStringList SpecTopTitles;       // per page, built before the drawing pass
   TStringList SpecBottomTitles;
   // Per page: SpecSizeDelta in force where the page starts, so a page drawn alone starts with the
@@ -238,7 +246,15 @@ class SpecStopCheck {
   bool first_ = true;
 };
 
-// The stop message "Пороцесс генерации прерван по Esc", with the note on lines of its own when
+// A bookmark of pass 1 recorded at y on page, before the laid-out line line (-1: none).
+void AddSpecBookmark(const std::string& name, int y, int page, int line);
+// The drawing passes: the bookmarks indexed by their lines when a pass starts, and those of a
+// line given the y (printer pixels from the page's top, as the page is printed) the pass draws
+// the line at.
+void IndexSpecBookmarkLines();
+void SpecPlaceBookmarksOfLine(int line, int y);
+
+// The stop message "Процесс генерации прерван по Esc", with the note on lines of its own when
 // one is given (what the stop leaves behind).
 void TellSpecStop(const std::string& note);
 

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "editor/EditOps.h"
+#include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
 #include "foundation/IniFile.h"
 #include "foundation/Messages.h"
@@ -499,7 +500,59 @@ bool PreparePrinter(TStrucRec& rec, TTextPrinter& printer) {
   return true;
 }
 
-int PrintEditorText(TStrucRec& rec, TTextPrinter& printer, const std::function<bool()>& save) {
+std::string PrintFileNotWritten(const std::string& file, bool existed, const std::string& reason) {
+  std::string text = TranslateStr("PDF-файл не записан:") + " " + file;
+  if (!reason.empty()) text += "\r\n" + reason;
+  if (existed) text += "\r\n" + TranslateStr("(прежний файл оставлен без изменений)");
+  return text;
+}
+
+namespace {
+
+// The sheets of a job drawn on the printer, each told in the status as it is done; Esc or
+// "Прервать печать" stops them before the next one. The sheets drawn; stopped tells whether the
+// job was stopped (by Esc when byEsc).
+int PrintJobSheets(TStrucRec& rec, QPainter& canvas, const std::vector<int>& pages,
+                   const std::function<void(const std::string&)>& tell, bool& stopped, bool& byEsc) {
+  const std::string count = TranslateStr("Число страниц:") + " " + std::to_string(rec.PageCount) + "; " +
+                            TranslateStr("Печать страницы:") + " ";
+  const std::string of = " " + TranslateStr("из") + " " + std::to_string(pages.size()) + "; " +
+                         TranslateStr("остановить - Esc");
+  stopped = byEsc = false;
+  // An Esc pressed before the print began does not stop it; one pressed while it runs is heard
+  // while the program is busy.
+  Ui().ResetEsc();
+  Ui().BusyCursor(true);
+  int printed = 0;
+  for (size_t i = 0; i < pages.size(); ++i) {
+    byEsc = Ui().EscPressed();
+    if (byEsc) Ui().ResetEsc();
+    if (byEsc || rec.PrintAbort) {
+      stopped = true;
+      break;
+    }
+    TextPrint.PrintNewPageFlag = i + 1 < pages.size();
+    PrintTextPages(rec, canvas, pages[i], pages[i], 0);
+    ++printed;
+    tell(count + std::to_string(printed) + of);
+    Ui().ProcessEvents();
+  }
+  // "Прервать печать" chosen while the last sheet was drawn stops the job all the same.
+  if (!stopped && rec.PrintAbort) stopped = true;
+  Ui().BusyCursor(false);
+  return printed;
+}
+
+}  // namespace
+
+int PrintEditorText(TStrucRec& rec, TTextPrinter& printer, const std::function<bool()>& save,
+                    const std::function<void(const std::string&)>& status) {
+  const auto tell = [&status](const std::string& text) {
+    if (status)
+      status(text);
+    else
+      Ui().Status(text);
+  };
   const std::string shortName = ShortenPath(rec.FileName, 30);
   if (rec.FileName.empty()) {
     ShowMsg(TranslateStr("Нет файла печати"), 1);
@@ -529,6 +582,8 @@ int PrintEditorText(TStrucRec& rec, TTextPrinter& printer, const std::function<b
   UpdatePageCount(rec);
   int copies = 1;
   int printed = 0;
+  std::string stopText;
+  std::string failure;
   if (printer.ChooseCopies(rec.FileName, copies)) {
     std::vector<long long> listed;
     if (!span.empty()) {
@@ -538,28 +593,38 @@ int PrintEditorText(TStrucRec& rec, TTextPrinter& printer, const std::function<b
     }
     const std::vector<int> pages = PrintJobPages(rec.PageCount, selectSpan, listed, copies);
     rec.PrintAbort = false;
-    Ui().Status(TranslateStr("Идет процесс выдачи документа на печать ..."));
+    // A printer that writes a file writes it whole or not at all: what a print that does not
+    // end whole tells of it.
+    const std::string file = printer.OutputFile();
+    const bool existed = !file.empty() && FileExists(file);
+    tell(TranslateStr("Идет процесс выдачи документа на печать ..."));
     if (QPainter* canvas = printer.Begin(rec.FileName)) {
       TextPrint.NewPrinterPage = [&printer] { return printer.NewPage(); };
       TextPrint.AbortPrinterJob = [&printer] { printer.Abort(); };
-      for (size_t i = 0; i < pages.size(); ++i) {
-        TextPrint.PrintNewPageFlag = i + 1 < pages.size();
-        PrintTextPages(rec, *canvas, pages[i], pages[i], 0);
-        ++printed;
-        Ui().ProcessEvents();
-        if (rec.PrintAbort) {
-          printer.Abort();
-          break;
-        }
+      bool stopped = false, byEsc = false;
+      printed = PrintJobSheets(rec, *canvas, pages, tell, stopped, byEsc);
+      if (stopped) {
+        printer.Abort();
+        stopText = byEsc ? TranslateStr("Процесс печати прерван по Esc") : TranslateStr("Печать прервана");
       }
-      if (!printer.End() && !rec.PrintAbort) ShowMsg(TranslateStr("Ошибка вывода на печать"), 2);
+      // The job's work file goes (or is put in place) before anything is told.
+      if (!printer.End() && !stopped)
+        failure = file.empty() ? TranslateStr("Ошибка вывода на печать")
+                               : PrintFileNotWritten(file, existed, SaveErrorText(printer.FileError()));
       TextPrint.NewPrinterPage = nullptr;
       TextPrint.AbortPrinterJob = nullptr;
+      if (stopped && !file.empty()) stopText += "\r\n" + PrintFileNotWritten(file, existed);
     } else {
-      ShowMsg(TranslateStr("Ошибка вывода на печать"), 2);
+      failure = TranslateStr("Ошибка вывода на печать");
     }
   }
   rec.PagesReady = false;
-  Ui().Status("");
+  if (!stopText.empty()) {
+    tell(stopText.substr(0, stopText.find('\r')));
+    ShowMsg(stopText, 4);
+  } else {
+    tell("");
+    if (!failure.empty()) ShowMsg(failure, 2);
+  }
   return printed;
 }

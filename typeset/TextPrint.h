@@ -137,7 +137,16 @@ class TTextPrinter {
   virtual bool CarriesText() const { return false; }
   // The file the job writes, as the print dialog named it (Windows-1251); empty for a printer.
   virtual std::string OutputFile() const { return {}; }
+  // Why the file of the job End ended could not be put in its place: the system's code (ENOSPC,
+  // EFBIG ...; EIO when the file came out cut and the system tells no more); 0 when it was put
+  // there, or the job writes no file.
+  virtual int FileError() const { return 0; }
 };
+
+// What a print to a file that did not end whole tells: "PDF-файл не записан: " + the file, the
+// reason on a line of its own (none when empty) and, when a file of that name was there before
+// the print, that it is left as it was.
+std::string PrintFileNotWritten(const std::string& file, bool existed, const std::string& reason = {});
 
 // The pages as a PDF file of Letter pages (the paper the grid assumes) at the given resolution;
 // the special set prints on A4.
@@ -177,6 +186,12 @@ bool PreparePrinter(TStrucRec& rec, TTextPrinter& printer);
 // The print command for the editor's text: no file or a binary file is refused with its warning;
 // a changed file asks to be saved (save writes it; No prints the text as edited); the page
 // selection of [DesignListPrint]; the printer's dialog for the copies; then the chosen pages,
-// each once per copy, with no new sheet after the last. The number of pages printed, -1 when
-// nothing was begun.
-int PrintEditorText(TStrucRec& rec, TTextPrinter& printer, const std::function<bool()>& save);
+// each once per copy, with no new sheet after the last. While it prints, status (unset: the UI
+// port's status line) tells "Число страниц: N; Печать страницы: k из K; остановить - Esc" after
+// each sheet (K the sheets of the job); Esc or "Прервать печать" (rec.PrintAbort) stops it
+// before the next sheet: the job is aborted (a printer that writes a file leaves no part of it,
+// and an earlier file of that name as it was), and the stop is told in the status and a box. A
+// file that could not be written whole is told with its reason; the status says nothing of a
+// print then. The number of sheets printed, -1 when nothing was begun.
+int PrintEditorText(TStrucRec& rec, TTextPrinter& printer, const std::function<bool()>& save,
+                    const std::function<void(const std::string&)>& status = {});

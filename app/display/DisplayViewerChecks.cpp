@@ -101,6 +101,17 @@ void SaveViewerPdf(const fs::path& pdf) {
 
 // The viewer's page (from 0) on the screen beside the page as the viewer drew it: the pixels of
 // the view that differ from the drawn page's, and the pixels of the page in view.
+// The editor's "Файл → Печать" chosen with the mouse.
+void ChooseEditorPrint() {
+  OpenFileMenu();
+  if (::testing::Test::HasFatalFailure()) return;
+  ASSERT_TRUE(ClickAt(OnGui([] {
+    QMenu* menu = FormShowFile2->hmFileMenu;
+    const QRect r = menu->actionGeometry(FormShowFile2->findChild<QAction*>(QStringLiteral("aPrnt")));
+    return QRect(menu->mapToGlobal(r.topLeft()), r.size());
+  })));
+}
+
 std::pair<int, int> PageOnTheScreen(int page) {
   const QRect view = OnGui([] { return GlobalRect(FormShowFileC->ScrollBox1->viewport()); });
   const QPoint origin = OnGui([] { return FormShowFileC->Image->mapToGlobal(QPoint(0, 0)); });
@@ -201,13 +212,8 @@ TEST_F(RealDisplay, ThePrintDialogProposesThePdfBesideTheDocument) {
   for (int time = 1; time <= 2; ++time) {
     SCOPED_TRACE("print " + std::to_string(time));
     OnGui([] { SpecPrinter().Printer().setOutputFileName(QString()); });
-    OpenFileMenu();
+    ChooseEditorPrint();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(ClickAt(OnGui([] {
-      QMenu* menu = FormShowFile2->hmFileMenu;
-      const QRect r = menu->actionGeometry(FormShowFile2->findChild<QAction*>(QStringLiteral("aPrnt")));
-      return QRect(menu->mapToGlobal(r.topLeft()), r.size());
-    })));
     std::string shown;
     const bool asked = Answer<QPrintDialog>([&](QPrintDialog* d) {
       if (auto* name = d->findChild<QLineEdit*>(QStringLiteral("filename"))) shown = name->text().toStdString();
@@ -218,6 +224,65 @@ TEST_F(RealDisplay, ThePrintDialogProposesThePdfBesideTheDocument) {
     EXPECT_EQ(shown, proposed);
     ASSERT_TRUE(WaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 5000));
   }
+}
+
+// The editor's "Печать" of a long text into an existing PDF file, Esc typed on the keyboard while
+// it prints: the editor's status panel tells the sheets as they go with the hint that Esc stops
+// them, the print stops, a box on the screen says so and that the file was not written, the
+// panel says it stopped, and the earlier file is as it was with nothing beside it.
+TEST_F(RealDisplay, TheEditorsPrintStopsOnEscKeepingTheEarlierFile) {
+  const fs::path folder = g_home / "print";
+  fs::create_directories(folder);
+  const fs::path file = folder / "long.txt";
+  {
+    std::string text;
+    for (int n = 1; n <= 120000; ++n) text += Lines({"Строка " + std::to_string(n) + " отчёта о поставках"});
+    ASSERT_TRUE(WriteBytes(file, text));
+  }
+  const fs::path pdf = folder / "long.pdf";
+  const std::string earlier = "%PDF-1.4 the earlier print\n";
+  ASSERT_TRUE(WriteBytes(pdf, earlier));
+  OpenInEditor(file);
+  if (HasFatalFailure()) return;
+  // The print dialog names the file; the program's own dialog comes back however the check ends.
+  struct DialogBack {
+    std::function<bool(QPrinter&)> dialog = OnGui([] { return PrintDialogSlot; });
+    ~DialogBack() {
+      OnGui([this] { PrintDialogSlot = dialog; });
+    }
+  } dialogBack;
+  OnGui([pdf] {
+    PrintDialogSlot = [pdf](QPrinter& printer) {
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(QString::fromStdString(pdf.string()));
+      return true;
+    };
+  });
+  ChooseEditorPrint();
+  if (HasFatalFailure()) return;
+  // The panel as the GUI reads it (WaitFor asks there), and as the check reads it.
+  const auto panelNow = [] { return FormShowFile2->PanelText(4); };
+  const auto panel = [&] { return OnGui(panelNow); };
+  const bool printing = WaitFor([&] { return panelNow().find("; Печать страницы: ") != std::string::npos; }, 30000);
+  if (!printing) KeepPicture("editorprint");
+  ASSERT_TRUE(printing) << "the print tells no sheets: " << Cp1251ToUtf8(panel());
+  EXPECT_NE(panel().find("; остановить - Esc"), std::string::npos) << Cp1251ToUtf8(panel());
+  ASSERT_TRUE(Xdo("key Escape"));
+  if (!WaitFor([] { return Modal<QMessageBox>() != nullptr && Modal<QMessageBox>()->isVisible(); }, 30000)) {
+    KeepPicture("editorprintnobox");
+    FAIL() << "no box after Esc";
+  }
+  const QString box = QString::fromStdString(AnswerMessage());
+  for (const std::string& said : {std::string("Процесс печати прерван по Esc"), "PDF-файл не записан: " + Cp1251Path(pdf),
+                                  std::string("(прежний файл оставлен без изменений)")})
+    EXPECT_TRUE(box.contains(ToQt(said))) << box.toStdString();
+  EXPECT_EQ(panel(), "Процесс печати прерван по Esc");
+  std::ifstream in(pdf, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), earlier);
+  std::vector<std::string> names;
+  for (const fs::directory_entry& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"long.pdf", "long.txt"}));
 }
 
 // A document typeset from the editor's menu: the page viewer shows the pages with their text,

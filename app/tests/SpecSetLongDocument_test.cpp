@@ -158,6 +158,126 @@ TEST_F(SpecSetLongDocument, TheContentsNamesThePagesTheHeadingsStandOn) {
   FAIL() << "no variant of the document moves headings of both kinds to a new page";
 }
 
+// What a reader opens from a PDF file: each named destination, outline entry and link of its
+// pages into the file (the page a link stands on, its rectangle), the page the place is on and
+// its top, in points from the page's top left corner; as pypdf reads them.
+struct PdfOpenedPlace {
+  std::string kind, name;  // "name" and "outline" with their names, "link" with its page
+  double linkTop = 0, linkBottom = 0;
+  int page = 0;
+  double top = 0;
+};
+std::vector<PdfOpenedPlace> PdfOpenedPlaces(const std::string& file) {
+  QProcess p;
+  p.start(QStringLiteral("/usr/bin/python3"),
+          {QStringLiteral("-c"),
+           QStringLiteral("import sys\nfrom pypdf import PdfReader\n"
+                          "r = PdfReader(sys.argv[1])\n"
+                          "height = float(r.pages[0].mediabox.height)\n"
+                          "def at(d):\n"
+                          "    return '%d %f' % (r.get_destination_page_number(d) + 1, height - float(d.top))\n"
+                          "for name, d in r.named_destinations.items():\n"
+                          "    print('name', name, 0, 0, at(d))\n"
+                          "for d in r.outline:\n"
+                          "    print('outline', d.title, 0, 0, at(d))\n"
+                          "for n, page in enumerate(r.pages):\n"
+                          "    for a in page.get('/Annots') or []:\n"
+                          "        a = a.get_object()\n"
+                          "        if '/Dest' not in a: continue\n"
+                          "        dest = a['/Dest']\n"
+                          "        x1, y1, x2, y2 = [float(v) for v in a['/Rect']]\n"
+                          "        print('link', n + 1, height - y2, height - y1, r.get_page_number(dest[0].get_object()) + 1,\n"
+                          "              height - float(dest[2]))\n"),
+           QString::fromStdString(Cp1251ToUtf8(file))});
+  p.waitForFinished(-1);
+  std::vector<PdfOpenedPlace> places;
+  std::istringstream in(p.readAllStandardOutput().toStdString());
+  PdfOpenedPlace place;
+  while (in >> place.kind >> place.name >> place.linkTop >> place.linkBottom >> place.page >> place.top) places.push_back(place);
+  return places;
+}
+
+// Every bookmark of a long report opens at the top of its heading as the page is drawn, within a
+// point: in the PDF its named destination, its outline entry and the contents' link to it, where
+// poppler finds the heading's words (pdftotext -bbox); in the viewer the contents' link clicked,
+// which scrolls the heading's top to the top of the window, where the PDF's page has it at the
+// viewer's scale. Headings of two levels, their bookmarks before them and inside them, over a
+// thirty-page report: a place that drifts with its distance from the top of the page shows.
+TEST_F(SpecSetLongDocument, EveryBookmarkOpensAtTheTopOfItsHeading) {
+  ASSERT_TRUE(WriteSpecSamplePicture(ProgramFile("схема.png")));
+  ASSERT_TRUE(WriteSpecSampleTable(ProgramFile("поставки.tbl"), 69));
+  const int chapters = 46;
+  const SpecSampleDocument doc = MakeSpecSampleDocument(chapters, "поставки.tbl", "схема.png", 5, 1);
+  Typeset(doc.Text);
+  WritePdf();
+  ASSERT_GE(pages, 28);
+  // Where each heading stands: the page and the top of the line that begins "Раздел" k.
+  struct Place {
+    int page = 0;
+    double top = 0;
+  };
+  std::map<std::string, Place> heading;
+  const std::vector<std::vector<SpecPdfWordLine>> words = SpecPdfWordLines(pdf);
+  ASSERT_EQ(words.size(), static_cast<size_t>(pages));
+  // The contents' lines ("k. Раздел k ... page"): the chapter a link beside them opens.
+  std::vector<std::pair<Place, std::string>> entries;
+  for (size_t p = 0; p < words.size(); ++p)
+    for (const SpecPdfWordLine& line : words[p]) {
+      // The contents' entries begin with their number: "k.Раздел".
+      const auto chapter =
+          std::find_if(line.begin(), line.end(), [](const SpecPdfWord& w) { return w.text.endsWith(QStringLiteral("Раздел")); });
+      if (chapter == line.end() || chapter + 1 == line.end()) continue;
+      const std::string name = "ch" + (chapter + 1)->text.toStdString();
+      if (chapter == line.begin() && chapter->text == QStringLiteral("Раздел"))
+        heading[name] = {static_cast<int>(p) + 1, line.front().top};
+      else
+        entries.push_back({{static_cast<int>(p) + 1, line.front().top}, name});
+    }
+  ASSERT_EQ(heading.size(), static_cast<size_t>(chapters));
+  std::map<std::string, int> opened;
+  for (const PdfOpenedPlace& place : PdfOpenedPlaces(pdf)) {
+    // The places of the pages' tops, which the page numbers' links open.
+    if (StartsWith(place.name, "Page#")) continue;
+    std::string name = place.name;
+    if (place.kind == "link") {
+      // The contents' line the link stands on.
+      name.clear();
+      for (const auto& [at, chapter] : entries)
+        if (at.page == std::stoi(place.name) && std::abs(at.top - place.linkTop) < 2) name = chapter;
+    }
+    SCOPED_TRACE(place.kind + " " + place.name + " -> " + name);
+    const auto h = heading.find(name);
+    ASSERT_NE(h, heading.end());
+    ++opened[place.kind];
+    EXPECT_EQ(place.page, h->second.page);
+    EXPECT_NEAR(place.top, h->second.top, 1.0);
+  }
+  EXPECT_EQ(opened, (std::map<std::string, int>{{"link", chapters}, {"name", chapters}, {"outline", chapters}}));
+
+  // The viewer: its contents' links clicked. A viewer row at the PDF's scale: the PDF's A4 page
+  // is the printed page, which holds the viewer's page at the printed page's scale.
+  const SpecSheetPlacement toViewer(595, 842, ViewerPage(1).top);
+  const double point = 842.0 / SpecPrinterPageHeight * SpecScaleY;  // points per viewer row
+  const SpecScreenValues& screen = SpecScreen();
+  int clicked = 0;
+  for (int i = 0; i < screen.Targets.Count(); ++i) {
+    const std::string target = screen.Targets[i];
+    if (!StartsWith(target, "bmark:")) continue;
+    const Place& h = heading.at(target.substr(6));
+    SCOPED_TRACE(target);
+    FormShowFileC->SetScrollTop(0);
+    const QPoint link((std::stoi(screen.Left[i]) + std::stoi(screen.Right[i])) / 2,
+                      (std::stoi(screen.Top[i]) + std::stoi(screen.Bottom[i])) / 2);
+    QTest::mouseClick(FormShowFileC->Image, Qt::LeftButton, {}, link);
+    const int row = FormShowFileC->ScrollTop() - SpecPageScrollTop(h.page);
+    // The last headings cannot scroll to the window's top: the image ends below them.
+    if (FormShowFileC->ScrollTop() < SpecLinkClickAction(target).ScrollTop) continue;
+    ++clicked;
+    EXPECT_NEAR(row * point, toViewer.ToViewer(h.top) * point, 1.0) << "row " << row;
+  }
+  EXPECT_GE(clicked, chapters - 6);
+}
+
 // ---- Headings ----
 
 // A heading's title with the centre mark "[ml]" (alone or beside a bookmark, on every level, run
@@ -808,6 +928,101 @@ TEST_F(SpecSetLongDocument, WordsOfALineSpreadOverTheFullWidthStandOverTheirLett
       EXPECT_NEAR(line.back().right, right, 3.0) << last.toStdString();
     }
     EXPECT_EQ(spreadLines, 2);
+  }
+}
+
+// "[fl]" at the start of a line and in its middle spreads that whole line over the full width, as
+// at its end: in the viewer, the PDF and the print the line holds every word, the blanks kept
+// between them (no two words glued), from the left edge of the text to its right edge and not
+// past it, and the PDF's and the print's words stand over their letters.
+TEST_F(SpecSetLongDocument, AFullWidthMarkAnywhereInALineSpreadsTheWholeLine) {
+  Typeset("[p]Отчёт описывает работу подразделения за прошедший период и сравнивает её с планом.[/p]\r\n"
+          "[pp][fl]Тег в начале строки по всей ширине[/p]\r\n"
+          "[p]Показатели собраны по всем складам и сведены в общие таблицы.[/p]\r\n"
+          "[pp]Конец строки [fl]по всей ширине\r\n"
+          "[p]Показатели собраны по всем складам и сведены в общие таблицы.[/p]\r\n");
+  WritePdf();
+  const std::string print = Print();
+  ASSERT_EQ(pages, 1);
+  const std::vector<std::vector<QString>> spread = {
+      {QStringLiteral("Тег"), QStringLiteral("в"), QStringLiteral("начале"), QStringLiteral("строки"), QStringLiteral("по"),
+       QStringLiteral("всей"), QStringLiteral("ширине")},
+      {QStringLiteral("Конец"), QStringLiteral("строки"), QStringLiteral("по"), QStringLiteral("всей"), QStringLiteral("ширине")}};
+  // The ink of a spread line: its words apart (gaps far wider than a blank between them), from
+  // the text's left edge to its right one (less than a blank short of it) and not past it.
+  const auto checkInk = [](const SpecPagePicture& page, int top, int bottom, size_t words) {
+    const int width = page.right - page.left;
+    const std::vector<int> c = SpecInkColumns(page, top, bottom, 10, width + 40);
+    ASSERT_FALSE(c.empty());
+    int gaps = 0;
+    for (size_t i = 1; i < c.size(); ++i) gaps += c[i] - c[i - 1] > width / 30;
+    EXPECT_EQ(gaps + 1, static_cast<int>(words)) << ::testing::PrintToString(c);
+    EXPECT_NEAR(c.front(), 0, 4);
+    EXPECT_LE(c.back(), width + 2);
+    EXPECT_GE(c.back(), width - 8);
+  };
+  {
+    SCOPED_TRACE("viewer");
+    const SpecPagePicture viewer = ViewerPage(1);
+    const std::vector<SpecInkLine> lines = SpecInkLines(viewer, viewer.top, viewer.bottom, 0, viewer.right - viewer.left);
+    ASSERT_EQ(lines.size(), 5u);
+    for (size_t k = 0; k < spread.size(); ++k) checkInk(viewer, lines[1 + 2 * k].top, lines[1 + 2 * k].bottom, spread[k].size());
+  }
+  int mx = 0, my = 0;
+  SpecPageMargins(72, 72, mx, my);
+  for (const std::string& file : {pdf, print}) {
+    SCOPED_TRACE(file == pdf ? "PDF" : "print");
+    const SpecPagePicture page = file == pdf ? PdfPage(1) : PrintedPage(print, 1);
+    const std::vector<std::vector<SpecPdfWordLine>> words = SpecPdfWordLines(file);
+    ASSERT_EQ(words.size(), 1u);
+    int found = 0;
+    for (const std::vector<QString>& expected : spread)
+      for (const SpecPdfWordLine& line : words.front()) {
+        if (line.front().text != expected.front()) continue;
+        ++found;
+        std::vector<QString> texts;
+        for (const SpecPdfWord& w : line) texts.push_back(w.text);
+        EXPECT_EQ(texts, expected);
+        EXPECT_NEAR(line.front().left, mx, 3.0);
+        EXPECT_NEAR(line.back().right, 595.0 - mx, 3.0);
+        // The lower part of the letters' band, which no letter of the lines beside reaches.
+        const double row = 96.0 / 72, third = (line.front().bottom - line.front().top) / 3;
+        checkInk(page, static_cast<int>((line.front().top + third) * row), static_cast<int>(line.front().bottom * row) - 1,
+                 expected.size());
+      }
+    EXPECT_EQ(found, 2);
+    int checked = 0;
+    EXPECT_EQ(SpecWordsOffTheirLetters(file, file == pdf ? "PDF" : "print", pages, checked), std::vector<std::string>{});
+  }
+}
+
+// The words of formulas reach the PDF's text as the page shows them: Greek letters and signs
+// outside Windows-1251, a sum's limits and the sum's term, a root's argument; each over its
+// letters, in the PDF and in the print.
+TEST_F(SpecSetLongDocument, TheLettersOfFormulasReachTheTextOfThePdf) {
+  Typeset("[p]Буквы [s]alpha + beta = Omega*inf[/s], сумма [s]Summa(x_i, i=1, n)[/s] и корень [s]Sqrt(2)[/s] "
+          "стоят в строке.[/p]\r\n");
+  WritePdf();
+  const std::string print = Print();
+  ASSERT_EQ(pages, 1);
+  for (const std::string& file : {pdf, print}) {
+    SCOPED_TRACE(file == pdf ? "PDF" : "print");
+    const std::vector<std::vector<SpecPdfWordLine>> words = SpecPdfWordLines(file);
+    ASSERT_EQ(words.size(), 1u);
+    QString text;
+    for (const SpecPdfWordLine& line : words.front())
+      for (const SpecPdfWord& w : line) text += w.text + QLatin1Char(' ');
+    for (const char16_t* shown : {u"Буквы", u"\u03B1", u"\u03B2", u"\u03A9", u"\u221E", u"\u2211", u"i=1", u"n",
+                                  u"xi", u"\u221A2", u"стоят"})
+      EXPECT_TRUE(text.contains(QString::fromUtf16(shown))) << QString::fromUtf16(shown).toStdString() << " in " << text.toStdString();
+    EXPECT_FALSE(text.contains(QLatin1Char('?'))) << text.toStdString();
+    // The sum's sign is drawn, not a letter: of it the band of the line's letters holds only the
+    // middle of its strokes, which the reading of the letters' ink does not measure it by.
+    int checked = 0;
+    std::vector<std::string> off = SpecWordsOffTheirLetters(file, file == pdf ? "PDF" : "print", pages, checked);
+    std::erase_if(off, [](const std::string& fault) { return fault.find("\xE2\x88\x91") != std::string::npos; });
+    EXPECT_EQ(off, std::vector<std::string>{});
+    EXPECT_GE(checked, 14);
   }
 }
 

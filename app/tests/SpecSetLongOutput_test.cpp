@@ -163,6 +163,24 @@ TEST_F(SpecSetLongOutput, WritingAPdfTellsItsPagesAndThatEscStopsIt) {
   EXPECT_EQ(Names(folder), names);
 }
 
+// The writing stopped by Esc says so in a box once its work file (beside the file, as large as
+// the pages written) has gone: nothing of it waits beside the file while the box does.
+TEST_F(SpecSetLongOutput, AWritingStoppedByEscTellsItOnceItsWorkFileHasGone) {
+  const std::string pdf = folder + "отчёт.pdf";
+  SaveAllSpecSetPagesAsPdf(pdf);
+  ASSERT_EQ(SpecPdfPageCount(pdf), kPages);
+  const std::vector<std::string> names = Names(folder);
+  SetUiPort(std::make_unique<TFolderAtBoxPort>(folder));
+  auto& port = dynamic_cast<TFolderAtBoxPort&>(TestUi());
+  TestUi().answers = {UiAnswer::Yes, UiAnswer::Yes};
+  TestUi().files.push_back(pdf);
+  TestUi().escAfter = 5;
+  FormShowFileC->tbSave->trigger();
+  EXPECT_EQ(TestUi().Texts("message"), std::vector<std::string>{"Процесс генерации прерван по Esc"});
+  EXPECT_EQ(port.seen, std::vector<std::vector<std::string>>{names});
+  EXPECT_EQ(Names(folder), names);
+}
+
 TEST_F(SpecSetLongOutput, APrintToAPdfFileStoppedByEscLeavesTheWholeOneAsItWas) {
   const std::string pdf = folder + "печать.pdf";
   Print(pdf);
@@ -178,7 +196,7 @@ TEST_F(SpecSetLongOutput, APrintToAPdfFileStoppedByEscLeavesTheWholeOneAsItWas) 
   TestUi().escAfter = 5;
   Print(pdf);
   EXPECT_EQ(TestUi().Texts("message"),
-            std::vector<std::string>{"Пороцесс генерации прерван по Esc\r\nPDF-файл не записан: " + pdf +
+            std::vector<std::string>{"Процесс генерации прерван по Esc\r\nPDF-файл не записан: " + pdf +
                                      "\r\n(прежний файл оставлен без изменений)"});
   EXPECT_EQ(port.seen, std::vector<std::vector<std::string>>{names});
   std::string now;
@@ -193,7 +211,7 @@ TEST_F(SpecSetLongOutput, APrintToAPdfFileStoppedByEscLeavesTheWholeOneAsItWas) 
   TestUi().escAfter = 5;
   Print(fresh);
   EXPECT_EQ(TestUi().Texts("message"),
-            std::vector<std::string>{"Пороцесс генерации прерван по Esc\r\nPDF-файл не записан: " + fresh});
+            std::vector<std::string>{"Процесс генерации прерван по Esc\r\nPDF-файл не записан: " + fresh});
   EXPECT_EQ(port.seen, std::vector<std::vector<std::string>>{names});
   EXPECT_FALSE(FileExists(fresh));
   EXPECT_EQ(Names(folder), names);

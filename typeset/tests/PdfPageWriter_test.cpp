@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -63,7 +64,7 @@ TEST_F(PdfPageWriterTest, PagesGoToTheFileAsTheyAreAddedAndReadersFindAll) {
   // line; a link to an address, to the named place on page 3, to the unnamed place of page 2 and
   // to a name no page carries.
   const std::vector<PdfWord> words{
-      {72, 100, 60, 14, "Привет "}, {150, 100, 40, 14, "мир,"}, {72, 130, 300, 10, "ab"}, {72, 160, 80, 20, "Ёлка №1"}};
+      {72, 100, 60, 14, u"Привет "}, {150, 100, 40, 14, u"мир,"}, {72, 130, 300, 10, u"ab"}, {72, 160, 80, 20, u"Ёлка №1"}};
   const std::vector<PdfLink> links{{72, 200, 150, 214, PdfLinkTo::Uri, "https://example.org/a?b=1&c=(2)", 0},
                                    {72, 220, 150, 234, PdfLinkTo::NamedPlace, "конец", 1},
                                    {72, 240, 150, 254, PdfLinkTo::Place, "2", 1},
@@ -141,12 +142,48 @@ TEST_F(PdfPageWriterTest, PagesGoToTheFileAsTheyAreAddedAndReadersFindAll) {
                       "named конец page3 top 442\n"));
 }
 
+// Words of characters Windows-1251 lacks (Greek letters, signs, ideographs, one beyond the first
+// plane), mixed with Cyrillic letters in one word, and more such characters than one copy of the
+// font can name: readers find each word with its characters over its box, and qpdf finds the
+// file whole.
+TEST_F(PdfPageWriterTest, CharactersBeyondWindows1251ReachTheReaders) {
+  const std::string pdf = dir + "знаки.pdf";
+  std::string bytes;
+  PdfPageWriter writer([&bytes](const char* d, size_t n) { return bytes.append(d, n), true; }, 595, 842);
+  ASSERT_TRUE(writer.Begin());
+  std::vector<PdfWord> words{{72, 100, 80, 14, u"\u03B1+\u03B2=\u03A9"}, {160, 100, 40, 14, u"\u221E"},
+                             {210, 100, 90, 14, u"корень\u221A2"}, {310, 100, 40, 14, u"\U0001D400x"}};
+  // Three hundred ideographs, twenty a word on lines of their own.
+  for (int k = 0; k < 15; ++k) {
+    std::u16string word;
+    for (int i = 0; i < 20; ++i) word += static_cast<char16_t>(0x4E00 + 20 * k + i);
+    words.push_back({72, 130.0 + 20 * k, 300, 14, word});
+  }
+  ASSERT_TRUE(writer.AddPage(Jpeg(496, 702, false), words, {}));
+  ASSERT_TRUE(writer.Finish());
+  ASSERT_TRUE(WriteFileAtomic(pdf, bytes));
+  std::string out;
+  EXPECT_EQ(RunProgram(QStringLiteral("qpdf"), {QStringLiteral("--check"), ToQt(pdf)}, out), 0) << out;
+  const QString html =
+      QString::fromStdString(ProgramOutput(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), ToQt(pdf), QStringLiteral("-")}));
+  // Each word with the left edge of its box.
+  std::vector<std::pair<QString, long>> found, expected;
+  for (qsizetype at = html.indexOf(QStringLiteral("<word ")); at >= 0; at = html.indexOf(QStringLiteral("<word "), at + 1)) {
+    const qsizetype open = html.indexOf(QLatin1Char('>'), at), close = html.indexOf(QStringLiteral("</word>"), at);
+    const qsizetype left = html.indexOf(QStringLiteral("xMin=\""), at) + 6;
+    found.emplace_back(html.mid(open + 1, close - open - 1),
+                       std::lround(html.mid(left, html.indexOf(QLatin1Char('"'), left) - left).toDouble()));
+  }
+  for (const PdfWord& w : words) expected.emplace_back(QString::fromStdU16String(w.Text), std::lround(w.Left));
+  EXPECT_EQ(found, expected);
+}
+
 // A sink that refuses at any point (the header, a page's picture or its words, the end) stops
 // the writing there: that call and every later one is false and nothing more goes to the sink.
 // So does a file grown to the largest size its table can name, and a picture that is no JPEG.
 TEST_F(PdfPageWriterTest, ARefusedWriteOrABadPictureStopsTheWriting) {
   const std::string picture = Jpeg(120, 170, false);
-  const std::vector<PdfWord> words{{10, 10, 50, 12, "слово"}};
+  const std::vector<PdfWord> words{{10, 10, 50, 12, u"слово"}};
   std::string whole;
   size_t begun = 0, paged = 0;
   {

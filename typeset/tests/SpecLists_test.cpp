@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/Fields.h"
 #include "foundation/FileIO.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/testing/TestSupport.h"
@@ -478,9 +479,24 @@ TEST_F(SpecLists, InsideMarkersHeaderBookmarksSkippedAndLeaderItems) {
   EXPECT_EQ(Laid(), (std::vector<std::string>{"[l](0:4156) ", "[lh](0) Оглавление", "[li](0)[sp](2)1.Раз",
                                               "[li](0)[sp](2)2.Два [r](0,\"сайт\") дальше", "[li](0)[sp](2)3.skipli",
                                               "[li](0)[sp](0). [fl]", "[/l]"}));
-  // The body line of the test font is 116 printer pixels high; the text starts at 496.
-  EXPECT_EQ(Items(SpecRun().SpecBookmarks), (std::vector<std::string>{"toc%496%1", "toc#1%612%1", "toc#2%728%1",
-                                                                      "toc#3%844%1", "toc#4%960%1", "Page#1%0%1"}));
+  // Each bookmark where its line is drawn (printer pixels: the viewer's rows at the printed
+  // page's scale): the header's at the text's top (496), each item a drawn line below the one
+  // before it, and the skipped item, which takes no room, where the line after it stands.
+  const TStringList& marks = SpecRun().SpecBookmarks;
+  ASSERT_EQ(marks.Count(), 6);
+  std::vector<std::string> names;
+  std::vector<int> ys;
+  for (int i = 0; i < marks.Count(); ++i) {
+    names.push_back(GetField(marks[i], "%", 1) + "%" + GetField(marks[i], "%", 3));
+    ys.push_back(std::stoi(GetField(marks[i], "%", 2)));
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"toc%1", "toc#1%1", "toc#2%1", "toc#3%1", "toc#4%1", "Page#1%1"}));
+  EXPECT_NEAR(ys[0], 496, SpecScaleY);
+  const int line = ys[1] - ys[0];
+  EXPECT_GT(line, 0);
+  EXPECT_NEAR(ys[2] - ys[1], line, 1);
+  EXPECT_NEAR(ys[3] - ys[2], line, 1);
+  EXPECT_EQ(ys[4], ys[3]);
   const SpecRunState& r = SpecRun();
   int linkLeft = 0, linkRight = 0;
   ASSERT_TRUE(ParseIntText(SpecLinkRectLeft[0], linkLeft) && ParseIntText(SpecLinkRectRight[0], linkRight));

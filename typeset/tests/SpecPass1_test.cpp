@@ -341,7 +341,7 @@ TEST_F(SpecPass1, EscStopsAtTheLineOfTheCheck) {
   EXPECT_TRUE(SpecRun().StoppedByEsc);
   EXPECT_EQ(Lines(), (std::vector<std::string>{"строка 0", "строка 1"}));
   EXPECT_EQ(TestUi().Texts("message"),
-            (std::vector<std::string>{"Пороцесс генерации прерван по Esc", ErrorPrefix + "строка 1"}));
+            (std::vector<std::string>{"Процесс генерации прерван по Esc", ErrorPrefix + "строка 1"}));
   ExpectConsistentLists();
   // Esc in a window of the run (the parameters window) raises the shared flag: the pass stops too.
   TestUi().ResetEsc();
@@ -350,7 +350,7 @@ TEST_F(SpecPass1, EscStopsAtTheLineOfTheCheck) {
   ASSERT_FALSE(Typeset(text));
   ::SpecSetAbort = false;
   EXPECT_TRUE(SpecRun().StoppedByEsc);
-  EXPECT_EQ(TestUi().Texts("message").front(), "Пороцесс генерации прерван по Esc");
+  EXPECT_EQ(TestUi().Texts("message").front(), "Процесс генерации прерван по Esc");
   // Events are let through on a time basis: a long document asks far fewer times than it has lines.
   SpecEventIntervalMs = 50;
   TestUi().ResetEsc();

@@ -489,7 +489,7 @@ TEST_F(SpecPass2, EscStopsThePassAndKeepsWhatWasDrawn) {
   };
   GenerateSpecSet(SourcePath());
   SpecShowPages = nullptr;
-  EXPECT_EQ(TestUi().Texts("message"), std::vector<std::string>{"Пороцесс генерации прерван по Esc"});
+  EXPECT_EQ(TestUi().Texts("message"), std::vector<std::string>{"Процесс генерации прерван по Esc"});
   const SpecRunState& r = SpecRun();
   EXPECT_EQ(r.ImagePageCount, 3);
   EXPECT_EQ(SpecViewerPages().Slots(), 4);
