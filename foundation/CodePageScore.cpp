@@ -203,8 +203,10 @@ using BoxRoles = std::array<std::uint8_t, 256>;
 std::uint8_t RoleOf(char16_t u) {
   if (!IsBoxDrawing(u)) return 0;
   switch (u) {
-    case 0x2500: case 0x2550:  // ─ ═
+    case 0x2500: case 0x2550: case 0x2580: case 0x2584:  // ─ ═ ▀ ▄
       return Box | Horizontal;
+    case 0x2588:  // █, a frame of blocks' every corner
+      return Box | OpensRight | OpensLeft | TopLeft | TopRight | BottomLeft | BottomRight;
     case 0x250C: case 0x2552: case 0x2553: case 0x2554:  // ┌ ╒ ╓ ╔
       return Box | OpensRight | TopLeft;
     case 0x2514: case 0x2558: case 0x2559: case 0x255A:  // └ ╘ ╙ ╚
@@ -233,8 +235,9 @@ const BoxRoles& RolesOf(CyrPage page) {
 }
 
 // How a line is drawn in a code page: no border; a border that tells a frame by itself; the top or
-// the bottom border of a frame one column wide, which tell one only together.
-enum BorderKind { NoBorder, FrameBorder, TopBorder, BottomBorder };
+// the bottom border of a frame one column wide, which tell one only together (of blocks, "█▀█" and
+// "█▄█", either); a rule of KOI8-R's "═", which may be Windows-1251's no-break spaces.
+enum BorderKind { NoBorder, FrameBorder, TopBorder, BottomBorder, TopOrBottomBorder, NoBreakSpaceRule };
 
 struct LineRoles {
   const BoxRoles& roles;
@@ -269,20 +272,21 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 // The border a whole line (without the blanks around it) draws in a code page: a text that begins
 // and ends as a border (EndsAsBorder), box drawing alone from a corner or tee to another with two
 // horizontal lines between (one in a top or bottom border), or a rule of five or more of one
-// horizontal line. A rule of KOI8-R's "═" is left out: its byte is the no-break space
-// of Windows-1251.
+// horizontal line (of KOI8-R's "═" a NoBreakSpaceRule: its byte is the no-break space of
+// Windows-1251).
 BorderKind WholeLineBorder(std::string_view line, CyrPage page, LineRoles role) {
   const size_t n = line.size();
   if (n < 3 || !(role(line[0]) & (OpensRight | Horizontal))) return NoBorder;
   if (n >= 5 && (role(line[0]) & Horizontal) && line.find_first_not_of(line[0]) == std::string_view::npos)
-    return page == CyrPage::Koi && CyrPageChar(page, static_cast<unsigned char>(line[0])) == 0x2550 ? NoBorder
+    return page == CyrPage::Koi && CyrPageChar(page, static_cast<unsigned char>(line[0])) == 0x2550 ? NoBreakSpaceRule
                                                                                                     : FrameBorder;
   if (EndsAsBorder(line, role)) return FrameBorder;
   const int horizontals = BoxDrawingBorder(line, role);
   if (horizontals >= 2) return FrameBorder;
   if (horizontals == 1) {
-    if ((role(line[0]) & TopLeft) && (role(line[n - 1]) & TopRight)) return TopBorder;
-    if ((role(line[0]) & BottomLeft) && (role(line[n - 1]) & BottomRight)) return BottomBorder;
+    const bool top = (role(line[0]) & TopLeft) && (role(line[n - 1]) & TopRight);
+    const bool bottom = (role(line[0]) & BottomLeft) && (role(line[n - 1]) & BottomRight);
+    return top && bottom ? TopOrBottomBorder : top ? TopBorder : bottom ? BottomBorder : NoBorder;
   }
   return NoBorder;
 }
@@ -329,6 +333,8 @@ TFramedPages FindFramedPages(const std::string& bytes) {
         case FrameBorder: *frames[k] = true; break;
         case TopBorder: top[k] = true; break;
         case BottomBorder: *frames[k] = *frames[k] || top[k]; break;
+        case TopOrBottomBorder: *frames[k] = *frames[k] || top[k]; top[k] = true; break;
+        case NoBreakSpaceRule: framed.KoiRule = true; break;
         case NoBorder: wordsToSee = true; break;
       }
     }

@@ -449,12 +449,17 @@ int DetectCodePageOfText(const std::string& bytes) {
   // A frame's box drawing would read as the capitals and quotes of Windows-1251 ("╔════╗" of 866
   // as "ЙННННН»"): a framed text is read by its letters alone, and where they tell another code
   // page than its frame, nothing tells.
+  // A line of KOI8-R's "═" alone is a line of Windows-1251's no-break spaces too: a text ruled by
+  // it alone is read as either of the two its letters tell.
   const TFramedPages framed = FindFramedPages(bytes);
   if (framed.Dos && framed.Koi) return CodePageUndecided;
-  const int framedIn = framed.Dos ? CodePageDos : framed.Koi ? CodePageKoi : CodePageWin;
+  const int framedIn = framed.Dos                   ? CodePageDos
+                       : framed.Koi || framed.KoiRule ? CodePageKoi
+                                                      : CodePageWin;
   const TCodePageScores score = ScoreCodePages(bytes, framedIn);
   if (score.Letters < kFewLettersToScore) return CodePageUndecided;
-  return framedIn != CodePageWin && score.Verdict != framedIn ? CodePageUndecided : score.Verdict;
+  const bool either = framedIn == CodePageKoi && !framed.Koi && score.Verdict == CodePageWin;
+  return framedIn != CodePageWin && score.Verdict != framedIn && !either ? CodePageUndecided : score.Verdict;
 }
 
 int DetectFileCodePage(std::istream& textFile) {

@@ -185,9 +185,12 @@ TCodePageScores ScoreCodePages(const std::string& bytes, int framedIn = CodePage
 // The code pages whose box drawing frames a text: it has a line drawn in that code page as a
 // border of a frame or a table (a corner or tee and two of one horizontal line at each end; box
 // drawing alone from corner to corner with two horizontal lines, or with one where a top border
-// is followed by a bottom one) or as a rule (five or more of one horizontal line alone).
+// is followed by a bottom one) or as a rule (five or more of one horizontal line alone). The
+// horizontal lines are "─" and "═" and the half blocks "▀" and "▄"; a full block "█" is a corner
+// of any kind. A rule of KOI8-R's "═" is its own mark, KoiRule: its byte is the no-break space of
+// Windows-1251, and a line of them is a rule of a KOI8-R text or the blanks of a Windows-1251 one.
 struct TFramedPages {
-  bool Dos = false, Koi = false;
+  bool Dos = false, Koi = false, KoiRule = false;
 };
 TFramedPages FindFramedPages(const std::string& bytes);
 
@@ -202,7 +205,8 @@ bool IsUtf8Text(const std::string& bytes);
 // score decides where it tells its reading clearly (enough letters and the lead their number
 // asks); elsewhere the verdict is CodePageUndecided: nothing tells, and a conversion leaves the
 // file as it is. Box drawing is never read as letters: a text framed in 866 or KOI8-R is scored
-// by its letters alone and is in that code page where they tell it, else undecided. The line counts
+// by its letters alone and is in that code page where they tell it (one ruled by KOI8-R's "═"
+// alone in KOI8-R or Windows-1251), else undecided. The line counts
 // neither decide nor veto: on a word or a line they guess (they take a third of one-line KOI8-R
 // texts for Windows-1251, a Windows-1251 line of capitals for KOI8-R), and wherever they gainsay a
 // clear score of Russian dictionary words, they are the ones that are wrong.

@@ -190,15 +190,18 @@ TEST_F(WordTexts, LinesAndTextsOfAFewLinesAreAllRead) {
 
 // A frame's or table's lines in one style: the corners (top left, top right, bottom left, bottom
 // right), the outer horizontal and vertical, the top and bottom tees, an inner border's ends, its
-// horizontal and crossing, the inner vertical.
+// horizontal and crossing, the inner vertical; and the bottom border's horizontal where it is
+// another (a frame of blocks).
 struct FrameStyle {
+  enum FramePart { TL, TR, BL, BR, H, V, TT, BT, SL, SR, SH, X, IV, BH };
   const char16_t* chars;
-  QChar At(int k) const { return QChar(chars[k]); }
+  QChar At(int k) const { return QChar(k == BH && !chars[BH] ? chars[H] : chars[k]); }
 };
+using enum FrameStyle::FramePart;
 const FrameStyle kFrameStyles[] = {
-    {u"┌┐└┘─│┬┴├┤─┼│"}, {u"╔╗╚╝═║╦╩╠╣═╬║"}, {u"╔╗╚╝═║╤╧╟╢─┼│"}, {u"╓╖╙╜─║╥╨╟╢─╫║"}, {u"╒╕╘╛═│╤╧╞╡═╪│"},
+    {u"┌┐└┘─│┬┴├┤─┼│"}, {u"╔╗╚╝═║╦╩╠╣═╬║"}, {u"╔╗╚╝═║╤╧╟╢─┼│"},
+    {u"╓╖╙╜─║╥╨╟╢─╫║"}, {u"╒╕╘╛═│╤╧╞╡═╪│"}, {u"████▀█▀▄██▀▀▌▄"},
 };
-enum FramePart { TL, TR, BL, BR, H, V, TT, BT, SL, SR, SH, X, IV };
 
 struct TextKindTally {
   Tally tally;
@@ -258,7 +261,24 @@ class OtherTexts : public WordTexts {
       lines << line + st.At(V);
       if (header && r == 0 && rows > 1) lines << border(st.At(SL), st.At(SH), st.At(X), st.At(SR));
     }
-    lines << border(st.At(BL), st.At(H), st.At(BT), st.At(BR));
+    lines << border(st.At(BL), st.At(BH), st.At(BT), st.At(BR));
+    return lines;
+  }
+  // A form ruled by whole lines of "═" or "─" (no corners): a title, the header and the rows of
+  // cells parted by blanks.
+  QStringList Ruled(const std::vector<int>& widths, int rows, const std::function<QString(int)>& fill) {
+    int length = 0;
+    for (int w : widths) length += w + 2;
+    const QString outer(std::max(length, 5), Between(0, 1) ? QChar(u'═') : QChar(u'─'));
+    const QString inner(outer.size(), Between(0, 1) ? QChar(u'─') : outer[0]);
+    QStringList lines{outer, QStringLiteral(" ") + Phrase(Between(1, 4)).toUpper(), inner};
+    for (int r = 0; r < rows; ++r) {
+      QString line;
+      for (int w : widths) line += QStringLiteral("  ") + fill(w);
+      lines << line;
+      if (r == 0 && rows > 1) lines << inner;
+    }
+    lines << outer;
     return lines;
   }
   QString Framed(int kind) {
@@ -276,9 +296,10 @@ class OtherTexts : public WordTexts {
       lines = Table(st, widths, Between(0, 2), false, title, [&](int w) -> QString { return Cell(w); });
       if (Between(0, 1)) lines.insert(Between(0, 1) ? 0 : lines.size(), Phrase(Between(1, 3)));
       else if (Between(0, 1)) lines[Between(0, static_cast<int>(lines.size()) - 1)] += QStringLiteral("  ") + Phrase(Between(1, 3));
-    } else {  // a form of many rows, a header and lines of text around it
-      lines = Table(st, widths, Between(5, 30), Between(0, 1), Between(0, 1) ? QString() : Word(),
-                    [&](int w) -> QString { return Cell(w); });
+    } else {  // a form of many rows, framed or ruled, a header and lines of text around it
+      const auto cell = [&](int w) -> QString { return Cell(w); };
+      lines = Between(0, 2) ? Table(st, widths, Between(5, 30), Between(0, 1), Between(0, 1) ? QString() : Word(), cell)
+                            : Ruled(widths, Between(3, 30), cell);
       for (int n = Between(0, 3); n > 0; --n) lines.insert(Between(0, 1) ? 0 : lines.size(), Phrase(Between(2, 8)));
     }
     const QString end = Between(0, 1) ? QStringLiteral("\r\n") : QStringLiteral("\n");
@@ -300,7 +321,7 @@ class OtherTexts : public WordTexts {
 };
 
 // Frames and tables of box drawing in 866 and KOI8-R: frames alone, frames with a few words and
-// forms of many rows. The box drawing is never read as letters, so no text is taken for another
+// forms of many rows, framed or ruled, of lines and of blocks. The box drawing is never read as letters, so no text is taken for another
 // code page; a form whose letters tell its code page is read.
 TEST_F(OtherTexts, FramedTextsAreNeverReadAsAnotherCodePage) {
   const char* const kinds[] = {"frames alone", "frames with a few words", "forms"};
@@ -330,12 +351,15 @@ TEST_F(OtherTexts, Utf8TextsOfEveryLengthAreNoneOfTheThree) {
 }
 
 // Windows-1251 texts full of quotes, dashes and number signs (the bytes of KOI8-R's box drawing
-// and of 866's letters): read as Windows-1251 or left as they are, and the longer ones read.
+// and of 866's letters), some with a line of no-break spaces (KOI8-R's "═"): read as Windows-1251
+// or left as they are, and the longer ones read.
 TEST_F(OtherTexts, Windows1251TextsWithQuotesAndDashesAreNeverReadAsAnother) {
   TextKindTally shortTexts, longTexts;
   for (int i = 0; i < 4000; ++i) {
     const bool isLong = i % 2;
-    JudgeIn(Typographic(isLong ? Between(4, 12) : 1), "CP1251", CodePageWin, isLong ? longTexts : shortTexts);
+    QString text = Typographic(isLong ? Between(4, 12) : 1);
+    if (i % 4 >= 2) text.insert(0, QString(Between(5, 40), QChar(0xA0)) + QStringLiteral("\r\n"));
+    JudgeIn(text, "CP1251", CodePageWin, isLong ? longTexts : shortTexts);
   }
   ExpectNoneWrong(shortTexts, "short texts");
   ExpectNoneWrong(longTexts, "long texts");
