@@ -435,6 +435,20 @@ TEST_F(CodeConversionReplay, AutoReadsFramedFormsInTheirOwnCodePageAndLeavesUtf8
        u"│ Тетрадь      │   40 │\r\n"
        u"└──────────────┴──────┘",
        nullptr},
+      {"koi-ruled.txt", "KOI8-R",
+       u"═══════════════════════\r\n"
+       u" ПРАЙС-ЛИСТ 7\r\n"
+       u"═══════════════════════\r\n"
+       u" Ручка шариковая    15\r\n"
+       u" Тетрадь в клетку   40\r\n"
+       u"═══════════════════════",
+       nullptr},
+      {"dos-blocks.txt", "CP866",
+       u"█▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀█\r\n"
+       u"█ Каталоги Самарской области █\r\n"
+       u"█ на складе, № 12            █\r\n"
+       u"█▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄█",
+       nullptr},
       {"dos-frame.txt", "CP866", u"╔═════╗\r\n╚═════╝", kUndecided},
       {"koi-frame.txt", "KOI8-R", u"╔═════════╗\r\n║ Итог    ║\r\n╚═════════╝", kUndecided},
       {"utf8.txt", "UTF-8", u"Мы получили «каталоги» — все три.\r\nСамарская область, № 5.", kUtf8},
