@@ -1,12 +1,15 @@
 // The whole-text score of the three Cyrillic readings of a text: how well each reading's letters
 // follow the letter pairs of Russian (the table of RussianLetterPairs.inc), with a charge for
 // bytes above 127 that are no letter in that reading and for a capital letter inside a word after
-// a small one.
+// a small one. Beside it, what the score does not weigh: the borders of box drawing a text of code
+// page 866 or KOI8-R is framed by, and a UTF-8 text.
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <string_view>
 
 #include "foundation/CodeTables.h"
 
@@ -21,9 +24,10 @@ constexpr std::uint32_t kPairCounts[kSymbols][kSymbols] = {
 #include "foundation/RussianLetterPairs.inc"
 };
 
-// A byte of a reading: a letter (0..31, with its case), a sign between words, or a byte that
-// text in this code page does not hold.
-enum ByteKind : std::uint8_t { Letter, Sign, Foreign };
+// A byte of a reading: a letter (0..31, with its case), a sign between words, a byte that text in
+// this code page does not hold, or one that parts words at no cost (the box drawing of a framed
+// text's code page, in every reading).
+enum ByteKind : std::uint8_t { Letter, Sign, Foreign, Blank };
 struct ByteClass {
   ByteKind kind = Sign;
   std::uint8_t letter = 0;
@@ -83,8 +87,16 @@ Reading MakeReading(const TCodeTable& toWin, bool (*isLetter)(unsigned), bool (*
   return r;
 }
 
-const std::array<Reading, 3>& Readings() {
-  static const std::array<Reading, 3> readings = {
+// Box drawing and blocks (U+2500 to U+259F).
+bool IsBoxDrawing(char16_t u) { return u >= 0x2500 && u <= 0x259F; }
+bool IsBoxByte(CyrPage page, unsigned b) { return b >= 128 && IsBoxDrawing(CyrPageChar(page, static_cast<unsigned char>(b))); }
+
+using Readings3 = std::array<Reading, 3>;
+
+// The readings of Windows-1251, 866 and KOI8-R; with framedIn 866 or KOI8-R, that code page's box
+// drawing is a blank in all three.
+Readings3 MakeReadings(int framedIn) {
+  Readings3 readings = {
       MakeReading(TabIdentity, [](unsigned b) { return b >= 0xC0 || b == 0xA8 || b == 0xB8; }, WinSign),
       MakeReading(TabDosWin, [](unsigned b) { return (b >= 0x80 && b <= 0xAF) || (b >= 0xE0 && b <= 0xF1); },
                   // № nbsp ° ∙ ·
@@ -93,7 +105,19 @@ const std::array<Reading, 3>& Readings() {
                   // nbsp ° · ©
                   [](unsigned b) { return b == 0x9A || b == 0x9C || b == 0x9E || b == 0xBF; }),
   };
+  if (framedIn == CodePageDos || framedIn == CodePageKoi) {
+    const CyrPage page = framedIn == CodePageDos ? CyrPage::Dos : CyrPage::Koi;
+    for (Reading& r : readings)
+      for (unsigned b = 128; b < 256; ++b)
+        if (IsBoxByte(page, b)) r[b] = ByteClass{Blank, 0, false};
+  }
   return readings;
+}
+
+const Readings3& Readings(int framedIn) {
+  static const Readings3 plain = MakeReadings(CodePageWin), dos = MakeReadings(CodePageDos),
+                         koi = MakeReadings(CodePageKoi);
+  return framedIn == CodePageDos ? dos : framedIn == CodePageKoi ? koi : plain;
 }
 
 // A byte no text in this code page holds costs as much as a rare letter pair. A sign above 127
@@ -121,7 +145,7 @@ double Score(const std::string& bytes, const Reading& reading, int& letters) {
         ++letters;
         if (c.upper && prevLower) score += kCaseCost;
         prevLower = !c.upper;
-      } else {
+      } else if (c.kind != Blank) {
         score += c.kind == Foreign ? kForeignCost : kSignCost;
       }
     }
@@ -139,9 +163,9 @@ double Score(const std::string& bytes, const Reading& reading, int& letters) {
 
 double CodePageScoreMargin(int letters) { return std::max(kCodePageScoreMargin, 36.0 - 1.25 * letters); }
 
-TCodePageScores ScoreCodePages(const std::string& bytes) {
+TCodePageScores ScoreCodePages(const std::string& bytes, int framedIn) {
   TCodePageScores s;
-  const auto& r = Readings();
+  const auto& r = Readings(framedIn);
   int letters[3];
   s.Win = Score(bytes, r[0], letters[0]);
   s.Dos = Score(bytes, r[1], letters[1]);
@@ -155,4 +179,219 @@ TCodePageScores ScoreCodePages(const std::string& bytes) {
   if (best - second >= CodePageScoreMargin(s.Letters))
     s.Verdict = at == 0 ? CodePageWin : at == 1 ? CodePageDos : CodePageKoi;
   return s;
+}
+
+// ---- What the score does not weigh ----
+
+namespace {
+
+// What a byte of box drawing is in a frame's border: a horizontal line (─ ═); a corner or tee
+// that opens to the right only (a border's left end) or to the left only (its right end); the
+// corners of a top and a bottom border.
+enum BoxRole : std::uint8_t {
+  Box = 1,
+  Horizontal = 2,
+  OpensRight = 4,
+  OpensLeft = 8,
+  TopLeft = 16,
+  TopRight = 32,
+  BottomLeft = 64,
+  BottomRight = 128,
+};
+using BoxRoles = std::array<std::uint8_t, 256>;
+
+std::uint8_t RoleOf(char16_t u) {
+  if (!IsBoxDrawing(u)) return 0;
+  switch (u) {
+    case 0x2500: case 0x2550: case 0x2580: case 0x2584:  // ─ ═ ▀ ▄
+      return Box | Horizontal;
+    case 0x2588:  // █, a frame of blocks' every corner
+      return Box | OpensRight | OpensLeft | TopLeft | TopRight | BottomLeft | BottomRight;
+    case 0x250C: case 0x2552: case 0x2553: case 0x2554:  // ┌ ╒ ╓ ╔
+      return Box | OpensRight | TopLeft;
+    case 0x2514: case 0x2558: case 0x2559: case 0x255A:  // └ ╘ ╙ ╚
+      return Box | OpensRight | BottomLeft;
+    case 0x251C: case 0x255E: case 0x255F: case 0x2560:  // ├ ╞ ╟ ╠
+      return Box | OpensRight;
+    case 0x2510: case 0x2555: case 0x2556: case 0x2557:  // ┐ ╕ ╖ ╗
+      return Box | OpensLeft | TopRight;
+    case 0x2518: case 0x255B: case 0x255C: case 0x255D:  // ┘ ╛ ╜ ╝
+      return Box | OpensLeft | BottomRight;
+    case 0x2524: case 0x2561: case 0x2562: case 0x2563:  // ┤ ╡ ╢ ╣
+      return Box | OpensLeft;
+    default:
+      return Box;
+  }
+}
+
+const BoxRoles& RolesOf(CyrPage page) {
+  static const auto make = [](CyrPage p) {
+    BoxRoles roles{};
+    for (unsigned b = 128; b < 256; ++b) roles[b] = RoleOf(CyrPageChar(p, static_cast<unsigned char>(b)));
+    return roles;
+  };
+  static const BoxRoles dos = make(CyrPage::Dos), koi = make(CyrPage::Koi);
+  return page == CyrPage::Dos ? dos : koi;
+}
+
+// How a line is drawn in a code page: no border; a border that tells a frame by itself; the top or
+// the bottom border of a frame one column wide, which tell one only together (of blocks, "█▀█" and
+// "█▄█", either); a rule of KOI8-R's "═", which may be Windows-1251's no-break spaces.
+enum BorderKind { NoBorder, FrameBorder, TopBorder, BottomBorder, TopOrBottomBorder, NoBreakSpaceRule };
+
+struct LineRoles {
+  const BoxRoles& roles;
+  std::uint8_t operator()(char c) const { return roles[static_cast<unsigned char>(c)]; }
+};
+
+// A corner or tee opening to the right and two of one horizontal line at the start of text, two
+// of one and a corner or tee opening to the left at its end: a border, whatever is between (a
+// title, the tees of cells).
+bool EndsAsBorder(std::string_view text, LineRoles role) {
+  const size_t n = text.size();
+  return n >= 4 && (role(text[0]) & OpensRight) && (role(text[1]) & Horizontal) && text[2] == text[1] &&
+         (role(text[n - 2]) & Horizontal) && text[n - 3] == text[n - 2] && (role(text[n - 1]) & OpensLeft);
+}
+
+// The horizontal lines of text if it is box drawing alone from a corner or tee opening to the
+// right to one opening to the left; else -1.
+int BoxDrawingBorder(std::string_view text, LineRoles role) {
+  const size_t n = text.size();
+  if (n < 3 || !(role(text[0]) & OpensRight) || !(role(text[n - 1]) & OpensLeft)) return -1;
+  int horizontals = 0;
+  for (char c : text) {
+    const std::uint8_t r = role(c);
+    if (!(r & Box)) return -1;
+    horizontals += (r & Horizontal) != 0;
+  }
+  return horizontals;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// The border a whole line (without the blanks around it) draws in a code page: a text that begins
+// and ends as a border (EndsAsBorder), box drawing alone from a corner or tee to another with two
+// horizontal lines between (one in a top or bottom border), or a rule of five or more of one
+// horizontal line (of KOI8-R's "═" a NoBreakSpaceRule: its byte is the no-break space of
+// Windows-1251).
+BorderKind WholeLineBorder(std::string_view line, CyrPage page, LineRoles role) {
+  const size_t n = line.size();
+  if (n < 3 || !(role(line[0]) & (OpensRight | Horizontal))) return NoBorder;
+  if (n >= 5 && (role(line[0]) & Horizontal) && line.find_first_not_of(line[0]) == std::string_view::npos)
+    return page == CyrPage::Koi && CyrPageChar(page, static_cast<unsigned char>(line[0])) == 0x2550 ? NoBreakSpaceRule
+                                                                                                    : FrameBorder;
+  if (EndsAsBorder(line, role)) return FrameBorder;
+  const int horizontals = BoxDrawingBorder(line, role);
+  if (horizontals >= 2) return FrameBorder;
+  if (horizontals == 1) {
+    const bool top = (role(line[0]) & TopLeft) && (role(line[n - 1]) & TopRight);
+    const bool bottom = (role(line[0]) & BottomLeft) && (role(line[n - 1]) & BottomRight);
+    return top && bottom ? TopOrBottomBorder : top ? TopBorder : bottom ? BottomBorder : NoBorder;
+  }
+  return NoBorder;
+}
+
+// A frame beside words on its line: a word that begins and ends as a border, or one of box drawing
+// alone with three horizontal lines.
+bool WordIsBorder(std::string_view word, LineRoles role) {
+  return (role(word[0]) & OpensRight) && (EndsAsBorder(word, role) || BoxDrawingBorder(word, role) >= 3);
+}
+
+// The signs beside the letters of a Russian text: those of Latin-1 (nbsp « » ° § ©, × ÷), general
+// punctuation (dashes, quotes, …), €, ₽, letter-like signs (№ ™), arrows, mathematical signs, box
+// drawing, blocks and shapes, and the byte-order mark.
+bool UsualSign(char32_t u) {
+  return (u >= 0xA0 && u <= 0xBF) || u == 0xD7 || u == 0xF7 || (u >= 0x2000 && u <= 0x206F) || u == 0x20AC ||
+         u == 0x20BD || (u >= 0x2100 && u <= 0x22FF) || (u >= 0x2500 && u <= 0x25FF) || u == 0xFEFF;
+}
+
+}  // namespace
+
+// The bytes of a border make no Russian text in another of the three code pages: in Windows-1251
+// a border of 866 is capitals and signs that begin as "ИНН" or "ЪДД" and end as "НН»" or "Дї"; the
+// letters of a 866 text make a KOI8-R border only as a word of "а" to "п" with several "а"
+// ("ладан" alone on its line is one).
+TFramedPages FindFramedPages(const std::string& bytes) {
+  TFramedPages framed;
+  const CyrPage pages[2] = {CyrPage::Dos, CyrPage::Koi};
+  const LineRoles roles[2] = {LineRoles{RolesOf(CyrPage::Dos)}, LineRoles{RolesOf(CyrPage::Koi)}};
+  bool* const frames[2] = {&framed.Dos, &framed.Koi};
+  bool top[2] = {false, false};
+  const char* const data = bytes.data();
+  size_t start = 0;
+  while (start < bytes.size() && !(framed.Dos && framed.Koi)) {
+    const void* lf = std::memchr(data + start, '\n', bytes.size() - start);
+    const size_t end = lf ? static_cast<size_t>(static_cast<const char*>(lf) - data) : bytes.size();
+    std::string_view line(data + start, end - start);
+    start = end + 1;
+    while (!line.empty() && IsBlank(line.front())) line.remove_prefix(1);
+    while (!line.empty() && IsBlank(line.back())) line.remove_suffix(1);
+    if (line.empty()) continue;
+    bool wordsToSee = false;
+    for (int k = 0; k < 2; ++k) {
+      switch (WholeLineBorder(line, pages[k], roles[k])) {
+        case FrameBorder: *frames[k] = true; break;
+        case TopBorder: top[k] = true; break;
+        case BottomBorder: *frames[k] = *frames[k] || top[k]; break;
+        case TopOrBottomBorder: *frames[k] = *frames[k] || top[k]; top[k] = true; break;
+        case NoBreakSpaceRule: framed.KoiRule = true; break;
+        case NoBorder: wordsToSee = true; break;
+      }
+    }
+    if (!wordsToSee) continue;
+    for (size_t from = 0; from < line.size();) {
+      size_t to = from;
+      while (to < line.size() && !IsBlank(line[to])) ++to;
+      const std::string_view word = line.substr(from, to - from);
+      for (int k = 0; k < 2; ++k) *frames[k] = *frames[k] || WordIsBorder(word, roles[k]);
+      while (to < line.size() && IsBlank(line[to])) ++to;
+      from = to;
+    }
+  }
+  return framed;
+}
+
+bool IsUtf8Text(const std::string& bytes) {
+  bool any = false, russianSeen = false, usual = true;
+  const size_t n = bytes.size();
+  for (size_t i = 0; i < n;) {
+    const unsigned b = static_cast<unsigned char>(bytes[i]);
+    if (b < 0x80) {
+      ++i;
+      continue;
+    }
+    // The length of the sequence, its first bits, and the bounds of its second byte that keep it
+    // the shortest form of a character of U+0000 to U+10FFFF and no surrogate.
+    size_t len;
+    char32_t u;
+    unsigned lo = 0x80, hi = 0xBF;
+    if (b >= 0xC2 && b <= 0xDF) {
+      len = 2;
+      u = b & 0x1F;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      len = 3;
+      u = b & 0x0F;
+      if (b == 0xE0) lo = 0xA0;
+      if (b == 0xED) hi = 0x9F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      len = 4;
+      u = b & 0x07;
+      if (b == 0xF0) lo = 0x90;
+      if (b == 0xF4) hi = 0x8F;
+    } else {
+      return false;
+    }
+    if (n - i < len) return false;
+    for (size_t k = 1; k < len; ++k) {
+      const unsigned c = static_cast<unsigned char>(bytes[i + k]);
+      if (c < (k == 1 ? lo : 0x80u) || c > (k == 1 ? hi : 0xBFu)) return false;
+      u = u << 6 | (c & 0x3F);
+    }
+    any = true;
+    const bool russian = u == 0x401 || u == 0x451 || (u >= 0x410 && u <= 0x44F);
+    russianSeen = russianSeen || russian;
+    usual = usual && (russian || UsualSign(u));
+    i += len;
+  }
+  return any && (russianSeen || usual);
 }

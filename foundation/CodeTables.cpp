@@ -442,11 +442,24 @@ int DetectCodePageByLines(const std::string& bytes, bool& close) {
 int DetectCodePageOfText(const std::string& bytes) {
   const bool eightBit = std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 128; });
   if (!eightBit) return CodePageWin;
+  if (IsUtf8Text(bytes)) return CodePageUtf8;
   // The line counts weigh a line of three letters as much as a page, and on a word or a line they
   // guess (a Windows-1251 "и" is a line of 866, a KOI8-R "АО" too); the score of the whole text
   // tells the code pages apart where it leads clearly. What it does not tell is left as it is.
-  const TCodePageScores score = ScoreCodePages(bytes);
-  return score.Letters < kFewLettersToScore ? CodePageUndecided : score.Verdict;
+  // A frame's box drawing would read as the capitals and quotes of Windows-1251 ("╔════╗" of 866
+  // as "ЙННННН»"): a framed text is read by its letters alone, and where they tell another code
+  // page than its frame, nothing tells.
+  // A line of KOI8-R's "═" alone is a line of Windows-1251's no-break spaces too: a text ruled by
+  // it alone is read as either of the two its letters tell.
+  const TFramedPages framed = FindFramedPages(bytes);
+  if (framed.Dos && framed.Koi) return CodePageUndecided;
+  const int framedIn = framed.Dos                   ? CodePageDos
+                       : framed.Koi || framed.KoiRule ? CodePageKoi
+                                                      : CodePageWin;
+  const TCodePageScores score = ScoreCodePages(bytes, framedIn);
+  if (score.Letters < kFewLettersToScore) return CodePageUndecided;
+  const bool either = framedIn == CodePageKoi && !framed.Koi && score.Verdict == CodePageWin;
+  return framedIn != CodePageWin && score.Verdict != framedIn && !either ? CodePageUndecided : score.Verdict;
 }
 
 int DetectFileCodePage(std::istream& textFile) {

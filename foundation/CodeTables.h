@@ -147,6 +147,7 @@ enum CodePageVerdict : int {
   CodePageUndecided = 2,  // the caller asks the user
   CodePageDos = 3,        // code page 866
   CodePageKoi = 4,        // KOI8-R
+  CodePageUtf8 = 5,       // UTF-8, none of the three: undecided as well, and the caller says why
 };
 
 // The verdict on one line of bytes: 0 Windows-1251, 1 no Cyrillic letters, 2 undecided,
@@ -176,12 +177,36 @@ inline constexpr double kCodePageScoreMargin = 6.0;
 double CodePageScoreMargin(int letters);
 // A text of fewer letters than kFewLettersToScore tells nothing.
 inline constexpr int kFewLettersToScore = 5;
-TCodePageScores ScoreCodePages(const std::string& bytes);
+// framedIn CodePageDos or CodePageKoi: the text is framed by that code page's box drawing
+// (FindFramedPages), which all three readings then take for blanks between words, so that only
+// the letters are scored.
+TCodePageScores ScoreCodePages(const std::string& bytes, int framedIn = CodePageWin);
+
+// The code pages whose box drawing frames a text: it has a line drawn in that code page as a
+// border of a frame or a table (a corner or tee and two of one horizontal line at each end; box
+// drawing alone from corner to corner with two horizontal lines, or with one where a top border
+// is followed by a bottom one) or as a rule (five or more of one horizontal line alone). The
+// horizontal lines are "─" and "═" and the half blocks "▀" and "▄"; a full block "█" is a corner
+// of any kind. A rule of KOI8-R's "═" is its own mark, KoiRule: its byte is the no-break space of
+// Windows-1251, and a line of them is a rule of a KOI8-R text or the blanks of a Windows-1251 one.
+struct TFramedPages {
+  bool Dos = false, Koi = false, KoiRule = false;
+};
+TFramedPages FindFramedPages(const std::string& bytes);
+
+// Every byte above 127 of the text is part of a well-formed UTF-8 sequence, and they hold a
+// Russian letter or only the signs beside the letters of a Russian text (quotes, dashes, №, box
+// drawing ...). A code page 866 word such as "сапсан" is well-formed UTF-8 of other scripts, and
+// the KOI8-R "её" and "сё" are a Latin and a Cyrillic letter Russian has not.
+bool IsUtf8Text(const std::string& bytes);
 
 // The code page of a text (a whole file's bytes): one of CodePageVerdict. A text without bytes
-// above 127 is Windows-1251. Otherwise the whole-text score decides where it tells its reading
-// clearly (enough letters and the lead their number asks); elsewhere the verdict is
-// CodePageUndecided: nothing tells, and a conversion leaves the file as it is. The line counts
+// above 127 is Windows-1251, a UTF-8 text (IsUtf8Text) CodePageUtf8. Otherwise the whole-text
+// score decides where it tells its reading clearly (enough letters and the lead their number
+// asks); elsewhere the verdict is CodePageUndecided: nothing tells, and a conversion leaves the
+// file as it is. Box drawing is never read as letters: a text framed in 866 or KOI8-R is scored
+// by its letters alone and is in that code page where they tell it (one ruled by KOI8-R's "═"
+// alone in KOI8-R or Windows-1251), else undecided. The line counts
 // neither decide nor veto: on a word or a line they guess (they take a third of one-line KOI8-R
 // texts for Windows-1251, a Windows-1251 line of capitals for KOI8-R), and wherever they gainsay a
 // clear score of Russian dictionary words, they are the ones that are wrong.

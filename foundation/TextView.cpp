@@ -43,6 +43,7 @@ bool LoadTextForView(const std::string& fileName, TViewedText& text) {
       text.CodePage = ViewCodePage::Koi;
       break;
     case CodePageUndecided:
+    case CodePageUtf8:
       text.CodePage = ViewCodePage::Undecided;
       break;
     default:

@@ -519,10 +519,11 @@ void RunCase(const Case& c) {
   CyrPage read = CyrOf(c.page);
   if (c.page == Page::Auto) {
     const int verdict = DetectCodePageOfText(bytes);
-    if (verdict == CodePageUndecided) {
+    if (verdict == CodePageUndecided || verdict == CodePageUtf8) {
       if (wrote) Fail(c, "a file whose code page cannot be told was written: " + ShownBytes(out));
-      if (!escPressed &&
-          protocol.find("~~Кодировка файла не определена, файл оставлен без изменений: a.txt") == std::string::npos)
+      const char* left = verdict == CodePageUtf8 ? "~~Файл в кодировке UTF-8 оставлен без изменений: a.txt"
+                                                 : "~~Кодировка файла не определена, файл оставлен без изменений: a.txt";
+      if (!escPressed && protocol.find(left) == std::string::npos)
         Fail(c, "the protocol does not say the file was left as it is");
       return;
     }

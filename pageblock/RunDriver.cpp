@@ -384,19 +384,28 @@ Next Session::FileChecks() {
     int code = 0;
     if (verdict == CodePageDos) code = 1;
     else if (verdict == CodePageKoi) code = 2;
-    else if (verdict == CodePageUndecided) {
+    else if (verdict == CodePageUndecided || verdict == CodePageUtf8) {
       // A file is never read in a code page guessed for it: a context run would change (or find)
-      // in a 866 or KOI8-R file's box drawing the Windows-1251 characters of its bytes. Unless the
-      // user says how it is coded, the file stays as it is and the protocol says why. Nobody
-      // answers an unattended replay (one that recorded no answer of its own).
+      // in a 866 or KOI8-R file's box drawing the Windows-1251 characters of its bytes, and cut
+      // the characters of a UTF-8 file into those of single bytes. Unless the user says how it is
+      // coded, the file stays as it is and the protocol says why. Nobody answers an unattended
+      // replay (one that recorded no answer of its own).
+      const bool utf8 = verdict == CodePageUtf8;
       auto leftAsItIs = [&] {
-        Protocol(ProtocolText("~~Кодировка файла не определена, файл оставлен без изменений: ") +
+        Protocol(ProtocolText(utf8 ? "~~Файл в кодировке UTF-8 оставлен без изменений: "
+                                   : "~~Кодировка файла не определена, файл оставлен без изменений: ") +
                  GetCurrentFileDir(false) + e_.CurrentFileName);
         return Next::PassOn;
       };
       auto unattended = [] { return ScriptParams && !ScriptAnswerWaits(); };
       if (unattended()) return leftAsItIs();
-      if ((!ScriptRunning || ScriptAnswerWaits()) &&
+      const bool asked = !ScriptRunning || ScriptAnswerWaits();
+      if (utf8 && asked &&
+          Ask(TranslateStr("Файл ") + shown + TranslateStr(" в кодировке UTF-8,") + kCrLf +
+                  TranslateStr("а не WIN1251, KOI8R или DOS.") + kCrLf + TranslateStr("Оставить файл без изменений?"),
+              UiAnswer::Yes) == UiAnswer::Yes)
+        return leftAsItIs();
+      if (!utf8 && asked &&
           Ask(TranslateStr("Кодировка файла ") + shown + kCrLf +
                   TranslateStr("не может быть определена однозначно.") + kCrLf + TranslateStr("Продолжить процесс редактирования?"),
               UiAnswer::Yes) != UiAnswer::Yes)

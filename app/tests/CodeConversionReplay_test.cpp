@@ -150,6 +150,41 @@ std::string Section(int page, const std::string& in, const std::string& out, int
   return s;
 }
 
+// A section of a script: a run of the context page over the folder in by the query file, with its
+// input code by index (3 "Auto"), writing changed files into out, the protocol saved to prot after
+// it when prot is given.
+std::string ContextSection(const std::string& in, const std::string& out, int inCode, const std::string& query,
+                           const std::string& prot = "") {
+  Lines section = {"#[ЗАМЕНА КОНТЕКСТОВ] {1}",
+                   "/1/входной текст (индекс): 0",
+                   "/2/выходной текст (индекс): 0",
+                   "/3/входной каталог: " + in,
+                   "/4/шаблоны входных файлов: *.*",
+                   "/7/режим замены (индекс): 1",
+                   "/8/входная кодировка (индекс): " + std::to_string(inCode),
+                   "/9/выходной каталог: " + out,
+                   "/15/файл запроса: " + query,
+                   "[ПАРАМЕТРЫ ВЫХОДНОГО КАТАЛОГА]",
+                   "/1/запись измененных файлов (индекс): 0",
+                   "/2/выходной каталог: " + out,
+                   "/4/рабочий каталог: " + out,
+                   ">НАЧАТЬ: 14"};
+  if (!prot.empty()) section.push_back(">СОХРАНИТЬ ПРОТОКОЛ: " + prot);
+  std::string s;
+  for (const std::string& line : section) s += line + "\r\n";
+  return s;
+}
+
+// The typographic clean-up (quotes, dashes and the ellipsis to ASCII) and one row more.
+ContextTable CleanUpQuery(const char* search, const char* replace) {
+  ContextTable query;
+  query.Titles = {"", "Поиск", "Замена", ""};
+  for (const auto& [s, r] : std::vector<std::pair<const char*, const char*>>{
+           {"«", "\""}, {"»", "\""}, {"“", "\""}, {"”", "\""}, {"—", "-"}, {"–", "-"}, {"…", "..."}, {search, replace}})
+    query.Rows.push_back({std::to_string(query.Rows.size() + 1), s, r, ""});
+  return query;
+}
+
 // The lines of a saved protocol from the file's line on.
 Lines ProtocolFrom(const std::string& protocol, const std::string& fileLine) {
   const Lines lines = SplitLines(protocol);
@@ -283,12 +318,7 @@ TEST_F(CodeConversionReplay, AutoRecodesOnlyWhatIsClearAndLeavesTheRestAsItIs) {
 // to change): the unattended replay leaves it as it is, with the protocol line, and asks nothing.
 // A text that tells its code page is read in it, its box drawing kept.
 TEST_F(CodeConversionReplay, TheContextPageLeavesAFileWhoseCodePageCannotBeToldAsItIs) {
-  ContextTable query;
-  query.Titles = {"", "Поиск", "Замена", ""};
-  for (const auto& [search, replace] : std::vector<std::pair<const char*, const char*>>{
-           {"«", "\""}, {"»", "\""}, {"“", "\""}, {"”", "\""}, {"—", "-"}, {"–", "-"}, {"…", "..."}, {"Кот", "Пёс"}})
-    query.Rows.push_back({std::to_string(query.Rows.size() + 1), search, replace, ""});
-  ASSERT_TRUE(SaveContextTable(query, root + "query.txt", false).Ok());
+  ASSERT_TRUE(SaveContextTable(CleanUpQuery("Кот", "Пёс"), root + "query.txt", false).Ok());
   const struct {
     const char* name;
     const char* code;
@@ -301,24 +331,7 @@ TEST_F(CodeConversionReplay, TheContextPageLeavesAFileWhoseCodePageCannotBeToldA
        u"Пёс сидел у окна и смотрел на улицу.\r\n╔══╗ Завтра мы поедем на дачу к бабушке."},
   };
   for (const auto& f : files) Put(root + "in/" + f.name, InCodePage(f.text, f.code) + "\r\n");
-  const Lines section = {"#[ЗАМЕНА КОНТЕКСТОВ] {1}",
-                         "/1/входной текст (индекс): 0",
-                         "/2/выходной текст (индекс): 0",
-                         "/3/входной каталог: " + root + "in/",
-                         "/4/шаблоны входных файлов: *.*",
-                         "/7/режим замены (индекс): 1",
-                         "/8/входная кодировка (индекс): 3",
-                         "/9/выходной каталог: " + root + "out/",
-                         "/15/файл запроса: " + root + "query.txt",
-                         "[ПАРАМЕТРЫ ВЫХОДНОГО КАТАЛОГА]",
-                         "/1/запись измененных файлов (индекс): 0",
-                         "/2/выходной каталог: " + root + "out/",
-                         "/4/рабочий каталог: " + root + "out/",
-                         ">НАЧАТЬ: 14",
-                         ">СОХРАНИТЬ ПРОТОКОЛ: " + root + "prot.txt"};
-  std::string script;
-  for (const std::string& line : section) script += line + "\r\n";
-  Replay(script);
+  Replay(ContextSection(root + "in/", root + "out/", 3, root + "query.txt", root + "prot.txt"));
   const std::string protocol = Get(root + "prot.txt");
   for (const auto& f : files) {
     SCOPED_TRACE(f.name);
@@ -382,26 +395,92 @@ TEST_F(CodeConversionReplay, ContextPageFindsTheCharactersTheConversionReads) {
   std::string script;
   for (const auto& f : files) {
     Put(root + "in/" + f.code + "/a.txt", InCodePage(f.text, f.code) + "\r\n");
-    const Lines section = {"#[ЗАМЕНА КОНТЕКСТОВ] {1}",
-                           "/1/входной текст (индекс): 0",
-                           "/2/выходной текст (индекс): 0",
-                           "/3/входной каталог: " + root + "in/" + f.code + "/",
-                           "/4/шаблоны входных файлов: *.*",
-                           "/7/режим замены (индекс): 1",
-                           "/8/входная кодировка (индекс): " + std::to_string(f.inCode),
-                           "/9/выходной каталог: " + root + "out/" + f.code + "/",
-                           "/15/файл запроса: " + root + "query.txt",
-                           "[ПАРАМЕТРЫ ВЫХОДНОГО КАТАЛОГА]",
-                           "/1/запись измененных файлов (индекс): 0",
-                           "/2/выходной каталог: " + root + "out/" + f.code + "/",
-                           "/4/рабочий каталог: " + root + "out/" + f.code + "/",
-                           ">НАЧАТЬ: 14"};
-    for (const std::string& line : section) script += line + "\r\n";
+    script += ContextSection(root + "in/" + f.code + "/", root + "out/" + f.code + "/", f.inCode, root + "query.txt");
   }
   Replay(script);
   for (const auto& f : files) {
     SCOPED_TRACE(f.code);
     EXPECT_EQ(Get(root + "out/" + f.code + "/a.txt"), InCodePage(f.replaced, f.code) + "\r\n");
+  }
+}
+
+// "Auto" over the forms and frames of box drawing that DOS programs wrote, in 866 and KOI8-R, and
+// over a UTF-8 file, on every page that reads it: the context page's clean-up, the code page to
+// KOI8-R and to Windows-1251, the case page to capitals. A form whose letters tell its code page is
+// read in it; a frame whose letters are too few to tell, and the UTF-8 file, are left as they are
+// with the protocol's line that says why. No file is rewritten as the characters of another code
+// page: the frame's corners are no quotes, its lines no capitals.
+TEST_F(CodeConversionReplay, AutoReadsFramedFormsInTheirOwnCodePageAndLeavesUtf8AsItIs) {
+  const ContextTable query = CleanUpQuery("№", "N");
+  ASSERT_TRUE(SaveContextTable(query, root + "query.txt", false).Ok());
+  const char* const kUndecided = "~~Кодировка файла не определена, файл оставлен без изменений: ";
+  const char* const kUtf8 = "~~Файл в кодировке UTF-8 оставлен без изменений: ";
+  const struct {
+    const char* name;
+    const char* code;  // iconv's name of what the file is in
+    const char16_t* text;
+    const char* left;  // the protocol's line of a file left as it is; nullptr: read in its code page
+  } files[] = {
+      {"dos-form.txt", "CP866",
+       u"╔══════════════════╤════════╗\r\n"
+       u"║ Самарская область│ № 12   ║\r\n"
+       u"║ каталоги         │      3 ║\r\n"
+       u"╚══════════════════╧════════╝",
+       nullptr},
+      {"koi-form.txt", "KOI8-R",
+       u"┌──────────────┬──────┐\r\n"
+       u"│ Наименование │ Цена │\r\n"
+       u"├──────────────┼──────┤\r\n"
+       u"│ Ручка        │   15 │\r\n"
+       u"│ Тетрадь      │   40 │\r\n"
+       u"└──────────────┴──────┘",
+       nullptr},
+      {"koi-ruled.txt", "KOI8-R",
+       u"═══════════════════════\r\n"
+       u" ПРАЙС-ЛИСТ 7\r\n"
+       u"═══════════════════════\r\n"
+       u" Ручка шариковая    15\r\n"
+       u" Тетрадь в клетку   40\r\n"
+       u"═══════════════════════",
+       nullptr},
+      {"dos-blocks.txt", "CP866",
+       u"█▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀█\r\n"
+       u"█ Каталоги Самарской области █\r\n"
+       u"█ на складе, № 12            █\r\n"
+       u"█▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄█",
+       nullptr},
+      {"dos-frame.txt", "CP866", u"╔═════╗\r\n╚═════╝", kUndecided},
+      {"koi-frame.txt", "KOI8-R", u"╔═════════╗\r\n║ Итог    ║\r\n╚═════════╝", kUndecided},
+      {"utf8.txt", "UTF-8", u"Мы получили «каталоги» — все три.\r\nСамарская область, № 5.", kUtf8},
+  };
+  for (const auto& f : files) Put(root + "in/" + f.name, InCodePage(f.text, f.code) + "\r\n");
+  Replay(ContextSection(root + "in/", root + "ctx/", 3, root + "query.txt", root + "prot-ctx.txt") +
+         Section(1, root + "in/", root + "koi/", 4, 4, root + "prot-koi.txt") +
+         Section(1, root + "in/", root + "win/", 4, 0, root + "prot-win.txt") +
+         Section(2, root + "in/", root + "case/", 3, 0, root + "prot-case.txt"));
+  for (const auto& f : files) {
+    const std::string bytes = InCodePage(f.text, f.code) + "\r\n";
+    QString cleaned = QString::fromUtf16(f.text);
+    for (const ContextRow& row : query.Rows) cleaned.replace(ToQt(row.Search), ToQt(row.Replace));
+    int lost = 0;
+    const struct {
+      const char* folder;
+      std::string written;  // by the page from the file read in its code page; empty: nothing
+    } pages[] = {
+        {"ctx", f.left ? "" : InCodePage(reinterpret_cast<const char16_t*>(cleaned.utf16()), f.code) + "\r\n"},
+        {"koi", f.left || std::string(f.code) == "KOI8-R" ? "" : ByIconv(bytes, f.code, "KOI8-R", lost)},
+        {"win", f.left ? "" : ByIconv(bytes, f.code, "CP1251", lost)},
+        {"case", f.left ? "" : CaseByCharacters(bytes, f.code, true)},
+    };
+    for (const auto& page : pages) {
+      SCOPED_TRACE(std::string(page.folder) + "/" + f.name);
+      const std::string protocol = Get(root + "prot-" + page.folder + ".txt");
+      const std::string path = root + page.folder + "/" + f.name;
+      if (page.written.empty() || page.written == bytes) EXPECT_FALSE(Exists(path)) << Get(path);
+      else EXPECT_EQ(Get(path), page.written);
+      for (const char* left : {kUndecided, kUtf8})
+        EXPECT_EQ(protocol.find(left + std::string(f.name) + "\r\n") != std::string::npos, f.left == left) << protocol;
+    }
   }
 }
 

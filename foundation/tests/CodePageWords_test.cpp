@@ -1,13 +1,18 @@
 // "Auto" over real Russian words: words of the system's Russian spelling dictionary written in
 // Windows-1251, code page 866 and KOI8-R (by glibc's iconv, not by the program's own tables), as
-// short words, single words in three letter cases, phrases, lines and texts of a few lines. No text
-// is ever read as a code page it is not in; where the evidence does not tell, the verdict is
-// undecided, and texts of a few lines are all read.
+// short words, single words in three letter cases, phrases, lines and texts of a few lines; and the
+// texts whose bytes above 127 are no letters: frames and tables of box drawing in 866 and KOI8-R,
+// UTF-8 texts, Windows-1251 texts full of quotes and dashes. No text is ever read as a code page it
+// is not in; where the evidence does not tell, the verdict is undecided, and texts of a few lines
+// are all read.
 #include <gtest/gtest.h>
 #include <iconv.h>
 
 #include <QString>
+#include <QStringList>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -61,6 +66,8 @@ const char* VerdictName(int v) {
       return "866";
     case CodePageKoi:
       return "KOI8-R";
+    case CodePageUtf8:
+      return "UTF-8";
     default:
       return "undecided";
   }
@@ -177,6 +184,186 @@ TEST_F(WordTexts, LinesAndTextsOfAFewLinesAreAllRead) {
   }
   EXPECT_EQ(lines.undecided, 0);
   EXPECT_EQ(texts.undecided, 0);
+}
+
+// ---- Texts whose bytes above 127 are not all letters ----
+
+// A frame's or table's lines in one style: the corners (top left, top right, bottom left, bottom
+// right), the outer horizontal and vertical, the top and bottom tees, an inner border's ends, its
+// horizontal and crossing, the inner vertical; and the bottom border's horizontal where it is
+// another (a frame of blocks).
+struct FrameStyle {
+  enum FramePart { TL, TR, BL, BR, H, V, TT, BT, SL, SR, SH, X, IV, BH };
+  const char16_t* chars;
+  QChar At(int k) const { return QChar(k == BH && !chars[BH] ? chars[H] : chars[k]); }
+};
+using enum FrameStyle::FramePart;
+const FrameStyle kFrameStyles[] = {
+    {u"┌┐└┘─│┬┴├┤─┼│"}, {u"╔╗╚╝═║╦╩╠╣═╬║"}, {u"╔╗╚╝═║╤╧╟╢─┼│"},
+    {u"╓╖╙╜─║╥╨╟╢─╫║"}, {u"╒╕╘╛═│╤╧╞╡═╪│"}, {u"████▀█▀▄██▀▀▌▄"},
+};
+
+struct TextKindTally {
+  Tally tally;
+  QStringList wrong;  // the first few texts read wrong, to be shown
+};
+
+class OtherTexts : public WordTexts {
+ protected:
+  // Judges the text written in the code page of page (whose verdict is the right one) and counts
+  // it; a text read as another code page is kept to be shown.
+  void JudgeIn(const QString& text, const char* page, int right, TextKindTally& kind) {
+    std::string bytes;
+    if (page == std::string("UTF-8")) bytes = text.toUtf8().toStdString();
+    else if (!Iconv(text.toUtf8().toStdString(), page, bytes)) return;
+    const int verdict = DetectCodePageOfText(bytes);
+    if (verdict == right) {
+      ++kind.tally.right;
+    } else if (verdict == CodePageUndecided) {
+      ++kind.tally.undecided;
+    } else {
+      ++kind.tally.wrong;
+      if (kind.wrong.size() < 4)
+        kind.wrong.push_back(QString::fromLatin1(page) + QStringLiteral(" read as ") +
+                             QString::fromLatin1(VerdictName(verdict)) + QStringLiteral(":\n") + text);
+    }
+  }
+  static void ExpectNoneWrong(const TextKindTally& kind, const char* what) {
+    EXPECT_EQ(kind.tally.wrong, 0) << what << ", for one:\n" << kind.wrong.join(QStringLiteral("\n\n")).toStdString();
+  }
+  // A cell's text: a word, a number, a few words, or nothing.
+  QString Cell(int width) {
+    QString s;
+    switch (Between(0, 4)) {
+      case 0: s = Word(); break;
+      case 1: s = QString::number(Between(0, 99999)); break;
+      case 2: s = Phrase(Between(2, 3)); break;
+      case 3: s = Word().toUpper(); break;
+      default: break;
+    }
+    return s.left(width).leftJustified(width);
+  }
+  // A frame or table of cols columns of the widths given and rows rows (cells filled by fill),
+  // a header's border after the first row when asked, a title in the top border when given.
+  QStringList Table(const FrameStyle& st, const std::vector<int>& widths, int rows, bool header,
+                    const QString& title, const std::function<QString(int)>& fill) {
+    auto border = [&](QChar left, QChar h, QChar tee, QChar right) {
+      QString line = left;
+      for (size_t c = 0; c < widths.size(); ++c) line += (c ? QString(tee) : QString()) + QString(widths[c], h);
+      return line + right;
+    };
+    QString top = border(st.At(TL), st.At(H), st.At(TT), st.At(TR));
+    if (!title.isEmpty() && top.size() > title.size() + 4) top.replace(2, title.size(), title);
+    QStringList lines{top};
+    for (int r = 0; r < rows; ++r) {
+      QString line = st.At(V);
+      for (size_t c = 0; c < widths.size(); ++c) line += (c ? QString(st.At(IV)) : QString()) + fill(widths[c]);
+      lines << line + st.At(V);
+      if (header && r == 0 && rows > 1) lines << border(st.At(SL), st.At(SH), st.At(X), st.At(SR));
+    }
+    lines << border(st.At(BL), st.At(BH), st.At(BT), st.At(BR));
+    return lines;
+  }
+  // A form ruled by whole lines of "═" or "─" (no corners): a title, the header and the rows of
+  // cells parted by blanks.
+  QStringList Ruled(const std::vector<int>& widths, int rows, const std::function<QString(int)>& fill) {
+    int length = 0;
+    for (int w : widths) length += w + 2;
+    const QString outer(std::max(length, 5), Between(0, 1) ? QChar(u'═') : QChar(u'─'));
+    const QString inner(outer.size(), Between(0, 1) ? QChar(u'─') : outer[0]);
+    QStringList lines{outer, QStringLiteral(" ") + Phrase(Between(1, 4)).toUpper(), inner};
+    for (int r = 0; r < rows; ++r) {
+      QString line;
+      for (int w : widths) line += QStringLiteral("  ") + fill(w);
+      lines << line;
+      if (r == 0 && rows > 1) lines << inner;
+    }
+    lines << outer;
+    return lines;
+  }
+  QString Framed(int kind) {
+    const FrameStyle& st = kFrameStyles[Between(0, static_cast<int>(std::size(kFrameStyles)) - 1)];
+    std::vector<int> widths(static_cast<size_t>(kind == 0 ? Between(1, 2) : Between(1, 4)));
+    for (int& w : widths) w = Between(1, 12);
+    const QString indent(Between(0, 1) ? Between(1, 8) : 0, QChar(u' '));
+    QStringList lines;
+    if (kind == 0) {  // frames alone, empty or holding digits
+      lines = Table(st, widths, Between(0, 3), false, QString(), [&](int w) -> QString {
+        return Between(0, 1) ? QString(w, QChar(u' ')) : QString::number(Between(0, 999)).left(w).leftJustified(w);
+      });
+    } else if (kind == 1) {  // a frame with a few words in it or beside it
+      const QString title = Between(0, 2) ? QString() : QStringLiteral(" ") + Word() + QStringLiteral(" ");
+      lines = Table(st, widths, Between(0, 2), false, title, [&](int w) -> QString { return Cell(w); });
+      if (Between(0, 1)) lines.insert(Between(0, 1) ? 0 : lines.size(), Phrase(Between(1, 3)));
+      else if (Between(0, 1)) lines[Between(0, static_cast<int>(lines.size()) - 1)] += QStringLiteral("  ") + Phrase(Between(1, 3));
+    } else {  // a form of many rows, framed or ruled, a header and lines of text around it
+      const auto cell = [&](int w) -> QString { return Cell(w); };
+      lines = Between(0, 2) ? Table(st, widths, Between(5, 30), Between(0, 1), Between(0, 1) ? QString() : Word(), cell)
+                            : Ruled(widths, Between(3, 30), cell);
+      for (int n = Between(0, 3); n > 0; --n) lines.insert(Between(0, 1) ? 0 : lines.size(), Phrase(Between(2, 8)));
+    }
+    const QString end = Between(0, 1) ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    QString text;
+    for (const QString& l : lines) text += indent + l + end;
+    return text;
+  }
+  // Russian text with the quotes, dashes, ellipsis and number sign of Windows-1251.
+  QString Typographic(int phrases) {
+    static const char16_t* const kMarks[] = {u"«%1»", u"“%1”", u"„%1“", u"%1 — ", u"%1 – ", u"%1…", u"№ %1", u"(%1)"};
+    QString s;
+    for (int i = 0; i < phrases; ++i) {
+      QString p = Phrase(Between(1, 6));
+      if (Between(0, 2)) p = QString::fromUtf16(kMarks[Between(0, static_cast<int>(std::size(kMarks)) - 1)]).arg(p);
+      s += p + (Between(0, 3) ? QStringLiteral(" ") : QStringLiteral("\r\n"));
+    }
+    return s;
+  }
+};
+
+// Frames and tables of box drawing in 866 and KOI8-R: frames alone, frames with a few words and
+// forms of many rows, framed or ruled, of lines and of blocks. The box drawing is never read as letters, so no text is taken for another
+// code page; a form whose letters tell its code page is read.
+TEST_F(OtherTexts, FramedTextsAreNeverReadAsAnotherCodePage) {
+  const char* const kinds[] = {"frames alone", "frames with a few words", "forms"};
+  TextKindTally tallies[3];
+  for (int i = 0; i < 6000; ++i) {
+    const int kind = i % 3;
+    const QString text = Framed(kind);
+    JudgeIn(text, "CP866", CodePageDos, tallies[kind]);
+    JudgeIn(text, "KOI8-R", CodePageKoi, tallies[kind]);
+  }
+  for (int k = 0; k < 3; ++k) ExpectNoneWrong(tallies[k], kinds[k]);
+  EXPECT_GT(tallies[2].tally.right, 10 * tallies[2].tally.undecided);
+}
+
+// UTF-8 texts of every length, from one character to a page, with quotes and dashes among the
+// words: none is any of the three code pages.
+TEST_F(OtherTexts, Utf8TextsOfEveryLengthAreNoneOfTheThree) {
+  TextKindTally utf8;
+  for (int i = 0; i < 4000; ++i) {
+    const QString text = Typographic(Between(1, 12)).left(i < 400 ? i / 20 + 1 : Between(1, 2000));
+    if (text.toUtf8().size() == text.size()) continue;  // ASCII alone
+    JudgeIn(text, "UTF-8", CodePageUtf8, utf8);
+  }
+  ExpectNoneWrong(utf8, "UTF-8");
+  EXPECT_EQ(utf8.tally.undecided, 0);
+  EXPECT_GT(utf8.tally.right, 3000);
+}
+
+// Windows-1251 texts full of quotes, dashes and number signs (the bytes of KOI8-R's box drawing
+// and of 866's letters), some with a line of no-break spaces (KOI8-R's "═"): read as Windows-1251
+// or left as they are, and the longer ones read.
+TEST_F(OtherTexts, Windows1251TextsWithQuotesAndDashesAreNeverReadAsAnother) {
+  TextKindTally shortTexts, longTexts;
+  for (int i = 0; i < 4000; ++i) {
+    const bool isLong = i % 2;
+    QString text = Typographic(isLong ? Between(4, 12) : 1);
+    if (i % 4 >= 2) text.insert(0, QString(Between(5, 40), QChar(0xA0)) + QStringLiteral("\r\n"));
+    JudgeIn(text, "CP1251", CodePageWin, isLong ? longTexts : shortTexts);
+  }
+  ExpectNoneWrong(shortTexts, "short texts");
+  ExpectNoneWrong(longTexts, "long texts");
+  EXPECT_EQ(longTexts.tally.undecided, 0);
 }
 
 }  // namespace

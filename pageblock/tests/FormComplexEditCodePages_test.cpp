@@ -15,6 +15,7 @@
 
 #include "foundation/EditRec.h"
 #include "foundation/FileIO.h"
+#include "foundation/FileUtils.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
@@ -24,6 +25,7 @@
 #include "pageblock/FormComplexEdit.h"
 #include "pageblock/PageRun.h"
 #include "pageblock/RunDriver.h"
+#include "pageblock/RunOptions.h"
 #include "support/PageBlockTesting.h"
 
 namespace {
@@ -209,6 +211,92 @@ TEST_F(ContextPageCodePages, AutoAsksForAFileItCannotTellAndTheUserLeavesItOrNam
     EXPECT_EQ(Protocol().find("~~Кодировка файла не определена, файл оставлен без изменений: a.txt") != std::string::npos,
               c.result == nullptr)
         << Protocol();
+    delete FormComplexEdit;
+  }
+}
+
+// "Auto" in the window on the context page, the code page and the case page, each started with
+// its own "Начать": a form of box drawing in 866 is read in 866 (its frame stays, its words are
+// changed, recoded or put in capitals), and a UTF-8 file is asked about by a question that names
+// UTF-8 and offers to leave it: the user leaves it, and the protocol says so; or goes on and names
+// the code page to read it in.
+TEST_F(ContextPageCodePages, AutoReadsA866FormInTheWindowAndAsksToLeaveAUtf8File) {
+  const char8_t* form =
+      u8"╔════════════════════╤═══════╗\r\n"
+      u8"║ Кот учёного соседа │ 12 шт ║\r\n"
+      u8"║ Самарская область  │  3 шт ║\r\n"
+      u8"╚════════════════════╧═══════╝\r\n";
+  const std::string utf8 = reinterpret_cast<const char*>(u8"Кот «сидел» у окна — и смотрел на улицу.\r\n");
+  std::vector<TRow> rows = kCleanUp;
+  rows.push_back({"Кот", "Пёс"});
+  const struct {
+    const char* name;
+    int page;
+    std::vector<UiAnswer> answers;  // leave the UTF-8 file; Windows-1251
+    std::string form;               // the form as the page writes it
+  } cases[] = {
+      {"context", 0, {UiAnswer::Yes},
+       In(u8"╔════════════════════╤═══════╗\r\n"
+          u8"║ Пёс учёного соседа │ 12 шт ║\r\n"
+          u8"║ Самарская область  │  3 шт ║\r\n"
+          u8"╚════════════════════╧═══════╝\r\n",
+          "CP866")},
+      {"code page", 1, {UiAnswer::Yes}, In(form, "KOI8-R")},
+      {"case", 2, {UiAnswer::Yes},
+       In(u8"╔════════════════════╤═══════╗\r\n"
+          u8"║ КОТ УЧЁНОГО СОСЕДА │ 12 ШТ ║\r\n"
+          u8"║ САМАРСКАЯ ОБЛАСТЬ  │  3 ШТ ║\r\n"
+          u8"╚════════════════════╧═══════╝\r\n",
+          "CP866")},
+      {"goes on", 0, {UiAnswer::No, UiAnswer::Yes}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempTree in, out;
+    in.Write("a.txt", In(form, "CP866"));
+    in.Write("u.txt", utf8);
+    TestUi().Clear();
+    TestUi().answers.assign(c.answers.begin(), c.answers.end());
+    WorkingDirectory(c.page, out.Root());
+    TFormComplexEdit* w = Shown();
+    w->pcComplexEdit->setCurrentIndex(c.page);
+    if (c.page == 0) {
+      Type(w->edInpdir_0, in.Root());
+      w->cmbInpfile_0->setEditText(QStringLiteral("*.txt"));
+      Type(w->edOutdir_0, out.Root());
+      Choose(w->cmbInpcode_0, 3);  // Auto
+      ContextTable t = w->TaskTable();
+      t.Rows.clear();
+      for (const TRow& r : rows) t.Rows.push_back({std::to_string(t.Rows.size() + 1), r.search, r.replace, ""});
+      w->SetTaskTable(t);
+      QTest::mouseClick(w->bbBegin_0, Qt::LeftButton);
+    } else if (c.page == 1) {
+      Type(w->edInpdir_1, in.Root());
+      w->cmbInpfile_1->setEditText(QStringLiteral("*.txt"));
+      Type(w->edOutdir_1, out.Root());
+      Choose(w->cmbInpcode_1, 4);  // Auto (WIN-DOS-KOI)
+      Choose(w->cmbOutcode_1, 4);  // KOI8-R
+      QTest::mouseClick(w->bbBegin_1, Qt::LeftButton);
+    } else {
+      Type(w->edInpdir_2, in.Root());
+      w->cmbInpfile_2->setEditText(QStringLiteral("*.txt"));
+      Type(w->edOutdir_2, out.Root());
+      Choose(w->cmbInpcode_2, 3);  // Auto
+      Choose(w->cmbWork_2, CaseToUpper);
+      QTest::mouseClick(w->bbBegin_2, Qt::LeftButton);
+    }
+    EXPECT_FALSE(EDR);
+    if (!c.form.empty()) EXPECT_EQ(Result(in, out, "a.txt"), c.form);
+    const std::vector<std::string> asked = TestUi().Texts("ask");
+    ASSERT_EQ(asked.size(), c.answers.size());
+    EXPECT_EQ(asked[0], "Файл " + ShortenPath(in.Root() + "u.txt", 40) +
+                            " в кодировке UTF-8,\r\nа не WIN1251, KOI8R или DOS.\r\nОставить файл без изменений?");
+    const bool left = c.answers[0] == UiAnswer::Yes;
+    EXPECT_EQ(in.Read("u.txt"), utf8);
+    EXPECT_EQ(out.Exists("u.txt"), !left);
+    EXPECT_EQ(Protocol().find("~~Файл в кодировке UTF-8 оставлен без изменений: u.txt") != std::string::npos, left)
+        << Protocol();
+    if (!left) EXPECT_EQ(asked[1].rfind("Установка кодировки файла ", 0), 0u) << asked[1];
     delete FormComplexEdit;
   }
 }
