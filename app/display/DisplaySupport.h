@@ -53,6 +53,12 @@ bool WaitFor(const std::function<bool()>& condition, int ms = 15000);
 // xdotool with its arguments; true when it succeeded.
 bool Xdo(const std::string& args);
 
+// What a command (a shell line) writes on its standard output.
+std::string Output(const std::string& command);
+
+// The numbers on the line of xwininfo's or xprop's report after a label; none when it is missing.
+std::vector<int> NumbersAfter(const std::string& text, const std::string& label);
+
 // Clicks a point of the screen, or the middle of a rectangle of it.
 bool ClickAt(const QPoint& p);
 bool ClickAt(const QRect& r);
