@@ -406,7 +406,8 @@ bool PrepareEditSession(const TPageSnapshot& p, bool ask, bool keep) {
   e.BinaryFilesChoice = -1;
   e.ProtLineWidth = ProtLineWidth;
   e.ResultListMax = ResultListMax;
-  e.EditorTextSaved = e.StopRequested = false;
+  // A stop by the window's close is told by the run it stopped only.
+  e.EditorTextSaved = e.StopRequested = e.StopByClose = false;
   for (const char* f : kBlockWorkFiles) RemoveFile(ProgramFile(f));
   e.GroupFlagA = e.GroupFlagB = false;
   e.WorkCount = 0;

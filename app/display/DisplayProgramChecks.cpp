@@ -1,18 +1,27 @@
 // Checks of the program started on its own beside the checks, as a user starts it from the command
-// line on the desktop: a script replayed while the user closes the page block's window.
+// line on the desktop: a script replayed while the user closes the page block's window; the
+// editor's window closed while a merge of PDF files runs, which ends the program.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QtGui/qguiapplication_platform.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -22,6 +31,7 @@
 #include "context/ContextTableFile.h"
 #include "foundation/FileIO.h"
 #include "foundation/TextBoundary.h"
+#include "typeset/FormFileMerge.h"
 
 namespace {
 
@@ -97,7 +107,7 @@ void CloseAsTheWindowManagerDoes(unsigned long window) {
     const auto atom = [c](const char* name) {
       xcb_intern_atom_reply_t* reply =
           xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-      const xcb_atom_t a = reply ? reply->atom : XCB_ATOM_NONE;
+      const xcb_atom_t a = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
       std::free(reply);
       return a;
     };
@@ -116,7 +126,138 @@ void CloseAsTheWindowManagerDoes(unsigned long window) {
   });
 }
 
+
+// The program folder of the merge check: its input folder, the stand-in for Ghostscript and the
+// file where that writes its process number.
+fs::path MergeFolder(const fs::path& home) { return home / "merge"; }
+fs::path GhostscriptPid(const fs::path& home) { return home / "gs.pid"; }
+
+// The names in a folder, sorted.
+std::vector<std::string> NamesIn(const fs::path& dir) {
+  std::vector<std::string> names;
+  std::error_code err;
+  for (const auto& entry : fs::directory_iterator(dir, err)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Clicks a widget of the program in the middle.
+void Click(const std::function<QWidget*()>& widget) {
+  const QRect r = OnGui([&] { return GlobalRect(widget()); });
+  ASSERT_TRUE(ClickAt(r));
+}
+
+// The checks that end the program run in a start of the checks of their own (DisplayMain.cpp).
+class EndsItself : public RealDisplay {};
+
 }  // namespace
+
+// Run by the check below in a start of its own over the program folder it prepared: the user
+// opens "Объединить PDF файлы" from the editor's menu "Спецнабор", types the input folder, chooses
+// two files in the file dialog, names the older output and starts the merge, which Ghostscript's
+// stand-in keeps running. The editor's window is closed with the window manager's close: the
+// merge is stopped and says so, and the program ends. A merge window still standing is left
+// with its "Выйти", as a user leaves it.
+TEST_F(EndsItself, ClosingTheEditorWhileAMergeRunsEndsTheProgram) {
+  const fs::path dir = MergeFolder(g_home);
+  ASSERT_NO_FATAL_FAILURE(OpenEditorMenu(&TFormShowFile2::hmSpecSetMenu));
+  const QRect item = OnGui([] {
+    QMenu* menu = FormShowFile2->hmSpecSetMenu;
+    const QRect r = menu->actionGeometry(menu->findChild<QAction*>(QStringLiteral("hmFileMerge")));
+    return QRect(menu->mapToGlobal(r.topLeft()), r.size());
+  });
+  ASSERT_TRUE(ClickAt(item));
+  ASSERT_TRUE(WaitFor([] { return FormFileMerge && FormFileMerge->isVisible(); })) << "no merge window";
+  Pause(300);
+  Click([] { return FormFileMerge->edInpdir; });
+  ASSERT_TRUE(Xdo("type --delay 20 '" + dir.string() + "/'"));
+  for (const char* file : {"a.pdf", "b.pdf"}) {
+    Click([] { return FormFileMerge->bbSelInpfile; });
+    ASSERT_TRUE(AnswerFileDialog(dir / file)) << "no file dialog for " << file;
+  }
+  Click([] { return FormFileMerge->edOutfile; });
+  ASSERT_TRUE(Xdo("type --delay 20 all.pdf"));
+  ASSERT_EQ(OnGui([] { return FormFileMerge->sgTab->rowCount(); }), 3) << "the two files were not listed";
+  Click([] { return FormFileMerge->bbRun; });
+  // The older output is replaced.
+  ASSERT_TRUE(Answer<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); }));
+  std::string pid;
+  for (int waited = 0; waited < 60000 && !(pid = Read(GhostscriptPid(g_home))).ends_with('\n'); waited += 100) Pause(100);
+  ASSERT_TRUE(pid.ends_with('\n')) << "Ghostscript's stand-in never started";
+
+  CloseAsTheWindowManagerDoes(OnGui([] { return static_cast<unsigned long>(FormShowFile2->winId()); }));
+  EXPECT_NE(AnswerMessage().find(Cp1251ToUtf8("Объединение PDF файлов прервано")), std::string::npos);
+  // The program waited on that box; it ends now, or stands with the merge window left to leave.
+  for (int waited = 0; waited < 20000 && !g_programEnded; waited += 100) Pause(100);
+  if (!g_programEnded) {
+    ADD_FAILURE() << "the program went on after its main window closed";
+    if (OnGui([] { return FormFileMerge && FormFileMerge->isVisible(); })) Click([] { return FormFileMerge->bbCancel; });
+    for (int waited = 0; waited < 20000 && !g_programEnded; waited += 100) Pause(100);
+    EXPECT_TRUE(g_programEnded) << "the program went on without a window after the merge window's \"Выйти\"";
+  }
+}
+
+// The check above, run in a start of the checks of its own, ends its program; that start ends
+// with it, Ghostscript is ended, its work file gone and the older output as it was, and the
+// program folder is free: the next start over it shows its window, and its close ends it.
+TEST_F(RealDisplay, ClosingTheEditorWhileAMergeRunsEndsTheProgram) {
+  const fs::path home = g_home / "ending", dir = MergeFolder(home);
+  fs::create_directories(dir);
+  const std::string older = "%PDF-1.4\n% the older output\n";
+  ASSERT_TRUE(WriteBytes(dir / "a.pdf", "%PDF-1.4\n% first\n"));
+  ASSERT_TRUE(WriteBytes(dir / "b.pdf", "%PDF-1.4\n% second\n"));
+  ASSERT_TRUE(WriteBytes(dir / "all.pdf", older));
+  const fs::path gs = home / "GSFILES" / "gs";
+  fs::create_directories(gs.parent_path());
+  ASSERT_TRUE(WriteBytes(gs, "#!/bin/sh\n"
+                             "for a; do case \"$a\" in -sOutputFile=*) out=\"${a#-sOutputFile=}\";; esac; done\n"
+                             "printf '%%PDF-1.4\\n%% the first pages\\n' > \"$out\"\n"
+                             "echo $$ > '" + GhostscriptPid(home).string() + "'\n"
+                             "exec sleep 120\n"));
+  fs::permissions(gs, fs::perms::owner_all);
+
+  // This program, started again over that folder, runs the check above only.
+  const std::string checks = fs::read_symlink("/proc/self/exe").string();
+  const fs::path console = home / "checks.txt";
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    setenv("KORVIX_DISPLAY_ENDING", home.c_str(), 1);
+    if (!std::freopen(console.c_str(), "w", stdout) || !std::freopen(console.c_str(), "a", stderr)) _exit(126);
+    execl(checks.c_str(), checks.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  const std::optional<int> end = EndedStatus(child, 150000);
+  if (!end) {
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+  }
+  ASSERT_TRUE(end.has_value()) << "the program did not end: " << Read(console);
+  EXPECT_TRUE(WIFEXITED(*end) && WEXITSTATUS(*end) == 0) << Read(console);
+  EXPECT_NE(Read(console).find("[       OK ] EndsItself.ClosingTheEditorWhileAMergeRunsEndsTheProgram"), std::string::npos)
+      << Read(console);
+  const std::string gsPid = Read(GhostscriptPid(home));
+  ASSERT_TRUE(gsPid.ends_with('\n')) << Read(console);
+  EXPECT_FALSE(fs::exists("/proc/" + gsPid.substr(0, gsPid.size() - 1))) << "Ghostscript still runs";
+  EXPECT_EQ(Read(dir / "all.pdf"), older);
+  EXPECT_EQ(NamesIn(dir), (std::vector<std::string>{"a.pdf", "all.pdf", "b.pdf"}));
+  EXPECT_FALSE(fs::exists(home / "Korvix.lock"));
+
+  const fs::path nextConsole = home / "next.txt";
+  const std::optional<pid_t> next = StartProgram(home, {"ED"}, 0, nextConsole);
+  ASSERT_TRUE(next.has_value());
+  std::optional<unsigned long> window;
+  for (int waited = 0; waited < 60000 && !(window = LargestWindowOf(*next)); waited += 200) Pause(200);
+  if (window) CloseAsTheWindowManagerDoes(*window);
+  const std::optional<int> nextEnd = EndedStatus(*next, 60000);
+  if (!nextEnd) {
+    kill(*next, SIGKILL);
+    waitpid(*next, nullptr, 0);
+  }
+  EXPECT_TRUE(window.has_value()) << "the next start showed no window: " << Read(nextConsole);
+  ASSERT_TRUE(nextEnd.has_value()) << "the next start did not end with its window";
+  EXPECT_TRUE(WIFEXITED(*nextEnd) && WEXITSTATUS(*nextEnd) == 0) << Read(nextConsole);
+}
 
 // "korvix ALL script" replays a context run over a tree of large files with its page block on the
 // screen. As the run takes its third file (the program stops itself there) the user closes the

@@ -25,6 +25,7 @@
 #include "foundation/TextBoundary.h"
 
 fs::path g_home;
+std::atomic<bool> g_programEnded{false};
 
 // ---- Reaching the program's thread ----
 
@@ -166,15 +167,18 @@ void OpenInEditor(const fs::path& file) {
   ASSERT_TRUE(opened) << "the file did not open: " << OnGui([] { return StrucRec.FileName; });
 }
 
-void OpenFileMenu() {
-  const QRect title = OnGui([] {
+void OpenEditorMenu(QMenu* TFormShowFile2::*menu) {
+  const QRect title = OnGui([menu] {
     QMenuBar* bar = FormShowFile2->menuBar();
-    const QRect r = bar->actionGeometry(FormShowFile2->hmFileMenu->menuAction());
+    const QRect r = bar->actionGeometry((FormShowFile2->*menu)->menuAction());
     return QRect(bar->mapToGlobal(r.topLeft()), r.size());
   });
   ASSERT_TRUE(ClickAt(title));
-  ASSERT_TRUE(WaitFor([] { return FormShowFile2->hmFileMenu->isVisible(); }, 5000)) << "the File menu did not open";
+  ASSERT_TRUE(WaitFor([menu] { return (FormShowFile2->*menu)->isVisible(); }, 5000))
+      << "the menu " << OnGui([menu] { return (FormShowFile2->*menu)->title().toStdString(); }) << " did not open";
 }
+
+void OpenFileMenu() { OpenEditorMenu(&TFormShowFile2::hmFileMenu); }
 
 void RealDisplay::SetUp() {
   ASSERT_TRUE(WaitFor([] { return Editor() != nullptr; })) << "the editor did not open";

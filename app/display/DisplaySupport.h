@@ -10,11 +10,13 @@
 #include <QApplication>
 #include <QColor>
 #include <QImage>
+#include <QMenu>
 #include <QMetaObject>
 #include <QPoint>
 #include <QRect>
 #include <QWidget>
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -26,6 +28,7 @@
 namespace fs = std::filesystem;
 
 extern fs::path g_home;  // the program folder of this run
+extern std::atomic<bool> g_programEnded;  // the program's start has returned
 
 // ---- Reaching the program's thread ----
 
@@ -117,7 +120,8 @@ TFormShowFile2* Editor();
 // Opens a file as a user does: the editor's "Открыть" and its file dialog.
 void OpenInEditor(const fs::path& file);
 
-// Opens the editor's File menu with a click on its title.
+// Opens a menu of the editor's menu bar (its File menu) with a click on its title.
+void OpenEditorMenu(QMenu* TFormShowFile2::*menu);
 void OpenFileMenu();
 
 // Each check starts at the editor with nothing over it: a window left by a failed check is

@@ -336,6 +336,17 @@ TEST_F(EscAcrossRuns, AReplayStoppedByClosingThePageBlockIsToldAsTheClose) {
   ReplayInScriptWindow(w, script, nullptr);
   EXPECT_EQ(TestUi().Texts("message"), Lines{"Выполнение сценария закончено!"});
   EXPECT_EQ(ReadTree(out), recorded.out);
+
+  // A later replay that Esc stops is told as an Esc: the close stopped only its own.
+  fs::remove_all(ToFsPath(out));
+  TestUi().Clear();
+  ReplayInScriptWindow(w, script, [] { EscKeys().PressEscAt(40); });
+  EscKeys().CancelEscToCome();
+  EXPECT_EQ(TestUi().Texts("message"), Lines{"Выполнение сценария прервано по Esc"});
+  EXPECT_EQ(LastScriptProtocolLine(), "ВЫПОЛНЕНИЕ СЦЕНАРИЯ ПРЕРВАНО ПО ESC");
+  const Lines later = Undated(Get(ProgramFile("_protoc.txt")));
+  EXPECT_TRUE(Holds(later, "Процесс прерван по Esc"));
+  EXPECT_FALSE(Holds(later, "закрытием окна"));
 }
 
 }  // namespace
