@@ -98,6 +98,10 @@ void StepPreviewStretch(int size, int from, int length, int& first, int& last) {
   last = std::clamp(from + std::min(length, kStepPreviewWidth) + kStepPreviewMargin, first, size);
 }
 
+std::string ShownMasksOfRun(const TEditRec& e, const std::string& masks) {
+  return e.StandInName.empty() ? masks : e.StandInName;
+}
+
 void FillStepTitles(TEditStepFill& f, const TEditRec& e, const std::string& searchText, const std::string& replaceText) {
   if (ArchiveCellTarget) f.StatusPrefix = TranslateStr("Контекст записан в архив; ");
   else f.StatusPrefix.clear();
@@ -108,7 +112,7 @@ void FillStepTitles(TEditStepFill& f, const TEditRec& e, const std::string& sear
   f.FileName = part(1);
   ShownFileOfRun(e, f.Directory, f.FileName);
   f.LineText = part(2);
-  f.Masks = e.TemplateText;  // shown as typed; the walk matches it ignoring case
+  f.Masks = ShownMasksOfRun(e, e.TemplateText);  // shown as typed; the walk matches it ignoring case
   auto doubled = [](const std::string& text, std::string& out) {
     if (text.find('&') == std::string::npos) out = text;
     else out = DoubleAmpersands(text);

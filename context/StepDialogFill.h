@@ -72,6 +72,9 @@ struct TStepFillMarks {
 
 // The titles: the position info of the record, its masks and the row's two texts.
 void FillStepTitles(TEditStepFill& f, const TEditRec& e, const std::string& searchText, const std::string& replaceText);
+// The file templates the run-step dialog shows, given the run's masks: the input a work file
+// stands in for (the clipboard, a list), as the dialog's file line names it (ShownFileOfRun).
+std::string ShownMasksOfRun(const TEditRec& e, const std::string& masks);
 
 // The two line boxes and their marks; false (the output box left to the caller) when the output
 // is the builder's message: the line unchanged and the status a failure ("?...").

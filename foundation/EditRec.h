@@ -135,6 +135,9 @@ class TEditRec {
   bool PauseAtFind = false;    // the pause files are written while a found context waits for a decision
   bool PauseRequested = false; // "Приостановить" pressed while a step runs: taken at the step's next boundary
   bool StoppedByEsc = false;   // the run ended stopped by Esc (told once it is over)
+  // Set beside StopRequested when the stop came from closing the page block's window: the
+  // protocol, the status line and the console tell the window's close, never an Esc.
+  bool StopByClose = false;
   // The error of its table that stops the run (a replacement that failed, a row condition that
   // could not be evaluated, a line whose steps stopped advancing); empty when none. Set beside
   // StopRequested: the protocol, the status line and the console then tell this error, never an

@@ -1,6 +1,7 @@
 #include "foundation/Startup.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -99,13 +100,13 @@ std::unique_ptr<QLockFile> g_lock;
 
 }  // namespace
 
-InstanceLockResult AcquireInstanceLock() {
+InstanceLockResult AcquireInstanceLock(int waitMs) {
   InstanceLockResult r;
   const std::string path = ProgramFile("Korvix.lock");
   auto lock = std::make_unique<QLockFile>(QString::fromStdString(ToFsPath(path).string()));
   // A running Korvix keeps its lock however long it runs; only a lock whose process is gone is stale.
   lock->setStaleLockTime(0);
-  if (lock->tryLock(0)) {
+  if (lock->tryLock(std::max(waitMs, 0))) {
     g_lock = std::move(lock);
     InstanceMutex = true;
     r.state = InstanceLockState::Acquired;
@@ -276,8 +277,12 @@ std::string ConsoleText(std::string text) {
   return Cp1251ToUtf8(text);
 }
 
+// What a running Korvix answers a second start that asks it to come to the front.
+const char kAnswerRaised[] = "raised\n";  // a window of it is in front now
+const char kAnswerEnding[] = "ending\n";  // it has no window left to show: it is ending
+
 // Listens for the second starts from the moment the lock is ours to the end of the program:
-// each brings the window in front (the active one, else the last visible one) to the front.
+// each brings a window of the program to the front and answers whether there was one.
 class SecondStartListener {
  public:
   ~SecondStartListener() {
@@ -311,26 +316,46 @@ class SecondStartListener {
     return true;
   }
 
+  // The main window, from the moment it is made.
+  void SetMainWindow(QWidget* main) {
+    main_ = main;
+    mainMade_ = true;
+  }
+
  private:
   void TakeRequests() {
     for (int peer; (peer = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) {
-      ::close(peer);
       ++g_raiseRequests;
-      QWidget* w = QApplication::activeWindow();
-      if (!w) {
-        for (QWidget* top : QApplication::topLevelWidgets())
-          if (top->isVisible()) w = top;
-      }
-      if (!w) continue;
-      if (w->isMinimized()) w->showNormal();
-      w->raise();
-      w->activateWindow();
+      const char* answer = BringToFront() ? kAnswerRaised : kAnswerEnding;
+      [[maybe_unused]] const ssize_t sent = ::send(peer, answer, std::strlen(answer), MSG_NOSIGNAL);
+      ::close(peer);
     }
+  }
+
+  // The window in front (the active one, else the last visible one) brought to the front. A
+  // Korvix that shows no window while its main window is there shows that one again: a second
+  // start is never turned away by a program nobody can see. False when the main window is gone
+  // (the program is ending).
+  bool BringToFront() {
+    QWidget* w = QApplication::activeWindow();
+    if (!w) {
+      for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible()) w = top;
+    }
+    if (!w) w = main_;
+    // Before the main window is made, it is on its way to the front.
+    if (!w) return !mainMade_;
+    if (w->isMinimized() || !w->isVisible()) w->showNormal();
+    w->raise();
+    w->activateWindow();
+    return true;
   }
 
   int fd_ = -1;
   std::string path_;
   std::unique_ptr<QSocketNotifier> notifier_;
+  QPointer<QWidget> main_;
+  bool mainMade_ = false;
 };
 
 std::unique_ptr<SecondStartListener> ListenForSecondStarts() {
@@ -339,18 +364,57 @@ std::unique_ptr<SecondStartListener> ListenForSecondStarts() {
   return listener;
 }
 
-// Asks the running Korvix to come to the front; nothing when it does not answer.
-void AskRunningInstanceToRaise() {
+// How the running Korvix answered the request to come to the front.
+enum class RunningAnswer {
+  Raised,    // its window is in front
+  Ending,    // it has no window left: it is ending
+  NoAnswer,  // it does not listen or does not answer (busy ending, or stuck)
+};
+
+// How long a second start waits for the running Korvix's answer, and then for the lock of one
+// that is ending or does not answer.
+constexpr int kAnswerWaitMs = 5000;
+constexpr int kLockWaitMs = 15000;
+
+// Asks the running Korvix to come to the front and reads its answer.
+RunningAnswer AskRunningInstanceToRaise() {
   sockaddr_un address;
-  if (!InstanceAddress(InstanceSocketPath(), address)) return;
+  if (!InstanceAddress(InstanceSocketPath(), address)) return RunningAnswer::NoAnswer;
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return;
+  if (fd < 0) return RunningAnswer::NoAnswer;
+  std::string got;
   // A local connection is made or refused at once; the running one counts the connection.
   if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0) {
     const char request[] = "raise\n";
     [[maybe_unused]] const ssize_t sent = ::send(fd, request, sizeof(request) - 1, MSG_NOSIGNAL);
+    QElapsedTimer waited;
+    waited.start();
+    while (got.find('\n') == std::string::npos) {
+      const qint64 left = kAnswerWaitMs - waited.elapsed();
+      pollfd p{fd, POLLIN, 0};
+      if (left <= 0 || ::poll(&p, 1, static_cast<int>(left)) <= 0) break;
+      char buffer[32];
+      const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+      if (n <= 0) break;
+      got.append(buffer, static_cast<size_t>(n));
+    }
   }
   ::close(fd);
+  if (got == kAnswerRaised) return RunningAnswer::Raised;
+  if (got == kAnswerEnding) return RunningAnswer::Ending;
+  return RunningAnswer::NoAnswer;
+}
+
+// The main window gone, the program ends. The windows still shown are closed first, so that the
+// work one of them does (a merge of PDF files) stops and says so; whatever their close answers,
+// none of them keeps the program running without its main window.
+void EndWithTheMainWindow() {
+  QList<QPointer<QWidget>> shown;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible()) shown.append(w);
+  for (const QPointer<QWidget>& w : shown)
+    if (w && w->isVisible()) w->close();
+  QCoreApplication::exit(0);
 }
 
 // Step 2: the splash window for its time, the window messages processed all the while.
@@ -427,12 +491,25 @@ int RunKorvix(QApplication& app, int argc, char** argv) {
   InstanceLockResult lock = AcquireInstanceLock();
   if (lock.state == InstanceLockState::HeldByOther) {
     // In the interface language, as every text the program shows.
-    const std::string text = TranslateStr("Korvix уже работает с этой папкой программы") + " (" + ProgramDir() + "); " +
-                             TranslateStr("его окно выведено на передний план");
-    std::fprintf(stderr, "korvix: %s\n", ConsoleText(text).c_str());
-    AskRunningInstanceToRaise();
-    ReleaseSharedState();
-    return 0;
+    const std::string running = TranslateStr("Korvix уже работает с этой папкой программы") + " (" + ProgramDir() + "); ";
+    const RunningAnswer answer = AskRunningInstanceToRaise();
+    if (answer == RunningAnswer::Raised) {
+      std::fprintf(stderr, "korvix: %s\n", ConsoleText(running + TranslateStr("его окно выведено на передний план")).c_str());
+      ReleaseSharedState();
+      return 0;
+    }
+    // A Korvix with no window left is ending, and one that does not answer may be: this start
+    // waits for its lock rather than being turned away by a program nobody can see.
+    if (answer == RunningAnswer::NoAnswer)
+      std::fprintf(stderr, "korvix: %s\n",
+                   ConsoleText(running + TranslateStr("он не отвечает, новый запуск ждет его завершения")).c_str());
+    lock = AcquireInstanceLock(kLockWaitMs);
+    if (lock.state == InstanceLockState::HeldByOther) {
+      std::fprintf(stderr, "korvix: %s\n",
+                   ConsoleText(running + TranslateStr("он не отвечает, новый запуск не выполнен")).c_str());
+      ReleaseSharedState();
+      return 1;
+    }
   }
   // A script is the second word, whatever it names.
   const bool scriptGiven = argc > 2 && !Trim(argv[2]).empty();
@@ -475,7 +552,10 @@ int RunKorvix(QApplication& app, int argc, char** argv) {
       if (!main) check = CommandLineCheck::BadConfig;
     }
     if (main) {
-      QObject::connect(main, &QObject::destroyed, qApp, [] { QCoreApplication::quit(); });
+      if (secondStarts) secondStarts->SetMainWindow(main);
+      // Once the main window has gone and the call that freed it has returned.
+      QObject::connect(main, &QObject::destroyed, qApp,
+                       [] { QMetaObject::invokeMethod(qApp, EndWithTheMainWindow, Qt::QueuedConnection); });
       ArmTestQuit();
       rc = app.exec();
       if (ScriptParams && rc == 0) rc = CommandLineScriptStatus;

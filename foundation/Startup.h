@@ -18,8 +18,9 @@ struct InstanceLockResult {
   InstanceLockState state = InstanceLockState::Failed;
   std::string error;  // Windows-1251 text for Failed
 };
-// Takes the lock (a lock left by a process that no longer runs is taken over) and sets InstanceMutex.
-InstanceLockResult AcquireInstanceLock();
+// Takes the lock (a lock left by a process that no longer runs is taken over) and sets InstanceMutex;
+// a lock held by another waits up to waitMs for it to come free.
+InstanceLockResult AcquireInstanceLock(int waitMs = 0);
 void ReleaseInstanceLock();
 
 // Result of reading the command line: messages (a), (b) and (c).

@@ -136,7 +136,7 @@ bool ReadIndex(const std::string& text, int& value) {
 // ---- The frame ----
 
 TListBuildFrame::TListBuildFrame(const TListTabSettings& tab, bool checkEsc)
-    : side_(tab.Side), checkEsc_(checkEsc), append_(tab.Append) {
+    : side_(tab.Side), checkEsc_(checkEsc), append_(tab.Append), directories_(tab.Directories) {
   EnsureEditRec();
   EDR->StopRequested = false;
   Ui().Status(TranslateStr("Идет процесс создания списка ..."));
@@ -188,8 +188,11 @@ void TListBuildFrame::Finish(const std::string& status) {
   if (progressShown_) Ui().Progress(0, 0, {});
   Lists().Refresh();
   if (stopped_) Ui().ResetEsc();  // this Esc is used up here
+  const std::string stoppedText =
+      stopped_ ? Sided(side_, "Создание левого списка прервано по Esc", "Создание правого списка прервано по Esc")
+               : std::string();
   if (stopped_)
-    Ui().Status(Sided(side_, "Создание левого списка прервано по Esc", "Создание правого списка прервано по Esc"));
+    Ui().Status(stoppedText);
   else if (added_ == 0 && !status.empty())
     // A build that found nothing never reads as if it made a list.
     Ui().Status(append_ ? Sided(side_, "В левый список не добавлено ни одного имени",
@@ -199,6 +202,12 @@ void TListBuildFrame::Finish(const std::string& status) {
   else
     Ui().Status(status);
   if (!ScriptRunning) Ui().BusyCursor(false);
+  if (stopped_) ShowMsg(stoppedText + kCrLf + IncompleteText(false), 4);
+}
+
+std::string TListBuildFrame::IncompleteText(bool forProtocol) const {
+  const char* const text = directories_ ? "Список неполный, внесено каталогов: " : "Список неполный, внесено файлов: ";
+  return (forProtocol ? ProtocolText(text) : TranslateStr(text)) + std::to_string(added_);
 }
 
 bool ListMasksMatch(const std::string& name, const std::string& masks) {

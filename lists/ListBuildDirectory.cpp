@@ -71,6 +71,19 @@ class THeldNames {
   THeldNames& operator=(const THeldNames&) = delete;
 };
 
+// The end of a build: a stopped one says in the run's protocol too that it stopped and how much
+// of the list it made.
+bool Finished(TListBuildFrame& frame, const TListTabSettings& tab) {
+  if (frame.Stopped()) {
+    AppendProtocolLine("");
+    AppendProtocolLine(ProtocolText("Процесс прерван по Esc"));
+    AppendProtocolLine(frame.IncompleteText(true));
+  }
+  frame.Finish(TranslateStr(tab.Side == 0 ? "Создан левый список по входному каталогу"
+                                          : "Создан правый список по входному каталогу"));
+  return !frame.Stopped();
+}
+
 }  // namespace
 
 bool BuildListFromDirectory(const TListTabSettings& tab) {
@@ -96,9 +109,7 @@ bool BuildListFromDirectory(const TListTabSettings& tab) {
       }
       if (ListMasksMatch(name, tab.Masks) && !frame.Add(item)) break;
     }
-    frame.Finish(TranslateStr(tab.Side == 0 ? "Создан левый список по входному каталогу"
-                                            : "Создан правый список по входному каталогу"));
-    return !frame.Stopped();
+    return Finished(frame, tab);
   }
 
   const TLevels levels = DirLevels(tab.LevelMode, tab.LevelValue);
@@ -120,8 +131,6 @@ bool BuildListFromDirectory(const TListTabSettings& tab) {
     const int level = LevelOf(relative);
     if (level >= levels.Low && level <= levels.High) add(tab.BasePath ? relative : dir);
   }
-  frame.Finish(TranslateStr(tab.Side == 0 ? "Создан левый список по входному каталогу"
-                                          : "Создан правый список по входному каталогу"));
-  return !frame.Stopped();
+  return Finished(frame, tab);
 }
 

@@ -861,10 +861,12 @@ void TFormComplexEdit::DeleteComboTemplate(const std::string& name) {
 // ---- Closing ----
 
 bool TFormComplexEdit::FormCloseQuery() {
-  // A step of a run is working (the close came through its event pumping): the run record it
-  // works on cannot be freed under it. The step stops as Esc stops it; the window stays.
-  if (EditRunActive()) {
-    if (EDR) EDR->StopRequested = true;
+  // A step of a run or a script is working (the close came through its event pumping): the run
+  // record it works on cannot be freed under it. The work stops as Esc stops it, told as the
+  // window's close; the window stays.
+  if (EditRunActive() || ScriptRunning) {
+    if (EDR) EDR->StopRequested = EDR->StopByClose = true;
+    if (ScriptRunning) ScriptStopRequest = ScriptStoppedByClose = true;
     return false;
   }
   std::string target;
@@ -877,7 +879,8 @@ bool TFormComplexEdit::FormCloseQuery() {
         !Ui().ChooseSaveFile(TranslateStr("Выбор файла для записи"), TranslateStr("Все файлы (*.*)|*.*"), target))
       target.clear();
   }
-  // The protocol saved below then holds the stop's own lines.
+  // The protocol saved below then holds the stop's own lines, which tell the close.
+  if (EDR) EDR->StopByClose = true;
   EndWaitingRun();
   if (!target.empty()) {
     // The copy goes through a temporary file: the old target stays whole until the new one is in place.

@@ -234,9 +234,10 @@ class TWindowScriptHost : public TScriptHost {
     const bool ru = InterfaceLang == "RU";
     if (!ScriptParams) {
       if (end == TScriptEnd::Ended && sender == "bbScrTest") return;
-      const char* text = end == TScriptEnd::Ended          ? "Выполнение сценария закончено!"
-                         : end == TScriptEnd::StoppedByEsc ? "Выполнение сценария прервано по Esc"
-                                                           : "Выполнение сценария прервано (см. протокол сценария)";
+      const char* text = end == TScriptEnd::Ended            ? "Выполнение сценария закончено!"
+                         : end == TScriptEnd::StoppedByEsc   ? "Выполнение сценария прервано по Esc"
+                         : end == TScriptEnd::StoppedByClose ? "Выполнение сценария прервано закрытием окна"
+                                                             : "Выполнение сценария прервано (см. протокол сценария)";
       Ui().Message(MsgKind::Info, TranslateStr(text), "Korvix");
       return;
     }
@@ -245,6 +246,9 @@ class TWindowScriptHost : public TScriptHost {
                                  ? (ru ? "Выполнение сценария закончено!" : "The script process was finished!")
                              : end == TScriptEnd::StoppedByEsc
                                  ? (ru ? "Выполнение сценария прервано по Esc" : "Script execution was aborted by Esc")
+                             : end == TScriptEnd::StoppedByClose
+                                 ? (ru ? "Выполнение сценария прервано закрытием окна"
+                                       : "Script execution was aborted by closing the window")
                                  : (ru ? "Выполнение сценария прервано (см. протокол сценария)"
                                        : "Script execution was aborted (see the script protocol)");
     const std::string caption = ru && end != TScriptEnd::Stopped ? "Korvix: редактирование каталогов и файлов"
@@ -315,6 +319,7 @@ TScriptEnd ReplayScriptInWindow(TFormComplexEdit* window, const std::string& sen
   // An Esc of an earlier run or replay stops nothing of this one.
   ForgetEsc();
   ScriptRunStoppedByEsc = false;
+  ScriptStoppedByClose = false;
   ScriptRecording = false;
   ScriptRunning = true;
   ScriptSender = sender;

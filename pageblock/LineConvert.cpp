@@ -9,6 +9,7 @@
 #include <map>
 #include <vector>
 
+#include "context/StepDialogFill.h"
 #include "foundation/CodeTables.h"
 #include "foundation/FileUtils.h"
 #include "foundation/FindMask.h"
@@ -239,7 +240,7 @@ bool Finish(const std::string& input, const std::string& output, std::string& ou
       f.FileName = Part(e, 1).empty() ? e.CurrentFileName : Part(e, 1);
       ShownFileOfRun(e, f.Directory, f.FileName);
       f.LineText = Part(e, 2).empty() ? std::to_string(e.LineNumber) : Part(e, 2);
-      f.Masks = e.MaskText;
+      f.Masks = ShownMasksOfRun(e, e.MaskText);
       const std::u16string in = ReadableInput(e), converted = ReadableOutput(e, output);
       bool inputWhole = false;
       f.InputText = ShownLine(in, converted, inputWhole);

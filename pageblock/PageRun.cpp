@@ -151,12 +151,11 @@ bool SingleInputFound(const std::string& input) {
 }
 
 // Why the file that "Входной файл" names cannot be the run's input, as the system's I/O code of
-// opening it for reading (0: it can). A folder never opens as a file. The list of a run by the
-// list of files is read before the run starts, so it must open; a single file to edit must be
-// there too: a run over nothing would end as done, and a script would go on after it as if the
-// file had been edited.
+// opening it for reading (0: it can); a folder is refused before. The list of a run by the list
+// of files is read before the run starts, so it must open; a single file to edit must be there
+// too: a run over nothing would end as done, and a script would go on after it as if the file
+// had been edited.
 int InputFileRefusal(const std::string& input, bool list) {
-  if (DirExists(input)) return IoResultCode(EISDIR, input);
   if (!list) return SingleInputFound(input) ? 0 : IoResultCode(ENOENT, input);
   try {
     (void)FileSizeOf(input);
@@ -408,7 +407,8 @@ bool PrepareEditSession(const TPageSnapshot& p, bool ask, bool keep) {
   e.BinaryFilesChoice = -1;
   e.ProtLineWidth = ProtLineWidth;
   e.ResultListMax = ResultListMax;
-  e.EditorTextSaved = e.StopRequested = false;
+  // A stop by the window's close is told by the run it stopped only.
+  e.EditorTextSaved = e.StopRequested = e.StopByClose = false;
   for (const char* f : kBlockWorkFiles) RemoveFile(ProgramFile(f));
   e.GroupFlagA = e.GroupFlagB = false;
   e.WorkCount = 0;
@@ -440,6 +440,13 @@ bool PrepareEditSession(const TPageSnapshot& p, bool ask, bool keep) {
       }
       e.BaseDir = inputPath;
     } else if (p.InputKind == InputFromFile) {
+      // A folder in the field is no file to open: the message says so, and where a folder goes.
+      if (DirExists(input)) {
+        ShowMsg(TranslateStr("Входной файл является каталогом:") + kCrLf + ShortenPath(input, 40) + kCrLf +
+                    TranslateStr("(каталог задается как \"Входной каталог\")"),
+                2);
+        return false;
+      }
       if (const int code = InputFileRefusal(input, e.ByFileList)) {
         ReportFileIoError(code, input);
         return false;
@@ -639,7 +646,8 @@ void TellRunStop(const TPageRunHost& host) {
     ScriptRunStoppedByEsc = true;
     return;
   }
-  std::string text = TranslateStr("Процесс редактирования прерван по Esc");
+  std::string text = TranslateStr(EDR->StopByClose ? "Процесс редактирования прерван закрытием окна"
+                                                    : "Процесс редактирования прерван по Esc");
   HostStatus(host, text);
   // The replay of a recorded run cannot stop where Esc stopped it: the recording says so now.
   const std::string unrecorded = UnrecordedText(TUnrecorded::EscStop);

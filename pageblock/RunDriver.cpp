@@ -56,11 +56,12 @@ namespace {
 
 const char* const kCrLf = "\r\n";
 
-// The protocol's line for a run stopped while a step ran: by an error of its table, by Esc, or
-// ended by "Закончить".
+// The protocol's line for a run stopped while a step ran: by an error of its table, by Esc or the
+// page block's close, or ended by "Закончить".
 const char* StopLine(const TEditRec& e) {
   if (!e.StopError.empty()) return "~~~ Сеанс прерван из-за ошибок редактирования ~~~";
-  return e.FinishedByUser ? "~~~ Сеанс закончен пользователем ~~~" : "Процесс прерван по Esc";
+  if (e.FinishedByUser) return "~~~ Сеанс закончен пользователем ~~~";
+  return e.StopByClose ? "Процесс прерван закрытием окна" : "Процесс прерван по Esc";
 }
 
 // The protocol's lines for a run stopped while a step ran. A pause is the user's stop, whose line
@@ -999,7 +1000,8 @@ void Session::Report() {
     } else if (e_.StopRequested) {
       e_.StopRequested = false;
       e_.StoppedByEsc = true;
-      Ui().Status(TranslateStr("Процесс редактирования прерван по Esc"));
+      Ui().Status(TranslateStr(e_.StopByClose ? "Процесс редактирования прерван закрытием окна"
+                                              : "Процесс редактирования прерван по Esc"));
     } else if (!ScriptRunning) {
       Ui().Status(TranslateStr("Процесс редактирования остановлен"));
       std::string text = TranslateStr("Редакторский диалог закончен");

@@ -10,10 +10,12 @@ std::string ScriptArgSummaryName;
 std::string ScriptArgOutputName;
 std::string ScriptSender;
 bool ScriptRunStoppedByEsc = false;
+bool ScriptStoppedByClose = false;
 TScriptContinuation ScriptArgContinuation;
 TScriptProgressSlots ScriptProgressWindow;
 const TKeptStartState kKeptForTests(ScriptArgItem, ScriptArgCell, ScriptArgSummaryName, ScriptArgOutputName,
-                                    ScriptSender, ScriptRunStoppedByEsc, ScriptArgContinuation, ScriptProgressWindow);
+                                    ScriptSender, ScriptRunStoppedByEsc, ScriptStoppedByClose, ScriptArgContinuation,
+                                    ScriptProgressWindow);
 
 void ClearScriptArgs() {
   ScriptStepCodes.clear();

@@ -332,16 +332,20 @@ TScriptEnd TScriptReplay::Run() {
   if (stopped) {
     ScriptStopRequest = true;
     end = TScriptEnd::Stopped;
-    // Esc: a run of the script stopped by it, or the key heard by the page block while the
-    // script ran.
-    if ((EDR && EDR->StopRequested) || ScriptRunStoppedByEsc || EscPressed) {
+    // The page block's window closed, which stops a run of the script as Esc does; else Esc:
+    // a run of the script stopped by it, or the key heard by the page block while the script ran.
+    if (ScriptStoppedByClose) {
+      end = TScriptEnd::StoppedByClose;
+      if (EDR) EDR->StopRequested = false;
+    } else if ((EDR && EDR->StopRequested) || ScriptRunStoppedByEsc || EscPressed) {
       end = TScriptEnd::StoppedByEsc;
       if (EDR) EDR->StopRequested = false;
     }
     host_.ShowEndMessage(end, sender_);
     ProtocolLine("");
     // The protocol gives the reason the closing message gives; a fault stands above this line.
-    ProtocolLine(TranslateStr(end == TScriptEnd::StoppedByEsc ? "ВЫПОЛНЕНИЕ СЦЕНАРИЯ ПРЕРВАНО ПО ESC"
+    ProtocolLine(TranslateStr(end == TScriptEnd::StoppedByClose  ? "ВЫПОЛНЕНИЕ СЦЕНАРИЯ ПРЕРВАНО ЗАКРЫТИЕМ ОКНА"
+                              : end == TScriptEnd::StoppedByEsc ? "ВЫПОЛНЕНИЕ СЦЕНАРИЯ ПРЕРВАНО ПО ESC"
                                                                 : "ВЫПОЛНЕНИЕ СЦЕНАРИЯ ПРЕРВАНО",
                               KeepRussianTexts));
   } else {

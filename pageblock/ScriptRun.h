@@ -33,6 +33,9 @@ extern std::string ScriptArgOutputName;
 extern std::string ScriptSender;
 // Esc stopped a run of the replay: the replay stops there, and its end says so.
 extern bool ScriptRunStoppedByEsc;
+// The page block's window was closed while the replay ran: the replay stops, and its end tells
+// the close.
+extern bool ScriptStoppedByClose;
 // The choices of the continuation dialog recorded in the block "[ПРОДОЛЖЕНИЕ РЕДАКТИРОВАНИЯ]",
 // for the ">ПРОДОЛЖИТЬ" after it (Given: the block was there).
 struct TScriptContinuation {
@@ -130,6 +133,7 @@ std::map<int, TScriptBlockParamHandler>& ScriptBlockParamHandlers();
 enum class TScriptEnd {
   Ended,         // after the last line or at "#[КОНЕЦ СЦЕНАРИЯ]"
   StoppedByEsc,  // Esc stopped a run of the script
+  StoppedByClose,  // the page block's window was closed while the script ran
   Stopped,       // an error or Esc stopped the script (see the script protocol)
 };
 

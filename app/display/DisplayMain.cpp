@@ -1,11 +1,14 @@
 // The window checks on a real X server: the program starts exactly as a user's start makes it
 // (RunKorvixProgram, configuration ED) on the main thread, in a program folder of its own; the
 // checks (DisplaySupport.h) run on a second thread beside it and end it when they are done.
+// Started by a check with KORVIX_DISPLAY_ENDING naming a program folder, it runs there only the
+// checks that end the program themselves (EndsItself.*) and leaves the folder for that check.
 #include <QApplication>
 
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 #include "app/ProgramMain.h"
@@ -15,16 +18,27 @@
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
+  const char* ending = std::getenv("KORVIX_DISPLAY_ENDING");
+  const bool endsItself = ending && *ending;
+  // The checks that end the program run only in a start of their own.
+  std::string& filter = testing::GTEST_FLAG(filter);
+  if (endsItself)
+    filter = "EndsItself.*";
+  else
+    filter += filter.find('-') == std::string::npos ? "-EndsItself.*" : ":EndsItself.*";
   char folder[] = "/tmp/korvix-display-XXXXXX";
-  if (!mkdtemp(folder)) {
+  if (endsItself) {
+    g_home = ending;
+  } else if (mkdtemp(folder)) {
+    g_home = folder;
+  } else {
     std::perror("korvix display checks: no program folder");
     return 1;
   }
-  g_home = folder;
-  setenv("KORVIX_HOME", folder, 1);
+  setenv("KORVIX_HOME", g_home.c_str(), 1);
   // The checks run beside the program; when they are done the program ends.
   std::atomic<int> result{1};
-  std::atomic<bool> ended{false};
+  std::atomic<bool>& ended = g_programEnded;
   std::thread checks([&] {
     while (!QCoreApplication::instance()) {
       if (ended) return;  // the program did not start (it said why)
@@ -32,6 +46,15 @@ int main(int argc, char** argv) {
     }
     Pause(200);
     result = RUN_ALL_TESTS();
+    if (endsItself) {
+      // The checks ended the program; one still running without them is ended here.
+      if (!ended) {
+        std::fprintf(stderr, "korvix display checks: the program did not end\n");
+        result = 1;
+        Later([] { QCoreApplication::exit(0); });
+      }
+      return;
+    }
     // The program ends as a user ends it: the windows over the editor closed, then the editor.
     OnGui([] {
       for (int i = 0; i < 5 && QApplication::activeModalWidget() && QApplication::activeModalWidget() != FormShowFileC; ++i)
@@ -56,6 +79,6 @@ int main(int argc, char** argv) {
   checks.join();
   if (rc != 0) std::fprintf(stderr, "korvix display checks: the program ended with %d\n", rc);
   std::error_code ignored;
-  fs::remove_all(g_home, ignored);
+  if (!endsItself) fs::remove_all(g_home, ignored);
   return result != 0 ? result.load() : (rc != 0 ? 1 : 0);
 }

@@ -12,7 +12,9 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <thread>
@@ -23,6 +25,7 @@
 #include "foundation/TextBoundary.h"
 
 fs::path g_home;
+std::atomic<bool> g_programEnded{false};
 
 // ---- Reaching the program's thread ----
 
@@ -39,6 +42,33 @@ bool WaitFor(const std::function<bool()>& condition, int ms) {
 }
 
 bool Xdo(const std::string& args) { return std::system(("xdotool " + args).c_str()) == 0; }
+
+std::string Output(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
+    pclose(p);
+  }
+  return out;
+}
+
+std::vector<int> NumbersAfter(const std::string& text, const std::string& label) {
+  std::vector<int> numbers;
+  const size_t at = text.find(label);
+  if (at == std::string::npos) return numbers;
+  const std::string line = text.substr(at + label.size(), text.find('\n', at) - at - label.size());
+  for (size_t p = 0; p < line.size();) {
+    if (std::isdigit(static_cast<unsigned char>(line[p])) || line[p] == '-') {
+      size_t used = 0;
+      numbers.push_back(std::stoi(line.substr(p), &used));
+      p += used;
+    } else {
+      ++p;
+    }
+  }
+  return numbers;
+}
 
 bool ClickAt(const QPoint& p) {
   if (!Xdo("mousemove " + std::to_string(p.x()) + " " + std::to_string(p.y()))) return false;
@@ -137,15 +167,18 @@ void OpenInEditor(const fs::path& file) {
   ASSERT_TRUE(opened) << "the file did not open: " << OnGui([] { return StrucRec.FileName; });
 }
 
-void OpenFileMenu() {
-  const QRect title = OnGui([] {
+void OpenEditorMenu(QMenu* TFormShowFile2::*menu) {
+  const QRect title = OnGui([menu] {
     QMenuBar* bar = FormShowFile2->menuBar();
-    const QRect r = bar->actionGeometry(FormShowFile2->hmFileMenu->menuAction());
+    const QRect r = bar->actionGeometry((FormShowFile2->*menu)->menuAction());
     return QRect(bar->mapToGlobal(r.topLeft()), r.size());
   });
   ASSERT_TRUE(ClickAt(title));
-  ASSERT_TRUE(WaitFor([] { return FormShowFile2->hmFileMenu->isVisible(); }, 5000)) << "the File menu did not open";
+  ASSERT_TRUE(WaitFor([menu] { return (FormShowFile2->*menu)->isVisible(); }, 5000))
+      << "the menu " << OnGui([menu] { return (FormShowFile2->*menu)->title().toStdString(); }) << " did not open";
 }
+
+void OpenFileMenu() { OpenEditorMenu(&TFormShowFile2::hmFileMenu); }
 
 void RealDisplay::SetUp() {
   ASSERT_TRUE(WaitFor([] { return Editor() != nullptr; })) << "the editor did not open";

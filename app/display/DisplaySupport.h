@@ -10,11 +10,13 @@
 #include <QApplication>
 #include <QColor>
 #include <QImage>
+#include <QMenu>
 #include <QMetaObject>
 #include <QPoint>
 #include <QRect>
 #include <QWidget>
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -26,6 +28,7 @@
 namespace fs = std::filesystem;
 
 extern fs::path g_home;  // the program folder of this run
+extern std::atomic<bool> g_programEnded;  // the program's start has returned
 
 // ---- Reaching the program's thread ----
 
@@ -52,6 +55,12 @@ bool WaitFor(const std::function<bool()>& condition, int ms = 15000);
 
 // xdotool with its arguments; true when it succeeded.
 bool Xdo(const std::string& args);
+
+// What a command (a shell line) writes on its standard output.
+std::string Output(const std::string& command);
+
+// The numbers on the line of xwininfo's or xprop's report after a label; none when it is missing.
+std::vector<int> NumbersAfter(const std::string& text, const std::string& label);
 
 // Clicks a point of the screen, or the middle of a rectangle of it.
 bool ClickAt(const QPoint& p);
@@ -111,7 +120,8 @@ TFormShowFile2* Editor();
 // Opens a file as a user does: the editor's "Открыть" and its file dialog.
 void OpenInEditor(const fs::path& file);
 
-// Opens the editor's File menu with a click on its title.
+// Opens a menu of the editor's menu bar (its File menu) with a click on its title.
+void OpenEditorMenu(QMenu* TFormShowFile2::*menu);
 void OpenFileMenu();
 
 // Each check starts at the editor with nothing over it: a window left by a failed check is

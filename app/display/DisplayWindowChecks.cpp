@@ -71,35 +71,6 @@
 
 namespace {
 
-// What a command writes on its standard output.
-std::string Output(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
-    pclose(p);
-  }
-  return out;
-}
-
-// The numbers on the line of xwininfo's or xprop's report after a label; none when it is missing.
-std::vector<int> NumbersAfter(const std::string& text, const std::string& label) {
-  std::vector<int> numbers;
-  const size_t at = text.find(label);
-  if (at == std::string::npos) return numbers;
-  const std::string line = text.substr(at + label.size(), text.find('\n', at) - at - label.size());
-  for (size_t p = 0; p < line.size();) {
-    if (std::isdigit(static_cast<unsigned char>(line[p])) || line[p] == '-') {
-      size_t used = 0;
-      numbers.push_back(std::stoi(line.substr(p), &used));
-      p += used;
-    } else {
-      ++p;
-    }
-  }
-  return numbers;
-}
-
 // The frame of the program's main window as the X server holds it (the inside's place and the
 // window manager's frame extents), once the window manager has framed it; empty when no framed
 // window of the process showed.

@@ -3,7 +3,9 @@
 // run-step dialog of a single self-test, and the page block while the script window's replay
 // runs. The later run of the same program writes every file, asks nothing about a tree it could
 // not copy and ends as a run without the Esc ends. A run that Esc stopped says so where the user
-// looks once the run-step dialog is gone: the page's status line and a box.
+// looks once the run-step dialog is gone: the page's status line and a box; a list build stopped
+// by Esc says so in a box and its protocol with what it listed. A replay stopped by the page
+// block's close is told as that close, nowhere as an Esc.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -27,6 +29,7 @@
 #include "foundation/SharedState.h"
 #include "foundation/testing/ModalDriver.h"
 #include "foundation/testing/TestSupport.h"
+#include "lists/FileLists.h"
 #include "pageblock/FormComplexEdit.h"
 #include "pageblock/FormEditControl2.h"
 #include "pageblock/FormEditOutdir.h"
@@ -259,6 +262,91 @@ TEST_F(EscAcrossRuns, AnEscThatStoppedAReplayStopsNoLaterReplay) {
   EXPECT_EQ(LastScriptProtocolLine(), "КОНЕЦ СЦЕНАРИЯ");
   EXPECT_EQ(ReadTree(out2), recorded2.out);
   EXPECT_FALSE(Holds(Undated(Get(ProgramFile("_protoc.txt"))), "Процесс прерван по Esc"));
+}
+
+// A list built by the input directory over a tree larger than Esc lets it walk: the left list
+// holds the files listed before the Esc, and the box and the protocol say that the build was
+// stopped and the list is incomplete, with the number of files it holds. Built again without the
+// Esc, the list holds the whole tree and nothing says it stopped.
+TEST_F(EscAcrossRuns, AListBuildStoppedByEscSaysTheListIsIncompleteAndHowManyFilesItHolds) {
+  const std::string tree = root + "дерево/";
+  const int files = 120;
+  for (int k = 0; k < files; ++k) Put(tree + "п" + std::to_string(k % 4) + "/ф" + std::to_string(k) + ".txt", "x\r\n");
+  // The tab "Создание списков" clicked, its input folder typed, every name of every subfolder.
+  QTabBar* bar = w->pcComplexEdit->tabBar();
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(w->pcComplexEdit->indexOf(w->tsListFile)).center());
+  ASSERT_EQ(w->pcComplexEdit->currentWidget(), w->tsListFile);
+  ChooseItem(w->cmbListSourse_3, 0);
+  TypeOver(w->edInpdir_3, tree);
+  TypeOver(w->cmbInpfile_3, "*.*");
+  if (!w->cbSubDir_3->isChecked()) QTest::mouseClick(w->cbSubDir_3, Qt::LeftButton, {}, QPoint(4, w->cbSubDir_3->height() / 2));
+  ASSERT_TRUE(w->cbSubDir_3->isChecked());
+  const auto leftItems = [] { return FileLists ? FileLists->Items(0) : Lines{}; };
+
+  TestUi().Clear();
+  EscKeys().PressEscAt(40);
+  QTest::mouseClick(w->bb1ListCrte_3, Qt::LeftButton);
+  EscKeys().CancelEscToCome();
+  const size_t listed = leftItems().size();
+  ASSERT_GT(listed, 0u);
+  ASSERT_LT(listed, static_cast<size_t>(files)) << "Esc did not stop the build";
+  const std::string incomplete = "Список неполный, внесено файлов: " + std::to_string(listed);
+  EXPECT_EQ(TestUi().Texts("message"), Lines{"Создание левого списка прервано по Esc\r\n" + incomplete});
+  const Lines protocol = Undated(Get(ProgramFile("_protoc.txt")));
+  ASSERT_GE(protocol.size(), 2u);
+  EXPECT_EQ(Lines(protocol.end() - 2, protocol.end()), (Lines{"Процесс прерван по Esc", incomplete}));
+
+  TestUi().Clear();
+  QTest::mouseClick(w->bb1ListCrte_3, Qt::LeftButton);
+  EXPECT_EQ(leftItems().size(), static_cast<size_t>(files));
+  EXPECT_TRUE(TestUi().Texts("message").empty()) << TestUi().Texts("message").front();
+  EXPECT_FALSE(Holds(Undated(Get(ProgramFile("_protoc.txt"))), "прерван"));
+}
+
+// The page block's window closed (the window manager's close) while a script replayed from the
+// script window runs a code-page run over a large tree: the run and the script stop, and the box,
+// the script protocol and the run's protocol tell the window's close; none of them an Esc, which
+// nobody pressed. The window stays, and the next replay runs whole.
+TEST_F(EscAcrossRuns, AReplayStoppedByClosingThePageBlockIsToldAsTheClose) {
+  const std::string in = root + "много/", out = root + "итог/";
+  WriteInput(in, 30);
+  const std::string script = root + "сценарий.txt";
+  SetUpPage(1, in, out);
+  ASSERT_TRUE(BeginScriptRecording(script, false));
+  TestUi().answers.push_back(UiAnswer::Yes);
+  const TRun recorded = WholeRun(1, out);
+  ScriptRecording = false;
+
+  fs::remove_all(ToFsPath(out));
+  TestUi().Clear();
+  ReplayInScriptWindow(w, script, [this] { EscKeys().DoAt(40, [this] { w->close(); }); });
+  EscKeys().CancelEscToCome();
+  EXPECT_EQ(TestUi().Texts("message"), Lines{"Выполнение сценария прервано закрытием окна"});
+  EXPECT_LT(ReadTree(out).size(), recorded.out.size()) << "the replay was not stopped";
+  EXPECT_EQ(LastScriptProtocolLine(), "ВЫПОЛНЕНИЕ СЦЕНАРИЯ ПРЕРВАНО ЗАКРЫТИЕМ ОКНА");
+  const Lines protocol = Undated(Get(ProgramFile("_protoc.txt")));
+  EXPECT_TRUE(Holds(protocol, "Процесс прерван закрытием окна"));
+  EXPECT_FALSE(Holds(protocol, "Esc"));
+  EXPECT_FALSE(Holds(SplitLines(Get(ProgramFile("_protscr.txt"))), "ESC"));
+  ASSERT_EQ(FormComplexEdit, w);
+  EXPECT_TRUE(w->isVisible());
+
+  fs::remove_all(ToFsPath(out));
+  TestUi().Clear();
+  ReplayInScriptWindow(w, script, nullptr);
+  EXPECT_EQ(TestUi().Texts("message"), Lines{"Выполнение сценария закончено!"});
+  EXPECT_EQ(ReadTree(out), recorded.out);
+
+  // A later replay that Esc stops is told as an Esc: the close stopped only its own.
+  fs::remove_all(ToFsPath(out));
+  TestUi().Clear();
+  ReplayInScriptWindow(w, script, [] { EscKeys().PressEscAt(40); });
+  EscKeys().CancelEscToCome();
+  EXPECT_EQ(TestUi().Texts("message"), Lines{"Выполнение сценария прервано по Esc"});
+  EXPECT_EQ(LastScriptProtocolLine(), "ВЫПОЛНЕНИЕ СЦЕНАРИЯ ПРЕРВАНО ПО ESC");
+  const Lines later = Undated(Get(ProgramFile("_protoc.txt")));
+  EXPECT_TRUE(Holds(later, "Процесс прерван по Esc"));
+  EXPECT_FALSE(Holds(later, "закрытием окна"));
 }
 
 }  // namespace

@@ -205,11 +205,11 @@ TEST_F(ScriptReplay, ScriptThatStopsOnAnErrorEndsWithAFailureStatus) {
   }
 }
 
-// A run of a script whose "Входной файл" cannot be opened as a file — a folder in its place, a list
-// of files or a single file to edit that is not there — or whose walk meets a file that the
-// system cannot read stops the script with the system's message of a file that cannot be opened:
-// the program lives on to say so, ends with a failure status, writes nothing and runs no command
-// after the run; the run's protocol says why it stopped.
+// A run of a script whose "Входной файл" cannot be opened as a file — a folder in its place (said
+// to be a folder), a list of files or a single file to edit that is not there — or whose walk
+// meets a file that the system cannot read stops the script with the system's message of a file
+// that cannot be opened: the program lives on to say so, ends with a failure status, writes
+// nothing and runs no command after the run; the run's protocol says why it stopped.
 TEST_F(ScriptReplay, ARunWhoseInputCannotBeReadStopsTheScriptWithTheIoMessage) {
   Write("tree/dir/a.txt", "мир\r\n");
   // A file that is there but gives a read no byte: the memory of the process that reads it.
@@ -239,14 +239,17 @@ TEST_F(ScriptReplay, ARunWhoseInputCannotBeReadStopsTheScriptWithTheIoMessage) {
     return lines;
   };
   const std::string io5 = "Ошибка ввода/вывода N5 :\r\n";
+  const auto folder = [](const std::string& dir) {
+    return "Входной файл является каталогом:\r\n" + ShortenPath(dir, 40) + "\r\n(каталог задается как \"Входной каталог\")";
+  };
   struct Case {
     Lines run;
     std::string message;  // as the script protocol holds it
   } cases[] = {
-      {section(0, 1, 0, Path("tree/dir")), io5 + ShortenPath(Path("tree/dir"), 40)},
-      {section(1, 1, 0, Path("tree/dir/")), io5 + ShortenPath(Path("tree/dir/"), 40)},
-      {section(2, 1, 0, Path("tree/dir")), io5 + ShortenPath(Path("tree/dir"), 40)},
-      {section(1, 1, 1, Path("tree/dir")), io5 + ShortenPath(Path("tree/dir"), 40)},
+      {section(0, 1, 0, Path("tree/dir")), folder(Path("tree/dir"))},
+      {section(1, 1, 0, Path("tree/dir/")), folder(Path("tree/dir/"))},
+      {section(2, 1, 0, Path("tree/dir")), folder(Path("tree/dir"))},
+      {section(1, 1, 1, Path("tree/dir")), folder(Path("tree/dir"))},
       {section(0, 1, 0, Path("tree/нет.lst")),
        "Ошибка ввода/вывода N2 :\r\n" + ShortenPath(Path("tree/нет.lst"), 40) + "\r\n(файл не найден)"},
       {section(1, 0, 1, Path("bad/")), io5 + Path("bad/m.txt")},

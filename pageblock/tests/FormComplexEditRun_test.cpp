@@ -200,8 +200,9 @@ TEST_F(PageRunWindow, ClosingTheWindowEndsARunThatWaitsInTheStepDialog) {
   EXPECT_EQ(out.List(), std::vector<std::string>{"sub/"});
   EXPECT_EQ(in.Read("a.txt"), "Привет, мир!\r\nвторая строка\r\n");
   EXPECT_EQ(in.List(), (std::vector<std::string>{"a.txt", "sub/", "sub/b.txt", "sub/c.dat"}));
+  // The protocol tells the window's close that stopped the run; nobody pressed Esc.
   const std::string prot = Protocol();
-  EXPECT_EQ(prot.substr(prot.size() - 26), "\r\nПроцесс прерван по Esc\r\n") << prot;
+  EXPECT_TRUE(prot.ends_with("\r\nПроцесс прерван закрытием окна\r\n")) << prot;
   ShowStepDialogModal = nullptr;
   SelfTestStepDialog = nullptr;
 }
@@ -294,11 +295,12 @@ TEST_F(PageRunWindow, ASingleInputFileMakesNoFolderOfItsTreeWhereTheRunWrites) {
 }
 
 // "Входной файл" names a file to edit, or the file that lists the files to edit. A folder typed
-// there, or a list that is not there, is refused on each page with the system's message of a file
-// that cannot be opened, before anything is written. A file that the walk finds but the system
-// cannot read stops the run that opens it with the same message, and the run ends as the run
-// driver ends a run stopped by an error. The window goes on working.
-TEST_F(PageRunWindow, AnInputThatCannotBeOpenedAsAFileIsRefusedWithTheIoMessage) {
+// there is refused on each page with a message that says it is a folder and where a folder goes;
+// a list that is not there with the system's message of a file that cannot be opened; both
+// before anything is written. A file that the walk finds but the system cannot read stops the
+// run that opens it with that message, and the run ends as the run driver ends a run stopped by
+// an error. The window goes on working.
+TEST_F(PageRunWindow, AnInputThatCannotBeOpenedAsAFileIsRefusedSayingWhy) {
   TempTree in, out;
   in.Write("dir/a.txt", "мир\r\n");
   in.Mkdir("bad");
@@ -314,16 +316,20 @@ TEST_F(PageRunWindow, AnInputThatCannotBeOpenedAsAFileIsRefusedWithTheIoMessage)
   using Lines = std::vector<std::string>;
   const std::string io5 = "Ошибка ввода/вывода N5 :\r\n";
   const Lines unreadable = {io5 + in("bad/m.txt"), "Редакторский диалог закончен"};
+  const auto folder = [](const std::string& dir) {
+    return Lines{"Входной файл является каталогом:\r\n" + ShortenPath(dir, 40) +
+                 "\r\n(каталог задается как \"Входной каталог\")"};
+  };
   struct Case {
     int page, kind, regime;
     std::string input;
     Lines messages;
   } cases[] = {
-      {0, InputFromFile, RegimeByFileList, in("dir"), {io5 + ShortenPath(in("dir"), 40)}},
-      {1, InputFromFile, RegimeByFileList, in("dir/"), {io5 + ShortenPath(in("dir/"), 40)}},
-      {2, InputFromFile, RegimeByFileList, in("dir"), {io5 + ShortenPath(in("dir"), 40)}},
-      {0, InputFromFile, RegimeByContent, in("dir/"), {io5 + ShortenPath(in("dir/"), 40)}},
-      {1, InputFromFile, RegimeByContent, in("dir"), {io5 + ShortenPath(in("dir"), 40)}},
+      {0, InputFromFile, RegimeByFileList, in("dir"), folder(in("dir"))},
+      {1, InputFromFile, RegimeByFileList, in("dir/"), folder(in("dir/"))},
+      {2, InputFromFile, RegimeByFileList, in("dir"), folder(in("dir"))},
+      {0, InputFromFile, RegimeByContent, in("dir/"), folder(in("dir/"))},
+      {1, InputFromFile, RegimeByContent, in("dir"), folder(in("dir"))},
       {2, InputFromFile, RegimeByFileList, in("нет.lst"),
        {"Ошибка ввода/вывода N2 :\r\n" + ShortenPath(in("нет.lst"), 40) + "\r\n(файл не найден)"}},
       {1, InputFromDirectory, RegimeByContent, in("bad/"), unreadable},

@@ -939,7 +939,7 @@ TEST_F(StepDialogPageRun, EveryRunStartsWithThePromptOfAFreshWindow) {
 
 // A run whose input is the clipboard, or a list read by its content, edits it through a work file
 // of the program folder: the dialog names the input the user chose, with no folder, not that
-// file.
+// file, on its file line and on its line of the file templates.
 TEST_F(StepDialogPageRun, TheDialogNamesTheClipboardOrTheListARunReadsByItsContent) {
   const struct {
     int page;
@@ -965,9 +965,9 @@ TEST_F(StepDialogPageRun, TheDialogNamesTheClipboardOrTheListARunReadsByItsConte
     TestUi().inputs = {"clip.txt"};  // "Задайте краткое имя выходного файла записи"
     std::vector<std::string> shown;
     Press(c.page == 0 ? w->bbBegin_0 : w->bbBegin_1, AllFiles, [&](TFormEditControl2* d, int) {
-      shown = {FromQt(d->lbTitle1_2->text()), FromQt(d->lbTitle2_2->text())};
+      shown = {FromQt(d->lbTitle1_2->text()), FromQt(d->lbTitle2_2->text()), FromQt(d->lbTitle2_6->text())};
     });
-    EXPECT_EQ(shown, (std::vector<std::string>{"", c.named}));
+    EXPECT_EQ(shown, (std::vector<std::string>{"", c.named, c.named}));
     delete FormComplexEdit;
   }
 }

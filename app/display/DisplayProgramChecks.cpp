@@ -1,0 +1,318 @@
+// Checks of the program started on its own beside the checks, as a user starts it from the command
+// line on the desktop: a script replayed while the user closes the page block's window; the
+// editor's window closed while a merge of PDF files runs, which ends the program.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtGui/qguiapplication_platform.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/display/DisplaySupport.h"
+#include "context/ContextTableFile.h"
+#include "foundation/FileIO.h"
+#include "foundation/TextBoundary.h"
+#include "typeset/FormFileMerge.h"
+
+namespace {
+
+// The program started with its arguments over the program folder home, its console (standard
+// error) written to a file there; KORVIX_TEST_STOP_AT_ITEM given when stopAtItem is set. The
+// process number, or none when it could not be started.
+std::optional<pid_t> StartProgram(const fs::path& home, const std::vector<std::string>& args, int stopAtItem,
+                                  const fs::path& console) {
+  std::vector<std::string> env = {"KORVIX_HOME=" + home.string()};
+  if (stopAtItem > 0) env.push_back("KORVIX_TEST_STOP_AT_ITEM=" + std::to_string(stopAtItem));
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "KORVIX_HOME=", 12) != 0 && std::strncmp(*e, "KORVIX_TEST_STOP_AT_ITEM=", 25) != 0)
+      env.emplace_back(*e);
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::string program = KORVIX_PROGRAM;
+  std::vector<std::string> words = args;
+  std::vector<char*> argv = {program.data()};
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid < 0) return std::nullopt;
+  if (pid == 0) {
+    if (FILE* f = std::freopen(console.c_str(), "w", stderr); !f) _exit(126);
+    execve(program.c_str(), argv.data(), envp.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+// A file's bytes; empty when it cannot be read.
+std::string Read(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The process's status once it has ended, within the time; none when it still runs.
+std::optional<int> EndedStatus(pid_t pid, int ms) {
+  for (int waited = 0; waited < ms; waited += 100) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) return status;
+    Pause(100);
+  }
+  return std::nullopt;
+}
+
+// The largest window of the process shown on the screen (its main window beside the small ones).
+std::optional<unsigned long> LargestWindowOf(pid_t pid) {
+  std::optional<unsigned long> largest;
+  long area = 0;
+  const std::string ids = Output("xdotool search --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null");
+  for (size_t from = 0; from < ids.size();) {
+    const size_t end = ids.find('\n', from);
+    const std::string id = ids.substr(from, end == std::string::npos ? std::string::npos : end - from);
+    from = end == std::string::npos ? ids.size() : end + 1;
+    if (id.empty()) continue;
+    const std::string info = Output("xwininfo -id " + id + " 2>/dev/null");
+    const std::vector<int> w = NumbersAfter(info, "Width:");
+    const std::vector<int> h = NumbersAfter(info, "Height:");
+    if (w.empty() || h.empty() || static_cast<long>(w[0]) * h[0] <= area) continue;
+    area = static_cast<long>(w[0]) * h[0];
+    largest = std::stoul(id);
+  }
+  return largest;
+}
+
+// The window manager's close of a window (its close box, Alt+F4): the message WM_DELETE_WINDOW
+// sent to the window's program, in the X server's queue for it once this returns.
+void CloseAsTheWindowManagerDoes(unsigned long window) {
+  OnGui([window] {
+    xcb_connection_t* c = qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    const auto atom = [c](const char* name) {
+      xcb_intern_atom_reply_t* reply =
+          xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+      const xcb_atom_t a = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+      std::free(reply);
+      return a;
+    };
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = static_cast<xcb_window_t>(window);
+    message.type = atom("WM_PROTOCOLS");
+    message.data.data32[0] = atom("WM_DELETE_WINDOW");
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    char bytes[32] = {};  // an X event is 32 bytes long
+    std::memcpy(bytes, &message, sizeof message);
+    xcb_send_event(c, 0, message.window, XCB_EVENT_MASK_NO_EVENT, bytes);
+    // A round trip: the server has taken the message when its answer comes.
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+  });
+}
+
+
+// The program folder of the merge check: its input folder, the stand-in for Ghostscript and the
+// file where that writes its process number.
+fs::path MergeFolder(const fs::path& home) { return home / "merge"; }
+fs::path GhostscriptPid(const fs::path& home) { return home / "gs.pid"; }
+
+// The names in a folder, sorted.
+std::vector<std::string> NamesIn(const fs::path& dir) {
+  std::vector<std::string> names;
+  std::error_code err;
+  for (const auto& entry : fs::directory_iterator(dir, err)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Clicks a widget of the program in the middle.
+void Click(const std::function<QWidget*()>& widget) {
+  const QRect r = OnGui([&] { return GlobalRect(widget()); });
+  ASSERT_TRUE(ClickAt(r));
+}
+
+// The checks that end the program run in a start of the checks of their own (DisplayMain.cpp).
+class EndsItself : public RealDisplay {};
+
+}  // namespace
+
+// Run by the check below in a start of its own over the program folder it prepared: the user
+// opens "Объединить PDF файлы" from the editor's menu "Спецнабор", types the input folder, chooses
+// two files in the file dialog, names the older output and starts the merge, which Ghostscript's
+// stand-in keeps running. The editor's window is closed with the window manager's close: the
+// merge is stopped and says so, and the program ends. A merge window still standing is left
+// with its "Выйти", as a user leaves it.
+TEST_F(EndsItself, ClosingTheEditorWhileAMergeRunsEndsTheProgram) {
+  const fs::path dir = MergeFolder(g_home);
+  ASSERT_NO_FATAL_FAILURE(OpenEditorMenu(&TFormShowFile2::hmSpecSetMenu));
+  const QRect item = OnGui([] {
+    QMenu* menu = FormShowFile2->hmSpecSetMenu;
+    const QRect r = menu->actionGeometry(menu->findChild<QAction*>(QStringLiteral("hmFileMerge")));
+    return QRect(menu->mapToGlobal(r.topLeft()), r.size());
+  });
+  ASSERT_TRUE(ClickAt(item));
+  ASSERT_TRUE(WaitFor([] { return FormFileMerge && FormFileMerge->isVisible(); })) << "no merge window";
+  Pause(300);
+  Click([] { return FormFileMerge->edInpdir; });
+  ASSERT_TRUE(Xdo("type --delay 20 '" + dir.string() + "/'"));
+  for (const char* file : {"a.pdf", "b.pdf"}) {
+    Click([] { return FormFileMerge->bbSelInpfile; });
+    ASSERT_TRUE(AnswerFileDialog(dir / file)) << "no file dialog for " << file;
+  }
+  Click([] { return FormFileMerge->edOutfile; });
+  ASSERT_TRUE(Xdo("type --delay 20 all.pdf"));
+  ASSERT_EQ(OnGui([] { return FormFileMerge->sgTab->rowCount(); }), 3) << "the two files were not listed";
+  Click([] { return FormFileMerge->bbRun; });
+  // The older output is replaced.
+  ASSERT_TRUE(Answer<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); }));
+  std::string pid;
+  for (int waited = 0; waited < 60000 && !(pid = Read(GhostscriptPid(g_home))).ends_with('\n'); waited += 100) Pause(100);
+  ASSERT_TRUE(pid.ends_with('\n')) << "Ghostscript's stand-in never started";
+
+  CloseAsTheWindowManagerDoes(OnGui([] { return static_cast<unsigned long>(FormShowFile2->winId()); }));
+  EXPECT_NE(AnswerMessage().find(Cp1251ToUtf8("Объединение PDF файлов прервано")), std::string::npos);
+  // The program waited on that box; it ends now, or stands with the merge window left to leave.
+  for (int waited = 0; waited < 20000 && !g_programEnded; waited += 100) Pause(100);
+  if (!g_programEnded) {
+    ADD_FAILURE() << "the program went on after its main window closed";
+    if (OnGui([] { return FormFileMerge && FormFileMerge->isVisible(); })) Click([] { return FormFileMerge->bbCancel; });
+    for (int waited = 0; waited < 20000 && !g_programEnded; waited += 100) Pause(100);
+    EXPECT_TRUE(g_programEnded) << "the program went on without a window after the merge window's \"Выйти\"";
+  }
+}
+
+// The check above, run in a start of the checks of its own, ends its program; that start ends
+// with it, Ghostscript is ended, its work file gone and the older output as it was, and the
+// program folder is free: the next start over it shows its window, and its close ends it.
+TEST_F(RealDisplay, ClosingTheEditorWhileAMergeRunsEndsTheProgram) {
+  const fs::path home = g_home / "ending", dir = MergeFolder(home);
+  fs::create_directories(dir);
+  const std::string older = "%PDF-1.4\n% the older output\n";
+  ASSERT_TRUE(WriteBytes(dir / "a.pdf", "%PDF-1.4\n% first\n"));
+  ASSERT_TRUE(WriteBytes(dir / "b.pdf", "%PDF-1.4\n% second\n"));
+  ASSERT_TRUE(WriteBytes(dir / "all.pdf", older));
+  const fs::path gs = home / "GSFILES" / "gs";
+  fs::create_directories(gs.parent_path());
+  ASSERT_TRUE(WriteBytes(gs, "#!/bin/sh\n"
+                             "for a; do case \"$a\" in -sOutputFile=*) out=\"${a#-sOutputFile=}\";; esac; done\n"
+                             "printf '%%PDF-1.4\\n%% the first pages\\n' > \"$out\"\n"
+                             "echo $$ > '" + GhostscriptPid(home).string() + "'\n"
+                             "exec sleep 120\n"));
+  fs::permissions(gs, fs::perms::owner_all);
+
+  // This program, started again over that folder, runs the check above only.
+  const std::string checks = fs::read_symlink("/proc/self/exe").string();
+  const fs::path console = home / "checks.txt";
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    setenv("KORVIX_DISPLAY_ENDING", home.c_str(), 1);
+    if (!std::freopen(console.c_str(), "w", stdout) || !std::freopen(console.c_str(), "a", stderr)) _exit(126);
+    execl(checks.c_str(), checks.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  const std::optional<int> end = EndedStatus(child, 150000);
+  if (!end) {
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+  }
+  ASSERT_TRUE(end.has_value()) << "the program did not end: " << Read(console);
+  EXPECT_TRUE(WIFEXITED(*end) && WEXITSTATUS(*end) == 0) << Read(console);
+  EXPECT_NE(Read(console).find("[       OK ] EndsItself.ClosingTheEditorWhileAMergeRunsEndsTheProgram"), std::string::npos)
+      << Read(console);
+  const std::string gsPid = Read(GhostscriptPid(home));
+  ASSERT_TRUE(gsPid.ends_with('\n')) << Read(console);
+  EXPECT_FALSE(fs::exists("/proc/" + gsPid.substr(0, gsPid.size() - 1))) << "Ghostscript still runs";
+  EXPECT_EQ(Read(dir / "all.pdf"), older);
+  EXPECT_EQ(NamesIn(dir), (std::vector<std::string>{"a.pdf", "all.pdf", "b.pdf"}));
+  EXPECT_FALSE(fs::exists(home / "Korvix.lock"));
+
+  const fs::path nextConsole = home / "next.txt";
+  const std::optional<pid_t> next = StartProgram(home, {"ED"}, 0, nextConsole);
+  ASSERT_TRUE(next.has_value());
+  std::optional<unsigned long> window;
+  for (int waited = 0; waited < 60000 && !(window = LargestWindowOf(*next)); waited += 200) Pause(200);
+  if (window) CloseAsTheWindowManagerDoes(*window);
+  const std::optional<int> nextEnd = EndedStatus(*next, 60000);
+  if (!nextEnd) {
+    kill(*next, SIGKILL);
+    waitpid(*next, nullptr, 0);
+  }
+  EXPECT_TRUE(window.has_value()) << "the next start showed no window: " << Read(nextConsole);
+  ASSERT_TRUE(nextEnd.has_value()) << "the next start did not end with its window";
+  EXPECT_TRUE(WIFEXITED(*nextEnd) && WEXITSTATUS(*nextEnd) == 0) << Read(nextConsole);
+}
+
+// "korvix ALL script" replays a context run over a tree of large files with its page block on the
+// screen. As the run takes its third file (the program stops itself there) the user closes the
+// page block's window: the run and the script stop, and the console, the script protocol and the
+// run's protocol tell the window's close, none of them an Esc, which nobody pressed; the program
+// ends with the status of a script that stopped short.
+TEST_F(RealDisplay, AScriptStoppedByClosingThePageBlockSaysSoOnTheConsole) {
+  const fs::path home = g_home / "closedscript";
+  const fs::path tree = home / "tree", out = home / "out";
+  fs::create_directories(tree);
+  std::vector<std::string> lines(60000, "мир и снова мир");
+  for (int k = 0; k < 6; ++k) ASSERT_TRUE(WriteBytes(tree / ("f" + std::to_string(k) + ".txt"), Lines(lines)));
+  ContextTable query;
+  query.Titles = {"", "Поиск", "Замена", ""};
+  query.Rows.push_back({"1", "мир", "земля", ""});
+  std::string cpHome;
+  ASSERT_TRUE(FromFsPath(home, cpHome));
+  ASSERT_TRUE(SaveContextTable(query, cpHome + "/query.txt", false).Ok());
+  ASSERT_TRUE(WriteBytes(home / "script.txt",
+                         Lines({"#[ЗАМЕНА КОНТЕКСТОВ] {1}", "/1/Входной текст: 0", "/2/Выходной текст: 0",
+                                "/3/Входной каталог: " + cpHome + "/tree/", "/4/Шаблон: *.txt",
+                                "/5/С подкаталогами: 1", "/13/вид протокола (индекс): 0", "/9/Выходной каталог: " + cpHome + "/out/",
+                                "/15/Запрос: " + cpHome + "/query.txt", "[ПАРАМЕТРЫ ВЫХОДНОГО КАТАЛОГА]",
+                                "/1/запись измененных файлов (индекс): 0", "/2/выходной каталог: " + cpHome + "/out/",
+                                "/4/рабочий каталог: " + cpHome + "/out/",
+                                "/5/создать дерево исходного каталога (признак): 1", ">НАЧАТЬ: 14"})));
+  const fs::path console = home / "console.txt";
+  const std::optional<pid_t> pid = StartProgram(home, {"ALL", (home / "script.txt").string()}, 3, console);
+  ASSERT_TRUE(pid.has_value());
+  struct TEnded {
+    pid_t pid;
+    ~TEnded() {
+      int status = 0;
+      if (waitpid(pid, &status, WNOHANG) == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+      }
+    }
+  } ended{*pid};
+  int status = 0;
+  ASSERT_EQ(waitpid(*pid, &status, WUNTRACED), *pid);
+  ASSERT_TRUE(WIFSTOPPED(status)) << "the program ended before its third file: " << Read(console);
+  const std::optional<unsigned long> page = LargestWindowOf(*pid);
+  ASSERT_TRUE(page.has_value()) << "the page block is not on the screen";
+  CloseAsTheWindowManagerDoes(*page);
+  kill(*pid, SIGCONT);
+  const std::optional<int> end = EndedStatus(*pid, 120000);
+  ASSERT_TRUE(end.has_value()) << "the program did not end";
+  EXPECT_TRUE(WIFEXITED(*end) && WEXITSTATUS(*end) == 1) << *end;
+  const std::string said = Read(console);  // UTF-8
+  EXPECT_NE(said.find(Cp1251ToUtf8("korvix: Выполнение сценария прервано закрытием окна")), std::string::npos) << said;
+  EXPECT_EQ(said.find("Esc"), std::string::npos) << said;
+  const std::string scriptProtocol = Read(home / "_protscr.txt"), protocol = Read(home / "_protoc.txt");
+  EXPECT_NE(scriptProtocol.find("ВЫПОЛНЕНИЕ СЦЕНАРИЯ ПРЕРВАНО ЗАКРЫТИЕМ ОКНА"), std::string::npos) << scriptProtocol;
+  EXPECT_EQ(scriptProtocol.find("ESC"), std::string::npos) << scriptProtocol;
+  EXPECT_NE(protocol.find("Процесс прерван закрытием окна"), std::string::npos);
+  EXPECT_EQ(protocol.find("Esc"), std::string::npos);
+}
