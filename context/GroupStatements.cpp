@@ -8,6 +8,7 @@
 #include "context/BlockFunctions.h"
 #include "context/ContextLists.h"
 #include "context/ContextState.h"
+#include "context/DirectStep.h"
 #include "context/Expression.h"
 #include "context/ExpressionForms.h"
 #include "context/GroupExpression.h"
@@ -323,6 +324,7 @@ bool EvaluateStatement(TReplaceBuild& b, const Statement& st, PlaceKind target, 
     return Fail(error, StructureErrorText(st.text));
   }
   if (EDR) EDR->OutputLine = b.WorkText;
+  AddLineWork(static_cast<std::int64_t>(b.WorkText.size()));
   std::string v = parsed;
   if (TExpress* root = tree.Root()) {
     if (!Raise(EvalExpressionNode(*root, v, true))) return Fail(error, StructureErrorText(st.text));
@@ -362,6 +364,7 @@ void PlaceIntoGroup(TReplaceBuild& b, const Span& span, int group, const std::st
     written = PlaceInText(current, WrittenValue(value), place);
   }
   b.WorkText.replace(static_cast<size_t>(wf - 1), current.size(), written);
+  AddLineWork(static_cast<std::int64_t>(b.WorkText.size()) - (wf - 1));
   NoteWritten(b.WrittenEnd, wf, static_cast<int>(current.size()), static_cast<int>(written.size()));
   NoteBuildEdit(b, span.from, span.to, static_cast<int>(written.size()));
   b.LastTarget = span.index;
@@ -602,6 +605,7 @@ bool RunStatement(TReplaceBuild& b, int k, const std::string& raw, bool queueEmp
         }
       }
       const bool changed = EDR && EDR->OutputLine != b.WorkText;
+      AddLineWork(static_cast<std::int64_t>(b.WorkText.size()));
       if (changed) {
         b.WorkText = EDR->OutputLine;
         NoteBuildEdit(b, 1, static_cast<int>(b.InputLine.size()), static_cast<int>(b.WorkText.size()));
@@ -626,6 +630,7 @@ bool RunStatement(TReplaceBuild& b, int k, const std::string& raw, bool queueEmp
     EDR->OutputLine = b.WorkText;
   }
   b.Changed = b.WorkText != b.InputLine;
+  AddLineWork(2 * static_cast<std::int64_t>(b.WorkText.size()));
   return true;
 }
 

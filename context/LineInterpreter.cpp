@@ -431,6 +431,7 @@ bool LineRun::BuildRow(int i, bool errExit) {
   touched_ = true;
   t_.Build(i, line_, pos_, result, groups_);
   line_ = result;
+  AddLineWork(static_cast<std::int64_t>(line_.size()));
   ++lineVersion_;
   resultSet_ = false;
   refused_ = t_.Refused() >= 0;
@@ -562,6 +563,7 @@ void LineRun::ResultOfFind(int i) {
     e_.FoundLine = e_.LineNumber;
     NoteSpanEnd(e_.FoundLastCol);
   }
+  AddLineWork(static_cast<std::int64_t>(line_.size()));
   if (line_.find("#13#10") != std::string::npos) {
     const int before = static_cast<int>(line_.size());
     line_ = DecodeLineBreaks(line_);
@@ -569,6 +571,7 @@ void LineRun::ResultOfFind(int i) {
     pos_ += static_cast<int>(line_.size()) - before;
   }
   e_.OutputLine = line_;
+  AddLineWork(static_cast<std::int64_t>(line_.size()));
   e_.LinePos = pos_ + 1;
   e_.LineLength = static_cast<int>(e_.OutputLine.size());
   resultSet_ = true;
@@ -593,6 +596,7 @@ void LineRun::ResultOfFind(int i) {
   }
   if (EditStepView) FillDialog(i, selStart, selLength);
   else out_ = line_;
+  AddLineWork(static_cast<std::int64_t>(line_.size()));
 }
 
 void LineRun::FillDialog(int i, int selStart, int selLength) {
@@ -621,6 +625,8 @@ bool LineRun::Run() {
   line_ = out_ = e_.InputLine;
   pos_ = e_.LinePos;
   prevLine_ = line_;
+  // The call's copies of the line count as its work on the line.
+  AddLineWork(4 * static_cast<std::int64_t>(line_.size()));
   prevPos_ = pos_;
   selected_.assign(static_cast<size_t>(n_), -1);
   Ensure(e_.GroupStack);
@@ -684,6 +690,7 @@ bool LineRun::Run() {
       if (!resultSet_) ResultOfFind(foundRow_ >= 0 ? foundRow_ : 0);
     } else {
       e_.OutputLine = e_.InputLine;
+      AddLineWork(static_cast<std::int64_t>(e_.OutputLine.size()));
       e_.LinePos = static_cast<int>(e_.OutputLine.size()) + 1;
     }
   }
@@ -761,8 +768,10 @@ int LineRun::NextPosition(int from) {
     const std::string& lit = r.needed[fold];
     if (!lit.empty()) {
       int& at = literalAt_[j];
-      if (at == -2 || (at >= 0 && at < from - 1))
+      if (at == -2 || (at >= 0 && at < from - 1)) {
         at = FindLiteralText(line_.data(), line_.size(), lit, static_cast<size_t>(from - 1), fold != 0);
+        AddLineWork((at < 0 ? size : at + static_cast<int>(lit.size())) - (from - 1));
+      }
       if (at < 0) continue;
       if (r.leads) {
         ahead = std::min(ahead, at + 1);
@@ -776,8 +785,12 @@ int LineRun::NextPosition(int from) {
   const auto* text = reinterpret_cast<const unsigned char*>(line_.data());
   for (int q = from; q < ahead; ++q) {
     const unsigned char c = text[q - 1];
-    if ((begins[c >> 6] >> (c & 63)) & 1) return q;
+    if ((begins[c >> 6] >> (c & 63)) & 1) {
+      AddLineWork(q - from);
+      return q;
+    }
   }
+  AddLineWork(ahead - from);
   return ahead;
 }
 
@@ -905,6 +918,7 @@ LineRun::Flow LineRun::Row(int i) {
       const bool m = MayBeginHere(r) && t_.Match(i, line_, pos_, n_ == 1, groups_);
       if (prevVersion_ != lineVersion_) {
         prevLine_ = line_;
+        AddLineWork(static_cast<std::int64_t>(line_.size()));
         prevHeld_ = endHeld_;
         prevVersion_ = lineVersion_;
       }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "context/ContextState.h"
+#include "context/DirectStep.h"
 #include "context/LanguageHooks.h"
 #include "foundation/EditRec.h"
 #include "foundation/Messages.h"
@@ -23,6 +24,7 @@ class Builder {
     b_.Groups = &groups;
     b_.InputLine = line;
     b_.WorkText = line;
+    AddLineWork(2 * static_cast<std::int64_t>(line.size()));
     b_.Position = position;
     b_.GroupCount = CurrentGroupCount;
   }
@@ -90,6 +92,7 @@ class Builder {
     std::string result;
     ReplaceAtPositions(b_.WorkText, b_.Position, std::to_string(from) + "|" + std::to_string(to), result, shift, value);
     b_.WorkText = std::move(result);
+    AddLineWork(2 * static_cast<std::int64_t>(b_.WorkText.size()));
     const int delta = static_cast<int>(b_.WorkText.size()) - before;
     if (!value.empty()) {
       // The span as ReplaceAtPositions took it in the working text.
@@ -111,6 +114,7 @@ class Builder {
     if (EDR) {
       EDR->StatementChangedLine = true;
       EDR->OutputLine = b_.WorkText;
+      AddLineWork(static_cast<std::int64_t>(b_.WorkText.size()));
     }
   }
 
@@ -121,6 +125,7 @@ class Builder {
     std::string result;
     ReplaceAtPositions(b_.WorkText, b_.Position, G()[LastIndex()], result, ShiftAt(from), "");
     b_.WorkText = std::move(result);
+    AddLineWork(static_cast<std::int64_t>(b_.WorkText.size()));
   }
 
   // A plain group reference "#N" (the statement N for the k-th "#"), or "#*".
@@ -365,6 +370,7 @@ void BuildReplacement(const TReplacePat1& pattern, const std::string& line, int&
     if (!groups.Empty() && ReadSpan(groups[groups.Count() - 1], from, to)) b.b_.Position = to;
   }
   result = b.b_.WorkText;
+  AddLineWork(static_cast<std::int64_t>(result.size()));
   position = b.b_.Position;
   // Neither what was written nor the found context is searched again in this pass over the line:
   // a replacement that writes text around its own find ("<#1>", "$") would find it there without

@@ -8,6 +8,7 @@
 #include "context/BlockFunctions.h"
 #include "context/ContextServices.h"
 #include "context/ContextState.h"
+#include "context/DirectStep.h"
 #include "context/Expression.h"
 #include "context/LineRanges.h"
 #include "context/RowConditions.h"
@@ -704,6 +705,7 @@ bool Parameters(const TStringList* groups, const std::string& line, const std::s
       int from = 0, to = 0;
       if (!GroupSpan(groups, work[i + 1] - '0', from, to)) return SubstitutionError();
       const std::string tail = Slice(line, from, static_cast<int>(line.size()));
+      AddLineWork(static_cast<std::int64_t>(tail.size()));
       i += 3;
       std::string value;
       if (!withRange(Slice(line, from, to), i, value, &tail)) return false;
