@@ -952,6 +952,8 @@ void Session::Report() {
   HoldOutputLines = false;
   ClearHeldOutput();
   HeldAsText = false;
+  // The file an error of the table stopped the run in, named with the error.
+  const std::string stoppedIn = !e_.StopError.empty() && !e_.CurrentFileName.empty() ? CurrentFile() : std::string();
   // The walk is over whatever ended the run: a caller sees an empty directory stack.
   if (e_.LDir) e_.LDir->Clear();
   e_.DirMarks.clear();
@@ -982,11 +984,11 @@ void Session::Report() {
     if (e_.PausedByUser) e_.StopRequested = false;
     if (!e_.StopError.empty()) {
       // An error of the table stopped the run: the status line and the box (a replay's console)
-      // say so and name it.
+      // say so and name it, and the file it was met in.
       e_.StopRequested = false;
       const std::string text = TranslateStr("Процесс редактирования прерван из-за ошибок редактирования");
       Ui().Status(text);
-      ShowMsg(text + ":" + kCrLf + e_.StopError, 2);
+      ShowMsg(text + ":" + kCrLf + e_.StopError + (stoppedIn.empty() ? "" : kCrLf + TranslateStr("Файл: ") + stoppedIn), 2);
     } else if (e_.StopRequested) {
       e_.StopRequested = false;
       e_.StoppedByEsc = true;
