@@ -21,6 +21,7 @@
 #include "context/DirectStep.h"
 #include "context/LineInterpreter.h"
 #include "foundation/FileIO.h"
+#include "foundation/SharedState.h"
 #include "foundation/testing/ModalDriver.h"
 #include "foundation/testing/TestSupport.h"
 #include "pageblock/FormComplexEdit.h"
@@ -102,6 +103,9 @@ class LongLineTables : public TPageBlockRunsTest {
  protected:
   void SetUp() override {
     TPageBlockRunsTest::SetUp();
+    // The program's shared state as it starts: a declared variable and a declared list are told
+    // apart by its markers.
+    InitSharedState();
     // No events in between: what the passes do is all that is counted.
     SetRunEventInterval(std::chrono::hours(24));
     SetLineEventInterval(std::chrono::hours(24));
@@ -162,10 +166,10 @@ TEST_F(LongLineTables, EscInTheMiddleOfTheLineStopsTheRun) {
   for (const TKind& kind : Kinds()) {
     SCOPED_TRACE(kind.name);
     SetUpPage(in, out, kind);
-    // The checks of a whole run, then a run with Esc at half of them.
-    const int first = EscKeys().escChecks;
+    // The checks of a whole run (counted from the cleared port it starts with), then a run with
+    // Esc at half of them.
     RunToTheEnd();
-    const int checks = EscKeys().escChecks - first;
+    const int checks = EscKeys().escChecks;
     ASSERT_EQ(Get(out + "a.txt"), kind.model(line));
     ASSERT_GE(checks, 2000) << "the walk looks for Esc as it goes along the line";
     fs::remove_all(ToFsPath(out));
