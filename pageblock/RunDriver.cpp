@@ -902,6 +902,9 @@ Next Session::EndByUser() {
 // Step 17: the run's end.
 Next Session::RunEnd() {
   if (e_.EditorDriven) {
+    // The editor's text has no summary: the rows whose computed replacement its code page refused
+    // are told as the run ends, before the editor says how it ended.
+    TellWriteRefusals();
     // The rewritten text is whole only when every byte of it reached the work file; a failure
     // not reported yet (the rest's copy, the last buffered bytes) is reported here, once.
     bool whole = !EditorRewriteFailed && !RunOutput.Lost();
