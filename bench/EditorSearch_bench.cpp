@@ -13,8 +13,9 @@
 //   (4) one long line: "xx кот yy " repeated to 4 MiB (KORVIX_LINE_KB) without a line end, «кот»
 //       replaced by «пёс» the ways of (3): "end", from the start to the end of the text; "back",
 //       backward from the end; "each", every find answered "Заменить"; "cr", to the end over the
-//       same text with a lone CR behind every eighth unit (one line to the editor); each beside
-//       cp + sed -i, compared byte for byte, undone and redone as in (3).
+//       same text with a lone CR behind every eighth unit (one line to the editor); "walk", to the
+//       end through a table the line interpreter's full walk takes ({кот} -> #["пёс"], a group
+//       expression); each beside cp + sed -i, compared byte for byte, undone and redone as in (3).
 //   (5) the same line answered find by find in the run-step dialog (a stand-in for the dialog
 //       that keeps what the run shows it at each find), forward ("От начала файла") and backward
 //       ("От конца файла"): every find "Пропустить" ("skip"), "Пропустить" and "Единичная
@@ -32,7 +33,7 @@
 //   run's interval between event turns; larger under callgrind, whose slowness multiplies them)
 //   build-bench/bench/EditorSearch_bench [search|replace|both] [rounds] [noprotocol]
 //   build-bench/bench/EditorSearch_bench slow [rounds] [koi|dos|back|each ...]
-//   build-bench/bench/EditorSearch_bench line [rounds] [end|back|each|cr ...]
+//   build-bench/bench/EditorSearch_bench line [rounds] [end|back|each|cr|walk ...]
 //   build-bench/bench/EditorSearch_bench answers [rounds] [fwd|back]-[skip|alt|take]-[same|long|short|empty] ...
 #include <sys/resource.h>
 
@@ -362,7 +363,7 @@ int main(int argc, char** argv) {
     const std::string word = "\xEA\xEE\xF2";         // "кот"
     const std::string replacement = "\xEF\xB8\xF1";  // "пёс"
     for (const std::string& way : ways) {
-      if (way != "end" && way != "back" && way != "each" && way != "cr") {
+      if (way != "end" && way != "back" && way != "each" && way != "cr" && way != "walk") {
         std::fprintf(stderr, "unknown way %s\n", way.c_str());
         return 1;
       }
@@ -395,6 +396,11 @@ int main(int argc, char** argv) {
       job.replacement = job.fileReplacement = replacement;
       job.backward = way == "back";
       job.each = way == "each";
+      if (way == "walk") {
+        // A group expression that writes the replacement: the full walk takes every find.
+        job.word = "{" + word + "}";
+        job.cell = "#[\"" + replacement + "\"]";
+      }
       RunSlowWay(job, rounds, out);
     }
   }

@@ -13,6 +13,12 @@
 //       the rest of the last line without a search. The two trees must be byte-identical.
 //   (4) a tree of one file that is one line without a line end, "xx кот yy " repeated to 4 MiB
 //       (KORVIX_LINE_KB): «кот» -> «пёс», 400,000 finds in the line (goal: within 2x of perl -pi).
+//   (5) "tables [KIND...]": one line without a line end of 10 KB, 100 KB and 1 MB (KORVIX_LINE_SIZES,
+//       in KB) through a table of each kind the line interpreter's full walk takes, beside the
+//       perl -pi that makes the same bytes: a variable, a group expression that computes, a system
+//       variable, a block function, a replacement inside the replacement, a row condition of an
+//       open edit block, a row that can find the empty text. A run that takes longer than
+//       KORVIX_BENCH_TIMEOUT seconds (default 300) is stopped and told as such.
 // The program's splash is set to zero; its start-up alone is measured with a script that does
 // nothing, so the memory a run adds is the run's peak less the start-up's.
 // Each job runs KORVIX_BENCH_ROUNDS times (default 3) on fresh copies; the round with the least
@@ -20,7 +26,8 @@
 // a shared machine the median is the figure to quote).
 //   KORVIX_CORPUS (default /work/corpus/tree), KORVIX_BENCH_OUT (default /tmp/korvix_bench_program),
 //   KORVIX_BIN (default: the korvix of this build)
-//   build-bench/bench/ProgramRun_bench [literal|swap|structure|line]
+//   build-bench/bench/ProgramRun_bench [literal|swap|structure|line|tables [var|expr|sysvar|block|nested|cond|empty]...]
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -48,6 +55,7 @@ const std::string Tree = Env("KORVIX_CORPUS", "/work/corpus/tree");
 const std::string Out = Env("KORVIX_BENCH_OUT", "/tmp/korvix_bench_program");
 const std::string Bin = Env("KORVIX_BIN", KORVIX_BIN_DIR "/korvix");
 const int Rounds = std::max(std::atoi(Env("KORVIX_BENCH_ROUNDS", "3").c_str()), 1);
+const double Timeout = std::max(std::atof(Env("KORVIX_BENCH_TIMEOUT", "300").c_str()), 1.0);
 
 int Shell(const std::string& cmd) { return std::system(cmd.c_str()); }
 
@@ -59,6 +67,7 @@ struct Measure {
   double wall = 0, user = 0, sys = 0;
   long peakKb = 0;
   int status = -1;
+  bool stopped = false;  // stopped at the timeout
 };
 
 // Runs argv with the extra environment in dir and measures it with everything it waited for.
@@ -82,7 +91,18 @@ Measure Run(const std::vector<std::string>& argv, const std::vector<std::string>
   }
   int status = 0;
   struct rusage ru {};
-  wait4(pid, &status, 0, &ru);
+  // Waited for up to the timeout, then stopped.
+  for (;;) {
+    const pid_t done = wait4(pid, &status, WNOHANG, &ru);
+    if (done == pid) break;
+    if (std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() > Timeout) {
+      kill(pid, SIGKILL);
+      wait4(pid, &status, 0, &ru);
+      m.stopped = true;
+      break;
+    }
+    usleep(2000);
+  }
   m.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   m.user = static_cast<double>(ru.ru_utime.tv_sec) + static_cast<double>(ru.ru_utime.tv_usec) / 1e6;
   m.sys = static_cast<double>(ru.ru_stime.tv_sec) + static_cast<double>(ru.ru_stime.tv_usec) / 1e6;
@@ -233,6 +253,99 @@ void StructureJob(const std::string& plainQuery, const std::string& structQuery)
   std::fflush(stdout);
 }
 
+// ---- (5) One long line through tables the full walk takes ----
+
+struct TableKind {
+  const char* name;
+  const char* title;
+  std::vector<std::pair<std::string, std::string>> rows;
+  std::string perl;  // the perl -pi expression that makes the same bytes
+};
+
+// The line: "дом ж 42 " over and over (a "ж" and a number in every nine bytes).
+const std::string LineUnit = "дом ж 42 ";
+
+std::vector<TableKind> TableKinds() {
+  // Windows-1251: ж E6, Ж C6.
+  const std::string zh = "\xE6";
+  return {
+      {"var", "a variable: <var>|*| #[q=\"жж\"], {ж} -> #[q]",
+       {{"<var>|*|", "#[q=\"жж\"]"}, {"{ж}", "#[q]"}},
+       "s/" + zh + "/" + zh + zh + "/g"},
+      {"expr", "a group expression that computes: {[0-9]+} -> #[{1} + 1]",
+       {{"{[0-9]+}", "#[{1} + 1]"}},
+       "s/([0-9]+)/$1+1/ge"},
+      {"sysvar", "a system variable: <var>|*| #[q=\"жж\"], {ж} -> #[sysvar0]",
+       {{"<var>|*|", "#[q=\"жж\"]"}, {"{ж}", "#[sysvar0]"}},
+       "s/" + zh + "/" + zh + zh + "/g"},
+      {"block", "a block function: {[0-9]+} -> #[{1}//sysvar1; BlockEval(\"sysvar1*2\", \"sysvar1\"); sysvar1]",
+       {{"{[0-9]+}", "#[{1}//sysvar1; BlockEval(\"sysvar1*2\", \"sysvar1\"); sysvar1]"}},
+       "s/([0-9]+)/$1*2/ge"},
+      {"nested", "a replacement inside the replacement: {ж} -> #[BlockRepl(\"жж\")]",
+       {{"{ж}", "#[BlockRepl(\"жж\")]"}},
+       "s/" + zh + "/" + zh + zh + "/g"},
+      {"cond", "a row condition of an open edit block: |1|%%ж -> жж, |1[fline>0]|ж -> жж",
+       {{"|1|%%ж", "жж"}, {"|1[fline>0]|ж", "жж"}},
+       "s/" + zh + "/" + zh + zh + "/g"},
+      {"empty", "a row that can find the empty text: {ж*} -> <#1>",
+       {{"{ж*}", "<#1>"}},
+       "s/(" + zh + "+|(?!\\z))/<$1>/g"},
+  };
+}
+
+std::string Seconds(const Measure& m) {
+  char buf[64];
+  if (m.stopped) std::snprintf(buf, sizeof buf, "> %.0f s (stopped)", m.wall);
+  else std::snprintf(buf, sizeof buf, "%.2f s", m.wall);
+  return buf;
+}
+
+void TableJobs(const std::vector<std::string>& only) {
+  std::vector<long> sizes;
+  {
+    std::string list = Env("KORVIX_LINE_SIZES", "10,100,1024");
+    for (size_t at = 0; at <= list.size();) {
+      size_t comma = list.find(',', at);
+      if (comma == std::string::npos) comma = list.size();
+      if (comma > at) sizes.push_back(std::atol(list.substr(at, comma - at).c_str()));
+      at = comma + 1;
+    }
+  }
+  const std::string tree = Out + "/table-tree", perlDir = Out + "/perl", korvixDir = Out + "/korvix";
+  for (const TableKind& kind : TableKinds()) {
+    if (!only.empty() && std::find(only.begin(), only.end(), kind.name) == only.end()) continue;
+    std::printf("(5) %s\n    perl -pi -e '%s'\n", Cp1251ToUtf8(kind.title).c_str(), kind.perl.c_str());
+    WriteFile(Home + "/query.txt", QueryFileRows(kind.rows));
+    WriteFile(Home + "/script.txt", ReplaceScript(korvixDir, Home + "/query.txt"));
+    for (const long kb : sizes) {
+      std::string text;
+      while (text.size() + LineUnit.size() <= static_cast<size_t>(kb) * 1024) text += LineUnit;
+      Shell("rm -rf '" + tree + "' && mkdir -p '" + tree + "'");
+      WriteFile(tree + "/line.txt", text);
+      PairRounds rounds;
+      bool same = true, stopped = false;
+      for (int round = 0; round < Rounds; ++round) {
+        Shell("rm -rf '" + perlDir + "' '" + korvixDir + "' '" + Home + "/Korvix.ini' && cp -r '" + tree + "' '" +
+              perlDir + "' && cp -r '" + tree + "' '" + korvixDir + "' && sync");
+        const Measure p = Run({"sh", "-c", "LC_ALL=C perl -pi -e '" + kind.perl + "' line.txt"}, {}, perlDir);
+        const Measure k = Run({Bin, "ALL", "script.txt"}, KorvixEnv(), Home);
+        rounds.Add(p, k, round);
+        stopped |= k.stopped;
+        same &= !k.stopped && Shell("diff -r -q -x '*.bak' '" + perlDir + "' '" + korvixDir + "' > /dev/null") == 0;
+        if (k.stopped) break;
+      }
+      const Measure& kBest = rounds.bBest;
+      std::printf("  %5ld KB: perl %.2f s, Korvix %s (%.2f user, %.2f system, peak %.1f MB), ratio %s%s; bytes %s\n", kb,
+                  rounds.aBest.wall, Seconds(kBest).c_str(), kBest.user, kBest.sys, kBest.peakKb / 1024.0,
+                  stopped ? "-" : std::to_string(kBest.wall / rounds.aBest.wall).substr(0, 5).c_str(),
+                  Rounds > 1 && !stopped ? (" (median " + std::to_string(Median(rounds.ratios)).substr(0, 5) + ")").c_str()
+                                         : "",
+                  stopped ? "not compared" : same ? "equal" : "DIFFER");
+      std::fflush(stdout);
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -242,6 +355,13 @@ int main(int argc, char** argv) {
   const bool swap = only.empty() || only == "swap";
   const bool structure = only.empty() || only == "structure";
   const bool line = only.empty() || only == "line";
+  if (only == "tables") {
+    const Measure start = Startup();
+    std::printf("Korvix start-up alone: %.2f s wall, peak %.1f MB\n", start.wall, start.peakKb / 1024.0);
+    TableJobs(std::vector<std::string>(argv + 2, argv + argc));
+    if (!std::getenv("KORVIX_BENCH_KEEP")) Shell("rm -rf '" + Out + "'");
+    return 0;
+  }
   const Measure start = Startup();
   const long startupKb = start.peakKb;
   std::printf("Korvix start-up alone: %.2f s wall, peak %.1f MB\n", start.wall, startupKb / 1024.0);

@@ -56,7 +56,15 @@ void ShowEditorText() {
   if (EditorSearchHost.ShowText) EditorSearchHost.ShowText();
 }
 
+// The table's first context: the first row that searches (declarations of variables, lists and
+// conditions and rows set aside with "!" search nothing); the first row of a table without one.
 std::string FirstContextOf(const ContextTable& table) {
+  for (const ContextRow& row : table.Rows) {
+    const std::string s = Trim(row.Search);
+    const bool searches = s.empty() || (s[0] != '!' && !s.starts_with("<var>") && !s.starts_with("<lst>") &&
+                                        !s.starts_with("<cnd>"));
+    if (searches) return row.Search;
+  }
   return table.Rows.empty() ? std::string() : table.Rows.front().Search;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "context/BlockFunctions.h"
+#include "context/RecordLines.h"
 #include "context/BlockStores.h"
 #include "context/ContextState.h"
 #include "context/LineRanges.h"
@@ -164,7 +165,7 @@ bool Run(const TStringList& p) {
       std::string& target = lines[static_cast<size_t>(l - 1)];
       // The line the run works on is the one the selection names when it is the edit block's
       // line of the same text: only then does the run's line take the conversion.
-      const bool isCurrent = source == Source::Edit && EDR && target == DropTrailingCRLF(EDR->OutputLine);
+      const bool isCurrent = source == Source::Edit && EDR && target == DropTrailingCRLF(RunOutputLine());
       target = ConvertSpan(target, c1, c2, caseMode, languageMode);
       if (isCurrent) {
         current = true;
@@ -172,8 +173,9 @@ bool Run(const TStringList& p) {
       }
     }
     if (current) {
-      const bool crlf = EDR->OutputLine != DropTrailingCRLF(EDR->OutputLine);
-      EDR->OutputLine = crlf ? currentLine + "\r\n" : currentLine;
+      const std::string& line = RunOutputLine();
+      const bool crlf = line != DropTrailingCRLF(line);
+      SetRunOutputLine(crlf ? currentLine + "\r\n" : currentLine);
     }
   }
 

@@ -12,6 +12,7 @@
 #include "context/Expression.h"
 #include "context/LineInterpreter.h"
 #include "context/LineRanges.h"
+#include "context/RecordLines.h"
 #include "foundation/EditRec.h"
 #include "foundation/FileIO.h"
 #include "foundation/SharedState.h"
@@ -387,6 +388,9 @@ bool PlanReread(const std::string& op, const std::string& tag, int n, Reread& pl
 void DoReread(const std::string& op, int n, const Reread& plan) {
   TEditRec& e = *EDR;
   if (plan.way == Reread::Way::Nothing) return;
+  // The record's lines as they stand (a walk that holds the line fills them now).
+  RunInputLine();
+  RunOutputLine();
   RereadPending = true;
   LineRestored = true;
   if (plan.way == Reread::Way::Summary) {
@@ -429,7 +433,8 @@ void DoReread(const std::string& op, int n, const Reread& plan) {
     e.InputLine += "\r\n";
   e.LinePos = 1;
   e.SavedInputLine = e.InputLine;
-  e.OutputLine = e.InputLine;
+  SetRunInputLine(e.InputLine);
+  SetRunOutputLine(e.InputLine);
   if (!SetlnValue.empty() && e.GroupOpen) {
     const TStringList* block = EditBlock();
     const bool empty = !block || block->Text().empty();

@@ -2,12 +2,14 @@
 // replacement builder works on a found context, it applies a further replacement context to
 // that context (compiled as a one-row table of its own, in memory), deletes the found context,
 // or only moves the position to its end. The compile leaves the run's compiled table as it was.
+#include <algorithm>
 #include <string>
 
 #include "context/BlockFunctions.h"
 #include "context/ContextErrors.h"
 #include "context/ContextLists.h"
 #include "context/ContextState.h"
+#include "context/RecordLines.h"
 #include "context/ReplaceBuilder.h"
 #include "foundation/EditRec.h"
 
@@ -37,14 +39,15 @@ class TOuterBuild {
 
  private:
   const TStringList* groups_;
-  const std::string* line_;
+  const TLineText* line_;
   int* position_;
   std::string status_;
   bool setcn_;
 };
 
-// The replacement context applied to the found context: false when it does not compile.
-bool ApplyNested(const std::string& context, const std::string& line, int& position, std::string& result,
+// The replacement context applied to the found context: false when it does not compile. patch
+// receives what it made of the line.
+bool ApplyNested(const std::string& context, const TLineText& line, int& position, TLinePatch& patch,
                  const TStringList& groups) {
   TOuterBuild outer;
   TServiceCompileScope scope;
@@ -63,9 +66,8 @@ bool ApplyNested(const std::string& context, const std::string& line, int& posit
   const int lacking = compiled ? FirstWrittenCharTextPageLacks(*replace[0]) : -1;
   if (lacking >= 0) {
     RefuseBuildChar(lacking);
-    result = line;
   } else if (compiled) {
-    BuildReplacement(*replace[0], line, position, result, groups);
+    BuildReplacement(*replace[0], line, position, patch, groups);
   }
   FreeContextLists(search, replace);
   return compiled;
@@ -82,8 +84,8 @@ bool ExecBlockRepl(TStringList& BlockParams) {
   }
   const TStringList& groups = *BuildGroupList;
   int* positionRef = BuildPositionRef;
-  const std::string line = *BuildLineRef;
-  std::string newLine = line;
+  const TLineText& line = *BuildLineRef;
+  TLinePatch patch;
   int position = *positionRef;
   const std::string param = BlockParams.Count() > 0 ? BlockParams[0] : std::string();
   // The found context: the last item of the group list.
@@ -95,18 +97,22 @@ bool ExecBlockRepl(TStringList& BlockParams) {
     if (found) position = to;
   } else if (param == "\"\"") {
     if (found && from >= 1 && to >= from && static_cast<size_t>(from) <= line.size()) {
-      newLine.erase(static_cast<size_t>(from - 1), static_cast<size_t>(to - from + 1));
+      patch.From = from - 1;
+      patch.OldLength = static_cast<int>(std::min(static_cast<size_t>(to - from + 1), line.size() - (from - 1)));
       position = from == 1 ? 0 : from;
     }
   } else {
     const std::string context = UnquoteBlockArg(param);
-    ok = ApplyNested(context, line, position, newLine, groups);
+    ok = ApplyNested(context, line, position, patch, groups);
     if (!ok) ShowBlockMsg(BlockTag(kGroup), "недопустимый контекст замены> ", context);
   }
   *positionRef = position;
-  if (newLine != line && EDR) {
+  // The line the replacement made, where it differs from the line.
+  const bool changed = static_cast<int>(patch.Text.size()) != patch.OldLength ||
+                       !line.SameAt(static_cast<size_t>(patch.From), patch.Text);
+  if (changed && EDR) {
     EDR->FileChanged = true;
-    EDR->OutputLine = newLine;
+    SetRunOutputPatch(line, patch);
   }
   SetBlockResultStatus(kGroup, ok);
   return ok;

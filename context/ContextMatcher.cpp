@@ -357,16 +357,25 @@ bool ReadOperandText(const std::string& text, int& pos) {
 
 bool MatchContext(const TSearchPat1& context, const std::string& text, int start, bool singleLiteral,
                   TStringList& results, int size, bool* tookNothing) {
+  return MatchContext(context, TStepLine{text.data(), 0, static_cast<int>(text.size())}, start, singleLiteral, results,
+                      size, tookNothing);
+}
+
+bool MatchContext(const TSearchPat1& context, const TStepLine& line, int start, bool singleLiteral,
+                  TStringList& results, int size, bool* tookNothing) {
   if (tookNothing) *tookNothing = false;
   const Elems& el = context.Elems;
   const bool fold = EDR && EDR->IgnoreCase;
   const bool structure = EDR && EDR->EditorDriven && ShownEditorText != nullptr;
-  int n = size < 0 ? static_cast<int>(text.size()) : std::min(size, static_cast<int>(text.size()));
+  int n = size < 0 ? line.size : std::min(size, line.size);
   if (structure) n = std::min(n, std::max(EDR->LineLength, 0));
   if (start < 1) start = 1;
   // Lines joined behind the editor's line: a find begins on the line itself.
   const int spanEnd = EDR && EDR->EditorDriven ? SpanFirstLineLength() : 0;
   if (spanEnd > 0 && start > spanEnd) return Fail(results);
+  // The line is read from its base on: the text there, and positions counted from there.
+  const int base = line.base;
+  const int tail = std::max(n - base, 0);
 
   if (singleLiteral && el.size() == 2 && el[0].Kind == SearchElemKind::Literal && el[1].Kind == SearchElemKind::End) {
     if (EDR) EDR->LiteralScan = true;
@@ -377,8 +386,8 @@ bool MatchContext(const TSearchPat1& context, const std::string& text, int start
     if (structure) {
       c = FindInStrucRecords(lit);
     } else if (start - 1 <= n) {
-      const int f = FindLiteralText(text.data(), static_cast<size_t>(n), lit, static_cast<size_t>(start - 1), fold);
-      c = f < 0 ? 0 : f + 1;
+      const int f = FindLiteralText(line.text, static_cast<size_t>(tail), lit, static_cast<size_t>(start - 1 - base), fold);
+      c = f < 0 ? 0 : f + 1 + base;
     }
     if (c <= 0 || (spanEnd > 0 && c > spanEnd)) return Fail(results);
     Report(results, c, c + static_cast<int>(lit.size()) - 1);
@@ -387,13 +396,14 @@ bool MatchContext(const TSearchPat1& context, const std::string& text, int start
 
   static thread_local TMatchSpans spans;
   int resume = 0;
-  if (!MatchSpansAt(context, text.data(), n, start, fold, spans, resume)) return Fail(results);
+  if (!MatchSpansAt(context, line.text, tail, start - base, fold, spans, resume, base == 0)) return Fail(results);
   if (tookNothing) *tookNothing = spans.TookNothing;
   for (int g = 0; g < spans.Groups; ++g) {
     results.Add(">" + std::to_string(g + 1));
-    AddSpan(results, spans.Group[g].From, spans.Group[g].To);
+    const TMatchSpan& s = spans.Group[g];
+    AddSpan(results, s.From > 0 ? s.From + base : 0, s.To + base);
   }
-  if (spans.HasWhole) Report(results, spans.Whole.From, spans.Whole.To);
+  if (spans.HasWhole) Report(results, spans.Whole.From + base, spans.Whole.To + base);
   return true;
 }
 

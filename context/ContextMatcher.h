@@ -10,6 +10,7 @@
 
 #include "context/CompiledContext.h"
 #include "context/ContextLists.h"
+#include "context/DirectStepCore.h"
 #include "foundation/StringList.h"
 
 // True when the context matches the text at `start` (1-based). `singleLiteral` lets a context of
@@ -19,6 +20,10 @@
 // (when not -1) is how many of the text's characters a match may take in: the run's line as
 // SearchedLineSize cuts it. tookNothing (when given) tells whether the match took no character.
 bool MatchContext(const TSearchPat1& context, const std::string& text, int start, bool singleLiteral,
+                  TStringList& results, int size = -1, bool* tookNothing = nullptr);
+// The same over a line read from a place on (its characters from line.base on in one piece, as a
+// line held with a gap gives them): start lies behind the base, and the spans are the whole line's.
+bool MatchContext(const TSearchPat1& context, const TStepLine& line, int start, bool singleLiteral,
                   TStringList& results, int size = -1, bool* tookNothing = nullptr);
 
 // The spans of one match as numbers: what MatchContext writes into its result list.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "context/ContextErrors.h"
+#include "foundation/LineText.h"
 #include "foundation/StringList.h"
 
 // What row conditions and group expressions need of the neighbouring stages of the context
@@ -11,11 +12,11 @@
 // in the program; an unset entry makes whatever needs it fail with its usual message.
 struct TContextServices {
   // Substitute parameters and evaluate (value unquoted).
-  std::function<ContextStatus(const TStringList* groups, const std::string& line, const std::string& text,
+  std::function<ContextStatus(const TStringList* groups, const TLineText& line, const std::string& text,
                               std::string& value)>
       SubstituteAndEvaluate;
   // Substitute parameters only (the "file" operand).
-  std::function<ContextStatus(const TStringList* groups, const std::string& line, const std::string& text,
+  std::function<ContextStatus(const TStringList* groups, const TLineText& line, const std::string& text,
                               std::string& value)>
       SubstituteParameters;
   // Substitute system variables.

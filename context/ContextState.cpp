@@ -19,7 +19,7 @@ bool& ReplaceFailed = LangRun.ReplaceFailed;
 bool& ArchiveCellTarget = LangRun.ArchiveCellTarget;
 bool& DropEmptyLine = LangRun.DropEmptyLine;
 const TStringList*& BuildGroupList = LangRun.BuildGroupList;
-const std::string*& BuildLineRef = LangRun.BuildLineRef;
+const TLineText*& BuildLineRef = LangRun.BuildLineRef;
 int*& BuildPositionRef = LangRun.BuildPositionRef;
 
 bool& LineEndOwed = LangRun.LineEndOwed;

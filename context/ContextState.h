@@ -31,7 +31,7 @@ extern bool& DropEmptyLine;         // "%" emptied the line inside an open edit 
 // The group list, input line and position of the build now running, for block functions and
 // row conditions (null outside a build).
 extern const TStringList*& BuildGroupList;
-extern const std::string*& BuildLineRef;
+extern const TLineText*& BuildLineRef;
 extern int*& BuildPositionRef;
 
 // Cells the run driver and the block operations share.

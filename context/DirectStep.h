@@ -64,7 +64,8 @@ void AddLineWork(std::int64_t characters);
 std::string NeededLiteral(const TSearchPat1& row, bool fold);
 
 // A run of direct steps over one line that the run driver takes without handing the line to
-// anyone in between (a run to the end of the line, forward or backward). The line is held with a
+// anyone in between (a run to the end of the line, forward or backward); where the direct step
+// does not take a pass, the full walk takes it over the held line (ApplyContextsToHeldLine). The line is held with a
 // gap where the search goes on: a forward step moves what it passed over to the front part, a
 // backward one what lies between its find and the place it came from to the back part, and a
 // replacement changes only the text at the gap. The run record's InputLine and OutputLine do not
@@ -121,6 +122,9 @@ class TLineSweep {
  private:
   bool Load(const TSearchPatList& search, const TReplacePatList& replace, int sameAsRead, bool answered);
   void ShowFound(const TStepEdit& edit, int pos);
+  bool WalkStep(bool& found);
+  // The held line's [from, from + oldLength) became newLength characters.
+  void NoteChange(int from, int oldLength, int newLength);
 
   struct State;
   std::unique_ptr<State> s_;

@@ -44,7 +44,7 @@ bool StopRequestedAt(int iteration) { return iteration % 256 == 0 && Ui().EscPre
 // One evaluation step of a loop: the text's references substituted and its value computed.
 bool Step(int iteration, const std::string& text, std::string& result, const std::string* line = nullptr,
           const TStringList* listRef = nullptr) {
-  const std::string& l = line != nullptr ? *line : (BuildLineRef != nullptr ? *BuildLineRef : text);
+  const TLineText l = line != nullptr ? TLineText(*line) : BuildLineRef != nullptr ? *BuildLineRef : TLineText(text);
   return Raise(SubstituteAndEvaluate(BuildGroupList, l, std::to_string(iteration), text, result, listRef));
 }
 

@@ -17,9 +17,17 @@ const char kBadGroup[] = "недопустимый номер группы";
 const char kBadMode[] = "недопустимый режим";
 const char kBadRange[] = "недопустимый  диапазон";
 
+// Whether the word (lower case) stands at `at` in t, Latin letters compared without their case.
+// (Asked at every position of a statement at every find: nothing is copied.)
 bool StartsWithNoCase(const std::string& t, size_t at, const char* word) {
-  const std::string w = word;
-  return t.size() >= at + w.size() && LowerAscii(t.substr(at, w.size())) == w;
+  const size_t n = std::char_traits<char>::length(word);
+  if (t.size() < at + n) return false;
+  for (size_t k = 0; k < n; ++k) {
+    char c = t[at + k];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != word[k]) return false;
+  }
+  return true;
 }
 
 // For every position: whether it lies inside double quotes or a conditional operator
@@ -402,10 +410,19 @@ void DollarToLineBreaks(const std::string& text, std::string& result) {
 }
 
 int BlockStatementCode(const std::string& statement) {
+  // The groups' names in lower case, by code (made once).
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> v;
+    for (int code = 11; code <= 23; ++code) {
+      const auto g = BlockGroupByStatementCode(code);
+      v.push_back(g ? LowerAscii(GetBlockGroupInfo(*g).name) : std::string());
+    }
+    return v;
+  }();
   const std::string low = LowerAscii(statement);
   for (int code = 11; code <= 23; ++code) {
-    const auto g = BlockGroupByStatementCode(code);
-    if (g && low.find(LowerAscii(GetBlockGroupInfo(*g).name)) != std::string::npos) return code;
+    const std::string& name = names[static_cast<size_t>(code - 11)];
+    if (!name.empty() && low.find(name) != std::string::npos) return code;
   }
   return 0;
 }
@@ -455,8 +472,37 @@ std::string RecursiveNumberText(const std::string& statements) {
          "\r\n" + statements;
 }
 
+namespace {
+bool PrepareGroupStatementsOnce(const std::string& expression, int& trueNumber, std::string& statements,
+                                std::string& error);
+}  // namespace
+
 bool PrepareGroupStatements(const std::string& expression, int& trueNumber, std::string& statements,
                             std::string& error) {
+  // The same expression is prepared at every find of its row: the last one that went through is
+  // kept with what it gave.
+  static std::string keptExpression, keptStatements;
+  static int keptNumber = 0, keptChosen = 0;
+  static bool kept = false;
+  if (kept && trueNumber == keptNumber && expression == keptExpression) {
+    trueNumber = keptChosen;
+    statements = keptStatements;
+    error.clear();
+    return true;
+  }
+  const int asked = trueNumber;
+  if (!PrepareGroupStatementsOnce(expression, trueNumber, statements, error)) return false;
+  kept = true;
+  keptExpression = expression;
+  keptNumber = asked;
+  keptChosen = trueNumber;
+  keptStatements = statements;
+  return true;
+}
+
+namespace {
+bool PrepareGroupStatementsOnce(const std::string& expression, int& trueNumber, std::string& statements,
+                                std::string& error) {
   statements.clear();
   error.clear();
   std::string prefix, alts = expression, suffix;
@@ -520,6 +566,7 @@ bool PrepareGroupStatements(const std::string& expression, int& trueNumber, std:
   statements = Trim(prefix + " " + alt + " " + suffix);
   return true;
 }
+}  // namespace
 
 std::string TakeStatement(std::string& queue, bool& conditional) {
   std::string q = Trim(queue);

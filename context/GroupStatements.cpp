@@ -13,6 +13,7 @@
 #include "context/GroupExpression.h"
 #include "context/LanguageHooks.h"
 #include "context/LineRanges.h"
+#include "context/RecordLines.h"
 #include "context/ReplaceBuilder.h"
 #include "context/RowConditions.h"
 #include "context/Substitution.h"
@@ -58,7 +59,7 @@ bool FirstGroupSpan(const TStringList* groups, Span& span) {
   return false;
 }
 
-std::string SpanText(const std::string& line, const Span& s) {
+std::string SpanText(const TLineText& line, const Span& s) {
   if (s.from < 1 || s.to < s.from || s.from > static_cast<int>(line.size())) return kEmptyMark;
   const std::string t = line.substr(static_cast<size_t>(s.from - 1), static_cast<size_t>(s.to - s.from + 1));
   return t.empty() ? kEmptyMark : t;
@@ -322,7 +323,7 @@ bool EvaluateStatement(TReplaceBuild& b, const Statement& st, PlaceKind target, 
     RaiseContextError({ContextErrorCode::ReplaceBracket, "", 0, st.text, 1});
     return Fail(error, StructureErrorText(st.text));
   }
-  if (EDR) EDR->OutputLine = b.WorkText;
+  if (EDR) StandForWorkText(b);
   std::string v = parsed;
   if (TExpress* root = tree.Root()) {
     if (!Raise(EvalExpressionNode(*root, v, true))) return Fail(error, StructureErrorText(st.text));
@@ -350,9 +351,9 @@ void PlaceIntoGroup(TReplaceBuild& b, const Span& span, int group, const std::st
   if (span.from < 1) return;  // a group that matched nothing has no place in the line
   int wf = 0, wt = 0;
   WorkingSpan(b, span.from, span.to, wf, wt);
-  const int size = static_cast<int>(b.WorkText.size());
+  const int size = b.WorkText.size();
   if (wf < 1 || wf > size + 1 || wt < wf - 1 || wt > size) return;
-  const std::string current = b.WorkText.substr(static_cast<size_t>(wf - 1), static_cast<size_t>(wt - wf + 1));
+  const std::string current = b.WorkText.substr(wf - 1, wt - wf + 1);
   std::string written;
   if (!place.hasRange && !place.wordRange && place.mode == PlaceMode::Replace) {
     // The plain case: the group's whole span takes the value; an empty value leaves it.
@@ -361,7 +362,7 @@ void PlaceIntoGroup(TReplaceBuild& b, const Span& span, int group, const std::st
   } else {
     written = PlaceInText(current, WrittenValue(value), place);
   }
-  b.WorkText.replace(static_cast<size_t>(wf - 1), current.size(), written);
+  b.WorkText.replace(wf - 1, static_cast<int>(current.size()), written);
   NoteWritten(b.WrittenEnd, wf, static_cast<int>(current.size()), static_cast<int>(written.size()));
   NoteBuildEdit(b, span.from, span.to, static_cast<int>(written.size()));
   b.LastTarget = span.index;
@@ -371,7 +372,7 @@ void PlaceIntoGroup(TReplaceBuild& b, const Span& span, int group, const std::st
     EDR->MatchShift = static_cast<int>(written.size());
     EDR->MatchCount = static_cast<int>(written.size());
   }
-  b.Position = written.empty() ? std::min(b.Position, static_cast<int>(b.WorkText.size()))
+  b.Position = written.empty() ? std::min(b.Position, b.WorkText.size())
                                : wf + static_cast<int>(written.size()) - 1;
 }
 
@@ -421,7 +422,7 @@ bool PlaceValue(TReplaceBuild& b, const Statement& st, PlaceKind kind, int numbe
     }
     case PlaceKind::Line: {
       const std::string v = WrittenValue(value);
-      std::string& w = b.WorkText;
+      std::string& w = b.WorkText.Whole();
       if (p.mode != PlaceMode::Replace) {
         int from = 0, to = 0;
         RangeSpan(w, p, from, to);
@@ -444,7 +445,7 @@ bool PlaceValue(TReplaceBuild& b, const Statement& st, PlaceKind kind, int numbe
         if (EDR) {
           EDR->MatchStart = 1;
           EDR->MatchShift = static_cast<int>(w.size());
-          EDR->InputLine = w;
+          SetRunInputLine(w);
         }
         b.Position = static_cast<int>(w.size());
       }
@@ -484,6 +485,42 @@ int CharAddedThatPageLacks(const std::string& before, const std::string& after) 
   for (const char c : after) {
     const auto u = static_cast<unsigned char>(c);
     if (count[u] < 0 && FirstCharTextPageLacks(std::string(1, c)) >= 0) return u;
+  }
+  return -1;
+}
+
+// Whether two working texts over the same input line hold the same characters: outside both
+// windows both are the input line (behind them moved alike, their lengths being equal).
+bool SameWorkText(const TWorkText& a, const TWorkText& b) {
+  if (a.size() != b.size()) return false;
+  const int from = std::min(a.From(), b.From());
+  const int to = std::max(a.From() + static_cast<int>(a.Text().size()), b.From() + static_cast<int>(b.Text().size()));
+  for (int i = from; i < to && i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
+// CharAddedThatPageLacks over two working texts of the same input line: the characters they hold
+// differ only in their windows.
+int CharAddedThatPageLacks(const TWorkText& before, const TWorkText& after, const TLineText& input) {
+  if (BuildRefusedChar() >= 0) return BuildRefusedChar();
+  if (ContextTextPage() == CyrPage::Win || SameWorkText(before, after)) return -1;
+  std::array<int, 256> count{};
+  auto add = [&](const TWorkText& w, int sign) {
+    for (const char c : w.Text()) count[static_cast<unsigned char>(c)] += sign;
+    for (int i = 0; i < w.OldLength(); ++i) count[static_cast<unsigned char>(input[static_cast<size_t>(w.From() + i)])] -= sign;
+  };
+  add(before, 1);
+  add(after, -1);
+  std::array<bool, 256> lacking{};
+  bool any = false;
+  for (int u = 0; u < 256; ++u)
+    if (count[static_cast<size_t>(u)] < 0 && FirstCharTextPageLacks(std::string(1, static_cast<char>(u))) >= 0)
+      lacking[static_cast<size_t>(u)] = any = true;
+  if (!any) return -1;
+  for (int i = 0; i < after.size(); ++i) {
+    const auto u = static_cast<unsigned char>(after[i]);
+    if (lacking[u]) return u;
   }
   return -1;
 }
@@ -588,23 +625,48 @@ bool RunStatement(TReplaceBuild& b, int k, const std::string& raw, bool queueEmp
       if (ParseSpan((*b.Groups)[b.Groups->Count() - 1], whole.from, whole.to) && FirstGroupSpan(b.Groups, first)) {
         const int length = whole.to - std::max(1, first.from) + 1;
         if (length > 0)
-          b.Position = std::min(b.Position + length - 1, static_cast<int>(b.WorkText.size()));
+          b.Position = std::min(b.Position + length - 1, b.WorkText.size());
       }
     }
     if (st.code) {
-      // A block function places nothing; the line is what it left.
-      if (EDR) {
-        const int lacking = CharAddedThatPageLacks(b.WorkText, EDR->OutputLine);
+      // A block function places nothing; the line is what it left: the working text, a
+      // replacement inside the replacement made in the input line, or a line of its own.
+      bool changed = false;
+      const TOutputLineStand& left = OutputLineStand();
+      if (left.Stands == TOutputLineStand::Patch && left.Input == &b.InputLine) {
+        TWorkText made;
+        made.Start(b.InputLine);
+        made.Make(left.Made);
+        const int lacking = CharAddedThatPageLacks(b.WorkText, made, b.InputLine);
         if (lacking >= 0) {
           b.Refused = lacking;
           error.clear();
           return false;
         }
-      }
-      const bool changed = EDR && EDR->OutputLine != b.WorkText;
-      if (changed) {
-        b.WorkText = EDR->OutputLine;
-        NoteBuildEdit(b, 1, static_cast<int>(b.InputLine.size()), static_cast<int>(b.WorkText.size()));
+        changed = !SameWorkText(made, b.WorkText);
+        if (changed) {
+          b.WorkText = made;
+          NoteBuildEdit(b, 1, static_cast<int>(b.InputLine.size()), b.WorkText.size());
+        }
+      } else if (left.Stands != TOutputLineStand::Build || left.Input != &b.InputLine) {
+        std::string before;
+        b.WorkText.CopyTo(before);
+        const std::string& after = RunOutputLine();
+        const int lacking = CharAddedThatPageLacks(before, after);
+        if (lacking >= 0) {
+          b.Refused = lacking;
+          error.clear();
+          return false;
+        }
+        changed = after != before;
+        if (changed) {
+          b.WorkText.Assign(after);
+          NoteBuildEdit(b, 1, static_cast<int>(b.InputLine.size()), b.WorkText.size());
+        }
+      } else if (BuildRefusedChar() >= 0) {
+        b.Refused = BuildRefusedChar();
+        error.clear();
+        return false;
       }
       // Selection files, lexemes and the jumps of setcn and setst go on behind the found
       // context when they left the line as it was.
@@ -615,7 +677,7 @@ bool RunStatement(TReplaceBuild& b, int k, const std::string& raw, bool queueEmp
       Span whole;
       if (movesOn && !changed && b.Groups && b.Groups->Count() > 0 &&
           ParseSpan((*b.Groups)[b.Groups->Count() - 1], whole.from, whole.to))
-        b.Position = std::min(WorkingPos(b, whole.to + 1) - 1, static_cast<int>(b.WorkText.size()));
+        b.Position = std::min(WorkingPos(b, whole.to + 1) - 1, b.WorkText.size());
       ReplaceStatus.clear();
       continue;
     }
@@ -623,9 +685,9 @@ bool RunStatement(TReplaceBuild& b, int k, const std::string& raw, bool queueEmp
   }
   if (EDR) {
     EDR->StatementChangedLine = true;
-    EDR->OutputLine = b.WorkText;
+    StandForWorkText(b);
   }
-  b.Changed = b.WorkText != b.InputLine;
+  b.Changed = b.WorkText.Changed();
   return true;
 }
 

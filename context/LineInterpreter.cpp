@@ -13,9 +13,11 @@
 #include "context/BoundaryRows.h"
 #include "context/ContextMatcher.h"
 #include "context/DirectStep.h"
+#include "context/GapText.h"
 #include "context/ContextState.h"
 #include "context/LineRanges.h"
 #include "context/LineSpan.h"
+#include "context/RecordLines.h"
 #include "context/ReplaceBuilder.h"
 #include "context/RowConditions.h"
 #include "context/StepDialogFill.h"
@@ -171,14 +173,20 @@ RowInfo Describe(const std::string& text, const std::string& replace) {
   return r;
 }
 
+// The rows of a table as the interpreter walks them, and their needed literals (per letter case).
+struct TableRows {
+  std::vector<RowInfo> rows;
+  std::vector<std::string> needed[2];
+};
+
 // The rows of the table of the last call; worked out again when the table changes. A call keeps
 // its own reference, so a call made from inside another one cannot pull its rows away.
-std::shared_ptr<const std::vector<RowInfo>> RowsOf(const TLineTable& t) {
+std::shared_ptr<const TableRows> RowsOf(const TLineTable& t) {
   static std::vector<const void*> keys;
   static std::vector<std::string> texts;
-  static std::shared_ptr<const std::vector<RowInfo>> rows = std::make_shared<std::vector<RowInfo>>();
+  static std::shared_ptr<const TableRows> rows = std::make_shared<TableRows>();
   const int n = t.Count();
-  bool same = static_cast<int>(rows->size()) == n;
+  bool same = static_cast<int>(rows->rows.size()) == n;
   for (int k = 0; same && k < n; ++k)
     same = keys[static_cast<size_t>(k)] == t.SearchList()[static_cast<size_t>(k)].get() &&
            texts[static_cast<size_t>(2 * k)] == t.SearchText(k) &&
@@ -186,18 +194,88 @@ std::shared_ptr<const std::vector<RowInfo>> RowsOf(const TLineTable& t) {
   if (same) return rows;
   keys.clear();
   texts.clear();
-  auto fresh = std::make_shared<std::vector<RowInfo>>();
+  auto fresh = std::make_shared<TableRows>();
   for (int k = 0; k < n; ++k) {
     keys.push_back(t.SearchList()[static_cast<size_t>(k)].get());
     texts.push_back(t.SearchText(k));
     texts.push_back(t.ReplaceText(k));
-    fresh->push_back(Describe(t.SearchText(k), t.ReplaceText(k)));
-    fresh->back().firstByte = FirstByteOf(*t.SearchList()[static_cast<size_t>(k)]);
-    DescribeStarts(*t.SearchList()[static_cast<size_t>(k)], fresh->back());
+    fresh->rows.push_back(Describe(t.SearchText(k), t.ReplaceText(k)));
+    fresh->rows.back().firstByte = FirstByteOf(*t.SearchList()[static_cast<size_t>(k)]);
+    DescribeStarts(*t.SearchList()[static_cast<size_t>(k)], fresh->rows.back());
+    for (int fold = 0; fold < 2; ++fold) fresh->needed[fold].push_back(fresh->rows.back().needed[fold]);
   }
   rows = fresh;
   return rows;
 }
+
+// The last guard against a table that never gets past a line (LineStepBound): past the bound
+// each step of the line is compared with one kept at the bound and again at 1, 2, 4, 8 ... steps
+// after it, so a step that comes again is met within twice the length of its round, and the
+// line is copied only as often as the number of steps doubles. A step is its row, the place the
+// search goes on from, the table row it goes on with and the line itself.
+class TLineRepeats {
+ public:
+  void Forget() { kept_ = false; }
+  // Whether the step comes again, or the line has grown past twice its length at the bound
+  // (and a little more): then it goes back over itself without end.
+  template <class Copy, class Same>
+  bool Again(int row, int position, int size, int hidden, int rowIndex, Copy copy, Same same) {
+    if (!kept_) {
+      grownFrom_ = size;
+      power_ = 1;
+      Keep(row, position, size, hidden, rowIndex, copy);
+      return false;
+    }
+    if (size > 2 * grownFrom_ + 1024) return true;
+    if (row == row_ && position == position_ && size == size_ && hidden == hidden_ && rowIndex == rowIndex_ &&
+        same(line_))
+      return true;
+    if (++count_ >= power_) {
+      power_ *= 2;
+      Keep(row, position, size, hidden, rowIndex, copy);
+    }
+    return false;
+  }
+
+ private:
+  template <class Copy>
+  void Keep(int row, int position, int size, int hidden, int rowIndex, Copy copy) {
+    kept_ = true;
+    count_ = 0;
+    row_ = row;
+    position_ = position;
+    size_ = size;
+    hidden_ = hidden;
+    rowIndex_ = rowIndex;
+    copy(line_);
+  }
+
+  bool kept_ = false;
+  int grownFrom_ = 0;
+  long long power_ = 1, count_ = 0;
+  int row_ = 0, position_ = 0, size_ = 0, hidden_ = 0, rowIndex_ = 0;
+  std::string line_;
+};
+TLineRepeats& LineRepeats() {
+  static TLineRepeats repeats;
+  return repeats;
+}
+
+// The record's lines stand for the held walk's line while its call runs.
+class TRecordLinesScope {
+ public:
+  explicit TRecordLinesScope(TRecordLineHolder* holder) : held_(holder != nullptr) {
+    if (held_) HoldRecordLines(holder);
+  }
+  ~TRecordLinesScope() {
+    if (held_) HoldRecordLines(nullptr);
+  }
+  TRecordLinesScope(const TRecordLinesScope&) = delete;
+  TRecordLinesScope& operator=(const TRecordLinesScope&) = delete;
+
+ private:
+  const bool held_;
+};
 
 // The start of the match: the first span of the group list, past a leading ">k".
 // The found context of a group list ("from|to" entries): the second entry when there are more
@@ -264,14 +342,18 @@ bool OutputBytes(const std::string& name, std::int64_t& size, int& code) {
   return true;
 }
 
+
 // The working texts of a call, kept from call to call so that their memory serves again (a call
 // is made for every line and every find). A call made from inside another one (a replacement
 // inside a replacement) takes a set of its own.
 struct CallBuffers {
-  std::string startLine, line, prevLine;
+  TGapText text;  // the line of a call that is not handed a held line: a copy of the record's
+  std::string callOld, prevOld;  // what the changes since the call began, and since the last match, replaced
+  std::string whole;             // a line made whole for a stage that reads it so
   TStringList groups;
-  std::vector<int> searched, literalAt;
+  std::vector<int> searched;
   std::vector<signed char> selected;
+  TNeededCache needed;
 };
 std::deque<CallBuffers> BufferSets;
 size_t BufferDepth = 0;
@@ -291,15 +373,65 @@ class BufferLease {
   CallBuffers* set_ = nullptr;
 };
 
-// One call of the interpreter.
-class LineRun {
+// Where the line changed since a moment of the call: its characters [From, From + NewLength)
+// now were Old then (nothing changed while Any is false). Kept change by change over the stretch
+// that covers them all, so the line of that moment is had back by one replacement.
+struct LineChange {
+  bool Any = false;
+  int From = 0;
+  int NewLength = 0;
+  std::string& Old;
+  explicit LineChange(std::string& old) : Old(old) {}
+  void Forget() { Any = false; }
+  // [from, from + length) of `line` is about to become n characters.
+  void Note(const TGapText& line, int from, int length, int n) {
+    if (!Any) {
+      Any = true;
+      From = from;
+      NewLength = n;
+      line.Copy(from, from + length, Old);
+      return;
+    }
+    const int a = std::min(From, from);
+    const int end = std::max(From + NewLength, from + length);  // in the line as it is now
+    std::string old;
+    if (a < From) line.Append(a, From, old);
+    old += Old;
+    if (end > From + NewLength) line.Append(From + NewLength, end, old);
+    Old.swap(old);
+    From = a;
+    NewLength = end - a + n - length;
+  }
+  // The line's length at that moment, from its length now.
+  int SizeThen(int now) const { return Any ? now - NewLength + static_cast<int>(Old.size()) : now; }
+};
+
+// One call of the interpreter, over the record's InputLine (copied into the call's own line), or
+// over a line held with a gap across the calls of a run of passes (TWalkHold).
+class LineRun : public TRecordLineHolder {
  public:
-  LineRun(TLineTable& t, std::string& out, bool findOnly)
-      : t_(t), e_(*EDR), out_(out), findOnly_(findOnly), keep_(RowsOf(t)), rows_(*keep_), n_(t.Count()) {
+  LineRun(TLineTable& t, std::string& out, bool findOnly, TWalkHold* hold = nullptr)
+      : t_(t), e_(*EDR), out_(out), findOnly_(findOnly), hold_(hold), keep_(RowsOf(t)), rows_(keep_->rows), n_(t.Count()) {
     groups_.Clear();
+    // Where the rows' literals stand: over a held line kept from call to call for its table.
+    const void* table = keep_.get();
+    if (hold_ && (hold_->NeededFor != table || hold_->Needed.PlanId == 0 ||
+                  hold_->Needed.Rows.size() != static_cast<size_t>(n_))) {
+      hold_->Needed.PlanId = 1;
+      hold_->Needed.Rows.assign(static_cast<size_t>(n_), TNeededAt{});
+      hold_->NeededFor = table;
+    }
+    if (!hold_) {
+      needed_.PlanId = 1;
+      needed_.Rows.assign(static_cast<size_t>(n_), TNeededAt{});
+    }
   }
 
   bool Run();
+
+  // The record's lines while the call holds the line (TRecordLineHolder).
+  void FillInput(std::string& line) override { StartLine(line); }
+  void FillOutput(std::string& line) override { Whole(line); }
 
  private:
   enum class Flow { NextRow, EndScan, Final, ReturnFalse };
@@ -312,7 +444,7 @@ class LineRun {
   bool LastOfBlockRun(int i) const { return i + 1 >= n_ || !rows_[static_cast<size_t>(i + 1)].blockRow; }
   bool BlockRowsFollow() const { return blockEnd_ < n_ && rows_[static_cast<size_t>(blockEnd_)].blockRow; }
   bool Holds(int i);
-  bool MayBeginHere(const RowInfo& r) const;
+  bool MayBeginHere(const RowInfo& r);
   void PopGroup();
   void CloseGroupNow();
   bool BuildRow(int i, bool errExit);
@@ -334,30 +466,110 @@ class LineRun {
   bool PlanSkip();
   bool SkipAllowedNow() const;
   int NextPosition(int from);
+  int NextNeeded(int k, int from, const std::string& lit, bool fold);
+  bool StopWantedHere();
+  void ProgressHere();
+  bool LineHoldsPair();
+  void DecodeLineCodes();
+  void Ended(bool found, Flow flow);
+
+  // ---- The line ----
+  int Size() const { return text_.Size(); }
+  TLineText View() const { return text_.View(); }
+  // The line from position `from` (1-based) on, read in one piece.
+  TStepLine Tail(int from) { return text_.Tail(std::max(from - 1, 0)); }
+  bool LineEndsWithCRLF() const {
+    const int n = Size();
+    if (n < 2) return false;
+    const TLineText v = View();
+    return v[static_cast<size_t>(n - 2)] == '\r' && v[static_cast<size_t>(n - 1)] == '\n';
+  }
+  // [from, from + length) of the line becomes the n characters at text (0-based).
+  void Modify(int from, int length, const char* text, int n) {
+    call_.Note(text_, from, length, n);
+    prev_.Note(text_, from, length, n);
+    text_.Replace(from, length, text, n);
+    needed_.Changed(from, length, n, text_.Size(), keep_->needed[e_.IgnoreCase ? 1 : 0]);
+    ++lineVersion_;
+  }
+  void Modify(int from, int length, const std::string& text) {
+    Modify(from, length, text.data(), static_cast<int>(text.size()));
+  }
+  // The line becomes a copy of text (the line end held apart given back first).
+  void ModifyWhole(const std::string& text) {
+    text_.ShowEnd();
+    Modify(0, text_.Size(), text);
+  }
+  // The line whole (its line end held apart left out), the line as the call began, and as it was
+  // at the last match.
+  void Whole(std::string& line) const {
+    text_.Copy(0, Size(), line);
+  }
+  void StartLine(std::string& line) const { LineThen(call_, 0, line); }
+  void PrevLine(std::string& line) const { LineThen(prev_, prevHidden_, line); }
+  void LineThen(const LineChange& change, int hidden, std::string& line) const {
+    const int full = text_.Size() + text_.Hidden();
+    line.clear();
+    if (change.Any) {
+      text_.Append(0, change.From, line);
+      line += change.Old;
+      text_.Append(change.From + change.NewLength, full, line);
+    } else {
+      text_.Append(0, full, line);
+    }
+    line.resize(line.size() - static_cast<size_t>(std::min<int>(hidden, static_cast<int>(line.size()))));
+  }
+  int PrevSize() const { return prev_.SizeThen(text_.Size() + text_.Hidden()) - prevHidden_; }
+  // The line goes back to what it was at the last match.
+  void BackToPrev() {
+    if (prev_.Any) {
+      std::string old = prev_.Old;
+      text_.ShowEnd();
+      Modify(prev_.From, prev_.NewLength, old);
+    }
+    text_.ShowEnd();
+    if (prevHidden_ > 0) text_.HideEnd(prevHidden_);
+    prev_.Forget();
+  }
+  // ... and to what it was as the call began.
+  void BackToStart() {
+    if (call_.Any) {
+      std::string old = call_.Old;
+      text_.ShowEnd();
+      Modify(call_.From, call_.NewLength, old);
+    }
+    text_.ShowEnd();
+    call_.Forget();
+  }
 
   TLineTable& t_;
   TEditRec& e_;
   std::string& out_;
   const bool findOnly_;
-  const std::shared_ptr<const std::vector<RowInfo>> keep_;
+  TWalkHold* const hold_;  // the line held across the calls (null: the call's own copy)
+  const std::shared_ptr<const TableRows> keep_;
   const std::vector<RowInfo>& rows_;
   const int n_;
   const BufferLease lease_;
 
   TStringList& groups_ = lease_.Set().groups;
-  std::string& startLine_ = lease_.Set().startLine;  // the line as the call began
-  std::string& line_ = lease_.Set().line;
+  TGapText& text_ = hold_ ? *hold_->Line : lease_.Set().text;
+  LineChange call_{lease_.Set().callOld};  // the changes since the call began
+  LineChange prev_{lease_.Set().prevOld};  // ... and since the last match
+  int startSize_ = 0;  // the line's length as the call began
+  int prevHidden_ = 0;  // the characters of the line end held apart at the last match
   int pos_ = 0;
   bool found_ = false;
   bool emptyFind_ = false;  // the row found took no character
   int foundRow_ = -1;
   bool resultSet_ = false;  // the result of the current find has been handed to the record
   bool refused_ = false;    // the last build refused to write what the file's code page lacks
+  bool published_ = false;  // the record was told of a find in this call (ResultOfFind)
+  bool decoded_ = false;    // the codes "#13" and "#10" of the line were turned in this call
+  unsigned pairLookedAt_ = 0;  // the line version that was looked through for "#13#10" and held none
   int jumpRow_ = -1;        // the row whose jump restarts the scan
-  std::string& prevLine_ = lease_.Set().prevLine;
-  bool prevHeld_ = false;  // endHeld_ as it was for prevLine_
   int prevPos_ = 0;
-  // prevLine_ is copied from line_ only when line_ changed since the last copy.
+  // prev_ starts again only when the line changed since it last did.
   unsigned lineVersion_ = 1;
   unsigned prevVersion_ = 1;
   int skipUntil_ = 0;
@@ -373,27 +585,26 @@ class LineRun {
   int skipPlan_ = 0;           // 0: not made yet, 1: usable, -1: the call goes position by position
   bool blockRowsPlanned_ = false;  // the scan takes a block row
   std::vector<int>& searched_ = lease_.Set().searched;  // the rows every position searches
-  // Per searched row: where its needed literal is next found (-1 nowhere, -2 not looked for yet).
-  std::vector<int>& literalAt_ = lease_.Set().literalAt;
   // Per row: whether it takes part in the open group (-1: not asked yet), while untouched_.
   std::vector<signed char>& selected_ = lease_.Set().selected;
-  unsigned skipVersion_ = 0;   // the line version literalAt_ was found in
+  // Where the rows' needed literals stand on the line (per row).
+  TNeededCache& needed_ = hold_ ? hold_->Needed : lease_.Set().needed;
 };
 
 bool LineRun::Holds(int i) {
   int number = 0;
-  const bool held = t_.Holds(i, groups_, line_, number);
+  const bool held = t_.Holds(i, groups_, View(), number);
   TrueConditionNumber = number;
   return held;
 }
 
 // Whether a match of the row can begin at the position: a row whose matches all begin with one
 // character is not tried elsewhere (the one-row table searches on by itself, so it is always tried).
-bool LineRun::MayBeginHere(const RowInfo& r) const {
+bool LineRun::MayBeginHere(const RowInfo& r) {
   if (r.firstByte < 0 || n_ == 1 || e_.EditorDriven) return true;
-  const size_t at = static_cast<size_t>(pos_ - 1);
-  if (at >= line_.size()) return false;
-  const unsigned char c = static_cast<unsigned char>(line_[at]);
+  const int at = pos_ - 1;
+  if (at < 0 || at >= Size()) return false;
+  const unsigned char c = Tail(pos_).At(pos_);
   if (!e_.IgnoreCase) return c == r.firstByte;
   const unsigned char* lower = LowerCaseTable().data();
   return lower[c] == lower[r.firstByte];
@@ -423,15 +634,28 @@ void LineRun::MakeJumpAbsolute(int i) {
 }
 
 // Builds row i's replacement on the working line; false when the build failed and errExit asks
-// the call to end.
+// the call to end. The build hands back the stretch it changed, and only that stretch of the line
+// is replaced.
 bool LineRun::BuildRow(int i, bool errExit) {
   const bool trace = EDR->ProtocolKind == 5 && DebugTraceOn && IsTraceRow(i) && IsTraceLine(e_.LineNumber);
-  if (trace) TraceEditStep(line_, pos_, i, groups_);
-  std::string result;
+  std::string& whole = lease_.Set().whole;
+  if (trace) {
+    Whole(whole);
+    TraceEditStep(whole, pos_, i, groups_);
+  }
   touched_ = true;
-  t_.Build(i, line_, pos_, result, groups_);
-  line_ = result;
-  ++lineVersion_;
+  static thread_local TLinePatch patch;
+  {
+    // The line stays as it is while the build reads it.
+    const TLineText line = View();
+    t_.Build(i, line, pos_, patch, groups_);
+  }
+  const int length = std::min(patch.OldLength, Size() - patch.From);
+  if (patch.From >= 0 && patch.From <= Size() &&
+      (static_cast<int>(patch.Text.size()) != length || !View().SameAt(static_cast<size_t>(patch.From), patch.Text)))
+    Modify(patch.From, length, patch.Text);
+  else
+    ++lineVersion_;
   resultSet_ = false;
   refused_ = t_.Refused() >= 0;
   if (refused_) {
@@ -441,7 +665,10 @@ bool LineRun::BuildRow(int i, bool errExit) {
     if (std::none_of(refusals.begin(), refusals.end(), [&](const auto& r) { return r.first == search; }))
       refusals.push_back({search, static_cast<char>(t_.Refused())});
   }
-  if (trace) TraceContextVars(line_, i + 1, groups_);
+  if (trace) {
+    Whole(whole);
+    TraceContextVars(whole, i + 1, groups_);
+  }
   MakeJumpAbsolute(i);
   if (errExit && ReplaceStatus.find("ERR") != std::string::npos) return false;
   if (e_.MatchStart != -1) matchStart_ = e_.MatchStart;
@@ -458,17 +685,26 @@ LineRun::Flow LineRun::LeaveRefusedFind() {
 }
 
 // Counts a find or a jump of row i over the line in hand; false, with the run stopped for the
-// error, when the line has taken more than a line that advances can.
+// error, when the line no longer advances: past the number of steps a line that advances takes
+// for its length, the same row at the same place of the same line comes again.
 bool LineRun::StepTaken(int i) {
   if (e_.LineStepsAt != e_.LineNumber) {
     e_.LineStepsAt = e_.LineNumber;
     e_.LineSteps = 0;
-    e_.LineStepsLength = static_cast<int>(startLine_.size());
+    e_.LineStepsLength = startSize_;
+    LineRepeats().Forget();
   }
-  if (++e_.LineSteps <= LineStepBound(e_.LineStepsLength, n_)) return true;
+  ++e_.LineSteps;
+  if (e_.LineSteps <= LineStepBound(e_.LineStepsLength, n_)) return true;
+  const int position = resultSet_ ? e_.LinePos : pos_ + 1;
+  if (!LineRepeats().Again(i, position, Size(), text_.Hidden(), e_.RowIndex, [&](std::string& line) { Whole(line); },
+                           [&](const std::string& line) { return View().Equals(line); }))
+    return true;
+  std::string start;
+  StartLine(start);
   const std::string error =
       ContextErrorText({ContextErrorCode::LineNotAdvancing, "", e_.LineNumber, t_.SearchText(i)});
-  NoteRowError(startLine_, error);
+  NoteRowError(start, error);
   if (ScriptRunning) {
     ScriptStopRequest = true;
     ScriptProtocolOn = true;
@@ -480,15 +716,19 @@ bool LineRun::StepTaken(int i) {
   return false;
 }
 
+// A position change a block function asked for ("0" takes the line and the position back to the
+// last match).
 void LineRun::ApplySetst() {
   const std::string& v = SetstValue;
-  const int len = static_cast<int>(line_.size());
+  const int len = Size();
   if (v == "0") {
     e_.LinePos = prevPos_ - 1;
     pos_ = prevPos_;
-    line_ = prevLine_;
-    endHeld_ = prevHeld_;
+    BackToPrev();
+    endHeld_ = prevHidden_ > 0;
     prevVersion_ = ++lineVersion_;
+    prev_.Forget();
+    prevHidden_ = text_.Hidden();
     found_ = false;
   } else if (v == "-0") {
     e_.LinePos = 1;
@@ -545,11 +785,47 @@ int LineRun::SetOutputMark() {
   return 0;
 }
 
+
 void LineRun::GiveHeldLineEndBack() {
   if (!endHeld_) return;
-  line_ += "\r\n";
+  text_.ShowEnd();
   endHeld_ = false;
   ++lineVersion_;
+}
+
+// Whether the line holds the codes "#13#10" now. A held line that held none as the call began
+// holds one only where the call changed it.
+bool LineRun::LineHoldsPair() {
+  if (!hold_ || !hold_->Codes.NoPair) {
+    AddLineWork(Size());
+    const bool pair = View().find("#13#10") != std::string::npos;
+    pairLookedAt_ = pair ? 0 : lineVersion_;
+    return pair;
+  }
+  if (!call_.Any) return false;
+  const int a = std::max(call_.From - 5, 0), b = std::min(call_.From + call_.NewLength + 5, Size());
+  std::string near;
+  text_.Copy(a, b, near);
+  return near.find("#13#10") != std::string::npos;
+}
+
+// "#13#10" in the found line turns every code "#13" and "#10" of the line into CR and LF. In a held
+// line that held no code as the call began every code touches what the call changed: only that
+// stretch is turned.
+void LineRun::DecodeLineCodes() {
+  if (hold_ && hold_->Codes.NoPair && hold_->Codes.NoCodes && call_.Any) {
+    int first = 0, last = 0;
+    CodeReach(call_.From, call_.NewLength, Size(), first, last);
+    std::string near;
+    text_.Copy(first, last, near);
+    Modify(first, last - first, DecodeLineBreaks(near));
+  } else {
+    std::string& whole = lease_.Set().whole;
+    Whole(whole);
+    AddLineWork(static_cast<std::int64_t>(whole.size()));
+    ModifyWhole(DecodeLineBreaks(whole));
+  }
+  decoded_ = true;
 }
 
 void LineRun::ResultOfFind(int i) {
@@ -562,16 +838,17 @@ void LineRun::ResultOfFind(int i) {
     e_.FoundLine = e_.LineNumber;
     NoteSpanEnd(e_.FoundLastCol);
   }
-  if (line_.find("#13#10") != std::string::npos) {
-    const int before = static_cast<int>(line_.size());
-    line_ = DecodeLineBreaks(line_);
-    ++lineVersion_;
-    pos_ += static_cast<int>(line_.size()) - before;
+  if (LineHoldsPair()) {
+    const int before = Size();
+    DecodeLineCodes();
+    pos_ += Size() - before;
   }
-  e_.OutputLine = line_;
+  // The record is given the line (a held line stays where it is: the run takes it from there).
+  if (!hold_) Whole(e_.OutputLine);
   e_.LinePos = pos_ + 1;
-  e_.LineLength = static_cast<int>(e_.OutputLine.size());
+  e_.LineLength = Size();
   resultSet_ = true;
+  published_ = true;
   // The span of the input that the step dialog marks, taken before a position change.
   int selStart = -1, selLength = 0;
   if (e_.SpanSelection) {
@@ -592,13 +869,13 @@ void LineRun::ResultOfFind(int i) {
     SetstPending = false;
   }
   if (EditStepView) FillDialog(i, selStart, selLength);
-  else out_ = line_;
+  else if (!hold_) Whole(out_);
 }
 
 void LineRun::FillDialog(int i, int selStart, int selLength) {
   if (e_.StepMode != StepStart && e_.StepMode != StepReplaceOnce && e_.StepMode != StepSkipOnce) {
     EditStepView->ShowQuiet();
-    out_ = line_;
+    if (!hold_) Whole(out_);
     return;
   }
   TEditStepFill f;
@@ -611,16 +888,46 @@ void LineRun::FillDialog(int i, int selStart, int selLength) {
   m.Pos = pos_;
   m.PrevPos = prevPos_;
   m.SpanSelection = e_.SpanSelection;
-  FillStepLines(f, TStepFillString(prevLine_), TStepFillString(line_), m);
+  std::string prev, line;
+  PrevLine(prev);
+  Whole(line);
+  FillStepLines(f, TStepFillString(prev), TStepFillString(line), m);
   EditStepView->ShowFound(f);
   out_ = e_.OutputLine;
 }
 
+// Events and Esc as the walk looks at them; true when the run is to stop. While the call holds
+// the line the record is given the two lines first: the windows may read them.
+bool LineRun::StopWantedHere() {
+  if (RowEvents.Due()) {
+    if (hold_) {
+      StartLine(e_.InputLine);
+      Whole(e_.OutputLine);
+    }
+    Ui().ProcessEvents();
+    if (Ui().EscPressed()) e_.StopRequested = true;
+  }
+  return e_.StopRequested;
+}
+
+// The progress when it is due (it may show the line the step read).
+void LineRun::ProgressHere() {
+  if (!ProgressEvents.Due()) return;
+  if (hold_ && ShowInputLine) StartLine(e_.InputLine);
+  ShowEditProgress();
+}
+
 bool LineRun::Run() {
-  startLine_ = e_.InputLine;
-  line_ = out_ = e_.InputLine;
+  const TRecordLinesScope holding(hold_ ? this : nullptr);
+  if (!hold_) {
+    // (A call made inside a held call reads the line the held call stands for.)
+    text_.Assign(RunInputLine());
+    out_ = e_.InputLine;
+  }
+  call_.Forget();
+  prev_.Forget();
+  startSize_ = Size();
   pos_ = e_.LinePos;
-  prevLine_ = line_;
   prevPos_ = pos_;
   selected_.assign(static_cast<size_t>(n_), -1);
   Ensure(e_.GroupStack);
@@ -631,12 +938,12 @@ bool LineRun::Run() {
   // a jump outlives the line).
   // Events and Esc are looked at only when the call passes over positions: a call that scans
   // from its first position looks at them in the scan, as often as it did.
-  if (pos_ >= 1 && pos_ <= static_cast<int>(line_.size()) && e_.StepMode != StepSkipFile && !e_.StopRequested) {
+  if (pos_ >= 1 && pos_ <= Size() && e_.StepMode != StepSkipFile && !e_.StopRequested) {
     const int first = NextPosition(pos_);
-    if (first > pos_ && !blockRowsPlanned_ && !StopWanted(e_)) {
+    if (first > pos_ && !blockRowsPlanned_ && !StopWantedHere()) {
       e_.LiteralScan = false;
       e_.OutputPos = first - 1;
-      if (ProgressEvents.Due()) ShowEditProgress();
+      ProgressHere();
       pos_ = first;
     }
   }
@@ -644,13 +951,16 @@ bool LineRun::Run() {
   Flow flow = Flow::EndScan;
   // With lines joined behind the line a find begins on the line itself: the scan ends with it.
   const int spanEnd = e_.EditorDriven ? SpanFirstLineLength() : 0;
-  while (pos_ <= (spanEnd > 0 ? std::min(spanEnd, static_cast<int>(line_.size())) : static_cast<int>(line_.size()))) {
+  while (pos_ <= (spanEnd > 0 ? std::min(spanEnd, Size()) : Size())) {
     e_.OutputPos = pos_;
-    if (ProgressEvents.Due()) ShowEditProgress();
+    ProgressHere();
     skipUntil_ = 0;
     flow = ScanRows();
     if (flow == Flow::Final) break;
-    if (flow == Flow::ReturnFalse) return false;
+    if (flow == Flow::ReturnFalse) {
+      Ended(false, flow);
+      return false;
+    }
     if (!BlockBreakPending && !found_ && e_.StepMode != StepSkipFile && !e_.LiteralScan && !jumped_) {
       const int next = NextPosition(pos_ + 1);
       // The progress column as the positions passed over would have left it.
@@ -676,19 +986,71 @@ bool LineRun::Run() {
   }
   if (flow != Flow::Final) {
     if (e_.StepMode == StepSkipFile) {
-      line_ = prevLine_;
-      endHeld_ = prevHeld_;
+      BackToPrev();
+      endHeld_ = prevHidden_ > 0;
       pos_ = prevPos_;
     }
     if (found_) {
       if (!resultSet_) ResultOfFind(foundRow_ >= 0 ? foundRow_ : 0);
+    } else if (hold_) {
+      BackToStart();
+      e_.LinePos = startSize_ + 1;
     } else {
       e_.OutputLine = e_.InputLine;
       e_.LinePos = static_cast<int>(e_.OutputLine.size()) + 1;
     }
   }
   if (join_ && !SetcnShift.empty()) SetcnPending = true;
+  Ended(found_, flow);
   return found_;
+}
+
+// What a call over a held line leaves: the line the run takes on (the find's proposal, or the
+// line as the call began), what it changed, and what it holds of the codes "#13" and "#10". Where
+// the record's lines must be as the call leaves them (a block function wrote the line the step
+// read, or the call ended the run), the call gives them to the record and the hold ends.
+void LineRun::Ended(bool found, Flow flow) {
+  if (!hold_) return;
+  TWalkHold& h = *hold_;
+  if (RunInputLineWritten()) {
+    // The record's InputLine is the one the block function wrote.
+    if (found) Whole(e_.OutputLine);
+    else e_.OutputLine = e_.InputLine;
+    h.HandBack = true;
+    return;
+  }
+  if (flow == Flow::Final || flow == Flow::ReturnFalse) {
+    // The run stops (or asks whether to go on after an error): the record holds the line the
+    // step read, and the output line as the call left it.
+    const bool written = CurrentOutputLineStand().Stands == TOutputLineStand::Written;
+    if (!written) {
+      if (published_) Whole(e_.OutputLine);
+      else StartLine(e_.OutputLine);
+    }
+    StartLine(e_.InputLine);
+    h.HandBack = true;
+    return;
+  }
+  h.Changed = call_.Any;
+  h.From = call_.From;
+  h.NewLength = call_.NewLength;
+  if (call_.Any) h.OldText = call_.Old;
+  else h.OldText.clear();
+  // What the line holds of the codes: a pair was turned where it was found; a code the call
+  // wrote lies where it changed the line.
+  if (decoded_) {
+    h.Codes = {true, true};
+    return;
+  }
+  // Looked for in the whole line after its last change and not found.
+  if (pairLookedAt_ == lineVersion_) h.Codes.NoPair = true;
+  if (call_.Any && h.Codes.NoCodes) {
+    int first = 0, last = 0;
+    CodeReach(call_.From, call_.NewLength, Size(), first, last);
+    std::string near;
+    text_.Copy(first, last, near);
+    h.Codes.NoCodes = CodesOf(near.data(), near.size()).NoCodes;
+  }
 }
 
 // Whether the positions of this call where no row can begin may be passed over: every row the
@@ -734,56 +1096,90 @@ bool LineRun::SkipAllowedNow() const {
          !e_.StopRequested;
 }
 
+// Where row k's needed literal is next found from 0-based position `from` on (-1: nowhere), kept
+// from search to search (and, over a held line, from call to call) as the line changes.
+int LineRun::NextNeeded(int k, int from, const std::string& lit, bool fold) {
+  TNeededAt& c = needed_.Rows[static_cast<size_t>(k)];
+  const int size = Size();
+  const int m = static_cast<int>(lit.size());
+  // The first occurrence that begins in [a, b).
+  auto search = [&](int a, int b) {
+    const int end = std::min(b - 1 + m, size);
+    if (end - a < m) {
+      AddLineWork(std::max(end - a, 0));
+      return -1;
+    }
+    const TStepLine t = Tail(a + 1);
+    const int found = FindLiteralText(t.text, static_cast<size_t>(end - t.base), lit, static_cast<size_t>(a - t.base), fold);
+    AddLineWork(found < 0 ? end - a : found + m - (a - t.base));
+    return found < 0 ? -1 : found + t.base;
+  };
+  if (c.Valid && c.Lo <= from) {
+    if (from <= c.At) return c.Found ? c.At : -1;
+  } else if (c.Valid) {
+    // Only the stretch before what is known is searched.
+    const int f = search(from, c.Lo);
+    if (f >= 0) {
+      c = {from, f, true, true};
+      return f;
+    }
+    c.Lo = from;
+    return c.Found ? c.At : -1;
+  }
+  const int f = search(from, size);
+  c = {from, f < 0 ? size : f, f >= 0, true};
+  return f;
+}
+
 // The first position from `from` on where one of the searched rows may begin: its first
 // character is one the row's matches begin with, and the rest of the line from there holds the
 // row's needed literal. Past the line's end when there is none; `from` itself whenever the walk
 // must go position by position.
 int LineRun::NextPosition(int from) {
-  const int size = static_cast<int>(line_.size());
+  const int size = Size();
   // A position before the line's start (a block function may leave one) is tried as it is.
   if (from < 1 || from > size || !LineSkips || !SkipAllowedNow()) return from;
   if (skipPlan_ == 0) skipPlan_ = PlanSkip() ? 1 : -1;
   if (skipPlan_ < 0) return from;
-  if (skipVersion_ != lineVersion_ || literalAt_.size() != searched_.size()) {
-    literalAt_.assign(searched_.size(), -2);
-    skipVersion_ = lineVersion_;
-  }
   const int fold = e_.IgnoreCase ? 1 : 0;
   std::array<std::uint64_t, 4> begins{};
   bool any = false;   // a row to look for by the characters its matches begin with
   int ahead = size + 1;  // the first place where a row beginning with its literal has it
   for (size_t j = 0; j < searched_.size(); ++j) {
-    const RowInfo& r = rows_[static_cast<size_t>(searched_[j])];
+    const int k = searched_[j];
+    const RowInfo& r = rows_[static_cast<size_t>(k)];
     if (r.startOnly) {
       if (from <= 1) return from;
       continue;
     }
     const std::string& lit = r.needed[fold];
     if (!lit.empty()) {
-      int& at = literalAt_[j];
-      if (at == -2 || (at >= 0 && at < from - 1))
-        at = FindLiteralText(line_.data(), line_.size(), lit, static_cast<size_t>(from - 1), fold != 0);
+      const int at = NextNeeded(k, from - 1, lit, fold != 0);
       if (at < 0) continue;
       if (r.leads) {
         ahead = std::min(ahead, at + 1);
         continue;
       }
     }
-    for (size_t k = 0; k < begins.size(); ++k) begins[k] |= r.begins[fold][k];
+    for (size_t w = 0; w < begins.size(); ++w) begins[w] |= r.begins[fold][w];
     any = true;
   }
   if (!any) return ahead;
-  const auto* text = reinterpret_cast<const unsigned char*>(line_.data());
+  const TStepLine tail = Tail(from);
   for (int q = from; q < ahead; ++q) {
-    const unsigned char c = text[q - 1];
-    if ((begins[c >> 6] >> (c & 63)) & 1) return q;
+    const unsigned char c = tail.At(q);
+    if ((begins[c >> 6] >> (c & 63)) & 1) {
+      AddLineWork(q - from);
+      return q;
+    }
   }
+  AddLineWork(ahead - from);
   return ahead;
 }
 
 LineRun::Flow LineRun::ScanRows() {
   for (int i = e_.RowIndex; i < n_; ++i) {
-    if (StopWanted(e_)) {
+    if (StopWantedHere()) {
       e_.StepMode = StepStop;
       // A stop for an error of the table is told as that error, when the run ends.
       if (e_.StopError.empty()) RaiseEscStop();
@@ -812,14 +1208,14 @@ LineRun::Flow LineRun::Row(int i) {
   // its line end, which is held apart until a row that searches CR takes it back. A line end is
   // only ever the one the line was read with: a line without one, or whose line end a
   // replacement took, is given none.
-  if (ContextHasCR && ContextHasLF && !r.bodyHasCRLF && !e_.LineEndRead.empty() && !endHeld_ &&
-      line_.size() > 1 && EndsWithCRLF(line_)) {
-    line_.resize(line_.size() - 2);
+  if (ContextHasCR && ContextHasLF && !r.bodyHasCRLF && !e_.LineEndRead.empty() && !endHeld_ && Size() > 1 &&
+      LineEndsWithCRLF()) {
+    text_.HideEnd(2);
     endHeld_ = true;
     ++lineVersion_;
   }
   if (ContextHasCR && r.bodyHasCR) GiveHeldLineEndBack();
-  LineEndsCRLF = (ContextHasCR || ContextHasLF) && line_.size() > 1 && EndsWithCRLF(line_);
+  LineEndsCRLF = (ContextHasCR || ContextHasLF) && Size() > 1 && LineEndsWithCRLF();
 
   bool enter = false;
   bool execute = false;
@@ -827,7 +1223,7 @@ LineRun::Flow LineRun::Row(int i) {
   if (!e_.GroupOpen && r.autoEntry && e_.LineNumber == 1) {
     found_ = true;
     foundRow_ = i;
-    groups_.Add("1|" + std::to_string(line_.size()));
+    groups_.Add("1|" + std::to_string(Size()));
     enter = true;
   } else {
     if (ReturnPending && r.header != ReturnGroupHeader) return Flow::NextRow;
@@ -870,9 +1266,10 @@ LineRun::Flow LineRun::Row(int i) {
     if (!follow) PopGroup();
     e_.GroupDepth = std::max(0, e_.GroupDepth - 1);
     e_.BlockComplete = true;
-    if (!SetstPending) pos_ = static_cast<int>(line_.size());
+    if (!SetstPending) pos_ = Size();
     if (e_.LineNumber == BlockStartLine || e_.LineNumber == e_.FileLineCount) {
-      std::string add = startLine_;
+      std::string add;
+      StartLine(add);
       if ((ContextHasCR || ContextHasLF) && EndsWithCRLF(add)) add.resize(add.size() - 2);
       Ensure(e_.BlockList).Add(add);
     }
@@ -902,10 +1299,10 @@ LineRun::Flow LineRun::Row(int i) {
         return Flow::NextRow;
       }
       if (!structure && pos_ == 0) pos_ = 1;
-      const bool m = MayBeginHere(r) && t_.Match(i, line_, pos_, n_ == 1, groups_);
+      const bool m = MayBeginHere(r) && t_.Match(i, Tail(pos_), pos_, n_ == 1, groups_);
       if (prevVersion_ != lineVersion_) {
-        prevLine_ = line_;
-        prevHeld_ = endHeld_;
+        prev_.Forget();
+        prevHidden_ = text_.Hidden();
         prevVersion_ = lineVersion_;
       }
       prevPos_ = pos_;
@@ -1017,7 +1414,7 @@ LineRun::Flow LineRun::Row(int i) {
 void LineRun::PassEmptyFind(const RowInfo& r) {
   emptyFind_ = false;
   if (BackwardEditorRun(e_)) return;
-  const int grown = static_cast<int>(line_.size()) - static_cast<int>(prevLine_.size());
+  const int grown = Size() - PrevSize();
   const int least = r.startOnly ? 1 : prevPos_ + grown;
   if (pos_ < least) pos_ = least;
 }
@@ -1025,9 +1422,8 @@ void LineRun::PassEmptyFind(const RowInfo& r) {
 LineRun::Flow LineRun::AfterExecution(int i, bool /*unconditionalEnd*/, bool searchedEnd) {
   const RowInfo& r = rows_[static_cast<size_t>(i)];
   if (LineRestored) {
-    line_ = e_.InputLine;
+    ModifyWhole(e_.InputLine);
     endHeld_ = false;
-    ++lineVersion_;
     pos_ = (!found_ || !SetlnValue.empty()) ? e_.LinePos - 1 : e_.LinePos;
     if (found_) e_.RowIndex = 0;
     LineRestored = false;
@@ -1077,10 +1473,10 @@ LineRun::Flow LineRun::AfterExecution(int i, bool /*unconditionalEnd*/, bool sea
       PopGroup();
       e_.RowIndex = 0;
     }
-    e_.GroupDepth = line_.empty() ? 0 : std::max(0, e_.GroupDepth - 1);
+    e_.GroupDepth = Size() == 0 ? 0 : std::max(0, e_.GroupDepth - 1);
     e_.BlockComplete = true;
     BlockClosedOnLine = true;
-    if (!SetstPending) pos_ = static_cast<int>(line_.size());
+    if (!SetstPending) pos_ = Size();
     if (!follow) {
       if (e_.GroupDepth == 0 && !ReturnPending) e_.GroupOpen = false;
       if (ReturnPending) ReturnDue = true;
@@ -1183,7 +1579,7 @@ const std::string& TLineTable::ReplaceText(int k) const {
              : none;
 }
 
-bool TLineTable::Holds(int k, const TStringList& groups, const std::string& line, int& number) {
+bool TLineTable::Holds(int k, const TStringList& groups, const TLineText& line, int& number) {
   return EvalContextCondition(&groups, line, k, number);
 }
 
@@ -1249,20 +1645,20 @@ class CompiledLineTable : public TLineTable {
   CompiledLineTable(const TSearchPatList& search, const TReplacePatList& replace)
       : TLineTable(search, replace), replace_(replace) {}
 
-  bool Match(int k, const std::string& line, int pos, bool single, TStringList& groups) override {
+  bool Match(int k, const TStepLine& line, int pos, bool single, TStringList& groups) override {
     // Backward over the editor's text the pass sees only the line before its last find.
-    const int size = EDR ? SearchedLineSize(*EDR, static_cast<int>(line.size())) : -1;
+    const int size = EDR ? SearchedLineSize(*EDR, line.size) : -1;
     return MatchContext(*SearchList()[static_cast<size_t>(k)], line, pos, single, groups, size, &tookNothing_);
   }
   bool TookNothing() const override { return tookNothing_; }
   int Refused() const override { return BuildRefusedChar(); }
 
-  void Build(int k, const std::string& line, int& pos, std::string& result, TStringList& groups) override {
+  void Build(int k, const TLineText& line, int& pos, TLinePatch& patch, TStringList& groups) override {
     if (static_cast<size_t>(k) >= replace_.size() || !replace_[static_cast<size_t>(k)]) {
-      result = line;
+      patch = TLinePatch{};
       return;
     }
-    BuildReplacement(*replace_[static_cast<size_t>(k)], line, pos, result, groups);
+    BuildReplacement(*replace_[static_cast<size_t>(k)], line, pos, patch, groups);
   }
 
  private:
@@ -1280,6 +1676,35 @@ bool ApplyContextsToLine(const TSearchPatList& searchList, const TReplacePatList
   }
   CompiledLineTable table(searchList, replaceList);
   return ApplyLineTable(table, out, findOnly);
+}
+
+bool FullWalkMayHold(const TEditRec& e) {
+  if (ContextHasCR || ContextHasLF || e.StepMode == StepSkipFile || (e.ProtocolKind == 5 && DebugTraceOn)) return false;
+  // The finds the step dialog waits for are shown from the record's lines.
+  if (EditStepView && (e.StepMode == StepStart || e.StepMode == StepReplaceOnce || e.StepMode == StepSkipOnce))
+    return false;
+  // Over the editor's text: a run of the replacement page forward, each line standing alone.
+  if (e.EditorDriven && (e.ProtocolKind < 0 || SpanFirstLineLength() > 0 || ShownEditorText || BackwardEditorRun(e)))
+    return false;
+  return true;
+}
+
+bool ApplyContextsToHeldLine(const TSearchPatList& searchList, const TReplacePatList& replaceList, TWalkHold& hold) {
+  if (!EDR) return false;
+  hold.Changed = false;
+  hold.HandBack = false;
+  static std::string out;  // not read: the proposal stays in the held line
+  CompiledLineTable table(searchList, replaceList);
+  bool found = false;
+  ContextStatus status;
+  {
+    TContextScope scope;
+    LineRun run(table, out, false, &hold);
+    found = run.Run();
+    status = scope.Result(true);
+  }
+  Raise(status);
+  return found;
 }
 
 bool ApplyContextsToRunLine(const TSearchPatList& searchList, const TReplacePatList& replaceList) {

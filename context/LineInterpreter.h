@@ -15,8 +15,14 @@
 #include <string>
 
 #include "context/ContextLists.h"
+#include "context/DirectStepCore.h"
+#include "foundation/LineText.h"
 #include "foundation/RunState.h"
 #include "foundation/StringList.h"
+
+struct TLinePatch;
+class TGapText;
+class TEditRec;
 
 // ---- Shared cells of the line interpreter: fields of the language state (foundation/RunState.h) ----
 // (SetcnPending, SetstPending, CurrentGroupHeader, LineEndsCRLF, CurrentGroupCount, BlockStartLine and
@@ -53,17 +59,19 @@ class TLineTable {
   int GroupCount(int k) const { return search_[static_cast<size_t>(k)]->GroupCount; }
   const TSearchPatList& SearchList() const { return search_; }
 
-  // Matches row k at pos (1-based); groups receives the spans.
-  virtual bool Match(int k, const std::string& line, int pos, bool single, TStringList& groups) = 0;
+  // Matches row k at pos (1-based) on the line read from line.base on (pos lies behind it); groups
+  // receives the spans.
+  virtual bool Match(int k, const TStepLine& line, int pos, bool single, TStringList& groups) = 0;
   // The last match that held took no character (an empty find).
   virtual bool TookNothing() const { return false; }
-  // Builds row k's replacement on line into result; pos moves to where the search goes on.
-  virtual void Build(int k, const std::string& line, int& pos, std::string& result, TStringList& groups) = 0;
+  // Builds row k's replacement on line; patch receives what it makes of the line, and pos moves to
+  // where the search goes on.
+  virtual void Build(int k, const TLineText& line, int& pos, TLinePatch& patch, TStringList& groups) = 0;
   // The character the last build refused to write, the code page of the file's text lacking it
   // (-1: none); the find then stays as it was.
   virtual int Refused() const { return -1; }
   // Row k's condition (the run record's RowConditions); number receives the alternative that held.
-  virtual bool Holds(int k, const TStringList& groups, const std::string& line, int& number);
+  virtual bool Holds(int k, const TStringList& groups, const TLineText& line, int& number);
   // Row k takes part in the open group (its label names it, or the open group is "|*|").
   virtual bool Selected(int k);
 
@@ -75,9 +83,12 @@ class TLineTable {
 // The interpreter over any table: what ApplyContextsToLine does over the compiled lists.
 bool ApplyLineTable(TLineTable& table, std::string& out, bool findOnly);
 
-// The last guard against a table that never gets past a line: the finds and jumps a line may
-// take (the run record's LineSteps) for a line of that many characters and a table of that many
-// rows. A line that takes more has stopped advancing: the run stops with an error naming the row.
+// The last guard against a table that never gets past a line: the finds and jumps a line that
+// advances takes at most (the run record's LineSteps) for a line of that many characters and a
+// table of that many rows. Past it the steps are watched: a line whose step comes again (the same
+// row at the same place of the same line) goes round for ever, and one that keeps growing past
+// twice its length goes back over itself without end; either stops the run with an error naming
+// the row. A table that takes a line back to its start a bounded number of times goes on.
 int LineStepBound(int lineLength, int rows);
 
 // Applies the compiled table to EDR's line. out receives the line to write or show; the result
@@ -86,6 +97,32 @@ bool ApplyContextsToLine(const TSearchPatList& searchList, const TReplacePatList
                          bool findOnly);
 // The same for the run driver, which reads what came of the line from the run record.
 bool ApplyContextsToRunLine(const TSearchPatList& searchList, const TReplacePatList& replaceList);
+
+// A run of passes over one line through the full walk, the line held with a gap across the passes
+// (the run driver's sweep holds it): a pass costs what it reads and changes, not the line's length.
+// The record's InputLine and OutputLine do not follow the passes (the stages inside a pass that
+// read them have them filled, RecordLines.h).
+struct TWalkHold {
+  TGapText* Line = nullptr;  // the line the pass reads; afterwards the pass's proposal
+  // What the line holds of the codes "#13" and "#10": as the pass reads it, then of the proposal.
+  TLineCodes Codes;
+  // Where the rows' needed literals stand on the line, kept from pass to pass.
+  TNeededCache Needed;
+  const void* NeededFor = nullptr;  // ... for that table
+  // What the pass changed: [From, From + NewLength) of the proposal was OldText.
+  bool Changed = false;
+  int From = 0;
+  int NewLength = 0;
+  std::string OldText;
+  // The pass gave the record its lines as it leaves them (a block function wrote the line the pass
+  // read, or the run stops): the hold ends there.
+  bool HandBack = false;
+};
+// Whether the run's state lets the full walk's passes over a line be held so: a run that neither
+// asks about each find nor searches line ends, without the debug trace, forward.
+bool FullWalkMayHold(const TEditRec& e);
+// One pass over the held line; the result tells whether a context was found.
+bool ApplyContextsToHeldLine(const TSearchPatList& searchList, const TReplacePatList& replaceList, TWalkHold& hold);
 
 // ---- The run-step dialog as the interpreter fills it ----
 struct TEditStepFill {

@@ -19,6 +19,7 @@
 #include "context/DirectStep.h"
 #include "context/ContextState.h"
 #include "context/DirectStepCore.h"
+#include "context/GapText.h"
 #include "context/LineInterpreter.h"
 #include "context/StepDialogFill.h"
 #include "foundation/EditRec.h"
@@ -27,129 +28,19 @@
 
 namespace {
 
-class GapLine {
- public:
-  // Takes the text of `line` (its buffer), the gap at its end (of no size until an edit needs one).
-  void Load(std::string& line) {
-    buf_.swap(line);
-    line.clear();
-    gl_ = gr_ = static_cast<int>(buf_.size());
-  }
-  int Size() const { return gl_ + End() - gr_; }
-  int Gap() const { return gl_; }
+using GapLine = TGapText;
 
-  // The gap to `to` (0-based position in the line). The few characters a step passes over are
-  // moved in place; without a gap they stay where they are.
-  void MoveGap(int to) {
-    AddLineWork(std::abs(to - gl_));
-    const int gap = gr_ - gl_;
-    auto move = [&](int dst, int src, int n) {
-      if (gap == 0) return;
-      char* const b = buf_.data();
-      if (n <= gap) CopyFewBytes(b + dst, b + src, static_cast<size_t>(n));
-      else std::memmove(b + dst, b + src, static_cast<size_t>(n));
-    };
-    if (to < gl_) {
-      const int n = gl_ - to;
-      move(gr_ - n, to, n);
-      gl_ -= n;
-      gr_ -= n;
-    } else if (to > gl_) {
-      const int n = to - gl_;
-      move(gl_, gr_, n);
-      gl_ += n;
-      gr_ += n;
-    }
+// The characters [from, to) of the held line as the pieces they lie in (at most two: before the
+// gap and after it).
+void Pieces(const GapLine& line, int from, int to, TFillPieces& out) {
+  AddLineWork(to - from);
+  const int gl = line.Gap();
+  if (from < gl) out.Add(line.Front() + from, std::min(to, gl) - from);
+  if (to > gl) {
+    const int a = std::max(from, gl) - gl, b = to - gl;
+    out.Add(line.Back() + a, b - a);
   }
-  // Whether the character c stands in [from, to) of the line: the part before the gap, then the
-  // part after it (a few characters looked at one by one).
-  bool Holds(char c, int from, int to) const {
-    AddLineWork(to - from);
-    auto in = [&](int a, int b) {
-      if (b - a > 32) return std::memchr(buf_.data() + a, c, static_cast<size_t>(b - a)) != nullptr;
-      for (int i = a; i < b; ++i)
-        if (buf_[static_cast<size_t>(i)] == c) return true;
-      return false;
-    };
-    return in(from, std::min(to, gl_)) || in(std::max(from, gl_) - gl_ + gr_, to - gl_ + gr_);
-  }
-  // The line from the gap on.
-  const char* Back() const { return buf_.data() + gr_; }
-  const char* Front() const { return buf_.data(); }
-
-  // [from, from + length) of the line becomes text; the gap ends up at `from`.
-  void Replace(int from, int length, const std::string& text) {
-    MoveGap(from);
-    gr_ += length;
-    const int n = static_cast<int>(text.size());
-    if (gr_ - gl_ < n) Widen(n);
-    AddLineWork(n);
-    gr_ -= n;
-    CopyFewBytes(buf_.data() + gr_, text.data(), static_cast<size_t>(n));
-  }
-
-  // The characters [from, to) of the line into out, across the gap (out keeps its room: the
-  // stretch a step changes is about as long at every find).
-  void Copy(int from, int to, std::string& out) const {
-    if (to - from > 256) {
-      out.clear();
-      Append(from, to, out);
-      return;
-    }
-    out.resize(static_cast<size_t>(to - from));
-    TFillPieces pieces;
-    Pieces(from, to, pieces);
-    char* p = out.data();
-    for (int k = 0; k < pieces.Count; ++k) {
-      CopyFewBytes(p, pieces.Piece[k].Text, pieces.Piece[k].Length);
-      p += pieces.Piece[k].Length;
-    }
-  }
-  // ... as the pieces they lie in (at most two: before the gap and after it).
-  void Pieces(int from, int to, TFillPieces& out) const {
-    AddLineWork(to - from);
-    if (from < gl_) out.Add(buf_.data() + from, std::min(to, gl_) - from);
-    if (to > gl_) {
-      const int a = std::max(from, gl_) - gl_ + gr_, b = to - gl_ + gr_;
-      out.Add(buf_.data() + a, b - a);
-    }
-  }
-  // ... appended to out.
-  void Append(int from, int to, std::string& out) const {
-    AddLineWork(to - from);
-    if (from < gl_) out.append(buf_.data() + from, static_cast<size_t>(std::min(to, gl_) - from));
-    if (to > gl_) {
-      const int a = std::max(from, gl_) - gl_ + gr_, b = to - gl_ + gr_;
-      out.append(buf_.data() + a, static_cast<size_t>(b - a));
-    }
-  }
-
-  // Gives the buffer back as the line's text (the line is empty afterwards).
-  void Unload(std::string& line) {
-    MoveGap(Size());
-    buf_.resize(static_cast<size_t>(gl_));
-    line.swap(buf_);
-    buf_.clear();
-    gl_ = gr_ = 0;
-  }
-
- private:
-  static constexpr int kSlack = 4096;
-  int End() const { return static_cast<int>(buf_.size()); }
-  // A gap of at least n characters: the buffer grows by at least half, so growing costs the
-  // line's length only as often as the line doubles.
-  void Widen(int n) {
-    const int back = End() - gr_;
-    AddLineWork(Size());
-    const size_t grown = std::max(buf_.size() + buf_.size() / 2, buf_.size() + static_cast<size_t>(n) + kSlack);
-    buf_.resize(grown);
-    std::memmove(&buf_[grown - static_cast<size_t>(back)], &buf_[static_cast<size_t>(gr_)], static_cast<size_t>(back));
-    gr_ = static_cast<int>(grown) - back;
-  }
-
-  std::string buf_;
-  int gl_ = 0, gr_ = 0;
-};
+}
 
 // The held line as the core step reads it.
 class GapSource : public TStepSource {
@@ -184,13 +75,17 @@ struct TLineSweep::State {
   TNeededCache needed;  // where the rows' literals are on the held line
   TLiteralRow literal;  // the table as one literal replaced by one literal, when it is
   const TReplacePat1* literalReplace = nullptr;  // ... and the replacement it was made for
-  int same = 1;  // the held line is the line as read: 1, 0, or -1 (not known)
+  // Whether the held line is the line as read (the record's SavedInputLine): known alike for
+  // their first `sameFront` characters and their last `sameBack`; the rest is compared when asked,
+  // from the front, and what it finds alike stays known until a step changes the line before it.
+  int sameFront = 0, sameBack = 0;
+  TWalkHold walk;  // a pass of the full walk over the held line
   // The held line holds no control code (known while the line is shown in the step dialog: the
   // boxes then show its stretches without looking through them for one).
   bool plain = false;
   // What the three were before the last step, for a refused proposal.
   TLineCodes codesBefore;
-  int sameBefore = 1;
+  int sameFrontBefore = 0, sameBackBefore = 0;
   bool plainBefore = false;
   bool lastKept = false;  // the last step left the line's characters as they were
   bool quietShown = false;  // the step dialog was told of a quiet find
@@ -233,7 +128,7 @@ bool TLineSweep::Load(const TSearchPatList& search, const TReplacePatList& repla
   TEditRec& e = *EDR;
   // The steps the step dialog waits for are shown by the sweep that holds the line for them only.
   if (answered ? !AsksEachFind(e) : AsksEachFind(e) && EditStepView) return false;
-  if (!DirectStepStateAllows(e)) return false;
+  if (!DirectStepStateAllows(e) && (answered || !FullWalkMayHold(e))) return false;
   // A line held across the answers is taken only for a table the steps take.
   if (answered && !DirectStepMayTake(search, replace, false)) return false;
   State& s = *s_;
@@ -242,7 +137,8 @@ bool TLineSweep::Load(const TSearchPatList& search, const TReplacePatList& repla
   s.replace = &replace;
   s.pending = false;
   s.quietShown = false;
-  s.same = sameAsRead;
+  const int held = static_cast<int>((answered ? e.InputLine : e.OutputLine).size());
+  s.sameFront = s.sameBack = sameAsRead == 1 ? held : 0;
   s.answered = answered;
   s.lineNumber = e.LineNumber;
   s.titledRow = -1;
@@ -254,7 +150,10 @@ bool TLineSweep::Load(const TSearchPatList& search, const TReplacePatList& repla
     AddLineWork(static_cast<std::int64_t>(e.InputLine.size()));
     s.plain = !HasControlChars(e.InputLine);
   }
+  // What the rows' literals were on another line (or in another run) says nothing of this one.
   s.needed.Forget();
+  s.walk.Needed.Forget();
+  s.walk.NeededFor = nullptr;
   if (!s.literal.Row || search.empty() || search[0].get() != s.literal.Row || search[0]->Serial != s.literal.Serial ||
       s.literal.Fold != e.IgnoreCase || s.literal.Editor != e.EditorDriven || replace.empty() ||
       replace[0].get() != s.literalReplace)
@@ -272,19 +171,22 @@ bool TLineSweep::Step(bool& found) {
   State& s = *s_;
   if (!active_ || s.pending || EDR.get() != s.rec) return false;
   TEditRec& e = *s.rec;
-  if (!DirectStepStateAllows(e)) return false;
+  TStepOutcome outcome = TStepOutcome::Declined;
   GapSource source(s.line);
   TStepEdit edit;
-  // Events are looked at between the passes, when the record holds the line again (End): the
-  // step itself only asks whether the run is to stop.
-  const TStepOutcome outcome =
-      s.literal.Holds(*s.search, e)
-          ? DirectLiteralStep(s.literal, source, edit)
-          : DirectStepCore(*s.search, *s.replace, source, [&e] { return e.StopRequested; }, edit, &s.needed,
-                           s.answered);
+  if (DirectStepStateAllows(e)) {
+    // Events are looked at between the passes, when the record holds the line again (End): the
+    // step itself only asks whether the run is to stop.
+    outcome = s.literal.Holds(*s.search, e)
+                  ? DirectLiteralStep(s.literal, source, edit)
+                  : DirectStepCore(*s.search, *s.replace, source, [&e] { return e.StopRequested; }, edit, &s.needed,
+                                   s.answered);
+  }
   switch (outcome) {
     case TStepOutcome::Declined:
-      return false;
+      // The full walk's pass over the held line, where the run lets it hold the line.
+      if (s.answered || !FullWalkMayHold(e)) return false;
+      return WalkStep(found);
     case TStepOutcome::None:
     case TStepOutcome::Halted:
       found = false;
@@ -297,8 +199,10 @@ bool TLineSweep::Step(bool& found) {
   int pos = edit.Pos;
   const bool kept = DirectStepKeptLine == 1;
   s.codesBefore = s.codes;
-  s.sameBefore = s.same;
+  s.sameFrontBefore = s.sameFront;
+  s.sameBackBefore = s.sameBack;
   s.plainBefore = s.plain;
+  s.walk.Needed.Forget();
   s.plain = s.plain && !HasControlChars(*edit.Text);
   // The stretch the proposal changes, with the two characters beside it that a code the
   // replacement makes may reach (kept to give the line the step read back).
@@ -371,9 +275,7 @@ bool TLineSweep::Step(bool& found) {
   // Decoded, the line may be what it was before the step (a replacement by "#13#10" of a CR LF).
   DirectStepKeptLine = decoded ? -1 : kept ? 1 : 0;
   s.lastKept = !decoded && kept;
-  if (decoded) s.same = -1;
-  else if (s.same == 1) s.same = kept ? 1 : 0;
-  else if (s.same == 0 && !kept) s.same = -1;
+  if (!s.lastKept) NoteChange(s.from, static_cast<int>(s.oldText.size()), s.newLength);
   found = true;
   e.LinePos = pos + 1;
   e.LineLength = line.Size();
@@ -405,7 +307,7 @@ class HeldFillLine : public TStepFillLine {
  public:
   HeldFillLine(const GapLine& line, bool plain) : line_(line), plain_(plain) {}
   int Size() const override { return line_.Size(); }
-  void Pieces(int from, int to, TFillPieces& out) const override { line_.Pieces(from, to, out); }
+  void Pieces(int from, int to, TFillPieces& out) const override { ::Pieces(line_, from, to, out); }
   bool Plain() const override { return plain_; }
 
  private:
@@ -421,12 +323,12 @@ class ReadFillLine : public TStepFillLine {
   // The held line before the stretch, the stretch as it was, the held line after it.
   void Pieces(int a, int b, TFillPieces& out) const override {
     const int oldEnd = from_ + static_cast<int>(old_.size()), shift = newLength_ - static_cast<int>(old_.size());
-    if (a < from_) line_.Pieces(a, std::min(b, from_), out);
+    if (a < from_) ::Pieces(line_, a, std::min(b, from_), out);
     if (b > from_ && a < oldEnd) {
       const int x = std::max(a, from_), y = std::min(b, oldEnd);
       out.Add(old_.data() + (x - from_), y - x);
     }
-    if (b > oldEnd) line_.Pieces(std::max(a, oldEnd) + shift, b + shift, out);
+    if (b > oldEnd) ::Pieces(line_, std::max(a, oldEnd) + shift, b + shift, out);
   }
 
  private:
@@ -477,8 +379,10 @@ void TLineSweep::Reject() {
   s.line.Replace(s.from, s.newLength, s.oldText);
   s.needed.Changed(s.from, s.newLength, oldLength, s.line.Size(), DirectStepLiterals());
   s.codes = s.codesBefore;
-  s.same = s.sameBefore;
+  s.sameFront = s.sameFrontBefore;
+  s.sameBack = s.sameBackBefore;
   s.plain = s.plainBefore;
+  s.walk.Needed.Forget();
   s.pending = false;
 }
 
@@ -486,15 +390,72 @@ int TLineSweep::Size() const { return s_->line.Size(); }
 
 bool TLineSweep::SameAsRead() {
   State& s = *s_;
-  if (s.same < 0) {
-    std::string held;
-    CopyTo(held);
-    AddLineWork(static_cast<std::int64_t>(held.size()));
-    s.same = s.rec && held == s.rec->SavedInputLine ? 1 : 0;
-    // A proposal that kept the line's characters tells the same of the line its step read.
-    if (s.pending && s.lastKept && s.sameBefore < 0) s.sameBefore = s.same;
+  if (!s.rec) return false;
+  const std::string& read = s.rec->SavedInputLine;
+  const int size = s.line.Size();
+  if (static_cast<int>(read.size()) != size) return false;
+  // Compared from the first character not known alike up to the last ones known alike.
+  const int end = size - s.sameBack;
+  if (s.sameFront < end) {
+    const TLineText held = s.line.View();
+    const int from = s.sameFront;
+    while (s.sameFront < end && held[static_cast<size_t>(s.sameFront)] == read[static_cast<size_t>(s.sameFront)])
+      ++s.sameFront;
+    AddLineWork(s.sameFront - from + 1);
   }
-  return s.same == 1;
+  return s.sameFront >= end;
+}
+
+void TLineSweep::NoteChange(int from, int oldLength, int newLength) {
+  State& s = *s_;
+  // The held line before the change was the line after it with the stretch as it was.
+  const int before = s.line.Size() - newLength + oldLength;
+  s.sameFront = std::min(s.sameFront, from);
+  s.sameBack = std::min(s.sameBack, before - (from + oldLength));
+}
+
+// A pass of the full walk over the held line: it reads and changes the line where it stands, and
+// what it changed is the proposal, as a direct step's is.
+bool TLineSweep::WalkStep(bool& found) {
+  State& s = *s_;
+  TEditRec& e = *s.rec;
+  TWalkHold& w = s.walk;
+  w.Line = &s.line;
+  w.Codes = s.codes;
+  // The direct steps' knowledge of the line's literals does not follow the walk's changes.
+  s.needed.Forget();
+  found = ApplyContextsToHeldLine(*s.search, *s.replace, w);
+  if (!EDR || EDR.get() != s.rec || w.HandBack) {
+    // The record holds the lines as the pass leaves them (or the record went away).
+    Drop();
+    return true;
+  }
+  if (!found) return true;
+  s.codesBefore = s.codes;
+  s.sameFrontBefore = s.sameFront;
+  s.sameBackBefore = s.sameBack;
+  s.plainBefore = s.plain;
+  s.codes = w.Codes;
+  s.plain = false;
+  if (w.Changed) {
+    s.from = w.From;
+    s.newLength = w.NewLength;
+    s.oldText = w.OldText;
+  } else {
+    s.from = s.newLength = 0;
+    s.oldText.clear();
+  }
+  // Whether the pass left the line's characters as they were.
+  bool kept = static_cast<int>(s.oldText.size()) == s.newLength;
+  if (kept && s.newLength > 0) {
+    const TLineText held = s.line.View();
+    kept = held.SameAt(static_cast<size_t>(s.from), s.oldText);
+  }
+  s.lastKept = kept;
+  if (!kept) NoteChange(s.from, static_cast<int>(s.oldText.size()), s.newLength);
+  s.pending = true;
+  e.LineLength = s.line.Size();
+  return true;
 }
 
 const char* TLineSweep::Front(int cut) {

@@ -4,7 +4,9 @@
 #include <algorithm>
 
 #include "context/ContextState.h"
+#include "context/DirectStep.h"
 #include "context/LanguageHooks.h"
+#include "context/RecordLines.h"
 #include "foundation/EditRec.h"
 #include "foundation/Messages.h"
 #include "foundation/SharedState.h"
@@ -16,13 +18,35 @@ namespace {
 
 const std::string kEmptyMark = "\"\"";
 
+// A value as ReplaceAtPositions writes it: the empty-text mark empties, another quoted value is
+// unquoted with "#13"/"#10" turned into CR/LF.
+std::string PlacedValue(const std::string& value) {
+  if (value.size() > 1 && value[0] == '"') return value == kEmptyMark ? std::string() : Unquote(DecodeLineBreaks(value), true);
+  return value;
+}
+
+// ReplaceAtPositions done in the working text itself: value into the input span [from, to],
+// both shifted by `shift`.
+void PlaceAtPositions(TWorkText& text, int& position, int from, int to, int shift, const std::string& value) {
+  const int len = text.size();
+  from = std::clamp(from + shift, 1, len + 1);
+  to = std::clamp(to + shift, from - 1, len);
+  if (value.empty()) {
+    position = to;
+    return;
+  }
+  const std::string v = PlacedValue(value);
+  text.replace(from - 1, to - from + 1, v);
+  // The search goes on right behind what was written (see ReplaceAtPositions).
+  position = from - 1 + static_cast<int>(v.size());
+}
+
 class Builder {
  public:
-  Builder(const TReplacePat1& pattern, const std::string& line, int position, const TStringList& groups)
+  Builder(const TReplacePat1& pattern, const TLineText& line, int position, const TStringList& groups)
       : pat_(pattern) {
     b_.Groups = &groups;
-    b_.InputLine = line;
-    b_.WorkText = line;
+    b_.Start(line);
     b_.Position = position;
     b_.GroupCount = CurrentGroupCount;
   }
@@ -87,9 +111,7 @@ class Builder {
   void Place(int from, int to, const std::string& value, int key) {
     const int shift = ShiftAt(from);
     const int before = static_cast<int>(b_.WorkText.size());
-    std::string result;
-    ReplaceAtPositions(b_.WorkText, b_.Position, std::to_string(from) + "|" + std::to_string(to), result, shift, value);
-    b_.WorkText = std::move(result);
+    PlaceAtPositions(b_.WorkText, b_.Position, from, to, shift, value);
     const int delta = static_cast<int>(b_.WorkText.size()) - before;
     if (!value.empty()) {
       // The span as ReplaceAtPositions took it in the working text.
@@ -99,7 +121,7 @@ class Builder {
     }
     if (delta != 0) b_.Edits.push_back({from, key, delta});
     b_.Shift = static_cast<int>(b_.WorkText.size()) - static_cast<int>(b_.InputLine.size());
-    b_.Changed = b_.WorkText != b_.InputLine;
+    b_.Changed = b_.WorkText.Changed();
     if (EDR) {
       EDR->MatchStart = from + shift;
       EDR->MatchShift = to - from + 1;
@@ -110,7 +132,7 @@ class Builder {
   void AfterStatement() {
     if (EDR) {
       EDR->StatementChangedLine = true;
-      EDR->OutputLine = b_.WorkText;
+      StandForWorkText(b_);
     }
   }
 
@@ -118,9 +140,7 @@ class Builder {
     if (G().Empty()) return;
     int from = 0, to = 0;
     if (!ReadSpan(G()[LastIndex()], from, to)) return;
-    std::string result;
-    ReplaceAtPositions(b_.WorkText, b_.Position, G()[LastIndex()], result, ShiftAt(from), "");
-    b_.WorkText = std::move(result);
+    PlaceAtPositions(b_.WorkText, b_.Position, from, to, ShiftAt(from), "");
   }
 
   // A plain group reference "#N" (the statement N for the k-th "#"), or "#*".
@@ -195,7 +215,7 @@ class Builder {
     }
     const int shift = ShiftAt(at);
     const int index = std::clamp(at - 1 + shift, 0, static_cast<int>(b_.WorkText.size()));
-    b_.WorkText.insert(static_cast<size_t>(index), "\r\n");
+    b_.WorkText.insert(index, "\r\n");
     NoteWritten(b_.WrittenEnd, index + 1, 0, 2);
     b_.Edits.push_back({at, at - 1, 2});
     b_.Shift += 2;
@@ -261,14 +281,14 @@ class Builder {
 int RefusedChar = -1;
 const TKeptStartState kKeptForTests(RefusedChar);
 
-void FailurePath(const std::string& line, const std::string& error, const std::string& rangeError) {
+void FailurePath(const TLineText& line, const std::string& error, const std::string& rangeError) {
   if (ScriptRunning) {
     ScriptStopRequest = true;
     ScriptProtocolOn = true;
   }
   const bool alreadyFailed = ReplaceFailed;
   if (InBoundaryContexts) ReplaceFailed = true;
-  if (!alreadyFailed || (EDR && EDR->ProtocolKind == 1)) NoteRowError(line, error, rangeError);
+  if (!alreadyFailed || (EDR && EDR->ProtocolKind == 1)) NoteRowError(line.str(), error, rangeError);
   ReplaceStatus = "?ERR: " + error;
   // The run stops for the error, and tells it as such (the run driver asks whether to go on).
   if (!SelfTestRunning && EDR) {
@@ -298,7 +318,7 @@ int GroupSpanIndex(const TStringList& groups, int k) {
   return -1;
 }
 
-std::string GroupSpanText(const TStringList& groups, int i, const std::string& line) {
+std::string GroupSpanText(const TStringList& groups, int i, const TLineText& line) {
   int from = 0, to = 0;
   if (i < 0 || i >= groups.Count() || !ReadSpan(groups[i], from, to) || from < 1 || to < from) return kEmptyMark;
   if (from > static_cast<int>(line.size())) return kEmptyMark;
@@ -335,36 +355,42 @@ void ReplaceAtPositions(const std::string& text, int& position, const std::strin
   if (to < len) result += text.substr(static_cast<size_t>(to));
 }
 
-void BuildReplacement(const TReplacePat1& pattern, const std::string& line, int& position, std::string& result,
+void BuildReplacement(const TReplacePat1& pattern, const TLineText& line, int& position, TLinePatch& patch,
                       const TStringList& groups) {
   ReplaceStatus.clear();
   SetcnPending = false;
   RefusedChar = -1;
   if (EDR) EDR->GroupExpressionEvaluated = false;
+  patch.From = patch.OldLength = 0;
+  patch.Text.clear();
+  // What the record's OutputLine stood for when the build began (a replacement inside a
+  // replacement runs inside the build around it).
+  const TOutputLineStand before = CurrentOutputLineStand();
   Builder b(pattern, line, position, groups);
   const bool ok = b.Run();
   BuildGroupList = nullptr;
   BuildLineRef = nullptr;
   BuildPositionRef = nullptr;
+  // A failed build leaves OutputLine as its statements left it; a build that ends well hands its
+  // text to the caller, for which OutputLine stands from now on.
+  EndBuildStand(b.b_, ok && b.b_.Refused < 0, before);
   if (b.b_.Refused >= 0) {
     // Nothing of the find is written; the search goes on behind it.
     RefusedChar = b.b_.Refused;
     ReplaceStatus.clear();
-    result = line;
     int from = 0, to = 0;
     if (!groups.Empty() && ReadSpan(groups[groups.Count() - 1], from, to)) position = std::max(position, to);
     return;
   }
   if (!ok) {
     FailurePath(line, b.error_, b.b_.RangeError);
-    result = line;
     return;
   }
   if (b.b_.EndBuild) {
     int from = 0, to = 0;
     if (!groups.Empty() && ReadSpan(groups[groups.Count() - 1], from, to)) b.b_.Position = to;
   }
-  result = b.b_.WorkText;
+  const TWorkText& work = b.b_.WorkText;
   position = b.b_.Position;
   // Neither what was written nor the found context is searched again in this pass over the line:
   // a replacement that writes text around its own find ("<#1>", "$") would find it there without
@@ -373,8 +399,131 @@ void BuildReplacement(const TReplacePat1& pattern, const std::string& line, int&
     position = std::max(position, b.b_.WrittenEnd);
     int from = 0, to = 0;
     if (!groups.Empty() && ReadSpan(groups[groups.Count() - 1], from, to))
-      position = std::max(position, std::min(WorkingEnd(b.b_.Edits, to), static_cast<int>(result.size())));
+      position = std::max(position, std::min(WorkingEnd(b.b_.Edits, to), work.size()));
   }
+  patch.From = work.From();
+  patch.OldLength = work.OldLength();
+  patch.Text = work.Text();
+}
+
+void BuildReplacement(const TReplacePat1& pattern, const std::string& line, int& position, std::string& result,
+                      const TStringList& groups) {
+  TLinePatch patch;
+  BuildReplacement(pattern, TLineText(line), position, patch, groups);
+  ApplyPatch(line, patch, result);
+}
+
+void ApplyPatch(const TLineText& line, const TLinePatch& patch, std::string& result) {
+  std::string made;
+  made.reserve(line.size() + patch.Text.size() - static_cast<size_t>(patch.OldLength));
+  line.AppendTo(made, 0, static_cast<size_t>(patch.From));
+  made += patch.Text;
+  line.AppendTo(made, static_cast<size_t>(patch.From + patch.OldLength));
+  AddLineWork(static_cast<std::int64_t>(made.size()));
+  result.swap(made);
+}
+
+// ---- The working text of a build ----
+
+void TWorkText::Start(const TLineText& input) {
+  in_ = input;
+  win_.clear();
+  lo_ = inLength_ = 0;
+  open_ = false;
+}
+
+char TWorkText::operator[](int i) const {
+  const int hi = lo_ + static_cast<int>(win_.size());
+  if (i < lo_) return in_[static_cast<size_t>(i)];
+  if (i < hi) return win_[static_cast<size_t>(i - lo_)];
+  return in_[static_cast<size_t>(i - hi + lo_ + inLength_)];
+}
+
+std::string TWorkText::substr(int pos, int n) const {
+  const int end = std::min(pos + std::max(n, 0), size());
+  std::string s;
+  if (pos >= end) return s;
+  s.reserve(static_cast<size_t>(end - pos));
+  const int hi = lo_ + static_cast<int>(win_.size());
+  // In front of the window, in it, behind it.
+  if (pos < lo_) in_.AppendTo(s, static_cast<size_t>(pos), static_cast<size_t>(std::min(end, lo_) - pos));
+  if (end > lo_ && pos < hi) {
+    const int a = std::max(pos, lo_), b = std::min(end, hi);
+    s.append(win_, static_cast<size_t>(a - lo_), static_cast<size_t>(b - a));
+  }
+  if (end > hi) {
+    const int a = std::max(pos, hi);
+    in_.AppendTo(s, static_cast<size_t>(a - hi + lo_ + inLength_), static_cast<size_t>(end - a));
+  }
+  return s;
+}
+
+void TWorkText::Widen(int a, int b) {
+  const int size = this->size();
+  a = std::clamp(a, 0, size);
+  b = std::clamp(b, a, size);
+  if (!open_) {
+    open_ = true;
+    lo_ = a;
+    inLength_ = b - a;
+    win_.clear();
+    in_.AppendTo(win_, static_cast<size_t>(a), static_cast<size_t>(b - a));
+    AddLineWork(b - a);
+    return;
+  }
+  if (a < lo_) {
+    // In front of the window the working text is the input line.
+    std::string front = in_.substr(static_cast<size_t>(a), static_cast<size_t>(lo_ - a));
+    AddLineWork(lo_ - a + static_cast<int>(win_.size()));
+    win_.insert(0, front);
+    inLength_ += lo_ - a;
+    lo_ = a;
+  }
+  const int hi = lo_ + static_cast<int>(win_.size());
+  if (b > hi) {
+    // Behind it, the input line moved by what the window grew.
+    const int from = lo_ + inLength_;
+    in_.AppendTo(win_, static_cast<size_t>(from), static_cast<size_t>(b - hi));
+    AddLineWork(b - hi);
+    inLength_ += b - hi;
+  }
+}
+
+void TWorkText::replace(int pos, int n, const std::string& text) {
+  Widen(pos, pos + n);
+  win_.replace(static_cast<size_t>(pos - lo_), static_cast<size_t>(n), text);
+  AddLineWork(lo_ + static_cast<int>(win_.size()) - pos);
+}
+
+std::string& TWorkText::Whole() {
+  Widen(0, size());
+  return win_;
+}
+
+bool TWorkText::Changed() const {
+  if (!open_) return false;
+  if (static_cast<int>(win_.size()) != inLength_) return true;
+  AddLineWork(inLength_);
+  for (int i = 0; i < inLength_; ++i)
+    if (win_[static_cast<size_t>(i)] != in_[static_cast<size_t>(lo_ + i)]) return true;
+  return false;
+}
+
+bool TWorkText::operator==(const std::string& text) const {
+  if (static_cast<int>(text.size()) != size()) return false;
+  for (int i = 0; i < size(); ++i)
+    if ((*this)[i] != text[static_cast<size_t>(i)]) return false;
+  return true;
+}
+
+void TWorkText::CopyTo(std::string& out) const { ApplyPatch(in_, TLinePatch{lo_, inLength_, win_}, out); }
+
+void TWorkText::Make(const TLinePatch& patch) {
+  Start(in_);
+  open_ = true;
+  lo_ = patch.From;
+  inLength_ = patch.OldLength;
+  win_ = patch.Text;
 }
 
 int BuildRefusedChar() { return RefusedChar; }

@@ -2,6 +2,7 @@
 #include "context/ContextErrors.h"
 #include "context/ContextLists.h"
 #include "context/ContextServices.h"
+#include "context/RecordLines.h"
 #include "context/ContextState.h"
 #include "context/LineRanges.h"
 #include "context/Substitution.h"
@@ -224,7 +225,7 @@ struct SideValues {
 };
 
 // Turns one operand into its values; false after the error of the operand.
-bool BuildValues(const Operand& o, const TStringList* groups, const std::string& line, SideValues& side) {
+bool BuildValues(const Operand& o, const TStringList* groups, const TLineText& line, SideValues& side) {
   const TContextServices& svc = ContextServices;
   std::string text = o.text;
   const std::string low = LowerAscii(text);
@@ -352,7 +353,7 @@ long long OpenGroupEntryCount() {
 // evaluation's group list and line, and no position.
 class BuildRefsScope {
  public:
-  BuildRefsScope(const TStringList* groups, const std::string& line)
+  BuildRefsScope(const TStringList* groups, const TLineText& line)
       : groups_(BuildGroupList), line_(BuildLineRef), position_(BuildPositionRef) {
     BuildGroupList = groups;
     BuildLineRef = &line;
@@ -366,7 +367,7 @@ class BuildRefsScope {
 
  private:
   const TStringList* groups_;
-  const std::string* line_;
+  const TLineText* line_;
   int* position_;
 };
 
@@ -406,7 +407,7 @@ bool CompareBounds(const std::string& op, const std::string& right, long long va
 }
 
 PartResult EvalPart(const std::string& op, const std::string& leftRaw, const std::string& rightRaw,
-                    const TStringList* groups, const std::string& line) {
+                    const TStringList* groups, const TLineText& line) {
   PartResult res;
   const Operand left = StripPrefixes(leftRaw);
   const Operand right = StripPrefixes(rightRaw);
@@ -604,7 +605,7 @@ ContextStatus ResolveConditionRef(const std::string& ref, const std::vector<TStr
   return {};
 }
 
-bool EvalCondition(const Tsrchleg& rec, const TStringList* groups, const std::string& line, int& number) {
+bool EvalCondition(const Tsrchleg& rec, const TStringList* groups, const TLineText& line, int& number) {
   ClearValues();
   number = 0;
   const int alts = rec.Operators.Count();
@@ -679,12 +680,12 @@ ContextStatus TestInlineCondition(const std::string& condition, bool& held) {
   const std::string header = ContextServices.ParsingRowHeader ? ContextServices.ParsingRowHeader() : ParsingRowHeader;
   if (!Raise(ParseConditionText(rec, condition, *declared, header))) return scope.Result(false);
   int number = 0;
-  const std::string line = EDR ? EDR->InputLine : std::string();
+  const std::string& line = RunInputLine();
   held = EvalCondition(rec, nullptr, line, number);
   return scope.Result(!ConditionFailed);
 }
 
-bool EvalContextCondition(const TStringList* groups, const std::string& line, int k, int& number) {
+bool EvalContextCondition(const TStringList* groups, const TLineText& line, int k, int& number) {
   number = 0;
   if (!EDR || k < 0 || k >= static_cast<int>(EDR->RowConditions.size()) || !EDR->RowConditions[static_cast<size_t>(k)]) {
     ClearValues();

@@ -53,7 +53,7 @@ ContextStatus ResolveContextRef(const std::string& ref, std::string& out);
 // whether it holds; number receives TrueConditionNumber (0 when none held). An operand that
 // fails sets ConditionFailed and the run record's stop flag, and its errors go to the stage
 // that evaluates (the line interpreter, the boundary rows).
-bool EvalContextCondition(const TStringList* groups, const std::string& line, int k, int& number);
+bool EvalContextCondition(const TStringList* groups, const TLineText& line, int k, int& number);
 
 // The condition of a "cond"/"condl" operator, tested on a temporary entry against the run
 // record's current input line. Fails when the condition does not parse or an operand fails;
@@ -67,7 +67,7 @@ ContextStatus ParseConditionText(Tsrchleg& rec, const std::string& text, const s
                                  const std::string& rowHeader);
 ContextStatus ResolveConditionRef(const std::string& ref, const std::vector<TStringList>& declared,
                                   const std::string& rowHeader, std::string& out);
-bool EvalCondition(const Tsrchleg& rec, const TStringList* groups, const std::string& line, int& number);
+bool EvalCondition(const Tsrchleg& rec, const TStringList* groups, const TLineText& line, int& number);
 // The record as text: alternatives separated by " :: ", parts by " || ", each part as
 // left + "`" + operator + "`" + right; for tests and the debug trace.
 std::string DumpCondition(const Tsrchleg& rec);

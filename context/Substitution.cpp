@@ -89,6 +89,20 @@ std::string Slice(const std::string& text, int from, int to) {
   return text.substr(static_cast<size_t>(from - 1), static_cast<size_t>(to - from + 1));
 }
 
+std::string Slice(const TLineText& text, int from, int to) {
+  from = std::max(from, 1);
+  to = std::min(to, static_cast<int>(text.size()));
+  if (from > to) return {};
+  return text.substr(static_cast<size_t>(from - 1), static_cast<size_t>(to - from + 1));
+}
+
+// The line from a group's start to its end, taken only where a range asks for it.
+struct GroupTail {
+  const TLineText& line;
+  int from;
+  std::string Text() const { return Slice(line, from, static_cast<int>(line.size())); }
+};
+
 std::string TrimLeadingBlanks(const std::string& s) {
   const size_t b = s.find_first_not_of(' ');
   return b == std::string::npos ? std::string() : s.substr(b);
@@ -103,7 +117,7 @@ std::string TrimTrailingBlanks(const std::string& s) {
 
 struct RangeContext {
   const TStringList* groups;
-  const std::string& line;
+  const TLineText& line;
   const std::string& iteration;
   const TStringList* listRef;
 };
@@ -134,7 +148,7 @@ bool BoundValue(const RangeContext& ctx, std::string bound, int count, int& valu
 // source, the line from the group's start to the end of the line (a bound counted from the end
 // with an expression after it cuts that instead).
 bool ApplyRange(const RangeContext& ctx, std::string source, std::string range, std::string& value,
-                const std::string* groupTail = nullptr) {
+                const GroupTail* groupTail = nullptr) {
   std::string second;
   const size_t bar = range.find('|');
   if (bar != std::string::npos) {
@@ -179,7 +193,7 @@ bool ApplyRange(const RangeContext& ctx, std::string source, std::string range, 
     auto countsFromEndWithMore = [](const std::string& s) {
       return s.size() > 1 && s[0] == '-' && IsDigit(s[1]) && s.find_first_not_of("0123456789", 1) != std::string::npos;
     };
-    if (countsFromEndWithMore(a) || countsFromEndWithMore(b)) source = *groupTail;
+    if (countsFromEndWithMore(a) || countsFromEndWithMore(b)) source = groupTail->Text();
   }
   TStringList list;
   if (words) {
@@ -299,11 +313,11 @@ void CreateSysStores() {
 void InstallSubstitutionServices() { FillSubstitutionServices(ContextServices); }
 
 void FillSubstitutionServices(TContextServices& services) {
-  services.SubstituteAndEvaluate = [](const TStringList* groups, const std::string& line,
+  services.SubstituteAndEvaluate = [](const TStringList* groups, const TLineText& line,
                                              const std::string& text, std::string& value) {
     return SubstituteAndEvaluate(groups, line, "-1", text, value, nullptr);
   };
-  services.SubstituteParameters = [](const TStringList* groups, const std::string& line,
+  services.SubstituteParameters = [](const TStringList* groups, const TLineText& line,
                                             const std::string& text, std::string& value) {
     return SubstituteParameters(groups, line, "-1", text, value, false, false, nullptr);
   };
@@ -516,7 +530,7 @@ void SubstituteSystemVariables(const std::string& source, std::string& result, b
 
 namespace {
 
-bool PositionMarkers(const TStringList* groups, const std::string& line, const std::string& text,
+bool PositionMarkers(const TStringList* groups, const TLineText& line, const std::string& text,
                      const TStringList* listRef, std::string& result) {
   const TStringList* spans = listRef != nullptr ? listRef : groups;
   std::string work = text;
@@ -564,7 +578,7 @@ bool PositionMarkers(const TStringList* groups, const std::string& line, const s
     const int n = work[close - 1] - '0';
     int value = 0;
     if (n == 0) {
-      value = non ? static_cast<int>(TrimTrailingBlanks(line).size()) : lineLen;
+      value = non ? lastNonBlankUpTo(lineLen) : lineLen;
     } else {
       int from = 0, to = 0;
       if (!GroupSpan(spans, n, from, to)) return false;
@@ -578,7 +592,7 @@ bool PositionMarkers(const TStringList* groups, const std::string& line, const s
 
 }  // namespace
 
-ContextStatus SubstitutePositionMarkers(const TStringList* groups, const std::string& line, const std::string& text,
+ContextStatus SubstitutePositionMarkers(const TStringList* groups, const TLineText& line, const std::string& text,
                                         const TStringList* listRef, std::string& result) {
   return PositionMarkers(groups, line, text, listRef, result) ? ContextStatus() : ContextStatus::Failure();
 }
@@ -587,7 +601,7 @@ ContextStatus SubstitutePositionMarkers(const TStringList* groups, const std::st
 
 namespace {
 
-bool Parameters(const TStringList* groups, const std::string& line, const std::string& iteration,
+bool Parameters(const TStringList* groups, const TLineText& line, const std::string& iteration,
                 const std::string& text, std::string& result, bool quoted, bool embedded, const TStringList* listRef) {
   result.clear();
   std::string work;
@@ -618,7 +632,7 @@ bool Parameters(const TStringList* groups, const std::string& line, const std::s
     out += quoted ? QuoteAlways(value) : value;
   };
   // a "|" right after a reference introduces a range
-  auto withRange = [&](const std::string& source, size_t& i, std::string& value, const std::string* tail) {
+  auto withRange = [&](const std::string& source, size_t& i, std::string& value, const GroupTail* tail) {
     if (i < work.size() && work[i] == '|') {
       const size_t end = RangeEnd(work, i + 1);
       const std::string range = work.substr(i + 1, end - i - 1);
@@ -703,7 +717,7 @@ bool Parameters(const TStringList* groups, const std::string& line, const std::s
       if (i + 3 < work.size() && work[i + 3] == '}') return SubstitutionError();  // "{N}}"
       int from = 0, to = 0;
       if (!GroupSpan(groups, work[i + 1] - '0', from, to)) return SubstitutionError();
-      const std::string tail = Slice(line, from, static_cast<int>(line.size()));
+      const GroupTail tail{line, from};
       i += 3;
       std::string value;
       if (!withRange(Slice(line, from, to), i, value, &tail)) return false;
@@ -718,7 +732,7 @@ bool Parameters(const TStringList* groups, const std::string& line, const std::s
 
 }  // namespace
 
-ContextStatus SubstituteParameters(const TStringList* groups, const std::string& line, const std::string& iteration,
+ContextStatus SubstituteParameters(const TStringList* groups, const TLineText& line, const std::string& iteration,
                                    const std::string& text, std::string& result, bool quoted, bool embedded,
                                    const TStringList* listRef) {
   TContextScope scope;
@@ -726,7 +740,7 @@ ContextStatus SubstituteParameters(const TStringList* groups, const std::string&
   return scope.Result(ok);
 }
 
-ContextStatus SubstituteAndEvaluate(const TStringList* groups, const std::string& line, const std::string& iteration,
+ContextStatus SubstituteAndEvaluate(const TStringList* groups, const TLineText& line, const std::string& iteration,
                                     const std::string& text, std::string& result, const TStringList* listRef) {
   TContextScope scope;
   if (!Parameters(groups, line, iteration, text, result, true, false, listRef)) return scope.Result(false);

@@ -50,17 +50,17 @@ void SubstituteSystemVariables(const std::string& text, std::string& result, boo
 // plain-range mode; listRef: words that word ranges select from (may be null). quoted writes
 // every value in double quotes; embedded leaves an archive-cell reference that stands alone as
 // a block-function argument unchanged.
-ContextStatus SubstituteParameters(const TStringList* groups, const std::string& line, const std::string& iteration,
+ContextStatus SubstituteParameters(const TStringList* groups, const TLineText& line, const std::string& iteration,
                                    const std::string& text, std::string& result, bool quoted, bool embedded,
                                    const TStringList* listRef);
 
 // SubstituteParameters (quoted), then the value of the result as an expression, unquoted.
-ContextStatus SubstituteAndEvaluate(const TStringList* groups, const std::string& line, const std::string& iteration,
+ContextStatus SubstituteAndEvaluate(const TStringList* groups, const TLineText& line, const std::string& iteration,
                                     const std::string& text, std::string& result, const TStringList* listRef);
 
 // Replaces the position markers "_{N}", "{N}_" (with "|non"), "{0}_" and "{10}_". Fails (without
 // a message) when a marker is malformed or names a group the list does not hold.
-ContextStatus SubstitutePositionMarkers(const TStringList* groups, const std::string& line, const std::string& text,
+ContextStatus SubstitutePositionMarkers(const TStringList* groups, const TLineText& line, const std::string& text,
                                         const TStringList* listRef, std::string& result);
 
 // Replaces the list-line references "&N|sysfile...", "&N|leftlist..." and "&N|file" by field N

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/LineText.h"
 #include "foundation/StringList.h"
 
 // One open loop of a running script.
@@ -115,7 +116,7 @@ struct TLangRunState {
   // The group list, input line and position of the build now running, for block functions and
   // row conditions (null outside a build).
   const TStringList* BuildGroupList = nullptr;
-  const std::string* BuildLineRef = nullptr;
+  const TLineText* BuildLineRef = nullptr;
   int* BuildPositionRef = nullptr;
 
   // ---- Row conditions: the values of the last evaluation (sysncond, sysliter, sysriter,

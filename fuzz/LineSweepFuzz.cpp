@@ -1,7 +1,8 @@
 // Drives the passes of a replacement run over one line from the fuzz input, taken on three ways
 // beside each other: the proposal of every pass copied whole into the line of the next pass, only
 // what the step changed patched in (AcceptProposedLine), and the line held in a sweep with a gap
-// where the search goes on (TLineSweep). After every pass the line, the positions, the run record
+// where the search goes on (TLineSweep: its passes taken by the direct step, or by the full walk
+// over the held line where the direct step does not take the table or the run's state). After every pass the line, the positions, the run record
 // and the shared cells must be the same, and so must the record's lines at the end.
 // With bit 4 of the options the run asks about every find, the step dialog shows each, and the
 // finds are answered "Единичная замена" or "Пропустить" by the bits of byte 2 in turn: then a
@@ -138,7 +139,6 @@ Walk Drive(const ContextTable& table, const std::string& text, unsigned options,
     r.passes.push_back(Snapshot(found, line) + (asked ? " shown " + view.shown : std::string()));
     view.shown.clear();
     if (!found || e.StepMode == StepStop || line.size() > 8192) break;
-    const int kept = LastStepKeptLine();
     if (backward) {
       e.LinePos = e.LineLength = std::max(q - 1, 0);
       if (e.LineLength <= 0) break;
@@ -168,7 +168,7 @@ Walk Drive(const ContextTable& table, const std::string& text, unsigned options,
         break;
       case Take::Sweep:
         if (sweep.Active()) sweep.Accept();
-        else if (kept < -1 || !sweep.Begin(SearchPatList, ReplacePatList, line == e.SavedInputLine ? 1 : 0))
+        else if (!sweep.Begin(SearchPatList, ReplacePatList, line == e.SavedInputLine ? 1 : 0))
           AcceptProposedLine(e);
         break;
     }

@@ -228,9 +228,9 @@ bool Transform(TEditRec& e, std::string& out) {
 }
 
 // The passes of a run to the end of a line hold the line in a sweep from the second pass on, when
-// the first one was a direct step with a find: a pass then costs what it reads and changes. The
-// record's InputLine and OutputLine stand for the line again whenever anything else may read
-// them (events, a question, the way out of the passes).
+// the first one found a context (a direct step or the full walk): a pass then costs what it
+// reads and changes. The record's InputLine and OutputLine stand for the line again whenever
+// anything else may read them (events, a question, the way out of the passes).
 TLineSweep& LineSweep() {
   static TLineSweep sweep;
   return sweep;
@@ -263,10 +263,18 @@ Pass RunPasses(TEditRec& e, bool freshLine) {
     const bool answering = sweep.HoldsAnswered(e);
     const bool due = RunEventsDue() && (!sweep.Active() || answering || sweep.MayPause());
     if (due) {
+      const bool held = sweep.Active() && !answering;
       if (!answering) give();
       if (!ProcessRunEvents()) {
         sweep.Drop();
         return Pass::RecordGone;
+      }
+      // The sweep takes the line back at once where the events left it as they found it: the
+      // next pass costs what it reads again, not a pass over the record's strings (which costs
+      // the full walk the line's length several times).
+      if (held && !e.StopRequested && !e.PauseRequested) {
+        AddLineWork(static_cast<std::int64_t>(e.InputLine.size()));
+        if (e.InputLine == e.OutputLine) sweep.Begin(SearchPatList, ReplacePatList, inputSame);
       }
     }
     if (e.StopRequested || (e.PauseRequested && e.StepMode != StepSkipFile)) {
@@ -389,7 +397,7 @@ Pass RunPasses(TEditRec& e, bool freshLine) {
     auto accept = [&] {
       if (sweep.Active()) {
         sweep.Accept();
-      } else if (sweepRefused || kept < -1 || e.PageIndex != 0 || !DirectLineStepsOn() ||
+      } else if (sweepRefused || e.PageIndex != 0 || !DirectLineStepsOn() ||
                  !sweep.Begin(SearchPatList, ReplacePatList, inputSame)) {
         AcceptProposedLine(e);
       }

@@ -912,6 +912,9 @@ Next Session::EndByUser() {
 // Step 17: the run's end.
 Next Session::RunEnd() {
   if (e_.EditorDriven) {
+    // The editor's text has no summary: the rows whose computed replacement its code page refused
+    // are told as the run ends, before the editor says how it ended.
+    TellWriteRefusals();
     // The rewritten text is whole only when every byte of it reached the work file; a failure
     // not reported yet (the rest's copy, the last buffered bytes) is reported here, once.
     bool whole = !EditorRewriteFailed && !RunOutput.Lost();
@@ -962,6 +965,8 @@ void Session::Report() {
   HoldOutputLines = false;
   ClearHeldOutput();
   HeldAsText = false;
+  // The file an error of the table stopped the run in, named with the error.
+  const std::string stoppedIn = !e_.StopError.empty() && !e_.CurrentFileName.empty() ? CurrentFile() : std::string();
   // The walk is over whatever ended the run: a caller sees an empty directory stack.
   if (e_.LDir) e_.LDir->Clear();
   e_.DirMarks.clear();
@@ -992,11 +997,11 @@ void Session::Report() {
     if (e_.PausedByUser) e_.StopRequested = false;
     if (!e_.StopError.empty()) {
       // An error of the table stopped the run: the status line and the box (a replay's console)
-      // say so and name it.
+      // say so and name it, and the file it was met in.
       e_.StopRequested = false;
       const std::string text = TranslateStr("Процесс редактирования прерван из-за ошибок редактирования");
       Ui().Status(text);
-      ShowMsg(text + ":" + kCrLf + e_.StopError, 2);
+      ShowMsg(text + ":" + kCrLf + e_.StopError + (stoppedIn.empty() ? "" : kCrLf + TranslateStr("Файл: ") + stoppedIn), 2);
     } else if (e_.StopRequested) {
       e_.StopRequested = false;
       e_.StoppedByEsc = true;

@@ -109,9 +109,32 @@ TEST_F(ContextRowsReplay, RowsAroundTheirFindAndHexadecimalRangesOverFiles) {
   }
 }
 
-// A run that an error of its table stops says the error on the console and in its protocol, and
-// the replay stops: the row that fails, the line that stops advancing (the row puts the search back
-// to the line's start after every find), the range that takes no character.
+// A row that puts the search back to the line's start after every find goes on as long as its
+// finds change the line: a swap of two letters side by side ("б" before "а") sorts the line, with
+// as many finds as the line has pairs out of order (2,500 for fifty of each), more than the number
+// of steps a line of its length takes without going back.
+TEST_F(ContextRowsReplay, ARowThatPutsTheSearchBackToTheLineStartSortsTheLine) {
+  const std::vector<TRow> rows = {{"{б}~{а}", "#[2;BlockOper(\"setst\",\"\",\"\",\"-0\")]#1"}};
+  std::string script;
+  for (const int n : {20, 50}) {
+    const std::string name = "sort" + std::to_string(n);
+    Put(In(name), std::string(static_cast<size_t>(n), '\xE1') + std::string(static_cast<size_t>(n), '\xE0') + "\r\n");
+    script += Section(name, 0, rows);
+  }
+  const TCommandLineReplay r = Replay(script);
+  ASSERT_TRUE(r.finished) << "the replay did not end: " << r.err;
+  EXPECT_EQ(r.rc, 0) << r.err;
+  for (const int n : {20, 50}) {
+    const std::string name = "sort" + std::to_string(n);
+    EXPECT_EQ(Out(name), std::string(static_cast<size_t>(n), '\xE0') + std::string(static_cast<size_t>(n), '\xE1') + "\r\n")
+        << Protocol(name);
+  }
+}
+
+// A run that an error of its table stops says the error on the console (with the file it was met
+// in) and in its protocol, and the replay stops: the row that fails, the line that stops advancing (the row puts the search back
+// to the line's start after every find, and comes back to the same place of the same line, or
+// makes the line longer at every find without end), the range that takes no character.
 TEST_F(ContextRowsReplay, ARunStoppedByAnErrorOfItsTableSaysThatErrorNeverEsc) {
   const struct {
     const char* name;
@@ -133,6 +156,11 @@ TEST_F(ContextRowsReplay, ARunStoppedByAnErrorOfItsTableSaysThatErrorNeverEsc) {
        {"Процесс редактирования прерван из-за ошибок редактирования: Поиск не продвигается по строке 1 контекст "
         "таблицы: кот"},
        "Поиск не продвигается по строке 1"},
+      {"grows",
+       {{"кот", "ккот#[BLOCKOPER(\"setst\", \"\", \"\", \"-0\")]"}},
+       {"Процесс редактирования прерван из-за ошибок редактирования: Поиск не продвигается по строке 1 контекст "
+        "таблицы: кот"},
+       "Поиск не продвигается по строке 1"},
       {"range",
        {{"[\\FF-\\C0]+", "X"}},
        {"Ошибка в контексте поиска: [\\FF-\\C0]+ диапазон не содержит ни одного символа  '\\FF-\\C0'",
@@ -148,11 +176,14 @@ TEST_F(ContextRowsReplay, ARunStoppedByAnErrorOfItsTableSaysThatErrorNeverEsc) {
     Lines told;
     for (const std::string& line : SplitLines(r.err))
       if (line.rfind("korvix: ", 0) == 0) told.push_back(line.substr(8));
+    // A run's error names the file it was met in.
+    Lines expected = c.told;
+    if (c.protocolLine) expected.back() += " Файл: " + In(c.name);
     // The error's own message (a block function's, the table's row) comes first; then the run's
     // end names the error, and the replay stops.
-    ASSERT_GE(told.size(), c.told.size() + 1) << r.err;
-    for (size_t k = 0; k < c.told.size(); ++k)
-      EXPECT_EQ(told[told.size() - 1 - c.told.size() + k], Cp1251ToUtf8(c.told[k])) << r.err;
+    ASSERT_GE(told.size(), expected.size() + 1) << r.err;
+    for (size_t k = 0; k < expected.size(); ++k)
+      EXPECT_EQ(told[told.size() - 1 - expected.size() + k], Cp1251ToUtf8(expected[k])) << r.err;
     EXPECT_EQ(told.back(), Cp1251ToUtf8("Выполнение сценария прервано (см. протокол сценария)"));
     EXPECT_EQ(r.err.find("Esc"), std::string::npos) << r.err;
     // Nothing is written.

@@ -401,7 +401,8 @@ TEST_F(EditorSearchTest, FromTheStartStartsOnAFirstLineTheIndexHasNotEnded) {
 // One line without a line end, "xx кот yy " over and over, and the same with a lone CR behind
 // every eighth unit (no line end to the editor either), replaced the ways a run of the
 // replacement page goes: from the start to the end of the text ("До конца текущего файла" at
-// the first find), backward from the end, and every find answered "Единичная замена". The text is
+// the first find), backward from the end, and every find answered "Единичная замена"; and to the
+// end through a group expression, which the line interpreter's full walk takes. The text is
 // what replacing every occurrence gives, one undo takes the run back, and the run's work on the
 // line (LineWorkDone: the characters its passes copied, moved, compared or searched through)
 // grows with the line: four times the line, at most five times the work. Every find had copied
@@ -415,6 +416,9 @@ TEST_F(EditorSearchTest, ReplacementsInOneLongLineWorkInProportionToTheLine) {
     int direction, chooser;
     bool loneCR;
     std::string replacement;
+    // The table's row when it is not "кот" -> the replacement: a group expression that writes it,
+    // which the line interpreter's full walk takes.
+    std::string search = "кот", cell;
   };
   const Way ways[] = {
       {"to the end", SearchFromStart, StepReplaceFile, false, "пёс"},
@@ -423,6 +427,8 @@ TEST_F(EditorSearchTest, ReplacementsInOneLongLineWorkInProportionToTheLine) {
       {"backward", SearchFromEnd, StepReplaceFile, false, "собака"},
       {"one by one", SearchFromStart, StepReplaceOnce, false, "пёс"},
       {"lone CR, to the end", SearchFromStart, StepReplaceFile, true, "собака"},
+      {"to the end, a group expression", SearchFromStart, StepReplaceFile, false, "пёс", "{кот}", "#[\"пёс\"]"},
+      {"to the end, a group expression", SearchFromStart, StepReplaceFile, false, "собака", "{кот}", "#[\"собака\"]"},
   };
   for (const Way& way : ways) {
     SCOPED_TRACE(std::string(way.name) + ", кот -> " + way.replacement);
@@ -438,7 +444,7 @@ TEST_F(EditorSearchTest, ReplacementsInOneLongLineWorkInProportionToTheLine) {
       if (way.loneCR) text += "\r\n";
       Open(text);
       ASSERT_EQ(rec.LineCount, 1);
-      SetPage(1, {{"кот", way.replacement}}, way.direction);
+      SetPage(1, {{way.search, way.cell.empty() ? way.replacement : way.cell}}, way.direction);
       EditorSearchHost.ExecStepDialog = [chooser = way.chooser] {
         while (EDR && EDR->ChoicePending) {
           EDR->ChoicePending = false;

@@ -36,6 +36,7 @@
 #include "context/LineInterpreter.h"
 #include "pageblock/RunDriver.h"
 #include "editor/OpenFiles.h"
+#include "foundation/SharedState.h"
 #include "editor/StrucRec.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
@@ -629,11 +630,23 @@ TEST_F(EditorReplaceSteps, AKoiOrDosTextIsSearchedAndWrittenByItsCharacters) {
       {"refused", "aKOI8r", "KOI8-R", u8"кот и кот ┌─┐\r\n", {{"кот", "№«»—"}}, u8"кот и кот ┌─┐\r\n",
        {"Контекст не применяется, знака \"№\" нет в кодировке файла KOI8-R:\r\nкот",
         "Контекст \"кот\"\r\nбольше не найден!"}},
+      // A computed replacement is refused the same way when the run meets it, under its own row
+      // (a variable's row too, not the row that declares the variable).
+      {"refused, computed", "aKOI8r", "KOI8-R", u8"кот и кот\r\n", {{"{кот}", "#[\"№\"]"}}, u8"кот и кот\r\n",
+       {"Контекст не применяется, знака \"№\" нет в кодировке файла KOI8-R:\r\n{кот}",
+        "Контекст \"{кот}\"\r\nбольше не найден!"}},
+      {"refused, a variable", "aKOI8r", "KOI8-R", u8"кот и кот\r\n", {{"<var>|*|", "#[q=\"№\"]"}, {"{кот}", "#[q]"}},
+       u8"кот и кот\r\n",
+       {"Контекст не применяется, знака \"№\" нет в кодировке файла KOI8-R:\r\n{кот}",
+        "Контекст \"{кот}\"\r\nбольше не найден!"}},
       {"clean-up", "aDOS", "CP866", u8"╔═══╗ кот\r\n╚═══╝ ─ ░\r\n", {{"“", "\""}, {"—", "-"}, {"«", "\""}},
        u8"╔═══╗ кот\r\n╚═══╝ ─ ░\r\n", {"Контекст \"“\"\r\nбольше не найден!"}},
       {"letters", "aKOI8r", "KOI8-R", u8"┌кот┐ ░ кот\r\n", {{"кот", "пёс"}, {"“", "x"}}, u8"┌пёс┐ ░ пёс\r\n",
        {"Контекст \"кот\"\r\nбольше не найден!"}},
   };
+  // The program's shared state as it starts: a declared variable and a declared list are told
+  // apart by its markers.
+  InitSharedState();
   const auto exec = EditorSearchHost.ExecStepDialog;
   EditorSearchHost.ExecStepDialog = nullptr;  // nobody to ask: the run goes to the end of the text
   int file = 0;

@@ -7,6 +7,9 @@
 
 #include "context/BlockFunctions.h"
 #include "context/BlockServices.h"
+#include "context/ContextLists.h"
+#include "context/LineInterpreter.h"
+#include "support/TableDriver.h"
 #include "foundation/ArchiveFile.h"
 #include "foundation/FileIO.h"
 #include "foundation/ProgramFolder.h"
@@ -215,6 +218,40 @@ TEST_F(BlockFileTest, Refusals) {
   SaveFileListSlot = nullptr;
   EXPECT_FALSE(File({"svllist", "", Path("l.txt")}));
   EXPECT_EQ(LastMessage(), "Функция BlockFile:\r\nНе задан какой-либо список");
+}
+
+// The reference page's example of a block put into a system variable, written into a table as
+// the page writes it (the file's path put in place of the page's), does what the page says: the
+// block from the line with "BEGIN" or "START" to the line with "END" goes into system variable 2.
+// A quoted argument in the place of the read or write block is the value of the system variables
+// it names (a file name kept in one), so the page writes the variable without quotes.
+TEST_F(BlockFileTest, TheReferencePagesExampleOfABlockIntoASystemVariableDoesWhatThePageSays) {
+  Write("a.txt", "перед\r\nначало START первой\r\nвторая\r\nEND, и дальше\r\nпосле\r\n");
+  for (const char* page : {"BlockFile.htm", "BlockFile_in.htm"}) {
+    SCOPED_TRACE(page);
+    std::string html;
+    ASSERT_TRUE(ReadWholeFile(std::string(KORVIX_DATA_DIR) + "/DESCBF/" + page, html));
+    const std::string start = "<code>BlockFile(&quot;extr&quot;, &quot;/home/user/a.txt&quot;";
+    const size_t at = html.find(start);
+    ASSERT_NE(at, std::string::npos);
+    std::string call = html.substr(at + 6, html.find("</code>", at) - at - 6);
+    for (size_t q = call.find("&quot;"); q != std::string::npos; q = call.find("&quot;", q + 1)) call.replace(q, 6, "\"");
+    ASSERT_NE(call.find("sysvar2"), std::string::npos) << call;
+    call.replace(call.find("/home/user/a.txt"), 16, Path("a.txt"));
+    ContextTable table;
+    table.Titles = {"", "Поиск", "Замена", ""};
+    table.Rows.push_back({"1", "{строка}", "#[" + call + "]", ""});
+    ASSERT_TRUE(Raise(BuildContextLists(table)));
+    TestUi().Clear();
+    SysVarValues.Clear();
+    DriveTableLines([](std::string& shown) { return ApplyContextsToLine(SearchPatList, ReplacePatList, shown, false); },
+                    {"строка"});
+    EXPECT_EQ(LastMessage(), "");
+    EXPECT_EQ(BlockResultStatus(BlockGroup::File), "true");
+    ASSERT_GT(SysVarValues.Count(), 2);
+    EXPECT_EQ(SysVarValues[2], "START первой\r\nвторая\r\nEND");
+    FreeContextLists(SearchPatList, ReplacePatList);
+  }
 }
 
 }  // namespace

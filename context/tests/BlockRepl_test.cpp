@@ -17,8 +17,9 @@ class BlockReplCall : public BlockFunctionTest {
     groups_.Clear();
     groups_.Add(found);
     line_ = line;
+    lineView_ = TLineText(line_);
     BuildGroupList = &groups_;
-    BuildLineRef = &line_;
+    BuildLineRef = &lineView_;
     BuildPositionRef = &position;
     EDR->OutputLine = line;
     EDR->FileChanged = false;
@@ -33,6 +34,7 @@ class BlockReplCall : public BlockFunctionTest {
 
   TStringList groups_;
   std::string line_;
+  TLineText lineView_;
 };
 
 }  // namespace

@@ -16,16 +16,18 @@ namespace {
 // last.
 struct BuildFixture {
   TStringList groups;
+  std::string input;
   TReplaceBuild build;
 
-  BuildFixture(const std::string& line, const std::vector<std::string>& spans, const std::string& whole) {
+  BuildFixture(const std::string& line, const std::vector<std::string>& spans, const std::string& whole)
+      : input(line) {
     for (size_t i = 0; i < spans.size(); ++i) {
       groups.Add(">" + std::to_string(i + 1));
       groups.Add(spans[i]);
     }
     groups.Add(whole);
     build.Groups = &groups;
-    build.InputLine = build.WorkText = line;
+    build.Start(input);
     build.GroupCount = static_cast<int>(spans.size());
     build.Position = 1;
   }

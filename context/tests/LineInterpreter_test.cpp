@@ -11,6 +11,7 @@
 #include "context/ContextMatcher.h"
 #include "context/ContextState.h"
 #include "context/LineInterpreter.h"
+#include "context/ReplaceBuilder.h"
 #include "context/RowConditions.h"
 #include "foundation/EditRec.h"
 #include "foundation/FileIO.h"
@@ -36,11 +37,11 @@ class ScriptedTable : public TLineTable {
   ScriptedTable() : TLineTable(SearchPatList, ReplacePatList) {}
   std::vector<std::string> Notes;
 
-  bool Match(int k, const std::string& line, int pos, bool single, TStringList& groups) override {
+  bool Match(int k, const TStepLine& line, int pos, bool single, TStringList& groups) override {
     return MatchContext(*SearchPatList[static_cast<size_t>(k)], line, pos, single, groups);
   }
 
-  void Build(int k, const std::string& line, int& pos, std::string& result, TStringList& groups) override {
+  void Build(int k, const TLineText& line, int& pos, TLinePatch& patch, TStringList& groups) override {
     SetcnPending = false;
     std::string text = ReplaceText(k), literal;
     for (size_t i = 0; i < text.size();) {
@@ -72,7 +73,7 @@ class ScriptedTable : public TLineTable {
         RereadPending = true;
       }
     }
-    result = line;
+    patch = TLinePatch{};
     ReplaceStatus = literal.empty() ? "#" : "@" + literal;
     EDR->MatchStart = -1;
     if (groups.Count() == 0) return;
@@ -82,7 +83,7 @@ class ScriptedTable : public TLineTable {
       pos = to;
       return;
     }
-    result = line.substr(0, static_cast<size_t>(from - 1)) + literal + line.substr(static_cast<size_t>(to));
+    patch = TLinePatch{from - 1, std::min(to, static_cast<int>(line.size())) - (from - 1), literal};
     pos = from - 1 + static_cast<int>(literal.size());
   }
 };
@@ -521,8 +522,9 @@ TEST_F(RealTableJumpTest, TextWrittenAroundAFindIsNeverFoundAgain) {
 }
 
 // The last guard: a table that never gets past a line (its row puts the search back to the line's
-// start after every find) ends the run with an error that names the row, within the bound the
-// line's length and the rows give; it is no Esc.
+// start after every find, the line staying as it is) ends the run with an error that names the
+// row, at the first step past the bound the line's length and the rows give that comes again; it
+// is no Esc.
 TEST_F(RealTableJumpTest, ALineWhoseStepsStopAdvancingEndsTheRunWithAnErrorNamingTheRow) {
   Compile({{"кот", "кот#[BLOCKOPER(\"setst\", \"\", \"\", \"-0\")]"}});
   EDR->CurrentFileParts = std::make_unique<TStringList>();
@@ -533,7 +535,9 @@ TEST_F(RealTableJumpTest, ALineWhoseStepsStopAdvancingEndsTheRunWithAnErrorNamin
   EXPECT_TRUE(EDR->StopRequested);
   const std::string error = "Поиск не продвигается по строке 2\r\nконтекст таблицы: кот";
   EXPECT_EQ(EDR->StopError, error);
-  EXPECT_EQ(EDR->LineSteps, LineStepBound(3, 1) + 1);
+  // Past the bound the first step that comes again (the same row at the same place of the same
+  // line) stops it.
+  EXPECT_EQ(EDR->LineSteps, LineStepBound(3, 1) + 2);
   // Told by the run as it ends, with the row's lines in the file's summary; never as an Esc.
   EXPECT_EQ(TestUi().Texts("message"), Lines{});
   ASSERT_TRUE(EDR->FileProtocolLines);

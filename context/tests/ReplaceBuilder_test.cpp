@@ -171,13 +171,13 @@ namespace {
 void Write(TReplaceBuild& b, int from, int to, const std::string& text) {
   int wf = 0, wt = 0;
   WorkingSpan(b, from, to, wf, wt);
-  b.WorkText.replace(static_cast<size_t>(wf - 1), static_cast<size_t>(wt - wf + 1), text);
+  b.WorkText.replace(wf - 1, wt - wf + 1, text);
   NoteBuildEdit(b, from, to, static_cast<int>(text.size()));
 }
 
 void Insert(TReplaceBuild& b, int before, const std::string& text) {
   const int at = WorkingPos(b, before);
-  b.WorkText.insert(static_cast<size_t>(at - 1), text);
+  b.WorkText.insert(at - 1, text);
   NoteBuildEdit(b, before, before - 1, static_cast<int>(text.size()));
 }
 
@@ -185,7 +185,8 @@ void Insert(TReplaceBuild& b, int before, const std::string& text) {
 
 TEST(ReplaceBuild, SpansAreFoundAgainInAnyOrder) {
   TReplaceBuild b;
-  b.InputLine = b.WorkText = "abc 12 xyz";
+  const std::string line = "abc 12 xyz";
+  b.Start(line);
   Write(b, 5, 6, "X");  // the later group first
   Write(b, 1, 3, "long");
   EXPECT_EQ(b.WorkText, "long X xyz");
@@ -197,7 +198,7 @@ TEST(ReplaceBuild, SpansAreFoundAgainInAnyOrder) {
   Insert(b, 8, "\r\n");  // a line break in front of "xyz"
   int wf = 0, wt = 0;
   WorkingSpan(b, 8, 10, wf, wt);
-  EXPECT_EQ(b.WorkText.substr(static_cast<size_t>(wf - 1), static_cast<size_t>(wt - wf + 1)), "xyz");
+  EXPECT_EQ(b.WorkText.substr(wf - 1, wt - wf + 1), "xyz");
   WorkingSpan(b, 5, 6, wf, wt);  // the group before the break does not take it in
   EXPECT_EQ(wt, wf - 1);
 }

@@ -23,7 +23,7 @@ namespace {
 struct FakeStages {
   std::map<int, std::string> sysvars;
 
-  static std::string Group(const TStringList* groups, const std::string& line, int n) {
+  static std::string Group(const TStringList* groups, const TLineText& line, int n) {
     if (!groups) return {};
     const int i = groups->IndexOf(">" + std::to_string(n));
     if (i < 0 || i + 1 >= groups->Count()) return {};
@@ -35,7 +35,7 @@ struct FakeStages {
 
   void Install() {
     ContextServices = {};
-    ContextServices.SubstituteAndEvaluate = [](const TStringList* g, const std::string& line,
+    ContextServices.SubstituteAndEvaluate = [](const TStringList* g, const TLineText& line,
                                                  const std::string& text, std::string& value) {
       const std::string t = Trim(text);
       if (!t.empty() && t[0] == '!') return ContextStatus::Failure();
@@ -43,7 +43,7 @@ struct FakeStages {
       else value = Unquote(t);
       return ContextStatus();
     };
-    ContextServices.SubstituteParameters = [](const TStringList*, const std::string&, const std::string& text,
+    ContextServices.SubstituteParameters = [](const TStringList*, const TLineText&, const std::string& text,
                                                 std::string& value) {
       value = text;
       const size_t p = value.find("{home}");
@@ -322,9 +322,9 @@ TEST_F(RowConditions, InlineConditionsUseATemporaryEntry) {
 TEST_F(RowConditions, OperandsSeeTheEvaluationsGroupsAndLine) {
   TStringList groups;
   std::string seen;
-  ContextServices.SubstituteAndEvaluate = [&](const TStringList*, const std::string&, const std::string& text,
+  ContextServices.SubstituteAndEvaluate = [&](const TStringList*, const TLineText&, const std::string& text,
                                               std::string& value) {
-    if (BuildLineRef) seen = *BuildLineRef + (BuildGroupList == &groups ? "+groups" : "");
+    if (BuildLineRef) seen = BuildLineRef->str() + (BuildGroupList == &groups ? "+groups" : "");
     value = text;
     return ContextStatus();
   };

@@ -298,7 +298,8 @@ TEST_F(Substitution, StoresLiveForARun) {
 TEST_F(Substitution, GroupLoopReadsTheBuildNowRunning) {
   // "loop(E)/g" evaluates E once per group of the context found, with the iteration number
   const TStringList g = TwoGroups();
-  const std::string line = "ab cd";
+  const std::string text = "ab cd";
+  const TLineText line(text);
   BuildGroupList = &g;
   BuildLineRef = &line;
   CurrentGroupCount = 2;

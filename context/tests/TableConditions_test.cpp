@@ -30,11 +30,11 @@ using Lines = std::vector<std::string>;
 class CompiledTable : public TLineTable {
  public:
   CompiledTable() : TLineTable(SearchPatList, ReplacePatList) {}
-  bool Match(int k, const std::string& line, int pos, bool single, TStringList& groups) override {
+  bool Match(int k, const TStepLine& line, int pos, bool single, TStringList& groups) override {
     return MatchContext(*SearchPatList[static_cast<size_t>(k)], line, pos, single, groups);
   }
-  void Build(int k, const std::string& line, int& pos, std::string& result, TStringList& groups) override {
-    BuildReplacement(*ReplacePatList[static_cast<size_t>(k)], line, pos, result, groups);
+  void Build(int k, const TLineText& line, int& pos, TLinePatch& patch, TStringList& groups) override {
+    BuildReplacement(*ReplacePatList[static_cast<size_t>(k)], line, pos, patch, groups);
   }
 };
 

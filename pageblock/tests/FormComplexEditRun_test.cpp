@@ -124,7 +124,7 @@ TEST_F(PageRunWindow, ContextPageReplacesInAWholeTreeWithItsProtocol) {
 }
 
 // An error in a row stops the run when the user says so, and the run then says that error in its
-// status line, its box and its protocol, never an Esc; told to go on, the run goes on past the
+// status line, its box (with the file it was met in) and its protocol, never an Esc; told to go on, the run goes on past the
 // failing find and ends as a run ends.
 TEST_F(PageRunWindow, AnErrorInARowIsToldAsThatErrorNeverAsEsc) {
   const struct {
@@ -157,7 +157,9 @@ TEST_F(PageRunWindow, AnErrorInARowIsToldAsThatErrorNeverAsEsc) {
         EXPECT_EQ(asked.size(), 1u);
         EXPECT_EQ(w->PageStatusText(0), "Процесс редактирования прерван из-за ошибок редактирования");
         ASSERT_FALSE(shown.empty());
-        EXPECT_EQ(shown.back(), "Процесс редактирования прерван из-за ошибок редактирования:\r\n" + std::string(row.error));
+        // The box names the file the error was met in.
+        EXPECT_EQ(shown.back(), "Процесс редактирования прерван из-за ошибок редактирования:\r\n" + std::string(row.error) +
+                                    "\r\nФайл: " + in("a.txt"));
         EXPECT_NE(prot.find("~~~ Сеанс прерван из-за ошибок редактирования ~~~"), std::string::npos) << prot;
         EXPECT_FALSE(out.Exists("a.txt"));
       } else {

@@ -1083,6 +1083,10 @@ TEST_F(RunDriverTest, ARunOverOneLongLineWorksInProportionToTheLine) {
       {{{"{[а-я]+} {y+}", "#2#1"}}, "xx yy кот ", StepReplaceAll, true},
       // A row whose literal the line holds nowhere, beside the row that finds.
       {{{"zz{[0-9]}", "q"}, {"кот", "пёс"}}, "xx пёс yy ", StepReplaceAll, true},
+      // Tables the line interpreter's full walk takes: a group expression, and a row that can find
+      // the empty text (every place of the line a find) beside one that finds.
+      {{{"{кот}", "#[\"пёс\"]"}}, "xx пёс yy ", StepReplaceAll, true},
+      {{{"{кот}", "#[\"пёс\"]"}, {"{q*}", "#1"}}, "xx пёс yy ", StepReplaceAll, true},
       {{{"кот", "пёс"}}, "xx пёс yy ", StepReplaceOnce, true},
       // Answered one by one, a replacement of another length moves the rest of the line at each
       // find (the proposal and the line it came from are both kept whole for the dialog).
