@@ -293,12 +293,14 @@ function(korvix_tests folder)
     # It runs as long as the program's file tests together, the longest tests of all: a fresh tree
     # (CI's clone), which has no times of earlier runs, starts these first, so that no core stands
     # idle at the end while one of them runs alone. The programs with more test files go first.
+    # Its limit only catches a hang: the program of the whole app's windows takes about ten
+    # minutes alone and more beside a full CTest on a loaded machine.
     list(LENGTH _files _file_count)
     set_tests_properties(${_program}_shuffled PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;KORVIX_TEST_MODE=1"
       LABELS order
       COST ${_file_count}
-      TIMEOUT 900)
+      TIMEOUT 1800)
   endforeach()
 endfunction()
 
