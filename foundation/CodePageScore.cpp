@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "foundation/CodeTables.h"
 
@@ -159,6 +160,43 @@ double Score(const std::string& bytes, const Reading& reading, int& letters) {
   return score;
 }
 
+// The bars of a chart: two or more blocks and shades of 866, or of KOI8-R, in a row ("████░░░░",
+// "▓▒"). They are drawing in their code page, never letters or signs of a reading: KOI8-R's "████"
+// would be the 866 capitals "НННН", 866's "▓▓" the Windows-1251 "ІІ", and in its own reading each
+// would cost as a byte no text holds. A text is scored with its bars as blanks, in all three
+// readings alike.
+std::string WithoutBars(const std::string& bytes) {
+  // Bit 1: a block or shade of 866; bit 2: of KOI8-R.
+  static const auto blocks = [] {
+    std::array<std::uint8_t, 256> b{};
+    for (unsigned c = 128; c < 256; ++c)
+      for (const auto& [page, bit] : {std::pair{CyrPage::Dos, 1}, std::pair{CyrPage::Koi, 2}}) {
+        const char16_t u = CyrPageChar(page, static_cast<unsigned char>(c));
+        if (u >= 0x2580 && u <= 0x259F) b[c] = static_cast<std::uint8_t>(b[c] | bit);
+      }
+    return b;
+  }();
+  std::string out;
+  const size_t none = std::string::npos;
+  size_t from[2] = {none, none};  // where the run of each code page's blocks began
+  for (size_t i = 0; i <= bytes.size(); ++i) {
+    const std::uint8_t kind = i < bytes.size() ? blocks[static_cast<unsigned char>(bytes[i])] : 0;
+    if (kind == 0 && from[0] == none && from[1] == none) continue;
+    for (int k = 0; k < 2; ++k) {
+      if (kind & (1 << k)) {
+        if (from[k] == none) from[k] = i;
+      } else if (from[k] != none) {
+        if (i - from[k] >= 2) {
+          if (out.empty()) out = bytes;
+          std::fill(out.begin() + static_cast<std::ptrdiff_t>(from[k]), out.begin() + static_cast<std::ptrdiff_t>(i), ' ');
+        }
+        from[k] = none;
+      }
+    }
+  }
+  return out.empty() ? bytes : out;
+}
+
 }  // namespace
 
 double CodePageScoreMargin(int letters) { return std::max(kCodePageScoreMargin, 36.0 - 1.25 * letters); }
@@ -166,10 +204,11 @@ double CodePageScoreMargin(int letters) { return std::max(kCodePageScoreMargin, 
 TCodePageScores ScoreCodePages(const std::string& bytes, int framedIn) {
   TCodePageScores s;
   const auto& r = Readings(framedIn);
+  const std::string text = WithoutBars(bytes);
   int letters[3];
-  s.Win = Score(bytes, r[0], letters[0]);
-  s.Dos = Score(bytes, r[1], letters[1]);
-  s.Koi = Score(bytes, r[2], letters[2]);
+  s.Win = Score(text, r[0], letters[0]);
+  s.Dos = Score(text, r[1], letters[1]);
+  s.Koi = Score(text, r[2], letters[2]);
   // The best reading is told when it is well ahead of both others, the more so the fewer letters
   // it reads.
   const double best = std::max({s.Win, s.Dos, s.Koi});
@@ -269,11 +308,40 @@ int BoxDrawingBorder(std::string_view text, LineRoles role) {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
+// The border of a frame one column wide that text draws alone ("┌─┐", "└─┘"; of blocks "█▀█" is
+// either): a corner, one horizontal line and a corner.
+BorderKind OneColumnBorder(std::string_view text, LineRoles role) {
+  const size_t n = text.size();
+  if (BoxDrawingBorder(text, role) != 1) return NoBorder;
+  const bool top = (role(text[0]) & TopLeft) && (role(text[n - 1]) & TopRight);
+  const bool bottom = (role(text[0]) & BottomLeft) && (role(text[n - 1]) & BottomRight);
+  return top && bottom ? TopOrBottomBorder : top ? TopBorder : bottom ? BottomBorder : NoBorder;
+}
+
+// Frames one column wide side by side ("┌─┐ ┌─┐", the boxes of a form's choices): two or more
+// words, each a top border, or each a bottom border, of such a frame, and nothing else.
+bool OneColumnBordersSideBySide(std::string_view line, LineRoles role) {
+  int words = 0;
+  bool tops = true, bottoms = true;
+  for (size_t from = 0; from < line.size();) {
+    size_t to = from;
+    while (to < line.size() && !IsBlank(line[to])) ++to;
+    const BorderKind kind = OneColumnBorder(line.substr(from, to - from), role);
+    if (kind == NoBorder) return false;
+    tops = tops && kind != BottomBorder;
+    bottoms = bottoms && kind != TopBorder;
+    ++words;
+    while (to < line.size() && IsBlank(line[to])) ++to;
+    from = to;
+  }
+  return words >= 2 && (tops || bottoms);
+}
+
 // The border a whole line (without the blanks around it) draws in a code page: a text that begins
 // and ends as a border (EndsAsBorder), box drawing alone from a corner or tee to another with two
-// horizontal lines between (one in a top or bottom border), or a rule of five or more of one
-// horizontal line (of KOI8-R's "═" a NoBreakSpaceRule: its byte is the no-break space of
-// Windows-1251).
+// horizontal lines between (one in a top or bottom border; several such borders side by side
+// tell a frame by themselves), or a rule of five or more of one horizontal line (of KOI8-R's "═"
+// a NoBreakSpaceRule: its byte is the no-break space of Windows-1251).
 BorderKind WholeLineBorder(std::string_view line, CyrPage page, LineRoles role) {
   const size_t n = line.size();
   if (n < 3 || !(role(line[0]) & (OpensRight | Horizontal))) return NoBorder;
@@ -283,12 +351,8 @@ BorderKind WholeLineBorder(std::string_view line, CyrPage page, LineRoles role) 
   if (EndsAsBorder(line, role)) return FrameBorder;
   const int horizontals = BoxDrawingBorder(line, role);
   if (horizontals >= 2) return FrameBorder;
-  if (horizontals == 1) {
-    const bool top = (role(line[0]) & TopLeft) && (role(line[n - 1]) & TopRight);
-    const bool bottom = (role(line[0]) & BottomLeft) && (role(line[n - 1]) & BottomRight);
-    return top && bottom ? TopOrBottomBorder : top ? TopBorder : bottom ? BottomBorder : NoBorder;
-  }
-  return NoBorder;
+  if (horizontals == 1) return OneColumnBorder(line, role);
+  return OneColumnBordersSideBySide(line, role) ? FrameBorder : NoBorder;
 }
 
 // A frame beside words on its line: a word that begins and ends as a border, or one of box drawing
@@ -351,8 +415,13 @@ TFramedPages FindFramedPages(const std::string& bytes) {
   return framed;
 }
 
-bool IsUtf8Text(const std::string& bytes) {
-  bool any = false, russianSeen = false, usual = true;
+int Utf8Verdict(const std::string& bytes) {
+  // Well-formed sequences of two to four bytes; stretches of bytes above 127 that form none (a
+  // byte changed may leave a lead byte without its continuation bytes and these without a lead:
+  // one stretch); whether the last stretch is a sequence the text's end cut short.
+  int sequences = 0, stretches = 0;
+  bool cutAtEnd = false, russianSeen = false, usual = true;
+  size_t stretchEnd = std::string::npos;
   const size_t n = bytes.size();
   for (size_t i = 0; i < n;) {
     const unsigned b = static_cast<unsigned char>(bytes[i]);
@@ -362,8 +431,8 @@ bool IsUtf8Text(const std::string& bytes) {
     }
     // The length of the sequence, its first bits, and the bounds of its second byte that keep it
     // the shortest form of a character of U+0000 to U+10FFFF and no surrogate.
-    size_t len;
-    char32_t u;
+    size_t len = 0;
+    char32_t u = 0;
     unsigned lo = 0x80, hi = 0xBF;
     if (b >= 0xC2 && b <= 0xDF) {
       len = 2;
@@ -378,20 +447,32 @@ bool IsUtf8Text(const std::string& bytes) {
       u = b & 0x07;
       if (b == 0xF0) lo = 0x90;
       if (b == 0xF4) hi = 0x8F;
-    } else {
-      return false;
     }
-    if (n - i < len) return false;
-    for (size_t k = 1; k < len; ++k) {
+    size_t k = 1;
+    for (; len && k < len && i + k < n; ++k) {
       const unsigned c = static_cast<unsigned char>(bytes[i + k]);
-      if (c < (k == 1 ? lo : 0x80u) || c > (k == 1 ? hi : 0xBFu)) return false;
+      if (c < (k == 1 ? lo : 0x80u) || c > (k == 1 ? hi : 0xBFu)) break;
       u = u << 6 | (c & 0x3F);
     }
-    any = true;
-    const bool russian = u == 0x401 || u == 0x451 || (u >= 0x410 && u <= 0x44F);
-    russianSeen = russianSeen || russian;
-    usual = usual && (russian || UsualSign(u));
-    i += len;
+    if (len && k == len) {
+      ++sequences;
+      const bool russian = u == 0x401 || u == 0x451 || (u >= 0x410 && u <= 0x44F);
+      russianSeen = russianSeen || russian;
+      usual = usual && (russian || UsualSign(u));
+      i += len;
+      continue;
+    }
+    // A byte that begins no sequence, or a sequence broken off: the bytes up to where it broke.
+    // Three stretches are no UTF-8.
+    if (stretchEnd != i && ++stretches > 2) return CodePageWin;
+    cutAtEnd = len && i + k == n;
+    i += k;
+    stretchEnd = i;
   }
-  return any && (russianSeen || usual);
+  if (sequences == 0) return CodePageWin;
+  if (stretches == 0)
+    return russianSeen || usual || sequences >= kUtf8Sequences ? CodePageUtf8 : CodePageUndecided;
+  // Damaged UTF-8: cut short at its end, or one or two stretches among more good sequences. A
+  // word or two of 866 may chain so as well, and is left undecided with it.
+  return sequences > stretches || (stretches == 1 && cutAtEnd) ? CodePageUndecided : CodePageWin;
 }

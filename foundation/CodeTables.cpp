@@ -442,7 +442,7 @@ int DetectCodePageByLines(const std::string& bytes, bool& close) {
 int DetectCodePageOfText(const std::string& bytes) {
   const bool eightBit = std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 128; });
   if (!eightBit) return CodePageWin;
-  if (IsUtf8Text(bytes)) return CodePageUtf8;
+  if (const int utf8 = Utf8Verdict(bytes); utf8 != CodePageWin) return utf8;
   // The line counts weigh a line of three letters as much as a page, and on a word or a line they
   // guess (a Windows-1251 "и" is a line of 866, a KOI8-R "АО" too); the score of the whole text
   // tells the code pages apart where it leads clearly. What it does not tell is left as it is.

@@ -179,13 +179,14 @@ double CodePageScoreMargin(int letters);
 inline constexpr int kFewLettersToScore = 5;
 // framedIn CodePageDos or CodePageKoi: the text is framed by that code page's box drawing
 // (FindFramedPages), which all three readings then take for blanks between words, so that only
-// the letters are scored.
+// the letters are scored. The bars of a chart (two or more blocks or shades of 866 or of KOI8-R
+// in a row, "████░░░░") are blanks in every text.
 TCodePageScores ScoreCodePages(const std::string& bytes, int framedIn = CodePageWin);
 
 // The code pages whose box drawing frames a text: it has a line drawn in that code page as a
 // border of a frame or a table (a corner or tee and two of one horizontal line at each end; box
 // drawing alone from corner to corner with two horizontal lines, or with one where a top border
-// is followed by a bottom one) or as a rule (five or more of one horizontal line alone). The
+// is followed by a bottom one or stands beside others, "┌─┐ ┌─┐") or as a rule (five or more of one horizontal line alone). The
 // horizontal lines are "─" and "═" and the half blocks "▀" and "▄"; a full block "█" is a corner
 // of any kind. A rule of KOI8-R's "═" is its own mark, KoiRule: its byte is the no-break space of
 // Windows-1251, and a line of them is a rule of a KOI8-R text or the blanks of a Windows-1251 one.
@@ -194,19 +195,28 @@ struct TFramedPages {
 };
 TFramedPages FindFramedPages(const std::string& bytes);
 
-// Every byte above 127 of the text is part of a well-formed UTF-8 sequence, and they hold a
-// Russian letter or only the signs beside the letters of a Russian text (quotes, dashes, №, box
-// drawing ...). A code page 866 word such as "сапсан" is well-formed UTF-8 of other scripts, and
-// the KOI8-R "её" and "сё" are a Latin and a Cyrillic letter Russian has not.
-bool IsUtf8Text(const std::string& bytes);
+// What the bytes above 127 of a text tell of UTF-8. CodePageUtf8: each is part of a well-formed
+// sequence, and they hold a Russian letter, or only the signs beside the letters of a Russian
+// text (quotes, dashes, №, box drawing ...), or kUtf8Sequences sequences or more of any script.
+// Windows-1251, KOI8-R and 866 texts are almost never well formed: their small letters are lead
+// bytes that need continuation bytes after them. CodePageUndecided: UTF-8 of other scripts too
+// short to tell from a word or two of 866 (its "сапсан" is well formed, of other scripts); or
+// damaged UTF-8, well formed but for a sequence the text's end cuts short, or for one or two
+// stretches of bytes among more well-formed sequences than that. CodePageWin: no UTF-8, a text
+// for the score of the three.
+int Utf8Verdict(const std::string& bytes);
+// The well-formed sequences of other scripts that tell UTF-8: over the dictionary's words and
+// phrases, 866 chains up to five.
+inline constexpr int kUtf8Sequences = 8;
 
 // The code page of a text (a whole file's bytes): one of CodePageVerdict. A text without bytes
-// above 127 is Windows-1251, a UTF-8 text (IsUtf8Text) CodePageUtf8. Otherwise the whole-text
-// score decides where it tells its reading clearly (enough letters and the lead their number
-// asks); elsewhere the verdict is CodePageUndecided: nothing tells, and a conversion leaves the
-// file as it is. Box drawing is never read as letters: a text framed in 866 or KOI8-R is scored
-// by its letters alone and is in that code page where they tell it (one ruled by KOI8-R's "═"
-// alone in KOI8-R or Windows-1251), else undecided. The line counts
+// above 127 is Windows-1251; one that UTF-8 tells (Utf8Verdict) is UTF-8 or undecided. Otherwise
+// the whole-text score decides where it tells its reading clearly (enough letters and the lead
+// their number asks); elsewhere the verdict is CodePageUndecided: nothing tells, and a conversion
+// leaves the file as it is. Box drawing is never read as letters: a text framed in 866 or KOI8-R
+// is scored by its letters alone and is in that code page where they tell it (one ruled by
+// KOI8-R's "═" alone in KOI8-R or Windows-1251), else undecided; the bars of a chart are blanks
+// to the score wherever they stand. The line counts
 // neither decide nor veto: on a word or a line they guess (they take a third of one-line KOI8-R
 // texts for Windows-1251, a Windows-1251 line of capitals for KOI8-R), and wherever they gainsay a
 // clear score of Russian dictionary words, they are the ones that are wrong.

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CommandLineReplay.h"
@@ -192,6 +193,21 @@ Lines ProtocolFrom(const std::string& protocol, const std::string& fileLine) {
   return it == lines.end() ? Lines{} : Lines(it, lines.end());
 }
 
+const char* const kUndecided = "~~Кодировка файла не определена, файл оставлен без изменений: ";
+const char* const kUtf8 = "~~Файл в кодировке UTF-8 оставлен без изменений: ";
+
+// A file for "Auto": its text in a code page (iconv's name), or bytes of its own.
+struct TAutoFile {
+  TAutoFile(const char* n, const char* c, const char16_t* t, const char* l, std::string b = {})
+      : name(n), code(c), text(t), left(l), bytes(std::move(b)) {}
+  const char* name;
+  const char* code;
+  const char16_t* text;
+  const char* left;   // the protocol's line of a file left as it is; nullptr: read in its code page
+  std::string bytes;  // empty: the text in its code page and a line end
+  std::string Bytes() const { return bytes.empty() ? InCodePage(text, code) + "\r\n" : bytes; }
+};
+
 class CodeConversionReplay : public ::testing::Test {
  protected:
   QTemporaryDir home, work;
@@ -201,6 +217,7 @@ class CodeConversionReplay : public ::testing::Test {
     ASSERT_TRUE(home.isValid() && work.isValid());
     root = work.path().toStdString() + "/";
   }
+  void ReplayAutoOnEveryPage(const std::vector<TAutoFile>& files);
   void Replay(const std::string& script) {
     Put(home.path().toStdString() + "/сценарий.txt", script);
     const TCommandLineReplay r = RunCommandLineScript(home.path(), "сценарий.txt");
@@ -404,23 +421,52 @@ TEST_F(CodeConversionReplay, ContextPageFindsTheCharactersTheConversionReads) {
   }
 }
 
-// "Auto" over the forms and frames of box drawing that DOS programs wrote, in 866 and KOI8-R, and
-// over a UTF-8 file, on every page that reads it: the context page's clean-up, the code page to
-// KOI8-R and to Windows-1251, the case page to capitals. A form whose letters tell its code page is
-// read in it; a frame whose letters are too few to tell, and the UTF-8 file, are left as they are
-// with the protocol's line that says why. No file is rewritten as the characters of another code
-// page: the frame's corners are no quotes, its lines no capitals.
-TEST_F(CodeConversionReplay, AutoReadsFramedFormsInTheirOwnCodePageAndLeavesUtf8AsItIs) {
+// The replay of "Auto" over the files on every page that reads it: the context page's typographic
+// clean-up (and "№" to "N"), the code page to KOI8-R and to Windows-1251, the case page to
+// capitals. A file read in its code page is written as the page writes it from there; one left
+// as it is is written by none, and each protocol says why with the file's line.
+void CodeConversionReplay::ReplayAutoOnEveryPage(const std::vector<TAutoFile>& files) {
   const ContextTable query = CleanUpQuery("№", "N");
   ASSERT_TRUE(SaveContextTable(query, root + "query.txt", false).Ok());
-  const char* const kUndecided = "~~Кодировка файла не определена, файл оставлен без изменений: ";
-  const char* const kUtf8 = "~~Файл в кодировке UTF-8 оставлен без изменений: ";
-  const struct {
-    const char* name;
-    const char* code;  // iconv's name of what the file is in
-    const char16_t* text;
-    const char* left;  // the protocol's line of a file left as it is; nullptr: read in its code page
-  } files[] = {
+  for (const auto& f : files) Put(root + "in/" + f.name, f.Bytes());
+  Replay(ContextSection(root + "in/", root + "ctx/", 3, root + "query.txt", root + "prot-ctx.txt") +
+         Section(1, root + "in/", root + "koi/", 4, 4, root + "prot-koi.txt") +
+         Section(1, root + "in/", root + "win/", 4, 0, root + "prot-win.txt") +
+         Section(2, root + "in/", root + "case/", 3, 0, root + "prot-case.txt"));
+  for (const auto& f : files) {
+    const std::string bytes = f.Bytes();
+    QString cleaned = QString::fromUtf16(f.text);
+    for (const ContextRow& row : query.Rows) cleaned.replace(ToQt(row.Search), ToQt(row.Replace));
+    int lost = 0;
+    const struct {
+      const char* folder;
+      std::string written;  // by the page from the file read in its code page; empty: nothing
+    } pages[] = {
+        {"ctx", f.left ? "" : InCodePage(reinterpret_cast<const char16_t*>(cleaned.utf16()), f.code) + "\r\n"},
+        {"koi", f.left || std::string(f.code) == "KOI8-R" ? "" : ByIconv(bytes, f.code, "KOI8-R", lost)},
+        {"win", f.left ? "" : ByIconv(bytes, f.code, "CP1251", lost)},
+        {"case", f.left ? "" : CaseByCharacters(bytes, f.code, true)},
+    };
+    for (const auto& page : pages) {
+      SCOPED_TRACE(std::string(page.folder) + "/" + f.name);
+      const std::string protocol = Get(root + "prot-" + page.folder + ".txt");
+      const std::string path = root + page.folder + "/" + f.name;
+      if (page.written.empty() || page.written == bytes) EXPECT_FALSE(Exists(path)) << Get(path);
+      else EXPECT_EQ(Get(path), page.written);
+      for (const char* left : {kUndecided, kUtf8})
+        EXPECT_EQ(protocol.find(left + std::string(f.name) + "\r\n") != std::string::npos, f.left == left) << protocol;
+    }
+  }
+  EXPECT_EQ(Get(home.path().toStdString() + "/_protscr.txt").find("Установка кодировки файла"), std::string::npos);
+}
+
+// "Auto" over the forms and frames of box drawing that DOS programs wrote, in 866 and KOI8-R, and
+// over a UTF-8 file, on every page that reads it. A form whose letters tell its code page is read
+// in it; a frame whose letters are too few to tell, and the UTF-8 file, are left as they are with
+// the protocol's line that says why. No file is rewritten as the characters of another code page:
+// the frame's corners are no quotes, its lines no capitals.
+TEST_F(CodeConversionReplay, AutoReadsFramedFormsInTheirOwnCodePageAndLeavesUtf8AsItIs) {
+  ReplayAutoOnEveryPage({
       {"dos-form.txt", "CP866",
        u"╔══════════════════╤════════╗\r\n"
        u"║ Самарская область│ № 12   ║\r\n"
@@ -452,36 +498,41 @@ TEST_F(CodeConversionReplay, AutoReadsFramedFormsInTheirOwnCodePageAndLeavesUtf8
       {"dos-frame.txt", "CP866", u"╔═════╗\r\n╚═════╝", kUndecided},
       {"koi-frame.txt", "KOI8-R", u"╔═════════╗\r\n║ Итог    ║\r\n╚═════════╝", kUndecided},
       {"utf8.txt", "UTF-8", u"Мы получили «каталоги» — все три.\r\nСамарская область, № 5.", kUtf8},
-  };
-  for (const auto& f : files) Put(root + "in/" + f.name, InCodePage(f.text, f.code) + "\r\n");
-  Replay(ContextSection(root + "in/", root + "ctx/", 3, root + "query.txt", root + "prot-ctx.txt") +
-         Section(1, root + "in/", root + "koi/", 4, 4, root + "prot-koi.txt") +
-         Section(1, root + "in/", root + "win/", 4, 0, root + "prot-win.txt") +
-         Section(2, root + "in/", root + "case/", 3, 0, root + "prot-case.txt"));
-  for (const auto& f : files) {
-    const std::string bytes = InCodePage(f.text, f.code) + "\r\n";
-    QString cleaned = QString::fromUtf16(f.text);
-    for (const ContextRow& row : query.Rows) cleaned.replace(ToQt(row.Search), ToQt(row.Replace));
-    int lost = 0;
-    const struct {
-      const char* folder;
-      std::string written;  // by the page from the file read in its code page; empty: nothing
-    } pages[] = {
-        {"ctx", f.left ? "" : InCodePage(reinterpret_cast<const char16_t*>(cleaned.utf16()), f.code) + "\r\n"},
-        {"koi", f.left || std::string(f.code) == "KOI8-R" ? "" : ByIconv(bytes, f.code, "KOI8-R", lost)},
-        {"win", f.left ? "" : ByIconv(bytes, f.code, "CP1251", lost)},
-        {"case", f.left ? "" : CaseByCharacters(bytes, f.code, true)},
-    };
-    for (const auto& page : pages) {
-      SCOPED_TRACE(std::string(page.folder) + "/" + f.name);
-      const std::string protocol = Get(root + "prot-" + page.folder + ".txt");
-      const std::string path = root + page.folder + "/" + f.name;
-      if (page.written.empty() || page.written == bytes) EXPECT_FALSE(Exists(path)) << Get(path);
-      else EXPECT_EQ(Get(path), page.written);
-      for (const char* left : {kUndecided, kUtf8})
-        EXPECT_EQ(protocol.find(left + std::string(f.name) + "\r\n") != std::string::npos, f.left == left) << protocol;
-    }
-  }
+  });
+}
+
+// "Auto" over UTF-8 of other languages, Russian UTF-8 cut short or with a stray byte, the boxes
+// of a form's choices side by side, and charts of blocks and shades, on every page that reads it.
+// UTF-8 of many accented letters is UTF-8 whatever its language; damaged UTF-8 and a text of box
+// drawing or bars alone are left as the text cannot tell them; a form or chart whose words tell
+// its code page is read in it. None is rewritten as the characters of another code page.
+TEST_F(CodeConversionReplay, AutoLeavesUtf8OfAnyLanguageAndReadsChoicesAndChartsInTheirCodePage) {
+  const char16_t* const russian = u"Съешь же ещё этих мягких французских булок, да выпей чаю";
+  const std::string whole = InCodePage(russian, "UTF-8");
+  std::string stray = whole + "\r\n";
+  stray.insert(whole.find(InCodePage(u"булок", "UTF-8")), 1, '\xD0');
+  const char16_t* const chart =
+      u"Продажи за полугодие\r\n"
+      u"Январь   ▓▓▓▓▓▓░░░░ 60%\r\n"
+      u"Февраль  ▓▓▓▓░░░░░░ 40%\r\n"
+      u"Март     ▓▓▓▓▓▓▓░░░ 70%\r\n"
+      u"Апрель   ▓▓▓░░░░░░░ 30%\r\n"
+      u"Май      ▓▓▓▓▓▓▓▓░░ 80%\r\n"
+      u"Июнь     ▓▓▓▓▓░░░░░ 50%";
+  ReplayAutoOnEveryPage({
+      {"latin.txt", "UTF-8", u"José and Zoë met in Zürich at the café — “résumé”", kUtf8},
+      {"french.txt", "UTF-8", u"Noël à la crèche : le père François a préféré l'église du côté de la rivière, où l'été dure.",
+       kUtf8},
+      // Cut inside its last letter, "ю"; a byte put in before "булок".
+      {"cut.txt", "UTF-8", russian, kUndecided, whole.substr(0, whole.size() - 1)},
+      {"stray.txt", "UTF-8", russian, kUndecided, stray},
+      {"koi-choices.txt", "KOI8-R", u"Анкета\r\n┌─┐ ┌─┐\r\n│X│ Да │ │ Нет\r\n└─┘ └─┘", nullptr},
+      {"dos-boxes.txt", "CP866", u"┌─┐ ┌─┐", kUndecided},
+      {"koi-boxes.txt", "KOI8-R", u"┌─┐ ┌─┐\r\n│ │ │ │\r\n└─┘ └─┘", kUndecided},
+      {"dos-chart.txt", "CP866", chart, nullptr},
+      {"koi-chart.txt", "KOI8-R", chart, nullptr},
+      {"koi-stage.txt", "KOI8-R", u"Этап ████░░░░ 50%", kUndecided},
+  });
 }
 
 }  // namespace

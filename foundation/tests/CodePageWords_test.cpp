@@ -2,9 +2,10 @@
 // Windows-1251, code page 866 and KOI8-R (by glibc's iconv, not by the program's own tables), as
 // short words, single words in three letter cases, phrases, lines and texts of a few lines; and the
 // texts whose bytes above 127 are no letters: frames and tables of box drawing in 866 and KOI8-R,
-// UTF-8 texts, Windows-1251 texts full of quotes and dashes. No text is ever read as a code page it
-// is not in; where the evidence does not tell, the verdict is undecided, and texts of a few lines
-// are all read.
+// the boxes of a form's choices and the bars of charts, UTF-8 texts of Russian and of other
+// languages (whole, cut short, damaged), Windows-1251 texts full of quotes and dashes. No text is
+// ever read as a code page it is not in; where the evidence does not tell, the verdict is
+// undecided, and texts of a few lines are all read.
 #include <gtest/gtest.h>
 #include <iconv.h>
 
@@ -206,6 +207,17 @@ const FrameStyle kFrameStyles[] = {
 struct TextKindTally {
   Tally tally;
   QStringList wrong;  // the first few texts read wrong, to be shown
+  // Counts a verdict: the right one, one that leaves the text as it is, or a wrong one.
+  void Count(bool right, bool left, const QString& shown) {
+    if (right) {
+      ++tally.right;
+    } else if (left) {
+      ++tally.undecided;
+    } else {
+      ++tally.wrong;
+      if (wrong.size() < 4) wrong.push_back(shown);
+    }
+  }
 };
 
 class OtherTexts : public WordTexts {
@@ -217,16 +229,9 @@ class OtherTexts : public WordTexts {
     if (page == std::string("UTF-8")) bytes = text.toUtf8().toStdString();
     else if (!Iconv(text.toUtf8().toStdString(), page, bytes)) return;
     const int verdict = DetectCodePageOfText(bytes);
-    if (verdict == right) {
-      ++kind.tally.right;
-    } else if (verdict == CodePageUndecided) {
-      ++kind.tally.undecided;
-    } else {
-      ++kind.tally.wrong;
-      if (kind.wrong.size() < 4)
-        kind.wrong.push_back(QString::fromLatin1(page) + QStringLiteral(" read as ") +
-                             QString::fromLatin1(VerdictName(verdict)) + QStringLiteral(":\n") + text);
-    }
+    kind.Count(verdict == right, verdict == CodePageUndecided,
+               QString::fromLatin1(page) + QStringLiteral(" read as ") + QString::fromLatin1(VerdictName(verdict)) +
+                   QStringLiteral(":\n") + text);
   }
   static void ExpectNoneWrong(const TextKindTally& kind, const char* what) {
     EXPECT_EQ(kind.tally.wrong, 0) << what << ", for one:\n" << kind.wrong.join(QStringLiteral("\n\n")).toStdString();
@@ -307,6 +312,49 @@ class OtherTexts : public WordTexts {
     for (const QString& l : lines) text += indent + l + end;
     return text;
   }
+  // A form's choices: boxes one column wide side by side, of one style, each with a mark in it and
+  // a word beside it ("│X│ Да │ │ Нет"), under a title or without; or the boxes alone.
+  QString Choices() {
+    static const char16_t* const kBoxes[] = {u"┌─┐│└─┘", u"╔═╗║╚═╝", u"╒═╕│╘═╛", u"╓─╖║╙─╜", u"█▀██▄█"};
+    const QString box = QString::fromUtf16(kBoxes[Between(0, static_cast<int>(std::size(kBoxes)) - 1)]);
+    const QChar v = box.size() == 6 ? box[0] : box[3];
+    const QString top = box.left(3), bottom = box.right(3);
+    const int boxes = Between(2, 5);
+    const bool labels = Between(0, 3) != 0;
+    QString upper, middle, lower;
+    for (int k = 0; k < boxes; ++k) {
+      const QString label = labels ? QStringLiteral(" ") + (Between(0, 3) ? Word() : Word().toUpper()) : QString();
+      const int gap = Between(1, 3);
+      const QString mark = QString(QChar(u" X*V1"[Between(0, 4)]));
+      middle += (k ? QString(gap, QChar(u' ')) : QString()) + v + mark + v + label;
+      const int width = Between(0, 1) ? 1 : static_cast<int>(label.size()) + gap;
+      upper += (k ? QString(width, QChar(u' ')) : QString()) + top;
+      lower += (k ? QString(width, QChar(u' ')) : QString()) + bottom;
+    }
+    QStringList lines{upper, middle, lower};
+    if (Between(0, 2) == 0) lines = QStringList{upper};
+    if (Between(0, 1)) lines.insert(0, Between(0, 1) ? Word() : Phrase(Between(1, 4)));
+    const QString end = Between(0, 1) ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    return lines.join(end) + end;
+  }
+  // A chart: rows of a word and a bar of blocks, the part done in one block or shade and the rest
+  // in another ("Март     ▓▓▓▓▓░░░ 62%"), under a title or without; or a bar alone beside a word.
+  QString Chart() {
+    static const char16_t* const kBars[] = {u"█░", u"▓░", u"█▒", u"▓▒", u"█ ", u"▒░", u"▄ ", u"█▓"};
+    const QString bar = QString::fromUtf16(kBars[Between(0, static_cast<int>(std::size(kBars)) - 1)]);
+    const int length = Between(4, 30);
+    QStringList lines;
+    if (Between(0, 1)) lines << Phrase(Between(1, 5));
+    for (int rows = Between(1, 12); rows > 0; --rows) {
+      const int done = Between(0, length);
+      QString line = (Between(0, 3) ? Word() : Word().toUpper()).leftJustified(Between(6, 14)) + QStringLiteral(" ") +
+                     QString(done, bar[0]) + QString(length - done, bar[1]);
+      if (Between(0, 1)) line += QStringLiteral(" ") + QString::number(100 * done / length) + QStringLiteral("%");
+      lines << line;
+    }
+    const QString end = Between(0, 1) ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    return lines.join(end) + end;
+  }
   // Russian text with the quotes, dashes, ellipsis and number sign of Windows-1251.
   QString Typographic(int phrases) {
     static const char16_t* const kMarks[] = {u"«%1»", u"“%1”", u"„%1“", u"%1 — ", u"%1 – ", u"%1…", u"№ %1", u"(%1)"};
@@ -334,6 +382,25 @@ TEST_F(OtherTexts, FramedTextsAreNeverReadAsAnotherCodePage) {
   }
   for (int k = 0; k < 3; ++k) ExpectNoneWrong(tallies[k], kinds[k]);
   EXPECT_GT(tallies[2].tally.right, 10 * tallies[2].tally.undecided);
+}
+
+// The boxes of a form's choices, one column wide side by side, and charts whose bars are blocks
+// and shades with no frame beside them, in 866 and KOI8-R: never read as another code page. A
+// chart of several rows is read by its words.
+TEST_F(OtherTexts, ChoicesAndChartsAreNeverReadAsAnotherCodePage) {
+  TextKindTally choices, charts, longCharts;
+  for (int i = 0; i < 4000; ++i) {
+    const QString form = Choices(), chart = Chart();
+    const bool isLong = chart.count(QLatin1Char('\n')) >= 6;
+    for (const Page& page : {kPages[1], kPages[2]}) {
+      JudgeIn(form, page.iconvName, page.verdict, choices);
+      JudgeIn(chart, page.iconvName, page.verdict, isLong ? longCharts : charts);
+    }
+  }
+  ExpectNoneWrong(choices, "choices");
+  ExpectNoneWrong(charts, "charts");
+  ExpectNoneWrong(longCharts, "charts of many rows");
+  EXPECT_GT(longCharts.tally.right, 20 * longCharts.tally.undecided);
 }
 
 // UTF-8 texts of every length, from one character to a page, with quotes and dashes among the
@@ -364,6 +431,97 @@ TEST_F(OtherTexts, Windows1251TextsWithQuotesAndDashesAreNeverReadAsAnother) {
   ExpectNoneWrong(shortTexts, "short texts");
   ExpectNoneWrong(longTexts, "long texts");
   EXPECT_EQ(longTexts.tally.undecided, 0);
+}
+
+// Texts of other languages and signs in UTF-8: Latin letters with accents, Greek, the Cyrillic of
+// other languages, Chinese, Japanese and Korean, signs and pictographs.
+const char16_t* const kOtherLanguages[] = {
+    u"José and Zoë met in Zürich at the café — “résumé” in hand, naïve as ever.",
+    u"Le café de la gare était fermé à cause de la grève ; Noël approche, et les élèves préfèrent "
+    u"les crêpes à la crème brûlée. Où est la bibliothèque ? Ça dépend du côté où l'on se trouve.",
+    u"Über den Wolken muß die Freiheit wohl grenzenlos sein. Die Größe der Häuser in München "
+    u"überrascht Jürgen; er fährt täglich mit dem Zug nach Köln und zurück.",
+    u"El niño comió una piña en el jardín. ¿Dónde está la estación? ¡Qué día más bonito! La canción "
+    u"de Andrés es fantástica; a informação não está disponível no coração de São João.",
+    u"Příliš žluťoučký kůň úpěl ďábelské ódy. Zażółć gęślą jaźń; pchnąć w tę łódź jeża lub ośm "
+    u"skrzyń fig. Árvíztűrő tükörfúrógép, öt szép szűz lány őrült írót nyúz.",
+    u"Pijamalı hasta yağız şoföre çabucak güvendi. Tiếng Việt có nhiều dấu; người dân Hà Nội "
+    u"thường uống cà phê sữa đá vào buổi sáng. Þú ert góður vinur, Ærø og Åland i Østersøen.",
+    u"Καλημέρα σας, πώς είστε; Η γλώσσα μου έδωσαν ελληνική, το σπίτι φτωχικό στις αμμουδιές του "
+    u"Ομήρου. Ξεσκεπάζω την ψυχοφθόρα βδελυγμία.",
+    u"Чуєш їх, доцю, га? Кумедна ж ти, прощайся без ґольфів! Їжачок їсть яблуко; Київ — столиця. "
+    u"У Іўя худы жвавы чорт у зялёнай камізэльцы пабег пад'есці фаршу з юшкай.",
+    u"Ђаче, уштеду плаћај жаљењем због џиновских цифара. Ѕидарите фрлаат ѓубре, ќерка ми сака ѕвезди. "
+    u"Қазақстан — көп ұлтты мемлекет: әділет, ұлағат, ғылым, өнер, һәм іс. Монгол хэл өвөрмөц, ү.",
+    u"我能吞下玻璃而不伤身体。今天天气很好，我们去公园散步吧！ いろはにほへと ちりぬるを。"
+    u"私はガラスを食べられます。東京駅で会いましょう。 나는 유리를 먹을 수 있어요. 서울은 한국의 수도입니다.",
+    u"→ ← ↑ ↓ ⇒ ∀x ∃y ∈ ∉ ≠ ≤ ≥ ∞ ∑ ∏ √2 ∫ ± × ÷ 5€ £3 ¥ 100₽ 20° №7 © ® ™ … • ‰ ½ ¼ ★ ☆ ♠ ♣ ♥ ♦ "
+    u"✓ ✗ 😀 🎉 👍 🚀 שלום עולם مرحبا بالعالم",
+};
+
+// Texts of other languages and signs in UTF-8, and Russian ones, of every length from a word to a
+// page: whole, cut short inside their last character, or with one byte changed, dropped or put in
+// among a few good characters. None is read as one of the three code pages: a whole one of many
+// characters is UTF-8; a damaged one, or a word or two that 866 could have written as well, is
+// left undecided.
+TEST_F(OtherTexts, Utf8TextsOfOtherLanguagesWholeCutOrDamagedAreNoneOfTheThree) {
+  std::vector<QStringList> languages;
+  for (const char16_t* text : kOtherLanguages)
+    languages.push_back(QString::fromUtf16(text).split(QLatin1Char(' '), Qt::SkipEmptyParts));
+  const char* const kinds[] = {"whole", "cut", "damaged"};
+  TextKindTally tallies[3];
+  int manyCharacters = 0, manyReadAsUtf8 = 0;
+  // Counts the verdict on a text of kind k, right (UTF-8 when whole, undecided when cut or
+  // damaged) or left as it is (either of the two).
+  auto judge = [&](const std::string& bytes, int k, const std::string& whole) {
+    const int verdict = DetectCodePageOfText(bytes);
+    tallies[k].Count(verdict == (k == 0 ? CodePageUtf8 : CodePageUndecided),
+                     verdict == CodePageUndecided || verdict == CodePageUtf8,
+                     QString::fromLatin1(kinds[k]) + QStringLiteral(" read as ") +
+                         QString::fromLatin1(VerdictName(verdict)) + QStringLiteral(":\n") + QString::fromStdString(whole));
+    return verdict;
+  };
+  for (int i = 0; i < 6000; ++i) {
+    const int count = i % 3 == 0 ? Between(1, 3) : Between(1, 120);
+    const size_t language = static_cast<size_t>(Between(0, static_cast<int>(languages.size())));
+    QString text;
+    for (int k = 0, at = Between(0, 1000); k < count; ++k) {
+      const QString word = language == languages.size() ? Word() : languages[language][(at + k) % languages[language].size()];
+      text += (k == 0 ? QString() : Between(0, 9) ? QStringLiteral(" ") : QStringLiteral("\r\n")) + word;
+    }
+    if (Between(0, 1)) text += QStringLiteral("\r\n");
+    const std::string whole = text.toUtf8().toStdString();
+    std::vector<size_t> starts;  // where the characters of more than one byte begin
+    for (size_t b = 0; b < whole.size(); ++b)
+      if ((static_cast<unsigned char>(whole[b]) & 0xC0) == 0xC0) starts.push_back(b);
+    if (starts.empty()) continue;  // ASCII alone
+    const int verdict = judge(whole, 0, whole);
+    if (starts.size() >= 8) {
+      ++manyCharacters;
+      manyReadAsUtf8 += verdict == CodePageUtf8;
+    }
+    // Cut inside its last character of more than one byte.
+    const size_t last = starts.back();
+    size_t length = 1;
+    while (last + length < whole.size() && (static_cast<unsigned char>(whole[last + length]) & 0xC0) == 0x80) ++length;
+    judge(whole.substr(0, last + static_cast<size_t>(Between(1, static_cast<int>(length) - 1))), 1, whole);
+    // One byte changed, dropped or put in.
+    if (starts.size() < 4) continue;
+    std::string damaged = whole;
+    const size_t at = static_cast<size_t>(Between(0, static_cast<int>(whole.size()) - 1));
+    const char byte = static_cast<char>(Between(0x80, 0xFF));
+    switch (Between(0, 2)) {
+      case 0: damaged[at] = byte; break;
+      case 1: damaged.erase(at, 1); break;
+      default: damaged.insert(at, 1, byte); break;
+    }
+    judge(damaged, 2, whole);
+  }
+  for (int k = 0; k < 3; ++k) ExpectNoneWrong(tallies[k], kinds[k]);
+  EXPECT_EQ(manyReadAsUtf8, manyCharacters);
+  EXPECT_GT(manyCharacters, 2000);
+  EXPECT_GT(tallies[1].tally.right, 3000);
+  EXPECT_GT(tallies[2].tally.right, 2000);
 }
 
 }  // namespace
