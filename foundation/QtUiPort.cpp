@@ -218,7 +218,10 @@ UiAnswer QtUiPort::Ask(const std::string& text, const std::string& caption, unsi
     QString face = ToQt(english ? TranslateStr(m.key) : std::string(m.russian));
     if (!face.isEmpty()) face[0] = face[0].toUpper();
     b->setText(face);
-    if (m.answer == def) box.setDefaultButton(b);
+    if (m.answer == def) {
+      box.setDefaultButton(b);
+      if (buttons & BtnEscAsDefault) box.setEscapeButton(b);
+    }
   }
   box.exec();
   auto clicked = box.standardButton(box.clickedButton());

@@ -25,6 +25,9 @@ enum UiButton : unsigned {
   BtnRetry = 1u << 6,
   BtnIgnore = 1u << 7,
   BtnNoToAll = 1u << 8,
+  // No button: Esc and the close box give the default answer (that of Enter), not "Нет" or
+  // "Отмена", where the default is the one that leaves things as they are.
+  BtnEscAsDefault = 1u << 9,
 };
 
 enum class UiAnswer { Yes, No, All, Cancel, Ok, Abort, Retry, Ignore, NoToAll };

@@ -24,13 +24,13 @@ bool ScriptAnswerWaits() {
   return code == ScriptAnswerYes || code == ScriptAnswerNo;
 }
 
-UiAnswer AskRunQuestion(const std::string& text, UiAnswer unattended) {
+UiAnswer AskRunQuestion(const std::string& text, UiAnswer unattended, bool escAsDefault) {
   UiAnswer a;
   if (ScriptAnswerWaits()) {
     a = TakeScriptStepCode(ScriptStepCodes) == ScriptAnswerYes ? UiAnswer::Yes : UiAnswer::No;
     if (ScriptProtocolOn || ScriptParams) WriteScriptProtocol(text + "\r\n" + (a == UiAnswer::Yes ? "Yes" : "No"), false);
   } else {
-    a = Ui().Ask(text, "Korvix", BtnYes | BtnNo, unattended);
+    a = Ui().Ask(text, "Korvix", BtnYes | BtnNo | (escAsDefault ? BtnEscAsDefault : 0u), unattended);
     RecheckWorkProtocol();
     // A command-line replay's port writes the question and its answer itself.
     if (ScriptProtocolOn && !ScriptParams) WriteScriptProtocol(text + "\r\n" + (a == UiAnswer::Yes ? "Yes" : "No"), false);

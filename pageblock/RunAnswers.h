@@ -17,8 +17,9 @@ inline constexpr int ScriptAnswerNo = 7;
 // was recorded (the next of its codes), that answer is taken and nobody is asked; otherwise the
 // UI port asks (a command-line replay's port answers unattended). The question and the answer go
 // to the script protocol while it is on. While the run's steps are recorded the answer is
-// appended to its command line.
-UiAnswer AskRunQuestion(const std::string& text, UiAnswer unattended);
+// appended to its command line. escAsDefault: Esc and the question's close box answer as the
+// unattended answer does (a question whose Yes leaves the file as it is).
+UiAnswer AskRunQuestion(const std::string& text, UiAnswer unattended, bool escAsDefault = false);
 // Under a replay: the next code of the run's command answers a question.
 bool ScriptAnswerWaits();
 // While the run's steps are recorded: the code appended to its command line (a failed write is

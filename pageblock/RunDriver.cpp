@@ -401,10 +401,12 @@ Next Session::FileChecks() {
       auto unattended = [] { return ScriptParams && !ScriptAnswerWaits(); };
       if (unattended()) return leftAsItIs();
       const bool asked = !ScriptRunning || ScriptAnswerWaits();
+      // Esc leaves the UTF-8 file as "Да" does: going on would read it in a code page it is not in.
       if (utf8 && asked &&
-          Ask(TranslateStr("Файл ") + shown + TranslateStr(" в кодировке UTF-8,") + kCrLf +
-                  TranslateStr("а не WIN1251, KOI8R или DOS.") + kCrLf + TranslateStr("Оставить файл без изменений?"),
-              UiAnswer::Yes) == UiAnswer::Yes)
+          AskRunQuestion(TranslateStr("Файл ") + shown + TranslateStr(" в кодировке UTF-8,") + kCrLf +
+                             TranslateStr("а не WIN1251, KOI8R или DOS.") + kCrLf +
+                             TranslateStr("Оставить файл без изменений?"),
+                         UiAnswer::Yes, true) == UiAnswer::Yes)
         return leftAsItIs();
       if (!utf8 && asked &&
           Ask(TranslateStr("Кодировка файла ") + shown + kCrLf +

@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <string>
@@ -17,8 +18,10 @@
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/QtUiPort.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
+#include "foundation/testing/ModalDriver.h"
 #include "foundation/testing/TestSupport.h"
 #include "foundation/tests/TempTree.h"
 #include "foundation/tests/ToolOutput.h"
@@ -78,6 +81,39 @@ class ContextPageCodePages : public PageBlockTest {
     for (const TRow& r : rows) t.Rows.push_back({std::to_string(t.Rows.size() + 1), r.search, r.replace, ""});
     w->SetTaskTable(t);
     QTest::mouseClick(w->bbBegin_0, Qt::LeftButton);
+    EXPECT_FALSE(EDR);
+  }
+  // "Auto" on the page (0 the context page with the table's rows, 1 the code page to KOI8-R, 2
+  // the case page to capitals) over the ".txt" files of in, into out; "Начать" pressed.
+  void BeginAuto(int page, const TempTree& in, const TempTree& out, const std::vector<TRow>& rows) {
+    WorkingDirectory(page, out.Root());
+    TFormComplexEdit* w = Shown();
+    w->pcComplexEdit->setCurrentIndex(page);
+    if (page == 0) {
+      Type(w->edInpdir_0, in.Root());
+      w->cmbInpfile_0->setEditText(QStringLiteral("*.txt"));
+      Type(w->edOutdir_0, out.Root());
+      Choose(w->cmbInpcode_0, 3);  // Auto
+      ContextTable t = w->TaskTable();
+      t.Rows.clear();
+      for (const TRow& r : rows) t.Rows.push_back({std::to_string(t.Rows.size() + 1), r.search, r.replace, ""});
+      w->SetTaskTable(t);
+      QTest::mouseClick(w->bbBegin_0, Qt::LeftButton);
+    } else if (page == 1) {
+      Type(w->edInpdir_1, in.Root());
+      w->cmbInpfile_1->setEditText(QStringLiteral("*.txt"));
+      Type(w->edOutdir_1, out.Root());
+      Choose(w->cmbInpcode_1, 4);  // Auto (WIN-DOS-KOI)
+      Choose(w->cmbOutcode_1, 4);  // KOI8-R
+      QTest::mouseClick(w->bbBegin_1, Qt::LeftButton);
+    } else {
+      Type(w->edInpdir_2, in.Root());
+      w->cmbInpfile_2->setEditText(QStringLiteral("*.txt"));
+      Type(w->edOutdir_2, out.Root());
+      Choose(w->cmbInpcode_2, 3);  // Auto
+      Choose(w->cmbWork_2, CaseToUpper);
+      QTest::mouseClick(w->bbBegin_2, Qt::LeftButton);
+    }
     EXPECT_FALSE(EDR);
   }
   // The file as the run left it: its output, or the input where nothing was written.
@@ -257,35 +293,7 @@ TEST_F(ContextPageCodePages, AutoReadsA866FormInTheWindowAndAsksToLeaveAUtf8File
     in.Write("u.txt", utf8);
     TestUi().Clear();
     TestUi().answers.assign(c.answers.begin(), c.answers.end());
-    WorkingDirectory(c.page, out.Root());
-    TFormComplexEdit* w = Shown();
-    w->pcComplexEdit->setCurrentIndex(c.page);
-    if (c.page == 0) {
-      Type(w->edInpdir_0, in.Root());
-      w->cmbInpfile_0->setEditText(QStringLiteral("*.txt"));
-      Type(w->edOutdir_0, out.Root());
-      Choose(w->cmbInpcode_0, 3);  // Auto
-      ContextTable t = w->TaskTable();
-      t.Rows.clear();
-      for (const TRow& r : rows) t.Rows.push_back({std::to_string(t.Rows.size() + 1), r.search, r.replace, ""});
-      w->SetTaskTable(t);
-      QTest::mouseClick(w->bbBegin_0, Qt::LeftButton);
-    } else if (c.page == 1) {
-      Type(w->edInpdir_1, in.Root());
-      w->cmbInpfile_1->setEditText(QStringLiteral("*.txt"));
-      Type(w->edOutdir_1, out.Root());
-      Choose(w->cmbInpcode_1, 4);  // Auto (WIN-DOS-KOI)
-      Choose(w->cmbOutcode_1, 4);  // KOI8-R
-      QTest::mouseClick(w->bbBegin_1, Qt::LeftButton);
-    } else {
-      Type(w->edInpdir_2, in.Root());
-      w->cmbInpfile_2->setEditText(QStringLiteral("*.txt"));
-      Type(w->edOutdir_2, out.Root());
-      Choose(w->cmbInpcode_2, 3);  // Auto
-      Choose(w->cmbWork_2, CaseToUpper);
-      QTest::mouseClick(w->bbBegin_2, Qt::LeftButton);
-    }
-    EXPECT_FALSE(EDR);
+    BeginAuto(c.page, in, out, rows);
     if (!c.form.empty()) EXPECT_EQ(Result(in, out, "a.txt"), c.form);
     const std::vector<std::string> asked = TestUi().Texts("ask");
     ASSERT_EQ(asked.size(), c.answers.size());
@@ -299,6 +307,45 @@ TEST_F(ContextPageCodePages, AutoReadsA866FormInTheWindowAndAsksToLeaveAUtf8File
     if (!left) EXPECT_EQ(asked[1].rfind("Установка кодировки файла ", 0), 0u) << asked[1];
     delete FormComplexEdit;
   }
+}
+
+// Esc on the question about a UTF-8 file, in the desktop's own question box, answers as "Да"
+// does, on each page that asks it: the file stays as it is with its protocol line, and nothing
+// more is asked (no code page to read it in, no run-step dialog over garbled text).
+TEST_F(ContextPageCodePages, EscOnTheQuestionAboutAUtf8FileLeavesItAsYesDoes) {
+  const std::string utf8 = reinterpret_cast<const char*>(u8"Кот «сидел» у окна — и смотрел на улицу.\r\n");
+  std::unique_ptr<UiPort> queued = SetUiPort(std::make_unique<QtUiPort>());
+  for (int page : {0, 1, 2}) {
+    SCOPED_TRACE(page);
+    TempTree in, out;
+    in.Write("u.txt", utf8);
+    std::string asked, told;
+    {
+      // The question, then the message of the run's end.
+      ModalDriver modal;
+      modal.Then([&asked](QWidget* box) {
+        if (auto* question = qobject_cast<QMessageBox*>(box)) asked = FromQt(question->text());
+        QTest::keyClick(box, Qt::Key_Escape);
+      });
+      modal.Then([&told](QWidget* box) {
+        if (auto* message = qobject_cast<QMessageBox*>(box)) told = FromQt(message->text());
+        QTest::keyClick(box, Qt::Key_Return);
+      });
+      BeginAuto(page, in, out, kCleanUp);
+      EXPECT_EQ(modal.Left(), 0u);
+      EXPECT_EQ(modal.Unexpected(), 0);
+    }
+    EXPECT_NE(asked.find(" в кодировке UTF-8,\r\nа не WIN1251, KOI8R или DOS.\r\nОставить файл без изменений?"),
+              std::string::npos)
+        << asked;
+    EXPECT_EQ(told.rfind("Редакторский диалог закончен", 0), 0u) << told;
+    EXPECT_EQ(in.Read("u.txt"), utf8);
+    EXPECT_FALSE(out.Exists("u.txt"));
+    EXPECT_NE(Protocol().find("~~Файл в кодировке UTF-8 оставлен без изменений: u.txt\r\n"), std::string::npos)
+        << Protocol();
+    delete FormComplexEdit;
+  }
+  SetUiPort(std::move(queued));
 }
 
 // A computed replacement (a block function, a variable, the system variable it is kept in) that
