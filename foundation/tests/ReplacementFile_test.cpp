@@ -7,6 +7,8 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <QDir>
+#include <QFile>
 #include <cerrno>
 #include <filesystem>
 #include <iostream>
@@ -75,17 +77,19 @@ TEST(ReplacementFile, ALinkStaysAndTheFileItLeadsToIsReplaced) {
   EXPECT_EQ(tree.List(), (std::vector<std::string>{"link.pdf", "real/", "real/real.pdf"}));
 }
 
-// A folder of mode 0555 holding the user's file: the work file stands in the program folder and
-// its bytes go over the file's (the same file: its inode and mode stay) only when there is room
-// for them all; a copy cut short by the size limit puts the earlier bytes back; with no file, or
-// one the user may not write, nothing is begun and the reason is the folder's or the file's.
+// A folder of mode 0555 holding the user's file: the work file stands in the program folder (or,
+// where that takes none, in the temporary folder) and its bytes go over the file's (the same
+// file: its inode and mode stay) only when there is room for them all; a copy cut short by the
+// size limit puts the earlier bytes back; with no file, or one the user may not write, nothing is
+// begun and the reason is the folder's or the file's.
 TEST(ReplacementFile, InAFolderThatTakesNoNewFileTheBytesGoOverTheFileOnlyWhole) {
   const std::string earlier(1000, 'e'), fresh(100000, 'n');
-  enum class Case { Room, SizeLimit, FullDisk, NoFile, ReadOnlyFile };
+  enum class Case { Room, ProgramFolderTakesNone, SizeLimit, FullDisk, NoFile, ReadOnlyFile };
   const struct {
     Case c;
     const char* name;
   } cases[] = {{Case::Room, "room"},
+               {Case::ProgramFolderTakesNone, "a program folder that takes no new file either"},
                {Case::SizeLimit, "a size limit met half-way"},
                {Case::FullDisk, "a full disk"},
                {Case::NoFile, "no earlier file"},
@@ -113,6 +117,10 @@ TEST(ReplacementFile, InAFolderThatTakesNoNewFileTheBytesGoOverTheFileOnlyWhole)
     struct stat before {};
     ::stat(file.c_str(), &before);
     ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+    const fs::path home = ToFsPath(ProgramDir()).parent_path();
+    struct stat homeMode {};
+    ASSERT_EQ(::stat(home.c_str(), &homeMode), 0);
+    if (k.c == Case::ProgramFolderTakesNone) ASSERT_EQ(::chmod(home.c_str(), 0555), 0);
     {
       BoundByModes bound;
       ASSERT_TRUE(TakesNoNewFile(folder)) << "a folder of mode 0555 takes new files here: no test of one that does not";
@@ -122,7 +130,10 @@ TEST(ReplacementFile, InAFolderThatTakesNoNewFileTheBytesGoOverTheFileOnlyWhole)
         EXPECT_EQ(out.Error(), EACCES);
       } else {
         ASSERT_TRUE(out.IsOpen()) << out.Error();
-        EXPECT_EQ(out.Path().parent_path(), ToFsPath(ProgramDir()).parent_path());
+        // The work file where it can be made: the program folder, else the temporary folder.
+        EXPECT_EQ(out.Path().parent_path(), k.c == Case::ProgramFolderTakesNone
+                                                ? fs::path(QFile::encodeName(QDir::tempPath()).toStdString())
+                                                : home);
         ASSERT_TRUE(out.Write(fresh.data(), fresh.size()));
         bool committed = false;
         if (k.c == Case::SizeLimit) {
@@ -131,22 +142,25 @@ TEST(ReplacementFile, InAFolderThatTakesNoNewFileTheBytesGoOverTheFileOnlyWhole)
         } else {
           committed = out.Commit();
         }
-        EXPECT_EQ(committed, k.c == Case::Room);
+        EXPECT_EQ(committed, k.c == Case::Room || k.c == Case::ProgramFolderTakesNone);
         EXPECT_EQ(out.Error(), k.c == Case::SizeLimit ? EFBIG : k.c == Case::FullDisk ? ENOSPC : 0);
         EXPECT_TRUE(out.TargetKept());
       }
     }
     ::chmod(folder.c_str(), 0755);
+    ::chmod(home.c_str(), homeMode.st_mode & 07777);
     if (k.c == Case::NoFile) {
       EXPECT_FALSE(tree.Exists("shared/old.pdf"));
     } else {
-      EXPECT_TRUE(tree.Read("shared/old.pdf") == (k.c == Case::Room ? fresh : earlier));
+      const bool replaced = k.c == Case::Room || k.c == Case::ProgramFolderTakesNone;
+      EXPECT_TRUE(tree.Read("shared/old.pdf") == (replaced ? fresh : earlier));
       struct stat after {};
       ASSERT_EQ(::stat(file.c_str(), &after), 0);
       EXPECT_EQ(after.st_ino, before.st_ino);
       EXPECT_EQ(after.st_mode, before.st_mode);
     }
-    EXPECT_EQ(OurTemporaries(ToFsPath(ProgramDir())), std::vector<std::string>{});
+    EXPECT_EQ(OurTemporaries(home), std::vector<std::string>{});
+    EXPECT_EQ(OurTemporaries(QFile::encodeName(QDir::tempPath()).toStdString()), std::vector<std::string>{});
     if (mounted) ::umount2(folder.c_str(), MNT_DETACH);
   }
 }
