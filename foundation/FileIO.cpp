@@ -148,12 +148,16 @@ void SweepOnce(const fs::path& dir) {
       swept.insert({(std::uint64_t{st.stx_dev_major} << 32) | st.stx_dev_minor, st.stx_ino, st.stx_btime.tv_sec,
                     st.stx_btime.tv_nsec})
           .second) {
-    std::error_code ec;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) RemoveLeftoverTempFile(it->path());
+    SweepLeftoverTempFiles(dir);
   }
 }
 
 }  // namespace
+
+void SweepLeftoverTempFiles(const fs::path& dir) {
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) RemoveLeftoverTempFile(it->path());
+}
 
 int CreateTempFile(const fs::path& dir, const std::string& stem, fs::path& path) {
   SweepOnce(dir);

@@ -24,6 +24,9 @@ bool RemoveLeftoverTempFile(const std::filesystem::path& file);
 // its descriptor and path, or -1 with errno. The first temporary of a process in a folder clears
 // the folder of those left by processes that no longer run.
 int CreateTempFile(const std::filesystem::path& dir, const std::string& stem, std::filesystem::path& path);
+// Clears the folder of the temporaries left by processes that no longer run, as the first
+// temporary of a process there does.
+void SweepLeftoverTempFiles(const std::filesystem::path& dir);
 // Gives file a second name (a hard link) TempNamePrefix(stem) + a unique part in dir, without
 // making an empty file first; the folder is cleared of leftovers as by CreateTempFile. False with
 // errno when no link can be made there (another file system, or one without links).

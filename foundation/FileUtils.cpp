@@ -1185,6 +1185,14 @@ bool TempOutFile::Commit(const fs::path& target) {
   return true;
 }
 
+bool TempOutFile::Close() {
+  if (fd_ < 0) return err_ == 0;
+  const int rc = ::close(fd_);
+  fd_ = -1;
+  if (rc != 0) err_ = errno;
+  return rc == 0;
+}
+
 void TempOutFile::KeepPermissionsOf(const fs::path& target) {
   struct stat st;
   if (fd_ >= 0 && ::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd_, st.st_mode & 07777);

@@ -197,6 +197,9 @@ class TempOutFile {
   bool Write(const std::string& s) { return Write(s.data(), s.size()); }
   // Closes the file and renames it onto target; false (and the file removed) on failure.
   bool Commit(const std::filesystem::path& target);
+  // Closes the file, which stays until the object goes; false when the system reports a write
+  // it could not finish.
+  bool Close();
   // Gives the file the permissions of target when target is an existing regular file, so that
   // the file that replaces it keeps them; a new file keeps the default ones.
   void KeepPermissionsOf(const std::filesystem::path& target);

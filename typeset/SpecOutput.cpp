@@ -486,20 +486,25 @@ bool PrintPages(const std::vector<int>& pages) {
   // The sheet is measured after the dialog, which may have chosen another printer or paper.
   const QRect sheet = SheetRect(device->width(), device->height());
   const PrinterPage page;
-  QPainter* painter = printer->Begin(StrucRec.FileName);
-  if (!painter) {
-    ShowPrinterError(std::string());
-    return false;
-  }
-  SpecLinkBackup links;
-  links.Save();
-  SpecRun().SpecSetAbort = false;
-  ::SpecSetAbort = false;
   // A printer that writes a file is stopped without a file: the pages drawn so far would stand
   // under the whole document's name (an older file of that name stays as it was).
   const std::string file = printer->OutputFile();
   const bool existed = !file.empty() && FileExists(file);
+  QPainter* painter = printer->Begin(StrucRec.FileName);
+  if (!painter) {
+    // A file that cannot be written is named with the reason.
+    if (!file.empty())
+      ShowMsg(PrintFileNotWritten(file, existed && printer->FileKept(), SaveErrorText(printer->FileError())), 2);
+    else
+      ShowPrinterError(std::string());
+    return false;
+  }
   const std::string stopNote = file.empty() ? std::string() : PrintFileNotWritten(file, existed);
+  const std::string stopText = TranslateStr("Процесс печати прерван по Esc");
+  SpecLinkBackup links;
+  links.Save();
+  SpecRun().SpecSetAbort = false;
+  ::SpecSetAbort = false;
   // The print's progress, where the user looks: the pages put on the printer of those chosen,
   // and how to stop.
   const std::string count = TranslateStr("Число страниц:") + " " + std::to_string(SpecRun().SpecPageStarts.Count());
@@ -518,32 +523,40 @@ bool PrintPages(const std::vector<int>& pages) {
   }
   links.Restore();
   ReleaseSpecPageImage();
+  // The stop in the print's own words, the same in the status line and the box.
+  const auto tellStop = [&stopText, &stopNote] {
+    TellPrintStatus(stopText);
+    ShowMsg(stopText + (stopNote.empty() ? std::string() : "\r\n" + stopNote), 4);
+  };
+  // A file that could not be written whole says why, and whether the earlier file stays.
+  const auto tellFileNotWritten = [&] {
+    ShowMsg(PrintFileNotWritten(file, existed && printer->FileKept(), SaveErrorText(printer->FileError())), 2);
+  };
   if (end == PassEnd::Error || end == PassEnd::SinkFailed || (end == PassEnd::Esc && !file.empty())) {
     // The job's work file (of a file the size of the whole print) goes before anything is told.
     printer->Abort();
     printer->End();
-    TellPrintStatus(end == PassEnd::Esc ? TranslateStr("Процесс печати прерван по Esc") : std::string());
-    if (end == PassEnd::Esc) TellSpecStop(stopNote);
+    if (end == PassEnd::Esc)
+      tellStop();
+    else
+      TellPrintStatus(std::string());
     if (end == PassEnd::Error) ShowGenerationError();
-    if (end == PassEnd::SinkFailed) ShowPrinterError(std::string());
+    if (end == PassEnd::SinkFailed && !file.empty()) tellFileNotWritten();
+    if (end == PassEnd::SinkFailed && file.empty()) ShowPrinterError(std::string());
     return false;
   }
   // After Esc the pages drawn so far are printed, then the stop is told.
   const bool ended = printer->End();
-  if (end == PassEnd::Esc) {
-    TellPrintStatus(TranslateStr("Процесс печати прерван по Esc"));
-    TellSpecStop(stopNote);
-  }
+  if (end == PassEnd::Esc) tellStop();
   if (!ended) {
     TellPrintStatus(std::string());
-    // A file that could not be written whole says why; the earlier file stays as it was.
     if (!file.empty())
-      ShowMsg(PrintFileNotWritten(file, existed, SaveErrorText(printer->FileError())), 2);
+      tellFileNotWritten();
     else
       ShowPrinterError(std::string());
     return false;
   }
-  TellPrintStatus(end == PassEnd::Esc ? TranslateStr("Процесс печати прерван по Esc")
+  TellPrintStatus(end == PassEnd::Esc ? stopText
                                       : count + ".  " + TranslateStr("Напечатано страниц:") + " " + std::to_string(printed));
   return end == PassEnd::Done;
 }

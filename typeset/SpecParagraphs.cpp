@@ -207,6 +207,13 @@ static bool BreakWideLinkLine(const std::string& piece, TStringList& broken) {
   return false;
 }
 
+bool SpecAlignMarksAlone(const std::string& text) {
+  if (!Holds(text, "[fl]") && !Holds(text, "[ml]")) return false;
+  std::string rest = text;
+  for (const char* mark : {"[fl]", "[ml]"}) EraseAll(rest, mark);
+  return Trim(rest).empty();
+}
+
 bool LayOutSpecPlainLine(const std::string& line) {
   SpecRunState& r = SpecRun();
   std::string text = line;
@@ -219,6 +226,16 @@ bool LayOutSpecPlainLine(const std::string& line) {
       return true;
     }
     text = rest;
+  }
+  // "[fl]" and "[ml]" align a plain line as they align a paragraph's line: the line is laid out
+  // as a paragraph of its own. Inside a list or a drawing, whose lines lay out their marks
+  // themselves, it stays as written. A line of nothing but the marks has no text to align: an
+  // error of the markup, as a malformed tag is, never text of the page.
+  if ((Holds(text, "[fl]") || Holds(text, "[ml]")) && r.ListLevel < 0 && !SpecLayout().InsideDrawing) {
+    if (SpecAlignMarksAlone(text)) return false;
+    const std::string paragraph = "[pp]" + TrimLeft(text) + (EndsWith(text, "[/p]") ? "" : "[/p]");
+    r.SpecSourceLines[r.SourceIndex] = paragraph;
+    return LayOutSpecParagraph(paragraph);
   }
   if (!NumberSpecLinks(text)) return false;
   TStringList pieces;

@@ -309,6 +309,32 @@ bool IsListLine(const std::string& trimmed) {
   return close > 0 && trimmed.compare(static_cast<size_t>(close), 4, "[lh]") == 0;
 }
 
+// "[fl]" and "[ml]" align the text of the line they stand in. After the tag of a line that holds
+// no text (a size, a shift, a picture, a table, a drawing's opening or end, a list's opening, its
+// second column or its end alone) they have none to align: an error of the markup, as a
+// malformed tag is, never text of the page.
+bool AlignsNoText(const std::string& trimmed) {
+  if (!Holds(trimmed, "[fl]") && !Holds(trimmed, "[ml]")) return false;
+  std::string tail;
+  if (StartsWith(trimmed, "[/o]")) {
+    tail = trimmed.substr(4);
+  } else if (StartsWith(trimmed, "[/l]")) {
+    // A list's end may be followed by a word of its own or by text: the marks are amiss only
+    // where nothing else follows it.
+    tail = trimmed.substr(4);
+    for (const char* word : {"contobj", "vertsep"}) EraseAll(tail, word);
+    return SpecAlignMarksAlone(tail);
+  } else {
+    for (const char* tag : {"[sz](", "[sh](", "[g](", "[t](", "[o](", "[l](", "[ld]("}) {
+      if (!StartsWith(trimmed, tag)) continue;
+      const int close = FindMatchingClose(trimmed, "(", ")", static_cast<int>(std::string(tag).size()));
+      tail = close > 0 ? trimmed.substr(static_cast<size_t>(close)) : std::string();
+      break;
+    }
+  }
+  return Holds(tail, "[fl]") || Holds(tail, "[ml]");
+}
+
 bool ByHandler(const std::function<bool(const std::string&)>& handler, const std::string& trimmed) {
   return handler && handler(trimmed);
 }
@@ -318,6 +344,7 @@ bool ByHandler(const std::function<bool(const std::string&)>& handler, const std
 bool LayOutSpecLine(const std::string& line) {
   SpecRunState& r = SpecRun();
   std::string t = TrimLeft(line);
+  if (AlignsNoText(t)) return false;
   if (StartsWith(t, "[po](")) return LayOutOverprint(line, t);
   if (StartsWith(t, "[sh]")) {
     LayOutShift(t);

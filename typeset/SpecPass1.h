@@ -99,3 +99,5 @@ bool LayOutSpecHeading(const std::string& trimmed);
 // size step level: the line and the lines that join it written, cut at "[br]" and placed.
 bool LayOutSpecHeadingBlock(const std::string& trimmed, int level, size_t tagLength);
 bool LayOutSpecPlainLine(const std::string& line);
+// The text holds "[fl]" or "[ml]" and nothing else but blanks: the marks have no text to align.
+bool SpecAlignMarksAlone(const std::string& text);

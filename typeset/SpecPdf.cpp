@@ -13,6 +13,7 @@
 #include "foundation/Fields.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
+#include "foundation/ReplacementFile.h"
 #include "foundation/Messages.h"
 #include "foundation/SharedState.h"
 #include "foundation/StartState.h"
@@ -26,6 +27,7 @@
 #include "typeset/SpecRunState.h"
 #include "typeset/SpecTextOps.h"
 #include "typeset/SpecValues.h"
+#include "typeset/TextPrint.h"
 
 std::function<void(const std::string&)> SpecOpenPdfFile;
 std::function<void(const std::string&)> SpecPdfStatus;
@@ -103,7 +105,7 @@ bool AddPage(PdfPageWriter& pdf, const SpecPageImage& picture, std::set<std::str
 
 // Why the writing of page stopped: the file's reason, a file too large for its table, or a page
 // picture the writer could not take.
-std::string StopText(const PdfPageWriter& pdf, const TempOutFile& file, int page) {
+std::string StopText(const PdfPageWriter& pdf, const ReplacementFile& file, int page) {
   switch (pdf.Stopped()) {
     case PdfWriteStop::TooLarge:
       return SaveErrorText(EFBIG);
@@ -117,25 +119,25 @@ std::string StopText(const PdfPageWriter& pdf, const TempOutFile& file, int page
 }  // namespace
 
 SpecPdfEnd WriteSpecPdfFile(const std::string& path, const std::vector<int>& pages, int& pagesDone, std::string& error,
-                            const std::function<void(int)>& progress) {
+                            const std::function<void(int)>& progress, bool* earlierKept) {
   pagesDone = 0;
   error.clear();
+  if (earlierKept) *earlierKept = true;
   const std::string noPages = TranslateStr("Неправильно задан диапазон страниц");
   if (pages.empty()) {
     error = noPages;
     return SpecPdfEnd::Failed;
   }
-  // The pages go to a temporary file beside the target as they are drawn; the target is
-  // replaced only by the whole file. The file gets the permissions of the file it replaces, a
-  // new one those the user's umask gives (a temporary file alone is readable by its owner only).
-  const std::filesystem::path target = ToFsPath(path);
-  auto work = std::make_unique<TempOutFile>(target.parent_path(), ".pdf-");
-  TempOutFile& temp = *work;
+  // The pages go to a work file as they are drawn (beside the target, or where it can be made
+  // when the target's folder takes no new file); the target is replaced only by the whole file.
+  // A file put in place by a rename gets the permissions of the file it replaces, a new one
+  // those the user's umask gives (a temporary file alone is readable by its owner only).
+  auto work = std::make_unique<ReplacementFile>(ToFsPath(path));
+  ReplacementFile& temp = *work;
   if (!temp.IsOpen()) {
     error = SaveErrorText(temp.Error());
     return SpecPdfEnd::Failed;
   }
-  temp.KeepPermissionsOf(target);
   PdfPageWriter pdf([&temp](const char* data, size_t size) { return temp.Write(data, size); }, PageWidthPt,
                     PageHeightPt);
   if (!pdf.Begin()) {
@@ -181,8 +183,9 @@ SpecPdfEnd WriteSpecPdfFile(const std::string& path, const std::vector<int>& pag
     } else if (!pdf.Finish()) {
       error = StopText(pdf, temp, pagesDone);
       end = SpecPdfEnd::Failed;
-    } else if (!temp.Commit(target)) {
+    } else if (!temp.Commit()) {
       error = SaveErrorText(temp.Error());
+      if (earlierKept) *earlierKept = temp.TargetKept();
       end = SpecPdfEnd::Failed;
     }
   }
@@ -241,6 +244,8 @@ void SaveSpecSetPdf(bool askAllPages) {
     return;
   const std::string pages = TranslateStr("Число страниц:") + " " + std::to_string(count);
   ShowStatus(TranslateStr("Идет процесс создания PDF-файла ..."));
+  const bool existed = FileExists(path);
+  bool kept = true;
   int done = 0;
   std::string error;
   // The pages written of those chosen, and how to stop.
@@ -248,7 +253,7 @@ void SaveSpecSetPdf(bool askAllPages) {
                          TranslateStr("остановить - Esc");
   const SpecPdfEnd end = WriteSpecPdfFile(path, chosen, done, error, [&pages, &of](int n) {
     ShowStatus(pages + "; " + TranslateStr("Генерация PDF страницы:") + " " + std::to_string(n) + of);
-  });
+  }, &kept);
   switch (end) {
     case SpecPdfEnd::Written:
       ShowStatus(pages + ".  " + TranslateStr("Сгенерировано PDF страниц:") + " " + std::to_string(done));
@@ -259,7 +264,7 @@ void SaveSpecSetPdf(bool askAllPages) {
       return;
     case SpecPdfEnd::Failed:
       ShowStatus(std::string());
-      ShowMsg(TranslateStr("PDF-файл не записан:") + " " + path + "\r\n" + error, 2);
+      ShowMsg(PrintFileNotWritten(path, existed && kept, error), 2);
       return;
   }
 }

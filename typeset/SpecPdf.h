@@ -8,8 +8,8 @@
 // Each page goes into the file as soon as it is drawn (typeset/PdfPageWriter.h), so the writing
 // holds one page picture at a time however long the document is; the link annotations follow
 // the last page, when the bookmarks of all pages are known, so a link may point forward. The
-// file is written under a temporary name in the target's folder and renamed over the target only
-// when complete; Esc or a failure leaves the target as it was.
+// file is written as a work file (foundation/ReplacementFile.h) that takes the target's place
+// only when complete; Esc or a failure leaves the target as it was.
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,9 +25,12 @@ enum class SpecPdfEnd {
 // Writes the pages (document page numbers, in that order; each the page the viewer shows under
 // its number, however the pages before it are chosen) to path, in one output pass whose pages go
 // into the file as they are drawn. pagesDone counts the pages put into the file; progress is
-// told after each page (text for the status bar).
+// told after each page (text for the status bar). earlierKept, when given, tells after a failure
+// whether a file of that name holds its earlier bytes (false only where the whole file was being
+// copied over them in a folder that takes no new file and they could not be put back).
 SpecPdfEnd WriteSpecPdfFile(const std::string& path, const std::vector<int>& pages, int& pagesDone,
-                            std::string& error, const std::function<void(int pagesDone)>& progress = {});
+                            std::string& error, const std::function<void(int pagesDone)>& progress = {},
+                            bool* earlierKept = nullptr);
 
 // The command "Сохранить спецнабор как PDF-файл": with askAllPages (the viewer's button) first
 // "Хотите создать PDF-файл для всех страниц?" (not while the viewer shows a range of pages, of

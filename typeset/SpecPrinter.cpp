@@ -131,18 +131,20 @@ bool TSpecPrinter::ChooseCopies(const std::string& document, int& copies) {
 QPainter* TSpecPrinter::Begin(const std::string& title) {
   printer_->setDocName(ToQt(title));
   aborted_ = false;
+  fileError_ = pageError_ = 0;
+  kept_ = true;
   // The virtual printer writes a file: one must have been chosen in the print dialog.
   if (printer_->outputFormat() == QPrinter::PdfFormat && printer_->outputFileName().isEmpty()) return nullptr;
   if (printer_->outputFormat() == QPrinter::PdfFormat) {
-    // The work file beside the target (none where the folder takes none: Qt then says that the
-    // target cannot be written).
-    const std::filesystem::path target(printer_->outputFileName().toStdString());
-    auto work = std::make_unique<TempOutFile>(target.parent_path(), ".korvix-tmp-");
-    if (work->IsOpen()) {
-      target_ = printer_->outputFileName();
-      printer_->setOutputFileName(QString::fromStdString(work->Path().string()));
-      workFile_ = std::move(work);
+    // The job writes its work file; a file that cannot be replaced is refused here, with why.
+    auto work = std::make_unique<ReplacementFile>(std::filesystem::path(printer_->outputFileName().toStdString()));
+    if (!work->IsOpen()) {
+      fileError_ = work->Error();
+      return nullptr;
     }
+    target_ = printer_->outputFileName();
+    printer_->setOutputFileName(QString::fromStdString(work->Path().string()));
+    workFile_ = std::move(work);
   }
   painter_ = std::make_unique<QPainter>();
   if (painter_->begin(printer_.get())) return painter_.get();
@@ -151,7 +153,13 @@ QPainter* TSpecPrinter::Begin(const std::string& title) {
   return nullptr;
 }
 
-bool TSpecPrinter::NewPage() { return printer_->newPage(); }
+bool TSpecPrinter::NewPage() {
+  if (printer_->newPage()) return true;
+  // A work file that refused the pages so far (a disk another program filled) says why, asked
+  // while the file is there.
+  if (workFile_ && pageError_ == 0) pageError_ = WhyFileCut(workFile_->Path());
+  return false;
+}
 
 void TSpecPrinter::Abort() {
   aborted_ = true;
@@ -160,16 +168,21 @@ void TSpecPrinter::Abort() {
 
 bool TSpecPrinter::End() {
   fileError_ = 0;
+  kept_ = true;
   if (!painter_) return false;
   const bool aborted = aborted_ || printer_->printerState() == QPrinter::Aborted;
   const bool ended = painter_->end();
   painter_.reset();
   const bool fileJob = workFile_ != nullptr;
   bool whole = ended && !aborted;
-  if (whole && fileJob && !PdfFileWhole(workFile_->Path())) {
+  if (fileJob && pageError_ != 0) {
+    fileError_ = pageError_;
+    whole = false;
+  } else if (whole && fileJob && !PdfFileWhole(workFile_->Path())) {
     fileError_ = WhyFileCut(workFile_->Path());
     whole = false;
   }
+  pageError_ = 0;
   const bool placed = EndWorkFile(whole);
   if (fileJob && !placed) RenewPrinter();
   return placed && whole;
@@ -205,12 +218,13 @@ std::string TSpecPrinter::OutputFile() const {
 
 bool TSpecPrinter::EndWorkFile(bool whole) {
   if (!workFile_) return true;
-  const std::filesystem::path target(target_.toStdString());
   bool placed = false;
   if (whole) {
-    workFile_->KeepPermissionsOf(target);
-    placed = workFile_->Commit(target);
-    if (!placed) fileError_ = workFile_->Error();
+    placed = workFile_->Commit();
+    if (!placed) {
+      fileError_ = workFile_->Error();
+      kept_ = workFile_->TargetKept();
+    }
   }
   // A work file not put in place goes with it.
   workFile_.reset();

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "foundation/FileUtils.h"
+#include "foundation/ReplacementFile.h"
 #include "typeset/TextPrint.h"
 
 // The dialogs; each returns false when cancelled. By default the platform's dialogs are shown;
@@ -31,12 +31,14 @@ class TSpecPrinter : public TTextPrinter {
   bool CarriesText() const override { return printer_->outputFormat() == QPrinter::PdfFormat; }
   std::string OutputFile() const override;
   int FileError() const override { return fileError_; }
+  bool FileKept() const override { return kept_; }
 
  private:
-  // A printer that writes a file writes a work file beside it, put in its place by End when the
-  // job ended whole and the file is whole (the system may have refused part of it: a full disk);
-  // an aborted job leaves an older file of that name as it was. True when the job wrote no work
-  // file or its work file is in place.
+  // A printer that writes a file writes a work file (ReplacementFile: beside the file, or where
+  // it can be made when the file's folder takes no new file), put in the file's place by End when
+  // the job ended whole and the file is whole (the system may have refused part of it: a full
+  // disk); an aborted job leaves an older file of that name as it was. True when the job wrote no
+  // work file or its work file is in place.
   bool EndWorkFile(bool whole);
   // A fresh printer of the same settings in place of one whose file job failed: the PDF engine
   // of a printer whose file refused a write writes nothing into any later file.
@@ -44,12 +46,14 @@ class TSpecPrinter : public TTextPrinter {
   std::unique_ptr<QPrinter> printer_;
   std::unique_ptr<QPainter> painter_;
   QString target_;  // the file named in the print dialog, while a job writes its work file
-  // The work file the job writes (none: the job writes the target itself, or a printer). Made
-  // with the mode a new file of the user gets, so that a new PDF file is as readable as the
-  // user's other files; one that replaces a file takes that file's mode.
-  std::unique_ptr<TempOutFile> workFile_;
+  // The work file the job writes (none: the job writes to a printer). Made with the mode a new
+  // file of the user gets, so that a new PDF file is as readable as the user's other files; one
+  // that replaces a file takes that file's mode.
+  std::unique_ptr<ReplacementFile> workFile_;
   bool aborted_ = false;
   int fileError_ = 0;
+  int pageError_ = 0;  // why the work file refused a page, as the page was begun
+  bool kept_ = true;
 };
 
 // The one printer of the program.

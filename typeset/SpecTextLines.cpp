@@ -576,6 +576,25 @@ std::string SpecLinkPageNumber(const std::string& target) {
   return "no";
 }
 
+namespace {
+
+// A word "[fl]" pushed to the right edge: blanks (or a spacing tag) in front of one word. The
+// blanks were counted at the printer's blank; at the viewer's, which is not its exact scale, the
+// word would end short of the edge by more than the slack a short line keeps.
+bool PushedWord(const std::string& line) {
+  std::string rest = TrimLeft(line);
+  bool pushed = rest.size() < line.size();
+  if (StartsWith(rest, "[sp](")) {
+    const size_t close = rest.find(')');
+    if (close == std::string::npos) return false;
+    rest = TrimLeft(rest.substr(close + 1));
+    pushed = true;
+  }
+  return pushed && !rest.empty() && rest.find(' ') == std::string::npos;
+}
+
+}  // namespace
+
 void FineAdjustSpecLine(std::string& line, int target, bool hasLink, int step) {
   const SpecDrawTarget& t = SpecTarget();
   const std::string face = SpecDefaultFace();
@@ -583,7 +602,7 @@ void FineAdjustSpecLine(std::string& line, int target, bool hasLink, int step) {
   if (width < target) {
     const int chars = CanvasCharsInWidth(t.Canvas, face, t.MeasureSize() + step, target);
     const int have = CanvasCharsInWidth(t.Canvas, face, t.MeasureSize() + step, width);
-    if (std::abs(chars - have) > SpecJustifySlack) return;
+    if (std::abs(chars - have) > SpecJustifySlack && !PushedWord(line)) return;
     SpecBlankBeforeLastWord(line, target - width);
     return;
   }

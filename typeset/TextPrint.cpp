@@ -597,6 +597,11 @@ int PrintEditorText(TStrucRec& rec, TTextPrinter& printer, const std::function<b
     // end whole tells of it.
     const std::string file = printer.OutputFile();
     const bool existed = !file.empty() && FileExists(file);
+    // A file that could not be written (begun or whole) says why, and whether the earlier one stays.
+    const auto notWritten = [&] {
+      return file.empty() ? TranslateStr("Ошибка вывода на печать")
+                          : PrintFileNotWritten(file, existed && printer.FileKept(), SaveErrorText(printer.FileError()));
+    };
     tell(TranslateStr("Идет процесс выдачи документа на печать ..."));
     if (QPainter* canvas = printer.Begin(rec.FileName)) {
       TextPrint.NewPrinterPage = [&printer] { return printer.NewPage(); };
@@ -608,14 +613,12 @@ int PrintEditorText(TStrucRec& rec, TTextPrinter& printer, const std::function<b
         stopText = byEsc ? TranslateStr("Процесс печати прерван по Esc") : TranslateStr("Печать прервана");
       }
       // The job's work file goes (or is put in place) before anything is told.
-      if (!printer.End() && !stopped)
-        failure = file.empty() ? TranslateStr("Ошибка вывода на печать")
-                               : PrintFileNotWritten(file, existed, SaveErrorText(printer.FileError()));
+      if (!printer.End() && !stopped) failure = notWritten();
       TextPrint.NewPrinterPage = nullptr;
       TextPrint.AbortPrinterJob = nullptr;
       if (stopped && !file.empty()) stopText += "\r\n" + PrintFileNotWritten(file, existed);
     } else {
-      failure = TranslateStr("Ошибка вывода на печать");
+      failure = notWritten();
     }
   }
   rec.PagesReady = false;

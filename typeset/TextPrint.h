@@ -137,10 +137,15 @@ class TTextPrinter {
   virtual bool CarriesText() const { return false; }
   // The file the job writes, as the print dialog named it (Windows-1251); empty for a printer.
   virtual std::string OutputFile() const { return {}; }
-  // Why the file of the job End ended could not be put in its place: the system's code (ENOSPC,
-  // EFBIG ...; EIO when the file came out cut and the system tells no more); 0 when it was put
-  // there, or the job writes no file.
+  // Why the file of the job End ended could not be put in its place, or the job Begin refused
+  // could not write its file: the system's code (ENOSPC, EFBIG, EACCES ...; EIO when the file
+  // came out cut and the system tells no more); 0 when it was put there, or the job writes no
+  // file.
   virtual int FileError() const { return 0; }
+  // After a job that did not end whole (or could not begin): whether a file of that name that
+  // was there before holds its earlier bytes. False only where the new bytes went over them in
+  // place and a failure could not put them back.
+  virtual bool FileKept() const { return true; }
 };
 
 // What a print to a file that did not end whole tells: "PDF-файл не записан: " + the file, the

@@ -8,11 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDir>
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -35,11 +37,13 @@
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/TextBoundary.h"
+#include "foundation/testing/BoundByModes.h"
 #include "foundation/testing/FileSizeLimit.h"
 #include "foundation/testing/TestSupport.h"
 #include "typeset/FormShowFileC.h"
 #include "typeset/SpecPdf.h"
 #include "typeset/SpecPrinter.h"
+#include "typeset/SpecRunState.h"
 #include "typeset/TextPrint.h"
 
 namespace fs = std::filesystem;
@@ -70,14 +74,15 @@ std::string QpdfFaults(const std::string& file) {
 }
 
 // A folder on a disk that is nearly full, as a test can have one: a file system of its own of
-// 16 MB (a tmpfs, where the test may mount one) filled but for room bytes, else the system's
+// 16 MB unless said (a tmpfs, where the test may mount one) filled but for room bytes, else the system's
 // limit of the size of a file (the kernel refuses the writes past room bytes of any file the
 // program writes while it is in force). Reason is what the program says of that refusal.
 class NearlyFullDisk {
  public:
-  explicit NearlyFullDisk(std::string folder) : folder_(std::move(folder)) {
+  explicit NearlyFullDisk(std::string folder, const char* size = "16m") : folder_(std::move(folder)) {
     fs::create_directories(ToFsPath(folder_));
-    mounted_ = ::geteuid() == 0 && ::mount("tmpfs", ToFsPath(folder_).c_str(), "tmpfs", 0, "size=16m") == 0;
+    const std::string options = std::string("size=") + size;
+    mounted_ = ::geteuid() == 0 && ::mount("tmpfs", ToFsPath(folder_).c_str(), "tmpfs", 0, options.c_str()) == 0;
   }
   ~NearlyFullDisk() {
     limit_.reset();
@@ -106,6 +111,15 @@ class NearlyFullDisk {
   bool mounted_ = false;
   std::optional<FileSizeLimit> limit_;
 };
+
+// The program's temporaries of this process in a folder (a print's work file is one).
+std::vector<std::string> OurTemporaries(const std::string& folder) {
+  std::vector<std::string> found;
+  for (const std::string& name : Names(folder))
+    for (const char* stem : {".korvix-tmp-", ".korvix-copy-", ".pdf-"})
+      if (name.rfind(TempNamePrefix(stem), 0) == 0) found.push_back(name);
+  return found;
+}
 
 // The print dialog of the print that follows: the printer that writes a PDF file, the file named.
 void PrintDialogNames(const std::string& file) {
@@ -143,6 +157,9 @@ class PrintToAFile : public ::testing::Test {
   void TearDown() override {
     if (FormShowFileC) FormShowFileC->close();
     if (FormShowFile2) CloseEditor(FormShowFile2);
+    // A folder left without write permission by a failed test is emptied all the same.
+    std::error_code ec;
+    fs::permissions(ToFsPath(folder), fs::perms::owner_all, fs::perm_options::add, ec);
   }
   static TPanelAtEscPort& Port() { return dynamic_cast<TPanelAtEscPort&>(Ui()); }
   // The editor showing a text of lines lines.
@@ -192,6 +209,76 @@ class PrintToAFile : public ::testing::Test {
       EXPECT_EQ(QpdfFaults(later), "") << name;
     }
   }
+  // The three ways a user writes a document's pages into a PDF file.
+  enum class Way { ViewerPrint, EditorPrint, PdfFile };
+  static const char* WayName(Way way) {
+    return way == Way::ViewerPrint ? "the viewer's print" : way == Way::EditorPrint ? "the editor's print" : "\"PDF-файл\"";
+  }
+  // A document of pages pages typeset from the editor's menu, all of them in the viewer; the
+  // editor shows its text (three sheets of its print and more).
+  void Document(int pages) {
+    std::string text;
+    for (int page = 1; page <= pages; ++page) {
+      text += (page > 1 ? "[pg]\r\n" : "") + std::string("[h2]Раздел ") + std::to_string(page) + "\r\n";
+      for (int line = 1; line <= 30; ++line)
+        text += "[p]Поставки шли равномерно, задержки были короткими и не повлияли на выпуск.[/p]\r\n";
+    }
+    const std::string source = ProgramDir() + "отчёт.txt";
+    ASSERT_TRUE(WriteFileAtomic(source, text));
+    docEditor = ShowInEditor(source);
+    ASSERT_NE(docEditor, nullptr);
+    ASSERT_TRUE(ShowAllSpecSetPages(docEditor));
+    ASSERT_EQ(SpecRun().SpecPageStarts.Count(), pages);
+    documentPages = pages;
+    // The sheets of the editor's print of the text.
+    const std::string probe = roomy + "листы.pdf";
+    WriteBy(Way::EditorPrint, probe);
+    editorPages = SpecPdfPageCount(probe);
+    ASSERT_GE(editorPages, 3);
+    fs::remove(ToFsPath(probe));
+  }
+  // The pages written by the way into the file: the viewer's print button (all pages), the
+  // editor's "Файл → Печать", the viewer's "PDF-файл" (all pages, an earlier file replaced).
+  // With an action, the user does it as the program makes its at-th Esc check from the start.
+  void WriteBy(Way way, const std::string& file, int at = 0, std::function<void()> action = {}) {
+    Port().Clear();
+    Port().panel.clear();
+    if (action) Port().DoAt(at, std::move(action));
+    switch (way) {
+      case Way::ViewerPrint:
+        PrintDialogNames(file);
+        Port().answers.push_back(UiAnswer::Yes);
+        FormShowFileC->tbPrint->trigger();
+        break;
+      case Way::EditorPrint:
+        PrintDialogNames(file);
+        docEditor->Action("aPrnt")->trigger();
+        break;
+      case Way::PdfFile:
+        Port().answers = {UiAnswer::Yes, UiAnswer::Yes};
+        Port().files.push_back(file);
+        FormShowFileC->tbSave->trigger();
+        break;
+    }
+  }
+  // The pages a whole file of the way holds.
+  int WholePages(Way way) const { return way == Way::EditorPrint ? editorPages : documentPages; }
+  // What the way's status says last: the viewer's status line, the editor's panel.
+  std::string LastStatus(Way way) const {
+    return way == Way::EditorPrint ? docEditor->PanelText(4) : FromQt(FormShowFileC->sbMesg->currentMessage());
+  }
+  // What the way tells when Esc stopped it before the file was whole.
+  static std::string StopTold(Way way, const std::string& file, bool existed) {
+    if (way == Way::PdfFile) return "Процесс генерации прерван по Esc";
+    return "Процесс печати прерван по Esc\r\n" + PrintFileNotWritten(file, existed);
+  }
+  // A whole file of the way: qpdf finds nothing wrong, and it holds the pages.
+  void ExpectWhole(Way way, const std::string& file) {
+    EXPECT_EQ(QpdfFaults(file), "");
+    EXPECT_EQ(SpecPdfPageCount(file), WholePages(way));
+  }
+  TFormShowFile2* docEditor = nullptr;
+  int documentPages = 0, editorPages = 0;
   std::string folder, roomy;
 };
 
@@ -301,6 +388,189 @@ TEST_F(PrintToAFile, TheEditorsPrintTellsItsSheetsAndStopsOnEscKeepingTheEarlier
     EXPECT_EQ(Port().Texts("message"), std::vector<std::string>{stop.told + kept});
     EXPECT_TRUE(Bytes(pdf) == earlier);
     EXPECT_EQ(Names(folder), names);
+  }
+}
+
+
+// A print into a folder that takes no new file (mode 0555, a shared folder) over a file of the
+// user's there, each way: the work file is written where it can be made, and the user's file
+// gets the new pages only once they are whole; a full disk, Esc, or a file the user may not
+// write leave it byte for byte and say so; with no earlier file the print is refused with the
+// reason. Nothing is left in the folder, the program folder or the system's temporary folder
+// (a killed print's work file there goes with the next print), and a print after a failed one is
+// whole.
+TEST_F(PrintToAFile, APrintIntoAFolderThatTakesNoNewFileReplacesTheFileOnlyWhole) {
+  SpecEventIntervalMs = 0;
+  // The work file of a print killed before it ended, where this print's work file stands (no
+  // process runs under that id): the next print takes it away.
+  const std::string leftover = ".korvix-tmp-999999999-Ab12Cd";
+  ASSERT_TRUE(WriteFileAtomic(ProgramDir() + leftover, std::string(4096, 'x')));
+  Document(5);
+  if (HasFatalFailure()) return;
+  EXPECT_FALSE(FileExists(ProgramDir() + leftover));
+  enum class Case { Room, FullDisk, Esc, NoEarlierFile, ReadOnlyFile };
+  const struct {
+    Case c;
+    const char* name;
+  } cases[] = {{Case::Room, "room"},
+               {Case::FullDisk, "a full disk"},
+               {Case::Esc, "Esc"},
+               {Case::NoEarlierFile, "no earlier file"},
+               {Case::ReadOnlyFile, "an earlier file of mode 0444"}};
+  const std::string earlier = "%PDF-1.4\n% прежний отчёт\n";
+  const std::string tmp = FromQt(QDir::tempPath());
+  const std::string noRight = SaveErrorText(EACCES);
+  int n = 0;
+  for (const Way way : {Way::ViewerPrint, Way::EditorPrint, Way::PdfFile}) {
+    const int whole = WholePages(way);
+    for (const auto& k : cases) {
+      SCOPED_TRACE(std::string(WayName(way)) + ", " + k.name);
+      const std::string dir = ProgramDir() + "общая" + std::to_string(++n) + "/";
+      const std::string pdf = dir + "old.pdf";
+      NearlyFullDisk disk(dir, "64m");
+      if (k.c != Case::NoEarlierFile) {
+        ASSERT_TRUE(WriteFileAtomic(pdf, earlier));
+      }
+      if (k.c == Case::ReadOnlyFile) {
+        ASSERT_EQ(::chmod(ToFsPath(pdf).c_str(), 0444), 0);
+      }
+      ASSERT_EQ(::chmod(ToFsPath(dir).c_str(), 0555), 0);
+      if (k.c == Case::FullDisk) disk.Fill(8 * 1024);
+      const std::vector<std::string> names = Names(dir), home = Names(ProgramDir());
+      {
+        BoundByModes bound;
+        ASSERT_TRUE(TakesNoNewFile(ToFsPath(dir))) << "a folder of mode 0555 takes new files here: no test of one that does not";
+        if (k.c == Case::Esc)
+          WriteBy(way, pdf, 3, [] { Port().PressEsc(); });
+        else
+          WriteBy(way, pdf);
+      }
+      disk.EndLimit();
+      const std::vector<std::string> told = Port().Texts("message");
+      switch (k.c) {
+        case Case::Room:
+          EXPECT_EQ(told, std::vector<std::string>{});
+          ExpectWhole(way, pdf);
+          break;
+        case Case::FullDisk:
+          EXPECT_EQ(told, std::vector<std::string>{PrintFileNotWritten(pdf, true, disk.Reason())});
+          break;
+        case Case::Esc:
+          EXPECT_EQ(told, std::vector<std::string>{StopTold(way, pdf, true)});
+          break;
+        case Case::NoEarlierFile:
+          EXPECT_EQ(told, std::vector<std::string>{PrintFileNotWritten(pdf, false, noRight)});
+          break;
+        case Case::ReadOnlyFile:
+          EXPECT_EQ(told, std::vector<std::string>{PrintFileNotWritten(pdf, true, noRight)});
+          break;
+      }
+      if (k.c != Case::Room) {
+        if (k.c != Case::NoEarlierFile) {
+          EXPECT_TRUE(Bytes(pdf) == earlier);
+        }
+        const std::string status = LastStatus(way);
+        for (const char* done : {"Напечатано", "Сгенерировано"}) {
+          EXPECT_EQ(status.find(done), std::string::npos) << status;
+        }
+      }
+      EXPECT_EQ(Names(dir), names);
+      EXPECT_EQ(Names(ProgramDir()), home);
+      EXPECT_EQ(OurTemporaries(tmp), std::vector<std::string>{});
+      if (k.c == Case::FullDisk) {
+        const std::string later = roomy + "после.pdf";
+        WriteBy(way, later);
+        EXPECT_EQ(Port().Texts("message"), std::vector<std::string>{});
+        EXPECT_EQ(SpecPdfPageCount(later), whole);
+        EXPECT_EQ(QpdfFaults(later), "");
+      }
+    }
+  }
+}
+
+// A print to a name that is a symbolic link, each way, writes the file the link leads to,
+// replaced whole as any file is, and the link stays as it was: a link to a file in a folder
+// below, a link to a file in a folder that takes no new file, a link to a file not there yet.
+TEST_F(PrintToAFile, APrintToALinkWritesTheFileItLeadsToAndTheLinkStays) {
+  Document(3);
+  if (HasFatalFailure()) return;
+  const struct {
+    const char* name;
+    bool absolute, readOnly, earlier;
+  } rows[] = {{"a link into a folder below", false, false, true},
+              {"a link into a folder that takes no new file", true, true, true},
+              {"a link to a file not there yet", false, false, false}};
+  const std::string earlier = "%PDF-1.4\n% прежний отчёт\n";
+  int n = 0;
+  for (const Way way : {Way::ViewerPrint, Way::EditorPrint, Way::PdfFile})
+    for (const auto& row : rows) {
+      SCOPED_TRACE(std::string(WayName(way)) + ", " + row.name);
+      const std::string dir = ProgramDir() + "ссылки" + std::to_string(++n) + "/";
+      const std::string realDir = dir + "real/", real = realDir + "real.pdf", link = dir + "link.pdf";
+      fs::create_directories(ToFsPath(realDir));
+      if (row.earlier) {
+        ASSERT_TRUE(WriteFileAtomic(real, earlier));
+      }
+      const fs::path leadsTo = row.absolute ? ToFsPath(real) : fs::path("real/real.pdf");
+      fs::create_symlink(leadsTo, ToFsPath(link));
+      if (row.readOnly) {
+        ASSERT_EQ(::chmod(ToFsPath(realDir).c_str(), 0555), 0);
+      }
+      {
+        BoundByModes bound;
+        if (row.readOnly) {
+          ASSERT_TRUE(TakesNoNewFile(ToFsPath(realDir))) << "a folder of mode 0555 takes new files here";
+        }
+        WriteBy(way, link);
+      }
+      ::chmod(ToFsPath(realDir).c_str(), 0755);
+      EXPECT_EQ(Port().Texts("message"), std::vector<std::string>{});
+      std::error_code ec;
+      ASSERT_TRUE(fs::is_symlink(fs::symlink_status(ToFsPath(link), ec)));
+      EXPECT_EQ(fs::read_symlink(ToFsPath(link), ec), leadsTo);
+      ExpectWhole(way, real);
+      EXPECT_EQ(Names(dir), (std::vector<std::string>{"link.pdf", "real"}));
+      EXPECT_EQ(Names(realDir), std::vector<std::string>{"real.pdf"});
+    }
+}
+
+// A disk that another program fills while the print writes its file, each way: the earlier file
+// stays byte for byte with nothing beside it, the box names the file, says the disk is full and
+// that the earlier file is kept, the status says nothing of pages printed; the print after it,
+// once there is room, is whole.
+TEST_F(PrintToAFile, ADiskFilledByAnotherProgramDuringThePrintIsToldAsAFullDisk) {
+  SpecEventIntervalMs = 0;
+  Document(5);
+  if (HasFatalFailure()) return;
+  const std::string earlier = "%PDF-1.4\n% прежний отчёт\n";
+  int n = 0;
+  for (const Way way : {Way::ViewerPrint, Way::EditorPrint, Way::PdfFile}) {
+    SCOPED_TRACE(WayName(way));
+    const int whole = WholePages(way);
+    const std::string dir = ProgramDir() + "диск" + std::to_string(++n) + "/";
+    const std::string pdf = dir + "out.pdf";
+    {
+      NearlyFullDisk disk(dir, "64m");
+      ASSERT_TRUE(WriteFileAtomic(pdf, earlier));
+      // The other program fills the disk once the first page is written.
+      WriteBy(way, pdf, 2, [&disk] { disk.Fill(0); });
+      disk.EndLimit();
+      EXPECT_EQ(Port().Texts("message"), std::vector<std::string>{PrintFileNotWritten(pdf, true, disk.Reason())});
+      EXPECT_TRUE(Bytes(pdf) == earlier);
+      const std::string status = LastStatus(way);
+      for (const char* done : {"Напечатано", "Сгенерировано"}) {
+        EXPECT_EQ(status.find(done), std::string::npos) << status;
+      }
+      for (const std::string& name : Names(dir)) {
+        EXPECT_TRUE(name == "out.pdf" || name == Cp1251ToUtf8("заполнитель")) << name;
+      }
+      // The other program frees its room.
+      fs::remove(ToFsPath(dir + "заполнитель"));
+      WriteBy(way, pdf);
+      EXPECT_EQ(Port().Texts("message"), std::vector<std::string>{});
+      EXPECT_EQ(SpecPdfPageCount(pdf), whole);
+      EXPECT_EQ(QpdfFaults(pdf), "");
+    }
   }
 }
 

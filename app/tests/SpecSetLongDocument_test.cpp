@@ -51,6 +51,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The line of a page's words (SpecPdfWordLines) that begins with the first word expected, which
+// must hold them all in order; null when no line begins so.
+const SpecPdfWordLine* WordLineOf(const std::vector<SpecPdfWordLine>& page, const std::vector<QString>& expected) {
+  for (const SpecPdfWordLine& line : page) {
+    if (line.front().text != expected.front()) continue;
+    std::vector<QString> texts;
+    for (const SpecPdfWord& w : line) texts.push_back(w.text);
+    EXPECT_EQ(texts, expected);
+    return &line;
+  }
+  return nullptr;
+}
+
 class SpecSetLongDocument : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -976,23 +989,128 @@ TEST_F(SpecSetLongDocument, AFullWidthMarkAnywhereInALineSpreadsTheWholeLine) {
     const std::vector<std::vector<SpecPdfWordLine>> words = SpecPdfWordLines(file);
     ASSERT_EQ(words.size(), 1u);
     int found = 0;
-    for (const std::vector<QString>& expected : spread)
-      for (const SpecPdfWordLine& line : words.front()) {
-        if (line.front().text != expected.front()) continue;
-        ++found;
-        std::vector<QString> texts;
-        for (const SpecPdfWord& w : line) texts.push_back(w.text);
-        EXPECT_EQ(texts, expected);
-        EXPECT_NEAR(line.front().left, mx, 3.0);
-        EXPECT_NEAR(line.back().right, 595.0 - mx, 3.0);
-        // The lower part of the letters' band, which no letter of the lines beside reaches.
-        const double row = 96.0 / 72, third = (line.front().bottom - line.front().top) / 3;
-        checkInk(page, static_cast<int>((line.front().top + third) * row), static_cast<int>(line.front().bottom * row) - 1,
-                 expected.size());
-      }
+    for (const std::vector<QString>& expected : spread) {
+      const SpecPdfWordLine* line = WordLineOf(words.front(), expected);
+      if (!line) continue;
+      ++found;
+      EXPECT_NEAR(line->front().left, mx, 3.0);
+      EXPECT_NEAR(line->back().right, 595.0 - mx, 3.0);
+      // The lower part of the letters' band, which no letter of the lines beside reaches.
+      const double row = 96.0 / 72, third = (line->front().bottom - line->front().top) / 3;
+      checkInk(page, static_cast<int>((line->front().top + third) * row), static_cast<int>(line->front().bottom * row) - 1,
+               expected.size());
+    }
     EXPECT_EQ(found, 2);
     int checked = 0;
     EXPECT_EQ(SpecWordsOffTheirLetters(file, file == pdf ? "PDF" : "print", pages, checked), std::vector<std::string>{});
+  }
+}
+
+// "[fl]" and "[ml]" on lines outside a paragraph act where the markup lets them stand: a plain
+// line (also after a bookmark) is spread over the full width or centred, and a line of one word
+// is pushed to the right edge, in the viewer as in the PDF and the print, as a paragraph's line of
+// one word is; the marks never reach the page or its text. Where they have no text to align (a
+// line of nothing but the marks, after a bookmark, after a size or a shift), the run stops with
+// the markup error naming the line, and no viewer comes up.
+TEST_F(SpecSetLongDocument, AlignmentMarksOutsideAParagraphActOrAreToldAsAnErrorOfTheMarkup) {
+  Typeset("[p]Отчёт описывает работу подразделения за прошедший период.[/p]\r\n"
+          "Итоги квартала по всем складам[fl]\r\n"
+          "Строка посередине[ml]\r\n"
+          "[m](итоги)Раздел закончен и подписан[fl]\r\n"
+          "Всего[fl]\r\n"
+          "[pp]Итого[fl]\r\n"
+          "[p]Показатели собраны по всем складам.[/p]\r\n");
+  WritePdf();
+  const std::string print = Print();
+  ASSERT_EQ(pages, 1);
+  // The lines as they stand on the page: spread (words from edge to edge), centred, pushed right.
+  enum class Aligned { Spread, Centred, Right };
+  const std::vector<std::pair<std::vector<QString>, Aligned>> lines = {
+      {{QStringLiteral("Итоги"), QStringLiteral("квартала"), QStringLiteral("по"), QStringLiteral("всем"),
+        QStringLiteral("складам")},
+       Aligned::Spread},
+      {{QStringLiteral("Строка"), QStringLiteral("посередине")}, Aligned::Centred},
+      {{QStringLiteral("Раздел"), QStringLiteral("закончен"), QStringLiteral("и"), QStringLiteral("подписан")},
+       Aligned::Spread},
+      {{QStringLiteral("Всего")}, Aligned::Right},
+      {{QStringLiteral("Итого")}, Aligned::Right}};
+  // The ink of a line between the text's left edge and its right one (width columns). A centred
+  // line stands in the middle within a twentieth of the width: its blanks are counted at the
+  // printer's blank, which the viewer's is not the exact scale of.
+  const auto checkInk = [](const std::vector<int>& c, int width, Aligned how) {
+    ASSERT_FALSE(c.empty());
+    EXPECT_LE(c.back(), width + 2);
+    if (how != Aligned::Centred) {
+      EXPECT_GE(c.back(), width - 8) << "the line ends short of the right edge";
+    }
+    if (how == Aligned::Spread) {
+      EXPECT_NEAR(c.front(), 0, 4);
+    } else if (how == Aligned::Centred) {
+      EXPECT_NEAR(c.front(), width - c.back(), width / 20) << "not in the middle";
+    } else {
+      EXPECT_GT(c.front(), width / 2);
+    }
+  };
+  {
+    SCOPED_TRACE("viewer");
+    const SpecPagePicture viewer = ViewerPage(1);
+    const int width = viewer.right - viewer.left;
+    const std::vector<SpecInkLine> ink = SpecInkLines(viewer, viewer.top, viewer.bottom, 10, width + 40);
+    ASSERT_EQ(ink.size(), lines.size() + 2);
+    for (size_t k = 0; k < lines.size(); ++k) {
+      SCOPED_TRACE(lines[k].first.front().toStdString());
+      checkInk(ink[k + 1].columns, width, lines[k].second);
+    }
+  }
+  int mx = 0, my = 0;
+  SpecPageMargins(72, 72, mx, my);
+  for (const std::string& file : {pdf, print}) {
+    SCOPED_TRACE(file == pdf ? "PDF" : "print");
+    const std::string text = SpecPdfPageWords(file, 1);
+    for (const char* mark : {"[fl]", "[ml]", "[m]("}) {
+      EXPECT_EQ(text.find(mark), std::string::npos) << Cp1251ToUtf8(text);
+    }
+    const std::vector<std::vector<SpecPdfWordLine>> words = SpecPdfWordLines(file);
+    ASSERT_EQ(words.size(), 1u);
+    for (const auto& [expected, how] : lines) {
+      SCOPED_TRACE(expected.front().toStdString());
+      const SpecPdfWordLine* line = WordLineOf(words.front(), expected);
+      ASSERT_NE(line, nullptr);
+      const double left = line->front().left - mx, right = 595.0 - mx - line->back().right;
+      if (how != Aligned::Centred) {
+        EXPECT_NEAR(right, 0, 3.0);
+      }
+      if (how == Aligned::Spread) {
+        EXPECT_NEAR(left, 0, 3.0);
+      } else if (how == Aligned::Centred) {
+        EXPECT_NEAR(left, right, 10.0);
+      }
+    }
+  }
+
+  // Marks with no text to align.
+  FormShowFileC->close();
+  for (const std::string line : {"[fl]", "[ml]", "  [ml][fl]", "[m](метка)[fl]", "[sz](2)[fl]", "[sh](1|1)[ml]"}) {
+    SCOPED_TRACE(line);
+    const std::string source = ProgramFile("ошибка.txt");
+    ASSERT_TRUE(WriteFileAtomic(source, "[p]Первый абзац.[/p]\r\n" + line + "\r\n[p]Последний абзац.[/p]\r\n"));
+    TFormShowFile2* editor = ShowInEditor(source);
+    ASSERT_NE(editor, nullptr);
+    TestUi().Clear();
+    {
+      // The page-range dialog, should the run come as far as asking it.
+      ModalDriver driver;
+      driver.Then([](QWidget* w) {
+        if (auto* range = qobject_cast<TFormSelectDocShow*>(w)) range->bbOk->click();
+      });
+      editor->findChild<QAction*>(QStringLiteral("hmShowFile"))->trigger();
+    }
+    std::vector<std::string> stops;
+    for (const std::string& m : TestUi().Texts("message"))
+      if (m.rfind("Процесс прерван", 0) == 0) stops.push_back(m);
+    EXPECT_EQ(stops, std::vector<std::string>{"Процесс прерван, ошибка набора в строке:\r\n" + line});
+    EXPECT_FALSE(FormShowFileC && FormShowFileC->isVisible());
+    CloseEditor(editor);
   }
 }
 

@@ -194,10 +194,14 @@ TEST_F(SpecSetLongOutput, APrintToAPdfFileStoppedByEscLeavesTheWholeOneAsItWas) 
   SetUiPort(std::make_unique<TFolderAtBoxPort>(folder));
   auto& port = dynamic_cast<TFolderAtBoxPort&>(TestUi());
   TestUi().escAfter = 5;
+  status.clear();
   Print(pdf);
+  // The box and the status line tell the stop in the same words.
   EXPECT_EQ(TestUi().Texts("message"),
-            std::vector<std::string>{"Процесс генерации прерван по Esc\r\nPDF-файл не записан: " + pdf +
+            std::vector<std::string>{"Процесс печати прерван по Esc\r\nPDF-файл не записан: " + pdf +
                                      "\r\n(прежний файл оставлен без изменений)"});
+  ASSERT_FALSE(status.empty());
+  EXPECT_EQ(status.back(), "Процесс печати прерван по Esc");
   EXPECT_EQ(port.seen, std::vector<std::vector<std::string>>{names});
   std::string now;
   ASSERT_TRUE(ReadWholeFile(pdf, now));
@@ -211,7 +215,7 @@ TEST_F(SpecSetLongOutput, APrintToAPdfFileStoppedByEscLeavesTheWholeOneAsItWas) 
   TestUi().escAfter = 5;
   Print(fresh);
   EXPECT_EQ(TestUi().Texts("message"),
-            std::vector<std::string>{"Процесс генерации прерван по Esc\r\nPDF-файл не записан: " + fresh});
+            std::vector<std::string>{"Процесс печати прерван по Esc\r\nPDF-файл не записан: " + fresh});
   EXPECT_EQ(port.seen, std::vector<std::vector<std::string>>{names});
   EXPECT_FALSE(FileExists(fresh));
   EXPECT_EQ(Names(folder), names);

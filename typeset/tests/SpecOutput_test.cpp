@@ -261,7 +261,7 @@ TEST_F(SpecOutput, EscStopsBetweenPages) {
   TestUi().escAfter = 2;
   const std::string stopped = dir + "stopped.pdf";
   EXPECT_FALSE(Print(stopped));
-  EXPECT_EQ(TestUi().Texts("message"), std::vector<std::string>{"Процесс генерации прерван по Esc"});
+  EXPECT_EQ(TestUi().Texts("message"), std::vector<std::string>{"Процесс печати прерван по Esc"});
   EXPECT_EQ(PdfInfo(stopped, "Pages"), "1");
   EXPECT_NE(PdfText(stopped, 1).find(Utf8(PageWords[0])), std::string::npos);
   EXPECT_EQ(SpecRun().SpecCurrentPage, 4);

@@ -220,7 +220,8 @@ TEST_F(SpecPdf, FileGetsTheUsersPermissions) {
 }
 
 // A write that fails half-way (the file size limit standing in for a full disk) is reported once
-// by the command with its reason, and the file it was to replace stays as it was.
+// by the command with its reason, and the file it was to replace stays as it was, as the box
+// says.
 TEST_F(SpecPdf, AFailedWriteSaysWhyAndKeepsTheOldFile) {
   Render("links.txt");
   const std::string pdf = dir + "old.pdf";
@@ -240,7 +241,8 @@ TEST_F(SpecPdf, AFailedWriteSaysWhyAndKeepsTheOldFile) {
   setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, previous);
   EXPECT_EQ(TestUi().Texts("message"),
-            std::vector<std::string>{"PDF-файл не записан: " + pdf + "\r\nПревышен допустимый размер файла"});
+            std::vector<std::string>{"PDF-файл не записан: " + pdf +
+                                     "\r\nПревышен допустимый размер файла\r\n(прежний файл оставлен без изменений)"});
   EXPECT_TRUE(opened.empty());
   std::string bytes;
   ASSERT_TRUE(ReadWholeFile(pdf, bytes));
