@@ -18,7 +18,8 @@ inline std::string ReplaceAll(std::string text, const std::string& what, const s
   return text;
 }
 
-// Lines with CR LF, with LF, with a lone CR inside, a last line without its line end.
+// Lines with CR LF, with LF, with a lone CR inside, a last line without its line end; the codes
+// "#13#10" as a text's own characters.
 inline const std::vector<std::string>& ReplacementTexts() {
   static const std::vector<std::string> texts = {
       "xккототy\r\nкккототот\r\nкот и кот\r\n",
@@ -26,6 +27,7 @@ inline const std::vector<std::string>& ReplacementTexts() {
       "xккототy\rкккототот\r\nк\rкот\r\n",
       "кккототот\r\nпоследняя кот",
       "ккототот\nи последняя",
+      "'кот'#13#10'кот'\r\n#13кот#10\r\n",
   };
   return texts;
 }
