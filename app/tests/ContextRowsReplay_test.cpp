@@ -200,8 +200,8 @@ TEST_F(ContextRowsReplay, ARunStoppedByAnErrorOfItsTableSaysThatErrorNeverEsc) {
 }
 
 // The file's own text is the user's: a Pascal source's codes "#13#10" stay six characters on every
-// line a row finds something. Into an output tree and in place, the files are what perl makes of
-// them.
+// line a row finds something, and a blank line stays after a line whose lone CR a deletion brought
+// in front of its LF. Into an output tree and in place, the files are what perl makes of them.
 TEST_F(ContextRowsReplay, TheFilesOwnCodesAndLineEndsStayAsPerlLeavesThem) {
   const std::string pascal =
       "procedure TForm1.Save;\r\n"
@@ -217,6 +217,7 @@ TEST_F(ContextRowsReplay, TheFilesOwnCodesAndLineEndsStayAsPerlLeavesThem) {
   } cases[] = {
       {"pascal", pascal, {{"сохранён", "записан"}}, "s/сохранён/записан/g"},
       {"pascal-far", pascal, {{"IntToStr", "Format"}}, "s/IntToStr/Format/g"},
+      {"mixed", "ткк\rко\n\r\nкот\rтк\r\nтт\r\n", {{"?о", "\"\""}}, "s/.о//g"},
   };
   for (const bool inPlace : {false, true}) {
     SCOPED_TRACE(inPlace ? "in place" : "into an output tree");
