@@ -280,16 +280,16 @@ class DirectBuild {
   bool Outside() const { return outside_; }
 
  private:
-  // A quoted value as it is placed: the empty-text mark empty, another unquoted with "#13" and
-  // "#10" turned into CR and LF (the last one kept: a replacement places the same value at
-  // every find).
-  const std::string& Unquoted(const std::string& value) {
-    static std::string quoted, unquoted;
-    if (value != quoted) {
-      quoted = value;
-      unquoted = value == kEmptyMark ? std::string() : Unquote(DecodeLineBreaks(value), true);
+  // A literal as it is placed (WrittenText): a quoted one unquoted, codes it writes turned (the
+  // last one kept: a replacement places the same literal at every find).
+  static const std::string& Written(const std::string& value) {
+    if (!(value.size() > 1 && value[0] == '"') && value.find("#13#10") == std::string::npos) return value;
+    static std::string given, written;
+    if (value != given) {
+      given = value;
+      written = WrittenText(value);
     }
-    return unquoted;
+    return written;
   }
 
   // The span of the last item of the group list.
@@ -305,8 +305,9 @@ class DirectBuild {
     return shift;
   }
 
-  // ReplaceAtPositions (ReplaceBuilder.cpp) done in the working text itself.
-  void Place(int from, int to, const std::string& value, int key) {
+  // ReplaceAtPositions (ReplaceBuilder.cpp) done in the working text itself; a copy (a group's
+  // text of the line) is written as it is.
+  void Place(int from, int to, const std::string& value, int key, bool copy = false) {
     const int shift = ShiftAt(from);
     const int len = WorkSize();
     const int a = std::clamp(from + shift, 1, len + 1);
@@ -319,8 +320,7 @@ class DirectBuild {
         outside_ = true;
         return;
       }
-      const std::string* v = &value;
-      if (value.size() > 1 && value[0] == '"') v = &Unquoted(value);
+      const std::string* v = copy ? &value : &Written(value);
       work_.replace(static_cast<size_t>(a - 1 - from_), static_cast<size_t>(b - a + 1), *v);
       delta = static_cast<int>(v->size()) - (b - a + 1);
       NoteWritten(writtenEnd_, a, b - a + 1, static_cast<int>(v->size()));
@@ -331,7 +331,7 @@ class DirectBuild {
     shiftTotal_ += delta;
     EDR->MatchStart = from + shift;
     EDR->MatchShift = to - from + 1;
-    EDR->MatchCount = static_cast<int>(value == kEmptyMark ? 0 : value.size());
+    EDR->MatchCount = static_cast<int>(value == kEmptyMark && !copy ? 0 : value.size());
   }
 
   void Empty() {
@@ -350,11 +350,13 @@ class DirectBuild {
     const TMatchSpan target = m_.Group[spec.Ordinal - 1];
     lastSource_ = spec.Text[0] - '1';
     const TMatchSpan source = m_.Group[lastSource_];
-    // The text of the source group in the input line; the empty-text mark for a group that
-    // matched nothing.
+    // The text of the source group in the input line, written as it is; the empty-text mark for
+    // a group that matched nothing.
+    bool copy = false;
     if (source.From < 1 || source.To < source.From || source.From > lineSize_) {
       value_ = kEmptyMark;
     } else {
+      copy = true;
       const int to = std::min(source.To, lineSize_);
       if (source.From - 1 < from_ || to > from_ + static_cast<int>(input_.size())) {
         outside_ = true;
@@ -372,7 +374,7 @@ class DirectBuild {
       const int length = wt - wf + 1;
       if (length > 0) position_ = std::min(position_ + length - 1, WorkSize());
     }
-    Place(from, to, value_, to);
+    Place(from, to, value_, to, copy);
     EDR->StatementChangedLine = true;
   }
 
@@ -675,25 +677,6 @@ bool DirectStepStateAllows(const TEditRec& e) {
   return true;
 }
 
-TLineCodes CodesOf(const char* text, size_t size) {
-  LineWork += static_cast<std::int64_t>(size);
-  // One pass from "#" to "#": a pair answers both questions; a lone code only the second.
-  TLineCodes c{true, true};
-  const char* const end = text + size;
-  for (const char* p = text; (p = static_cast<const char*>(std::memchr(p, '#', static_cast<size_t>(end - p))));
-       ++p) {
-    const std::string_view at(p, static_cast<size_t>(end - p));
-    if (at.starts_with("#13#10")) return {false, false};
-    if (at.starts_with("#13") || at.starts_with("#10")) c.NoCodes = false;
-  }
-  return c;
-}
-
-void CodeReach(int from, int length, int size, int& first, int& last) {
-  first = std::max(from - 2, 0);
-  last = std::min(from + length + 2, size);
-}
-
 namespace {
 Plan TheirPlan;  // the plan of the last step
 }  // namespace
@@ -903,17 +886,6 @@ TStepOutcome DirectStepCore(const TSearchPatList& search, const TReplacePatList&
 
 // ---- The table of one literal replaced by one literal ----
 
-namespace {
-
-// A quoted value as the builder places it: the empty-text mark empty, another unquoted with
-// "#13" and "#10" turned into CR and LF.
-std::string PlacedValue(const std::string& value) {
-  if (value.size() > 1 && value[0] == '"') return value == kEmptyMark ? std::string() : Unquote(DecodeLineBreaks(value), true);
-  return value;
-}
-
-}  // namespace
-
 bool TLiteralRow::Holds(const TSearchPatList& search, const TEditRec& e) const {
   return Row && e.RowIndex == 0 && search.size() == 1 && search[0].get() == Row && search[0]->Serial == Serial &&
          e.IgnoreCase == Fold && e.EditorDriven == Editor;
@@ -944,7 +916,7 @@ bool LiteralRowOf(const TSearchPatList& search, const TReplacePatList& replace, 
   row.Deletes = deletes;
   // A deletion places the empty text, as the builder places "%".
   row.Value = deletes ? kEmptyMark : re[0].Text;
-  row.Placed = PlacedValue(row.Value);
+  row.Placed = WrittenText(row.Value);
   row.Status = deletes ? "%" : "@" + row.Value;
   return true;
 }
@@ -1032,8 +1004,6 @@ struct KnownLines {
   int from = 0;              // the changed stretch: [from, from + oldText.size()) of the input
   std::string oldText;       // ... and [from, from + newLength) of the output
   int newLength = 0;
-  TLineCodes codes;          // of the output line (both, when equal)
-  bool codesKnown = false;
   TNeededCache needed;       // of the input line
 
   bool Holds(const TEditRec& e, Kind k) const {
@@ -1042,13 +1012,11 @@ struct KnownLines {
     return k != Proposed || e.InputLine.compare(static_cast<size_t>(from), oldText.size(), oldText) == 0;
   }
   // The two lines are equal (the needed literals stay known when they were of the input line).
-  void SetEqual(const TEditRec& e, bool withCodes, TLineCodes c) {
+  void SetEqual(const TEditRec& e) {
     kind = Equal;
     rec = &e;
     line = e.LineNumber;
     inputSize = outputSize = e.InputLine.size();
-    codesKnown = withCodes;
-    codes = c;
   }
 };
 KnownLines Known;
@@ -1081,15 +1049,12 @@ bool RecordStep(const TSearchPatList& search, const TReplacePatList& replace, st
   switch (DirectStepCore(search, replace, source, [] { return LineStopWanted(); }, edit, &Known.needed)) {
     case TStepOutcome::Declined:
       return false;
-    case TStepOutcome::None: {
+    case TStepOutcome::None:
       found = false;
-      const bool codesKnown = Known.Holds(e, KnownLines::Equal) && Known.codesKnown;
-      const TLineCodes codes = Known.codes;
       AssignCounted(e.OutputLine, line);
-      Known.SetEqual(e, codesKnown, codes);
+      Known.SetEqual(e);
       if (out) AssignCounted(*out, line);
       return true;
-    }
     case TStepOutcome::Halted:
       found = false;
       if (out) AssignCounted(*out, line);
@@ -1099,8 +1064,6 @@ bool RecordStep(const TSearchPatList& search, const TReplacePatList& replace, st
   }
   // OutputLine := InputLine with the stretch replaced; in place when the two are known equal.
   const bool equal = Known.Holds(e, KnownLines::Equal);
-  const bool codesKnown = equal && Known.codesKnown;
-  TLineCodes codes = Known.codes;
   std::string& output = e.OutputLine;
   if (equal) {
     ReplaceCounted(output, static_cast<size_t>(edit.From), static_cast<size_t>(edit.Length), edit.Text->data(),
@@ -1111,56 +1074,10 @@ bool RecordStep(const TSearchPatList& search, const TReplacePatList& replace, st
     output.append(line, static_cast<size_t>(edit.From + edit.Length), std::string::npos);
     AddLineWork(static_cast<std::int64_t>(output.size()));
   }
-  int pos = edit.Pos;
+  const int pos = edit.Pos;
   // The stretch where the output differs from the input: [from, from + oldLength) of the input is
   // [from, from + newLength) of the output.
-  int from = edit.From, oldLength = edit.Length, newLength = static_cast<int>(edit.Text->size());
-  // "#13#10" anywhere in the found line turns its codes into CR and LF: looked for where the
-  // replacement went when the line held none before, else in the whole line.
-  bool decodeAll = false;
-  if (codesKnown && codes.NoPair) {
-    const int size = static_cast<int>(output.size());
-    int first = 0, last = 0;
-    CodeReach(from, newLength, size, first, last);
-    const int a = std::max(from - 5, 0), b = std::min(from + newLength + 5, size);
-    LineWork += b - a;
-    if (std::string_view(output).substr(static_cast<size_t>(a), static_cast<size_t>(b - a)).find("#13#10") ==
-        std::string_view::npos) {
-      codes.NoCodes = codes.NoCodes && CodesOf(output.data() + first, static_cast<size_t>(last - first)).NoCodes;
-    } else if (!codes.NoCodes) {
-      decodeAll = true;
-    } else {
-      // Every code of the line touches the replacement: only that stretch is decoded, and the
-      // stretch that differs from the input reaches over it.
-      const std::string decoded =
-          DecodeLineBreaks(output.substr(static_cast<size_t>(first), static_cast<size_t>(last - first)));
-      const int grow = static_cast<int>(decoded.size()) - (last - first);
-      ReplaceCounted(output, static_cast<size_t>(first), static_cast<size_t>(last - first), decoded.data(),
-                     decoded.size());
-      pos += grow;
-      const int end = std::max(from + newLength, last);  // in the output before the decoding
-      const int lo = std::min(from, first);
-      oldLength = end - (newLength - oldLength) - lo;
-      newLength = end + grow - lo;
-      from = lo;
-      codes = {true, true};
-      DirectStepKeptLine = -1;
-    }
-  } else {
-    codes = CodesOf(output.data(), output.size());
-    decodeAll = !codes.NoPair;
-  }
-  if (decodeAll) {
-    LineWork += static_cast<std::int64_t>(output.size());
-    const int before = static_cast<int>(output.size());
-    output = DecodeLineBreaks(output);
-    pos += static_cast<int>(output.size()) - before;
-    from = 0;
-    oldLength = static_cast<int>(line.size());
-    newLength = static_cast<int>(output.size());
-    codes = {true, true};
-    DirectStepKeptLine = -1;
-  }
+  const int from = edit.From, oldLength = edit.Length, newLength = static_cast<int>(edit.Text->size());
   found = true;
   e.LinePos = pos + 1;
   e.LineLength = static_cast<int>(output.size());
@@ -1172,8 +1089,6 @@ bool RecordStep(const TSearchPatList& search, const TReplacePatList& replace, st
   Known.from = from;
   Known.oldText.assign(line, static_cast<size_t>(from), static_cast<size_t>(oldLength));
   Known.newLength = newLength;
-  Known.codes = codes;
-  Known.codesKnown = true;
   if (EditStepView) EditStepView->ShowQuiet();
   if (out) AssignCounted(*out, output);
   LineProgressDue();
@@ -1197,24 +1112,24 @@ void AcceptProposedLine(TEditRec& e) {
                    e.OutputLine.data() + Known.from, static_cast<size_t>(Known.newLength));
     Known.needed.Changed(Known.from, oldLength, Known.newLength, static_cast<int>(e.InputLine.size()),
                          DirectStepLiterals());
-    Known.SetEqual(e, Known.codesKnown, Known.codes);
+    Known.SetEqual(e);
     return;
   }
   AssignCounted(e.InputLine, e.OutputLine);
   Known.needed.Forget();
-  Known.SetEqual(e, false, {});
+  Known.SetEqual(e);
 }
 
 void RejectProposedLine(TEditRec& e) {
   if (Known.Holds(e, KnownLines::Proposed)) {
     ReplaceCounted(e.OutputLine, static_cast<size_t>(Known.from), static_cast<size_t>(Known.newLength),
                    Known.oldText.data(), Known.oldText.size());
-    Known.SetEqual(e, false, {});
+    Known.SetEqual(e);
     return;
   }
   AssignCounted(e.OutputLine, e.InputLine);
   Known.needed.Forget();
-  Known.SetEqual(e, false, {});
+  Known.SetEqual(e);
 }
 
 void ForgetKnownLines() {

@@ -45,9 +45,8 @@ void AcceptProposedLine(TEditRec& e);
 // The proposal is refused: OutputLine := InputLine, by the same rule.
 void RejectProposedLine(TEditRec& e);
 // Whether the last direct step with a find left the line's characters exactly as it found them
-// (a replacement by the same text): 1 it did, 0 it changed them, -1 it may have done either (the
-// codes "#13" and "#10" of the found line were turned into CR and LF), -2 there was no direct
-// step with a find since ForgetLastStep.
+// (a replacement by the same text): 1 it did, 0 it changed them, -2 there was no direct step with
+// a find since ForgetLastStep.
 int LastStepKeptLine();
 void ForgetLastStep();
 

@@ -115,17 +115,6 @@ bool LiteralRowOf(const TSearchPatList& search, const TReplacePatList& replace, 
                   TLiteralRow& row);
 TStepOutcome DirectLiteralStep(const TLiteralRow& row, TStepSource& source, TStepEdit& edit);
 
-// What the replacement's characters may hold of the codes "#13" and "#10" that a found line has
-// turned into CR and LF ("#13#10" anywhere in the line turns every such code of it).
-struct TLineCodes {
-  bool NoPair = false;   // the line holds no "#13#10"
-  bool NoCodes = false;  // ... and no "#13" or "#10" at all
-};
-TLineCodes CodesOf(const char* text, size_t size);
-// The stretch of a line around a replacement [from, from + length) of a line of `size`
-// characters that a code touching the replacement lies in: [first, last).
-void CodeReach(int from, int length, int size, int& first, int& last);
-
 // [pos, pos + length) of s becomes text (n characters), counted as line work: the characters
 // written and those of the rest of s that move.
 void ReplaceCounted(std::string& s, size_t pos, size_t length, const char* text, size_t n);

@@ -59,10 +59,10 @@ bool FirstGroupSpan(const TStringList* groups, Span& span) {
   return false;
 }
 
+// The group's text as the line holds it; empty for a group that matched nothing.
 std::string SpanText(const TLineText& line, const Span& s) {
-  if (s.from < 1 || s.to < s.from || s.from > static_cast<int>(line.size())) return kEmptyMark;
-  const std::string t = line.substr(static_cast<size_t>(s.from - 1), static_cast<size_t>(s.to - s.from + 1));
-  return t.empty() ? kEmptyMark : t;
+  if (s.from < 1 || s.to < s.from || s.from > static_cast<int>(line.size())) return {};
+  return line.substr(static_cast<size_t>(s.from - 1), static_cast<size_t>(s.to - s.from + 1));
 }
 
 // The shift of every group written before: the running shift at the time it was written is
@@ -346,8 +346,9 @@ std::string WrittenValue(const std::string& value) {
   return value;
 }
 
+// A computed value goes into the line as WrittenText; a copy of a group's text (copy) as it is.
 void PlaceIntoGroup(TReplaceBuild& b, const Span& span, int group, const std::string& value,
-                    const TGroupPlace& place) {
+                    const TGroupPlace& place, bool copy) {
   if (span.from < 1) return;  // a group that matched nothing has no place in the line
   int wf = 0, wt = 0;
   WorkingSpan(b, span.from, span.to, wf, wt);
@@ -358,9 +359,9 @@ void PlaceIntoGroup(TReplaceBuild& b, const Span& span, int group, const std::st
   if (!place.hasRange && !place.wordRange && place.mode == PlaceMode::Replace) {
     // The plain case: the group's whole span takes the value; an empty value leaves it.
     if (value.empty()) return;
-    written = WrittenValue(value);
+    written = copy ? value : WrittenText(value);
   } else {
-    written = PlaceInText(current, WrittenValue(value), place);
+    written = PlaceInText(current, copy ? value : WrittenText(value), place);
   }
   b.WorkText.replace(wf - 1, static_cast<int>(current.size()), written);
   NoteWritten(b.WrittenEnd, wf, static_cast<int>(current.size()), static_cast<int>(written.size()));
@@ -377,7 +378,7 @@ void PlaceIntoGroup(TReplaceBuild& b, const Span& span, int group, const std::st
 }
 
 bool PlaceValue(TReplaceBuild& b, const Statement& st, PlaceKind kind, int number, const Span& span,
-                const std::string& value) {
+                const std::string& value, bool copy) {
   const TGroupPlace& p = st.place;
   switch (kind) {
     case PlaceKind::Archive:
@@ -421,7 +422,7 @@ bool PlaceValue(TReplaceBuild& b, const Statement& st, PlaceKind kind, int numbe
       return true;
     }
     case PlaceKind::Line: {
-      const std::string v = WrittenValue(value);
+      const std::string v = copy ? value : WrittenText(value);
       std::string& w = b.WorkText.Whole();
       if (p.mode != PlaceMode::Replace) {
         int from = 0, to = 0;
@@ -455,7 +456,7 @@ bool PlaceValue(TReplaceBuild& b, const Statement& st, PlaceKind kind, int numbe
     }
     case PlaceKind::Group:
     case PlaceKind::AllGroups:
-      PlaceIntoGroup(b, span, number, value.empty() ? kEmptyMark : value, p);
+      PlaceIntoGroup(b, span, number, value.empty() ? kEmptyMark : value, p, copy);
       return true;
   }
   return true;
@@ -602,17 +603,24 @@ bool RunStatement(TReplaceBuild& b, int k, const std::string& raw, bool queueEmp
     // The value.
     std::string value;
     int n = 0;
+    // A group's text copied from the line is written as the line holds it (a group that matched
+    // nothing empties the place).
+    bool copy = false;
+    auto copied = [&](const Span& source) {
+      value = SpanText(b.InputLine, source);
+      copy = !value.empty();
+      if (!copy) value = kEmptyMark;
+      b.LastSource = source.index;
+    };
     if (st.code == 0 && IsDigits(st.text) && ParseIntText(st.text, n)) {
       Span source;
       if (!GroupSpan(b.Groups, n, source))
         return Fail(error, TranslateStr("Нет выходного контекста группы ") + std::to_string(n));
-      value = SpanText(b.InputLine, source);
-      b.LastSource = source.index;
+      copied(source);
     } else if (st.code == 0 && st.text == "*") {
       Span source;
       if (!FirstGroupSpan(b.Groups, source)) return true;
-      value = SpanText(b.InputLine, source);
-      b.LastSource = source.index;
+      copied(source);
     } else if (!EvaluateStatement(b, st, kind, value, error)) {
       return false;
     } else if (st.code == 0 && kind != PlaceKind::Archive && kind != PlaceKind::AllArchive &&
@@ -681,7 +689,7 @@ bool RunStatement(TReplaceBuild& b, int k, const std::string& raw, bool queueEmp
       ReplaceStatus.clear();
       continue;
     }
-    if (!PlaceValue(b, st, kind, target, span, value)) return Fail(error, StructureErrorText(raw));
+    if (!PlaceValue(b, st, kind, target, span, value, copy)) return Fail(error, StructureErrorText(raw));
   }
   if (EDR) {
     EDR->StatementChangedLine = true;

@@ -469,8 +469,6 @@ class LineRun : public TRecordLineHolder {
   int NextNeeded(int k, int from, const std::string& lit, bool fold);
   bool StopWantedHere();
   void ProgressHere();
-  bool LineHoldsPair();
-  void DecodeLineCodes();
   void Ended(bool found, Flow flow);
 
   // ---- The line ----
@@ -565,8 +563,6 @@ class LineRun : public TRecordLineHolder {
   bool resultSet_ = false;  // the result of the current find has been handed to the record
   bool refused_ = false;    // the last build refused to write what the file's code page lacks
   bool published_ = false;  // the record was told of a find in this call (ResultOfFind)
-  bool decoded_ = false;    // the codes "#13" and "#10" of the line were turned in this call
-  unsigned pairLookedAt_ = 0;  // the line version that was looked through for "#13#10" and held none
   int jumpRow_ = -1;        // the row whose jump restarts the scan
   int prevPos_ = 0;
   // prev_ starts again only when the line changed since it last did.
@@ -793,41 +789,6 @@ void LineRun::GiveHeldLineEndBack() {
   ++lineVersion_;
 }
 
-// Whether the line holds the codes "#13#10" now. A held line that held none as the call began
-// holds one only where the call changed it.
-bool LineRun::LineHoldsPair() {
-  if (!hold_ || !hold_->Codes.NoPair) {
-    AddLineWork(Size());
-    const bool pair = View().find("#13#10") != std::string::npos;
-    pairLookedAt_ = pair ? 0 : lineVersion_;
-    return pair;
-  }
-  if (!call_.Any) return false;
-  const int a = std::max(call_.From - 5, 0), b = std::min(call_.From + call_.NewLength + 5, Size());
-  std::string near;
-  text_.Copy(a, b, near);
-  return near.find("#13#10") != std::string::npos;
-}
-
-// "#13#10" in the found line turns every code "#13" and "#10" of the line into CR and LF. In a held
-// line that held no code as the call began every code touches what the call changed: only that
-// stretch is turned.
-void LineRun::DecodeLineCodes() {
-  if (hold_ && hold_->Codes.NoPair && hold_->Codes.NoCodes && call_.Any) {
-    int first = 0, last = 0;
-    CodeReach(call_.From, call_.NewLength, Size(), first, last);
-    std::string near;
-    text_.Copy(first, last, near);
-    Modify(first, last - first, DecodeLineBreaks(near));
-  } else {
-    std::string& whole = lease_.Set().whole;
-    Whole(whole);
-    AddLineWork(static_cast<std::int64_t>(whole.size()));
-    ModifyWhole(DecodeLineBreaks(whole));
-  }
-  decoded_ = true;
-}
-
 void LineRun::ResultOfFind(int i) {
   foundRow_ = i;
   // The found line leaves with its line end, so the next call goes on over it: rows that
@@ -838,11 +799,8 @@ void LineRun::ResultOfFind(int i) {
     e_.FoundLine = e_.LineNumber;
     NoteSpanEnd(e_.FoundLastCol);
   }
-  if (LineHoldsPair()) {
-    const int before = Size();
-    DecodeLineCodes();
-    pos_ += Size() - before;
-  }
+  // (The codes "#13#10" a replacement wrote became CR LF as it wrote them, WrittenText; the
+  // line's own stay as they are.)
   // The record is given the line (a held line stays where it is: the run takes it from there).
   if (!hold_) Whole(e_.OutputLine);
   e_.LinePos = pos_ + 1;
@@ -1006,7 +964,7 @@ bool LineRun::Run() {
 }
 
 // What a call over a held line leaves: the line the run takes on (the find's proposal, or the
-// line as the call began), what it changed, and what it holds of the codes "#13" and "#10". Where
+// line as the call began) and what it changed. Where
 // the record's lines must be as the call leaves them (a block function wrote the line the step
 // read, or the call ended the run), the call gives them to the record and the hold ends.
 void LineRun::Ended(bool found, Flow flow) {
@@ -1036,21 +994,6 @@ void LineRun::Ended(bool found, Flow flow) {
   h.NewLength = call_.NewLength;
   if (call_.Any) h.OldText = call_.Old;
   else h.OldText.clear();
-  // What the line holds of the codes: a pair was turned where it was found; a code the call
-  // wrote lies where it changed the line.
-  if (decoded_) {
-    h.Codes = {true, true};
-    return;
-  }
-  // Looked for in the whole line after its last change and not found.
-  if (pairLookedAt_ == lineVersion_) h.Codes.NoPair = true;
-  if (call_.Any && h.Codes.NoCodes) {
-    int first = 0, last = 0;
-    CodeReach(call_.From, call_.NewLength, Size(), first, last);
-    std::string near;
-    text_.Copy(first, last, near);
-    h.Codes.NoCodes = CodesOf(near.data(), near.size()).NoCodes;
-  }
 }
 
 // Whether the positions of this call where no row can begin may be passed over: every row the

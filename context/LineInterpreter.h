@@ -104,8 +104,6 @@ bool ApplyContextsToRunLine(const TSearchPatList& searchList, const TReplacePatL
 // read them have them filled, RecordLines.h).
 struct TWalkHold {
   TGapText* Line = nullptr;  // the line the pass reads; afterwards the pass's proposal
-  // What the line holds of the codes "#13" and "#10": as the pass reads it, then of the proposal.
-  TLineCodes Codes;
   // Where the rows' needed literals stand on the line, kept from pass to pass.
   TNeededCache Needed;
   const void* NeededFor = nullptr;  // ... for that table

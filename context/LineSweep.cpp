@@ -71,7 +71,6 @@ struct TLineSweep::State {
   int from = 0;
   std::string oldText;
   int newLength = 0;
-  TLineCodes codes;
   TNeededCache needed;  // where the rows' literals are on the held line
   TLiteralRow literal;  // the table as one literal replaced by one literal, when it is
   const TReplacePat1* literalReplace = nullptr;  // ... and the replacement it was made for
@@ -83,8 +82,7 @@ struct TLineSweep::State {
   // The held line holds no control code (known while the line is shown in the step dialog: the
   // boxes then show its stretches without looking through them for one).
   bool plain = false;
-  // What the three were before the last step, for a refused proposal.
-  TLineCodes codesBefore;
+  // What these were before the last step, for a refused proposal.
   int sameFrontBefore = 0, sameBackBefore = 0;
   bool plainBefore = false;
   bool lastKept = false;  // the last step left the line's characters as they were
@@ -142,9 +140,6 @@ bool TLineSweep::Load(const TSearchPatList& search, const TReplacePatList& repla
   s.answered = answered;
   s.lineNumber = e.LineNumber;
   s.titledRow = -1;
-  // A find's proposal holds no "#13#10" (the step turned them); whether it holds a "#13" or a
-  // "#10" is not known, which counts as holding one. The line the next step reads is looked at.
-  s.codes = answered ? CodesOf(e.InputLine.data(), e.InputLine.size()) : TLineCodes{true, false};
   s.plain = false;
   if (answered) {
     AddLineWork(static_cast<std::int64_t>(e.InputLine.size()));
@@ -196,86 +191,22 @@ bool TLineSweep::Step(bool& found) {
   }
   GapLine& line = s.line;
   const int newText = static_cast<int>(edit.Text->size());
-  int pos = edit.Pos;
+  const int pos = edit.Pos;
   const bool kept = DirectStepKeptLine == 1;
-  s.codesBefore = s.codes;
   s.sameFrontBefore = s.sameFront;
   s.sameBackBefore = s.sameBack;
   s.plainBefore = s.plain;
   s.walk.Needed.Forget();
   s.plain = s.plain && !HasControlChars(*edit.Text);
-  // The stretch the proposal changes, with the two characters beside it that a code the
-  // replacement makes may reach (kept to give the line the step read back).
-  int first = 0, last = 0;
-  CodeReach(edit.From, edit.Length, line.Size(), first, last);
-  line.Copy(first, last, s.oldText);
+  // The stretch the proposal changes, kept to give the line the step read back.
+  line.Copy(edit.From, edit.From + edit.Length, s.oldText);
   line.Replace(edit.From, edit.Length, *edit.Text);
   s.needed.Changed(edit.From, edit.Length, newText, line.Size(), DirectStepLiterals());
-  s.from = first;
-  s.newLength = last - first + newText - edit.Length;
-  // "#13#10" in the found line turns its codes into CR and LF: looked for where the replacement
-  // went (the line held none before: a found line is left without), in the whole line only while
-  // it may hold a pair elsewhere.
-  const int size = line.Size();
-  std::string& near = s.scratch;
-  int f = 0, l = 0;
-  CodeReach(edit.From, newText, size, f, l);
-  const int a = std::max(edit.From - 5, 0), b = std::min(edit.From + newText + 5, size);
-  // A code begins with "#": without one around the replacement there is none to look at.
-  const bool hashNear = line.Holds('#', a, b);
-  bool pairNear = false;
-  if (hashNear) {
-    line.Copy(a, b, near);
-    pairNear = near.find("#13#10") != std::string::npos;
-  }
-  bool decoded = false;
-  if (s.codes.NoPair && !pairNear) {
-    if (hashNear) {
-      line.Copy(f, l, near);
-      s.codes.NoCodes = s.codes.NoCodes && CodesOf(near.data(), near.size()).NoCodes;
-    }
-  } else if (s.codes.NoPair && s.codes.NoCodes) {
-    // Every code touches the replacement: only the stretch around it is decoded. The stretch
-    // kept for the line the step read is that same stretch.
-    line.Copy(f, l, near);
-    const std::string text = DecodeLineBreaks(near);
-    AddLineWork(static_cast<std::int64_t>(near.size()));
-    line.Replace(f, l - f, text);
-    s.needed.Changed(f, l - f, static_cast<int>(text.size()), line.Size(), DirectStepLiterals());
-    pos += static_cast<int>(text.size()) - (l - f);
-    s.newLength += static_cast<int>(text.size()) - (l - f);
-    s.codes = {true, true};
-    decoded = true;
-  } else {
-    // The whole line, and for the line the step read the whole of it too.
-    std::string whole;
-    line.Unload(whole);
-    AddLineWork(static_cast<std::int64_t>(whole.size()));
-    if (whole.find("#13#10") != std::string::npos) {
-      std::string read;
-      AssignCounted(read, whole);
-      ReplaceCounted(read, static_cast<size_t>(s.from), static_cast<size_t>(s.newLength), s.oldText.data(),
-                     s.oldText.size());
-      const int before = static_cast<int>(whole.size());
-      whole = DecodeLineBreaks(whole);
-      pos += static_cast<int>(whole.size()) - before;
-      s.from = 0;
-      s.oldText = std::move(read);
-      s.newLength = static_cast<int>(whole.size());
-      s.codes = {true, true};
-      s.needed.Forget();
-      decoded = true;
-    } else {
-      s.codes = CodesOf(whole.data(), whole.size());
-    }
-    line.Load(whole);
-  }
+  s.from = edit.From;
+  s.newLength = newText;
   s.pending = true;
-  if (decoded) s.plain = false;  // (looked through again when shown)
-  // Decoded, the line may be what it was before the step (a replacement by "#13#10" of a CR LF).
-  DirectStepKeptLine = decoded ? -1 : kept ? 1 : 0;
-  s.lastKept = !decoded && kept;
-  if (!s.lastKept) NoteChange(s.from, static_cast<int>(s.oldText.size()), s.newLength);
+  s.lastKept = kept;
+  if (!kept) NoteChange(s.from, static_cast<int>(s.oldText.size()), s.newLength);
   found = true;
   e.LinePos = pos + 1;
   e.LineLength = line.Size();
@@ -378,7 +309,6 @@ void TLineSweep::Reject() {
   const int oldLength = static_cast<int>(s.oldText.size());
   s.line.Replace(s.from, s.newLength, s.oldText);
   s.needed.Changed(s.from, s.newLength, oldLength, s.line.Size(), DirectStepLiterals());
-  s.codes = s.codesBefore;
   s.sameFront = s.sameFrontBefore;
   s.sameBack = s.sameBackBefore;
   s.plain = s.plainBefore;
@@ -421,7 +351,6 @@ bool TLineSweep::WalkStep(bool& found) {
   TEditRec& e = *s.rec;
   TWalkHold& w = s.walk;
   w.Line = &s.line;
-  w.Codes = s.codes;
   // The direct steps' knowledge of the line's literals does not follow the walk's changes.
   s.needed.Forget();
   found = ApplyContextsToHeldLine(*s.search, *s.replace, w);
@@ -431,11 +360,9 @@ bool TLineSweep::WalkStep(bool& found) {
     return true;
   }
   if (!found) return true;
-  s.codesBefore = s.codes;
   s.sameFrontBefore = s.sameFront;
   s.sameBackBefore = s.sameBack;
   s.plainBefore = s.plain;
-  s.codes = w.Codes;
   s.plain = false;
   if (w.Changed) {
     s.from = w.From;

@@ -18,16 +18,10 @@ namespace {
 
 const std::string kEmptyMark = "\"\"";
 
-// A value as ReplaceAtPositions writes it: the empty-text mark empties, another quoted value is
-// unquoted with "#13"/"#10" turned into CR/LF.
-std::string PlacedValue(const std::string& value) {
-  if (value.size() > 1 && value[0] == '"') return value == kEmptyMark ? std::string() : Unquote(DecodeLineBreaks(value), true);
-  return value;
-}
-
 // ReplaceAtPositions done in the working text itself: value into the input span [from, to],
-// both shifted by `shift`.
-void PlaceAtPositions(TWorkText& text, int& position, int from, int to, int shift, const std::string& value) {
+// both shifted by `shift`. A copy (a group reference's text of the line) is written as it is.
+void PlaceAtPositions(TWorkText& text, int& position, int from, int to, int shift, const std::string& value,
+                      bool copy = false) {
   const int len = text.size();
   from = std::clamp(from + shift, 1, len + 1);
   to = std::clamp(to + shift, from - 1, len);
@@ -35,7 +29,7 @@ void PlaceAtPositions(TWorkText& text, int& position, int from, int to, int shif
     position = to;
     return;
   }
-  const std::string v = PlacedValue(value);
+  const std::string v = copy ? value : WrittenText(value);
   text.replace(from - 1, to - from + 1, v);
   // The search goes on right behind what was written (see ReplaceAtPositions).
   position = from - 1 + static_cast<int>(v.size());
@@ -107,11 +101,12 @@ class Builder {
   // Shift that applies to a span beginning at input position `from`.
   int ShiftAt(int from) const { return WorkingPos(b_, from) - from; }
 
-  // Writes value into the input span [from, to] of the working text.
-  void Place(int from, int to, const std::string& value, int key) {
+  // Writes value into the input span [from, to] of the working text (a copy of the line's text
+  // as it is).
+  void Place(int from, int to, const std::string& value, int key, bool copy = false) {
     const int shift = ShiftAt(from);
     const int before = static_cast<int>(b_.WorkText.size());
-    PlaceAtPositions(b_.WorkText, b_.Position, from, to, shift, value);
+    PlaceAtPositions(b_.WorkText, b_.Position, from, to, shift, value, copy);
     const int delta = static_cast<int>(b_.WorkText.size()) - before;
     if (!value.empty()) {
       // The span as ReplaceAtPositions took it in the working text.
@@ -125,7 +120,7 @@ class Builder {
     if (EDR) {
       EDR->MatchStart = from + shift;
       EDR->MatchShift = to - from + 1;
-      EDR->MatchCount = static_cast<int>(value == kEmptyMark ? 0 : value.size());
+      EDR->MatchCount = static_cast<int>(value == kEmptyMark && !copy ? 0 : value.size());
     }
   }
 
@@ -168,6 +163,7 @@ class Builder {
       source = GroupSpanIndex(G(), s[0] - '0');
       if (source < 0) return Fail(TranslateStr("Нет выходного контекста группы ") + s);
     }
+    // The group's text as the line holds it; a group that matched nothing empties the target.
     const std::string value = GroupSpanText(G(), source, b_.InputLine);
     b_.LastSource = source;
     b_.LastTarget = target;
@@ -176,7 +172,7 @@ class Builder {
     if (from == 0) from = to + 1;  // a group that matched nothing: the empty span behind `to`
     AdvanceOverFoundContext();
     const int shiftBefore = ShiftAt(from);
-    Place(from, to, value, to);
+    Place(from, to, value.empty() ? kEmptyMark : value, to, !value.empty());
     b_.GroupShifts.Add(std::to_string(spec.Ordinal) + " " + std::to_string(shiftBefore));
     SortShifts();
     AfterStatement();
@@ -318,10 +314,16 @@ int GroupSpanIndex(const TStringList& groups, int k) {
   return -1;
 }
 
+std::string WrittenText(const std::string& value) {
+  if (value.size() > 1 && value[0] == '"') return value == kEmptyMark ? std::string() : Unquote(DecodeLineBreaks(value), true);
+  if (value.find("#13#10") != std::string::npos) return DecodeLineBreaks(value);
+  return value;
+}
+
 std::string GroupSpanText(const TStringList& groups, int i, const TLineText& line) {
   int from = 0, to = 0;
-  if (i < 0 || i >= groups.Count() || !ReadSpan(groups[i], from, to) || from < 1 || to < from) return kEmptyMark;
-  if (from > static_cast<int>(line.size())) return kEmptyMark;
+  if (i < 0 || i >= groups.Count() || !ReadSpan(groups[i], from, to) || from < 1 || to < from) return {};
+  if (from > static_cast<int>(line.size())) return {};
   to = std::min(to, static_cast<int>(line.size()));
   return line.substr(static_cast<size_t>(from - 1), static_cast<size_t>(to - from + 1));
 }
@@ -342,12 +344,7 @@ void ReplaceAtPositions(const std::string& text, int& position, const std::strin
     position = to;
     return;
   }
-  std::string v = value;
-  if (v.size() > 1 && v[0] == '"') {
-    if (v == kEmptyMark) v.clear();
-    else v = Unquote(DecodeLineBreaks(v), true);
-  }
-  result += v;
+  result += WrittenText(value);
   // The search goes on right behind what was written: a deleted span leaves the position in
   // front of the text that followed it, so a context is never found across the place of the
   // deletion (the text before it was searched already).

@@ -150,17 +150,24 @@ void RefuseBuildChar(int c);
 // file's summary (the run record's FileProtocolLines).
 void NoteRowError(const std::string& line, const std::string& error, const std::string& rangeError = {});
 
+// What a value of the replacement (a literal of the replacement context, a computed text) writes
+// into the line: the empty-text mark `""` nothing; another quoted value unquoted, its codes "#13"
+// and "#10" turned into CR and LF; any other value as it is, with those codes turned where it holds
+// "#13#10". The codes of the line's own text are the user's, and so are those of a group
+// reference's copy of it: they are never turned.
+std::string WrittenText(const std::string& value);
+
 // Writes value into the span "from|to" of text, both shifted by `shift`. An empty value leaves
-// the text as it is (position := to); the empty-text mark `""` deletes the span; another quoted
-// value is unquoted with "#13"/"#10" turned into CR/LF. position ends on the last character
-// written, or in front of the place of a deleted span.
+// the text as it is (position := to); another value writes its WrittenText (the empty-text mark
+// deletes the span). position ends on the last character written, or in front of the place of a
+// deleted span.
 void ReplaceAtPositions(const std::string& text, int& position, const std::string& span, std::string& result,
                         int shift, const std::string& value);
 
 // The spans of a group list: index of the span item of group k (after its ">k" header), or -1.
 int GroupSpanIndex(const TStringList& groups, int k);
-// The text of the span item at index i of the group list in line; the empty-text mark `""`
-// for a group that matched nothing.
+// The text of the span item at index i of the group list in line; empty for a group that matched
+// nothing.
 std::string GroupSpanText(const TStringList& groups, int i, const TLineText& line);
 // Reads "from|to"; false when the item is not a span.
 bool ReadSpan(const std::string& item, int& from, int& to);

@@ -3,19 +3,28 @@
 // sentence that tells it), with rows of groups, literal text and group references around them and
 // replacements computed by expressions (a variable, the system variable it is kept in, a
 // replacement inside the replacement), beside a plain model of what the run writes, character by
-// character.
+// character. The files' lines hold the codes "#13#10", "#13" and "#10" as their own text, double
+// quotes, and lone CRs and LFs; rows search those characters too, delete ("\"\""), and write the
+// codes: the run must change no byte outside what its rows found and wrote.
 //
 // The model: the file's lines are read as the characters of the code page the run reads them in
-// ("Auto": the one the detection names; a text it cannot tell is left as it is). In each line the
-// search goes from left to right; at each place the rows are tried in table order. A found context
-// of groups is written as: its text in front of the first group, the literal in front of the
-// first "#", the value of the first "#" in place of group 1, the literal after it, the value of the
-// second "#" in place of group 2, the literal at the end (a row whose replacement is one literal
-// writes it in place of the last group). A value is a group's text ("#N") or a computed text; a
+// ("Auto": the one the detection names; a text it cannot tell is left as it is); a line runs to the
+// next CR LF. In each line the search goes from left to right; at each place the rows are tried in
+// table order. A found context of groups is written as: its text in front of the first group, the
+// literal in front of the first "#", the value of the first "#" in place of group 1, the literal
+// after it, the value of the second "#" in place of group 2, the literal at the end (a row whose
+// replacement is one literal writes it in place of the last group; the empty-text mark deletes
+// it). A value is a group's text ("#N"), written as the line holds it, or a computed text; a
 // computed text holding a character the code page lacks leaves the found context as it is, and a
-// literal holding one refuses the row for the file. The search goes on right behind what was
-// written (behind a context left as it is). So every find of the line as it was read is taken
-// once, and nothing is written that the file's code page lacks.
+// literal holding one refuses the row for the file. A literal or a computed text that holds
+// "#13#10" writes its codes "#13" and "#10" as CR and LF; the codes of the line's own text, and of
+// a group's copy of it, stay as they are. The search goes on right behind what was written (behind
+// a context left as it is). So every find of the line as it was read is taken once, and nothing is
+// written that the file's code page lacks.
+//
+// The lines are written with CR LF; a line a row left empty is no line of the file any more. Up to
+// the first line that ends with a lone LF (as read, or as written), a line a row left ending with
+// CR LF has that CR LF for its line end.
 //
 // Checked: the run ends within a number of Esc checks bounded by the file's length and the rows
 // (the port reports Esc at the bound, and that run fails); the file the run writes is the model's
@@ -26,9 +35,10 @@
 //
 // Input: cases one after the other (past the input's end the bytes come from a generator seeded
 // by the input). A case: the code page (bits 0-1: Windows-1251, 866, KOI8-R, "Auto"; bit 2 with
-// "Auto": the text a sentence, else a short line; bit 3: the variable's value), the lines (a count
-// and per line a length and its characters), one to three rows (per row its form, characters and
-// the replacement's items), and an Esc byte (below 64: Esc at that check, counted from 0, of the run).
+// "Auto": the text a sentence, else a short line; bits 3 to 7: the variable's value), the lines (a
+// count and per line a length and its characters), one to three rows (per row its form, characters
+// and the replacement's items), and an Esc byte (below 64: Esc at that check, counted from 0, of the
+// run).
 #include <unistd.h>
 
 #include <algorithm>
@@ -103,25 +113,47 @@ Text FromWin(const char* s) {
   return t;
 }
 
-// A character of the file's text in the code page it is written in.
-char16_t FileChar(Bytes& in, Page written) {
-  const int k = in.Next(8);
-  if (k < 5) return kLetters[k % 4];
-  return written == Page::Win ? kWinOnly[0] : kBoxes[k - 5];
+// The codes the file's own text and the rows' literals hold.
+const Text kCodes[] = {u"#13#10", u"#13", u"#10"};
+
+// A character of the file's text in the code page it is written in, or its own codes, a double
+// quote, a digit or "#" of a code, a lone CR or LF (never an LF right behind a CR: that pair ends
+// the line).
+void AddFileChars(Bytes& in, Page written, Text& line) {
+  const int k = in.Next(16);
+  if (k < 5) line += kLetters[k % 4];
+  else if (k < 8) line += written == Page::Win ? kWinOnly[0] : kBoxes[k - 5];
+  else if (k < 11) line += kCodes[k - 8];
+  else if (k == 11) line += u'"';
+  else if (k == 12) line += u"#130"[in.Next(4)];
+  else if (k == 13) line += u'\r';
+  else if (k == 14) line += !line.empty() && line.back() == u'\r' ? u'a' : u'\n';
+  else line += kLetters[in.Next(4)];
 }
 
-// Any character of a row: a letter, "»" or box drawing.
-char16_t RowChar(Bytes& in) {
-  const int k = in.Next(8);
+// Any character of a row's literal: a letter, "»", box drawing, "#" or a digit of a code.
+char16_t LiteralChar(Bytes& in) {
+  const int k = in.Next(11);
   if (k < 4) return kLetters[k];
-  return k == 4 ? kWinOnly[0] : kBoxes[k - 5];
+  if (k == 4) return kWinOnly[0];
+  if (k < 8) return kBoxes[k - 5];
+  return u"#13"[k - 8];
+}
+
+// Any character a row searches: those, "0" and a double quote.
+char16_t RowChar(Bytes& in) {
+  const int k = in.Next(13);
+  if (k == 11) return u'0';
+  if (k == 12) return u'"';
+  return LiteralChar(in);
 }
 
 // The search forms: "{c}", "{c+}", "pc" with the group on c, "{c}{d}" (the text between the
-// groups skipped up to the first d), "{c}~{d}" (d right after c).
-enum class Form { One, Run, AfterLetter, Two, Touching };
+// groups skipped up to the first d), "{c}~{d}" (d right after c), "{?c}" (any character and c),
+// "{[#0-9]+}" (a run of the characters of codes).
+enum class Form { One, Run, AfterLetter, Two, Touching, AnyBefore, Codes };
 
-// One item of a replacement: a literal, "#N", or a computed value.
+// One item of a replacement: a literal (empty: the empty-text mark), "#N", or a computed value.
 struct Item {
   enum Kind { Literal, Ref, Variable, SysVar, Nested } kind = Literal;
   Text text;  // a literal's characters; the nested replacement's character
@@ -133,6 +165,8 @@ struct Row {
   char16_t c = u'a', d = u'b', p = u'a';
   std::vector<Item> items;  // empty: the search only
   int Groups() const { return form == Form::Two || form == Form::Touching ? 2 : 1; }
+  // One group of one character (a replacement inside the replacement writes in place of it).
+  bool OneCharGroup() const { return form == Form::One || form == Form::AfterLetter; }
 };
 
 struct Case {
@@ -152,18 +186,21 @@ std::vector<Item> Items(Bytes& in, const Row& row) {
   auto literal = [&](int most) {
     Item it;
     for (int n = in.Next(most + 1); n > 0; --n) {
-      const int k = in.Next(6);
-      it.text += k < 3 ? u"<>x"[k] : RowChar(in);
+      const int k = in.Next(8);
+      if (k < 3) it.text += u"<>x"[k];
+      else if (k == 3) it.text += kCodes[in.Next(3)];
+      else it.text += LiteralChar(in);
     }
     if (!it.text.empty()) items.push_back(it);
   };
   if (shape == 0) return items;
   if (shape == 1) {
+    // One literal, or the empty-text mark.
     literal(2);
-    if (items.empty()) items.push_back({Item::Literal, u"x", 1});
+    if (items.empty()) items.push_back({Item::Literal, u"", 1});
     return items;
   }
-  if (shape == 2 && row.Groups() == 1 && row.form != Form::Run) {
+  if (shape == 2 && row.OneCharGroup()) {
     const char16_t nested[] = {u'\u00BB', u'\u0401', u'x'};  // » Ё x
     items.push_back({Item::Nested, Text(1, nested[in.Next(3)]), 1});
     return items;
@@ -185,33 +222,33 @@ Case Read(Bytes& in) {
   const int o = in.Next(0);
   c.page = static_cast<Page>(o & 3);
   c.written = c.page;
-  const Text values[] = {u"\u00BB", u"\u0401", u"x", u"\u00ABx"};  // » Ё x «x
-  c.value = values[(o >> 3) & 3];
+  const Text values[] = {u"\u00BB", u"\u0401", u"x", u"\u00ABx", u"x#13#10"};  // » Ё x «x, and codes
+  c.value = values[(o >> 3) % 5];
   if (c.page == Page::Auto) {
     c.written = static_cast<Page>(in.Next(3));
     if (o & 4) {
       // A sentence that tells its code page, with the rows' characters after it.
       Text line = FromWin("Съешь же ещё этих мягких французских булок, да выпей чаю ");
-      for (int n = in.Next(6); n > 0; --n) line += FileChar(in, c.written);
+      for (int n = in.Next(6); n > 0; --n) AddFileChars(in, c.written, line);
       c.lines.push_back(line);
     } else {
-      // A line too short to tell: box drawing (or "»") around a word.
+      // A line too short to tell: box drawing (or "»", codes, quotes ...) around a word.
       Text line;
-      for (int n = 1 + in.Next(4); n > 0; --n) line += FileChar(in, c.written);
+      for (int n = 1 + in.Next(4); n > 0; --n) AddFileChars(in, c.written, line);
       line += FromWin(" Кот");
       c.lines.push_back(line);
     }
   } else {
     for (int n = 1 + in.Next(3); n > 0; --n) {
       Text line;
-      for (int k = in.Next(10); k > 0; --k) line += FileChar(in, c.written);
+      for (int k = in.Next(10); k > 0; --k) AddFileChars(in, c.written, line);
       if (line.empty()) line = u"a";
       c.lines.push_back(line);
     }
   }
   for (int r = 1 + in.Next(3); r > 0; --r) {
     Row row;
-    row.form = static_cast<Form>(in.Next(5));
+    row.form = static_cast<Form>(in.Next(7));
     row.c = RowChar(in);
     row.d = RowChar(in);
     row.p = RowChar(in);
@@ -225,9 +262,10 @@ Case Read(Bytes& in) {
 
 // ---- The table as the page block's grid holds it (Windows-1251 texts) ----
 
-// A character in a context: itself where Windows-1251 has it, else "\u" and its number (search
-// contexts only; a replacement holds no character Windows-1251 lacks).
+// A character in a context: itself where Windows-1251 has it ("@" before a double quote), else
+// "\u" and its number (search contexts only; a replacement holds no character Windows-1251 lacks).
 std::string SearchChar(char16_t u) {
+  if (u == u'"') return "@\"";
   const int b = CyrPageByte(CyrPage::Win, u);
   if (b >= 0) return std::string(1, static_cast<char>(b));
   char buf[8];
@@ -248,6 +286,8 @@ std::string SearchCell(const Row& r) {
     case Form::AfterLetter: return SearchChar(r.p) + "{" + SearchChar(r.c) + "}";
     case Form::Two: return "{" + SearchChar(r.c) + "}{" + SearchChar(r.d) + "}";
     case Form::Touching: return "{" + SearchChar(r.c) + "}~{" + SearchChar(r.d) + "}";
+    case Form::AnyBefore: return "{?" + SearchChar(r.c) + "}";
+    case Form::Codes: return "{[@#0-9]+}";
   }
   return {};
 }
@@ -264,9 +304,12 @@ std::string ReplaceCell(const Row& r) {
   for (const Item& it : r.items) {
     switch (it.kind) {
       case Item::Literal:
+        if (it.text.empty()) s += "\"\"";
         for (const char16_t u : it.text) {
-          // A box character has no place in a replacement: the row writes "»" there instead.
+          // A box character has no place in a replacement: the row writes "»" there instead; "#"
+          // is written "@#".
           const int b = CyrPageByte(CyrPage::Win, u);
+          if (u == u'#') s += "@";
           s += b >= 0 ? std::string(1, static_cast<char>(b)) : std::string("\xBB");
         }
         break;
@@ -281,12 +324,29 @@ std::string ReplaceCell(const Row& r) {
 
 // ---- The model ----
 
+// A text the row writes: where it holds "#13#10", its codes "#13" and "#10" are CR and LF.
+Text WithLineBreaks(const Text& t) {
+  if (t.find(u"#13#10") == Text::npos) return t;
+  Text w;
+  for (size_t k = 0; k < t.size();) {
+    if (t.compare(k, 3, u"#13") == 0 || t.compare(k, 3, u"#10") == 0) {
+      w += t[k + 2] == u'3' ? u'\r' : u'\n';
+      k += 3;
+    } else {
+      w += t[k++];
+    }
+  }
+  return w;
+}
+
 // The characters a literal writes (a box character is written "»" in the table).
 Text Written(const Text& t) {
   Text w;
   for (const char16_t u : t) w += Has(CyrPage::Win, u) ? u : u'\u00BB';
-  return w;
+  return WithLineBreaks(w);
 }
+
+bool IsCodeChar(char16_t u) { return u == u'#' || (u >= u'0' && u <= u'9'); }
 
 struct Found {
   size_t from = 0, length = 0;  // the found context
@@ -325,6 +385,19 @@ bool MatchAt(const Row& r, const Text& line, size_t at, Found& f) {
       f.group[0] = at;
       f.group[1] = q;
       f.length = q + 1 - at;
+      return true;
+    }
+    case Form::AnyBefore:
+      if (at + 1 >= line.size() || line[at + 1] != r.c) return false;
+      f.group[0] = at;
+      f.size[0] = f.length = 2;
+      return true;
+    case Form::Codes: {
+      size_t e = at;
+      while (e < line.size() && IsCodeChar(line[e])) ++e;
+      if (e == at) return false;
+      f.group[0] = at;
+      f.size[0] = f.length = e - at;
       return true;
     }
   }
@@ -377,7 +450,7 @@ Text ModelLine(const Case& c, CyrPage page, Text line) {
           out += groupText(it.group);
         } else {
           for (const char16_t u : c.value) leave = leave || !Has(page, u);
-          out += c.value;
+          out += WithLineBreaks(c.value);
         }
         cursor = f.group[k] + f.size[k];
         ++k;
@@ -393,6 +466,8 @@ Text ModelLine(const Case& c, CyrPage page, Text line) {
   }
   return line;
 }
+
+bool EndsWithLoneLf(const Text& t) { return !t.empty() && t.back() == u'\n' && (t.size() < 2 || t[t.size() - 2] != u'\r'); }
 
 // ---- The run ----
 
@@ -413,7 +488,9 @@ Text Decode(const std::string& s, CyrPage page) {
 std::string Shown(const Text& t) {
   std::string s;
   for (const char16_t u : t) {
-    if (u < 128) {
+    if (u == u'\r' || u == u'\n') {
+      s += u == u'\r' ? "\\r" : "\\n";
+    } else if (u < 128) {
       s += static_cast<char>(u);
     } else {
       char buf[12];
@@ -530,7 +607,17 @@ void RunCase(const Case& c) {
     read = verdict == CodePageDos ? CyrPage::Dos : verdict == CodePageKoi ? CyrPage::Koi : CyrPage::Win;
   }
   std::string want;
-  for (const Text& l : c.lines) want += Encode(ModelLine(c, read, Decode(Encode(l, written), read)), read) + "\r\n";
+  bool held = true;  // up to the first line that ends with a lone LF
+  for (const Text& l : c.lines) {
+    const Text asRead = Decode(Encode(l, written), read);
+    Text out = ModelLine(c, read, asRead);
+    if (held && (EndsWithLoneLf(out) || EndsWithLoneLf(asRead)))
+      held = false;
+    else if (held && out.size() >= 2 && out.compare(out.size() - 2, 2, u"\r\n") == 0)
+      out.resize(out.size() - 2);
+    if (out.empty()) continue;
+    want += Encode(out, read) + "\r\n";
+  }
   if (want == bytes || (escPressed && !wrote)) {
     // Nothing to change, or Esc stopped the run before the file was done: it stays as it was.
     if (wrote && out != bytes) Fail(c, "the file was written as " + ShownBytes(out) + ", the model changes nothing");

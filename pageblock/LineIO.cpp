@@ -684,7 +684,10 @@ bool WriteEditLine(TRunOutput& out, const std::string& lineIn) {
   else if (e.PageIndex == 0 && e.OutputCode == 4) line = RecodeByTable(line, TabWinKoiStored);
 
   if (HoldOutputLines) {
-    if (!ClosesHeldBlock(line)) {
+    // A line read with a lone LF at its end closes the held block whatever a find made of it: a
+    // deletion that brought a lone CR of the line in front of that LF left the file's own CR and
+    // LF, no line end to cut.
+    if (!ClosesHeldBlock(line) && !ClosesHeldBlock(e.SavedInputLine)) {
       if (line.size() >= 2 && line[line.size() - 2] == '\r' && line.back() == '\n') line.resize(line.size() - 2);
       if (!(e.LineChanged && line.empty())) {
         if (e.LineNumber >= e.FileLineCount) e.FinalLineWritten = true;

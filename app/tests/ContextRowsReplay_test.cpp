@@ -35,30 +35,32 @@ class ContextRowsReplay : public ::testing::Test {
 
   // A section of the script: the context page over the folder in/<name>/ read in the input code
   // (0 Windows-1251, 1 DOS, 2 KOI8-R, 3 Auto) with the rows, every find taken, the changed files
-  // written into out/<name>/ and the protocol saved as prot/<name>.txt.
-  std::string Section(const std::string& name, int inputCode, const std::vector<TRow>& rows) {
+  // written into out/<name>/ (in place: over the files themselves, with backups) and the protocol
+  // saved as prot/<name>.txt.
+  std::string Section(const std::string& name, int inputCode, const std::vector<TRow>& rows, bool inPlace = false) {
     ContextTable query;
     query.Titles = {"", "Поиск", "Замена", ""};
     for (const TRow& r : rows) query.Rows.push_back({std::to_string(query.Rows.size() + 1), r.search, r.replace, ""});
     const std::string queryFile = root + "query-" + name + ".txt";
     EXPECT_TRUE(SaveContextTable(query, queryFile, false).Ok());
     Put(root + "prot/.keep", "");
-    const std::string in = root + "in/" + name + "/", out = root + "out/" + name + "/";
-    const Lines lines = {"#[ЗАМЕНА КОНТЕКСТОВ] {" + std::to_string(++sections) + "}",
-                         "/1/входной текст (индекс): 0",
-                         "/2/выходной текст (индекс): 0",
-                         "/3/входной каталог: " + in,
-                         "/4/шаблоны входных файлов: *.txt",
-                         "/7/режим замены (индекс): 1",
-                         "/8/входная кодировка (индекс): " + std::to_string(inputCode),
-                         "/9/выходной каталог: " + out,
-                         "/15/файл запроса: " + queryFile,
-                         "[ПАРАМЕТРЫ ВЫХОДНОГО КАТАЛОГА]",
-                         "/1/запись измененных файлов (индекс): 0",
-                         "/2/выходной каталог: " + out,
-                         "/4/рабочий каталог: " + out,
-                         ">НАЧАТЬ: 14",
-                         ">СОХРАНИТЬ ПРОТОКОЛ: " + root + "prot/" + name + ".txt"};
+    const std::string in = root + "in/" + name + "/", out = inPlace ? in : root + "out/" + name + "/";
+    const Lines outdir = inPlace ? Lines{"/1/запись измененных файлов (индекс): 1", "/2/выходной каталог: " + in,
+                                         "/3/сохранять копии (признак): 0"}
+                                 : Lines{"/1/запись измененных файлов (индекс): 0", "/2/выходной каталог: " + out,
+                                         "/4/рабочий каталог: " + out};
+    Lines lines = {"#[ЗАМЕНА КОНТЕКСТОВ] {" + std::to_string(++sections) + "}",
+                   "/1/входной текст (индекс): 0",
+                   "/2/выходной текст (индекс): 0",
+                   "/3/входной каталог: " + in,
+                   "/4/шаблоны входных файлов: *.txt",
+                   "/7/режим замены (индекс): 1",
+                   "/8/входная кодировка (индекс): " + std::to_string(inputCode),
+                   "/9/выходной каталог: " + out,
+                   "/15/файл запроса: " + queryFile,
+                   "[ПАРАМЕТРЫ ВЫХОДНОГО КАТАЛОГА]"};
+    lines.insert(lines.end(), outdir.begin(), outdir.end());
+    lines.insert(lines.end(), {">НАЧАТЬ: 14", ">СОХРАНИТЬ ПРОТОКОЛ: " + root + "prot/" + name + ".txt"});
     std::string s;
     for (const std::string& line : lines) s += line + "\r\n";
     return s;
@@ -194,6 +196,47 @@ TEST_F(ContextRowsReplay, ARunStoppedByAnErrorOfItsTableSaysThatErrorNeverEsc) {
     EXPECT_NE(protocol.find(c.protocolLine), std::string::npos) << protocol;
     EXPECT_NE(protocol.find("~~~ Сеанс прерван из-за ошибок редактирования ~~~"), std::string::npos) << protocol;
     EXPECT_EQ(protocol.find("Esc"), std::string::npos) << protocol;
+  }
+}
+
+// The file's own text is the user's: a Pascal source's codes "#13#10" stay six characters on every
+// line a row finds something, and a blank line stays after a line whose lone CR a deletion brought
+// in front of its LF. Into an output tree and in place, the files are what perl makes of them.
+TEST_F(ContextRowsReplay, TheFilesOwnCodesAndLineEndsStayAsPerlLeavesThem) {
+  const std::string pascal =
+      "procedure TForm1.Save;\r\n"
+      "begin\r\n"
+      "  ShowMessage('Файл сохранён'#13#10'Всего строк: ' + IntToStr(N));\r\n"
+      "  Caption := 'Сохранено'#13#10;\r\n"
+      "end;\r\n";
+  const struct {
+    const char* name;
+    std::string text;  // Windows-1251
+    std::vector<TRow> rows;
+    const char* perl;  // the same replacement as perl's program
+  } cases[] = {
+      {"pascal", pascal, {{"сохранён", "записан"}}, "s/сохранён/записан/g"},
+      {"pascal-far", pascal, {{"IntToStr", "Format"}}, "s/IntToStr/Format/g"},
+      {"mixed", "ткк\rко\n\r\nкот\rтк\r\nтт\r\n", {{"?о", "\"\""}}, "s/.о//g"},
+  };
+  for (const bool inPlace : {false, true}) {
+    SCOPED_TRACE(inPlace ? "in place" : "into an output tree");
+    std::string script;
+    for (const auto& c : cases) {
+      const std::string name = c.name + std::string(inPlace ? "-in-place" : "");
+      Put(In(name), c.text);
+      script += Section(name, 0, c.rows, inPlace);
+    }
+    const TCommandLineReplay r = Replay(script);
+    ASSERT_TRUE(r.finished) << "the replay did not end: " << r.err;
+    EXPECT_EQ(r.rc, 0) << r.err;
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      const std::string name = c.name + std::string(inPlace ? "-in-place" : "");
+      const std::string want = PerlLines(c.text, c.perl);
+      ASSERT_NE(want, c.text);
+      EXPECT_EQ(inPlace ? Get(In(name)) : Out(name), want) << Protocol(name);
+    }
   }
 }
 

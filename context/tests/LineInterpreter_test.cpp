@@ -587,3 +587,48 @@ TEST_F(RealTableJumpTest, AComputedCharacterTheFilesCodePageLacksIsRefusedAtTheF
   (void)UseContextListsForPage(CyrPage::Win);
   EXPECT_EQ(Drive({"ёж"}), (Lines{standIn}));
 }
+
+// The codes "#13" and "#10" become CR and LF only in the text a row's replacement writes (a
+// literal, a computed value) where that text holds "#13#10": the codes of the line's own text stay
+// six characters wherever the row finds, and so do those a group reference copies of it (in double
+// quotes too: a copy is the line's text as it stands). Direct step and full walk alike.
+TEST_F(RealTableJumpTest, OnlyTheCodesAReplacementWritesBecomeLineBreaks) {
+  const struct {
+    const char* search;
+    const char* replace;
+    const char* line;
+    const char* result;
+  } cases[] = {
+      {"сохранён", "записан", "ShowMessage('Файл сохранён'#13#10'Всего строк: ' + IntToStr(N));",
+       "ShowMessage('Файл записан'#13#10'Всего строк: ' + IntToStr(N));"},
+      {"N", "Count", "s := 'a'#13#10'b'#13 + IntToStr(N)#10;", "s := 'a'#13#10'b'#13 + IntToStr(Count)#10;"},
+      {"{b}", "<#1>", "a#13#10b", "a#13#10<b>"},
+      // What the row writes: its pair turns its own codes, not the line's.
+      {"b", "1@#13@#102", "ab #13#10", "a1\r\n2 #13#10"},
+      {"b", "@#10-@#13", "ab#13#10", "a#10-#13#13#10"},
+      // A code the row writes beside one of the line's own is no pair of the row's.
+      {"b", "@#13", "ab#10", "a#13#10"},
+      // Copies of the line's text by group references.
+      {"{[@#0-9]+}", "<#1>", "x#13#10y", "x<#13#10>y"},
+      {"{[~ ]+}", "<#1>", "\"ab\" \"x#13#10y\"", "<\"ab\"> <\"x#13#10y\">"},
+      {"{[~ ]+}", "#1", "\"\" \"q\"", "\"\" \"q\""},
+      {"{a}{b}", "#2#1", "a\"#13#10\"b", "b\"#13#10\"a"},
+      {"{[~ ]+}", "#[1]", "\"x#13#10y\"", "\"x#13#10y\""},
+      // A computed value is written by the row.
+      {"{b}", "#[q]", "ab #13#10", "ax\r\ny #13#10"},
+  };
+  for (const bool direct : {true, false}) {
+    SetDirectLineSteps(direct);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.search) + " -> " + c.replace + " over " + c.line +
+                   (direct ? " (direct)" : " (full walk)"));
+      ASSERT_TRUE(CompileTableRows({{"<var>|*|", "#[q=\"x#13#10y\"]"}, {c.search, c.replace}}));
+      EXPECT_EQ(Drive({c.line}), (Lines{c.result}));
+      // With a second row the scan cannot leave the line to the matcher of a one-row table.
+      ASSERT_TRUE(CompileTableRows({{"<var>|*|", "#[q=\"x#13#10y\"]"}, {c.search, c.replace}, {"ЩЩЩ", "-"}}));
+      EXPECT_EQ(Drive({c.line}), (Lines{c.result}));
+      EXPECT_EQ(EDR->StepMode, 0);
+    }
+  }
+  SetDirectLineSteps(true);
+}

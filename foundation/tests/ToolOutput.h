@@ -63,3 +63,21 @@ inline std::string PythonReplaceAll(const std::string& bytes, const std::string&
                      QString::fromLatin1(QByteArray::fromStdString(by).toHex())},
                     bytes);
 }
+
+// What perl makes of the bytes line by line ("perl -pe program"; a line runs to its LF, a lone CR
+// is a character of it). The program's bytes above 127 (a Windows-1251 text's letters) are passed
+// as hexadecimal escapes, which perl's patterns and replacements read as those bytes.
+inline std::string PerlLines(const std::string& bytes, const std::string& program) {
+  std::string ascii;
+  static const char* const hex = "0123456789abcdef";
+  for (unsigned char c : program) {
+    if (c < 128) {
+      ascii += static_cast<char>(c);
+      continue;
+    }
+    ascii += "\\x";
+    ascii += hex[c >> 4];
+    ascii += hex[c & 15];
+  }
+  return ToolOutput(QStringLiteral("perl"), {QStringLiteral("-pe"), QString::fromLatin1(ascii)}, bytes);
+}

@@ -18,7 +18,27 @@ inline std::string ReplaceAll(std::string text, const std::string& what, const s
   return text;
 }
 
-// Lines with CR LF, with LF, with a lone CR inside, a last line without its line end.
+// The same for several texts at once: at each place the first pair whose text stands there, so a
+// text that a replacement brings together from the text before it and after it is not found.
+inline std::string ReplaceEach(const std::string& text, const std::vector<std::pair<std::string, std::string>>& pairs) {
+  std::string out;
+  for (size_t at = 0; at < text.size();) {
+    bool found = false;
+    for (const auto& [what, by] : pairs)
+      if (text.compare(at, what.size(), what) == 0) {
+        out += by;
+        at += what.size();
+        found = true;
+        break;
+      }
+    if (!found) out += text[at++];
+  }
+  return out;
+}
+
+// Lines with CR LF, with LF, with a lone CR inside, a last line without its line end; the codes
+// "#13#10" as a text's own characters; a line whose lone CR a deletion brings in front of the LF
+// that ends it.
 inline const std::vector<std::string>& ReplacementTexts() {
   static const std::vector<std::string> texts = {
       "xккототy\r\nкккототот\r\nкот и кот\r\n",
@@ -26,6 +46,8 @@ inline const std::vector<std::string>& ReplacementTexts() {
       "xккототy\rкккототот\r\nк\rкот\r\n",
       "кккототот\r\nпоследняя кот",
       "ккототот\nи последняя",
+      "'кот'#13#10'кот'\r\n#13кот#10\r\n",
+      "ткк\rкот\n\r\nкот\rтк\r\nтт\r\n",
   };
   return texts;
 }
@@ -50,7 +72,8 @@ inline const std::vector<TReplacementCase>& ReplacementCases() {
         {{{"кот", "%"}, {"zzz", "q"}}, deleted},
         {{{"\\0d\\0a", "\\0d\\0a"}}, [](const std::string& t) { return t; }},
         {{{"\\0d\\0a", ";\\0d\\0a"}}, marked},
-        {{{"кот", "\"\""}, {"\\0d\\0a", ";\\0d\\0a"}}, [=](const std::string& t) { return marked(deleted(t)); }},
+        {{{"кот", "\"\""}, {"\\0d\\0a", ";\\0d\\0a"}},
+         [=](const std::string& t) { return ReplaceEach(t, {{"кот", ""}, {eol(t), ";" + eol(t)}}); }},
     };
   }();
   return cases;
