@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -223,6 +224,74 @@ TEST_F(RealDisplay, ThePrintDialogProposesThePdfBesideTheDocument) {
     ASSERT_TRUE(asked) << "no print dialog";
     EXPECT_EQ(shown, proposed);
     ASSERT_TRUE(WaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 5000));
+  }
+}
+
+// The print dialog of the editor's "Печать", its file name typed over at the keyboard: the new
+// name of a file, and the name of the file printed before (the name field offers the names of
+// the folder as they are typed); then Return, or a click on "Печать". That first Return or
+// click prints (once the dialog's question whether to replace a file of that name is answered
+// "Да"): the dialog goes and the file named holds the text's pages.
+TEST_F(RealDisplay, ThePrintDialogPrintsAtTheFirstReturnOrClickAfterTheNameIsTyped) {
+  const fs::path folder = g_home / "printname";
+  fs::create_directories(folder);
+  const fs::path file = folder / "short.txt";
+  ASSERT_TRUE(WriteBytes(file, Lines({"Печать в файл", "вторая строка"})));
+  OpenInEditor(file);
+  if (HasFatalFailure()) return;
+  struct Case {
+    const char* name;
+    bool byReturn;
+  } cases[] = {{"first.pdf", true}, {"first.pdf", false}, {"second.pdf", false}, {"second.pdf", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (c.byReturn ? " Return" : " click"));
+    const fs::path pdf = folder / c.name;
+    const bool existed = fs::exists(pdf);
+    std::error_code ignored;
+    fs::resize_file(pdf, 0, ignored);
+    ChooseEditorPrint();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(WaitFor([] { return Modal<QPrintDialog>() != nullptr && Modal<QPrintDialog>()->isVisible(); }))
+        << "no print dialog";
+    const QPointer<QPrintDialog> dialog = OnGui([] { return QPointer<QPrintDialog>(Modal<QPrintDialog>()); });
+    Pause(300);
+    const auto field = [dialog] { return dialog->findChild<QLineEdit*>(QStringLiteral("filename")); };
+    ASSERT_TRUE(OnGui([&] { return field() != nullptr && field()->isEnabled(); })) << "no file name to type";
+    ASSERT_TRUE(ClickAt(OnGui([&] { return GlobalRect(field()); })));
+    ASSERT_TRUE(Xdo("key ctrl+a"));
+    ASSERT_TRUE(Xdo("type --delay 30 '" + pdf.string() + "'"));
+    Pause(500);
+    if (c.byReturn) {
+      ASSERT_TRUE(Xdo("key Return"));
+    } else {
+      const QRect print = OnGui([dialog] {
+        for (QPushButton* b : dialog->findChildren<QPushButton*>())
+          if (b->isDefault()) return GlobalRect(b);
+        return QRect();
+      });
+      ASSERT_FALSE(print.isEmpty()) << "no button \"Печать\"";
+      ASSERT_TRUE(ClickAt(print));
+    }
+    const auto shown = [dialog] { return dialog && dialog->isVisible(); };
+    const bool asked = WaitFor([&] { return !shown() || Modal<QMessageBox>() != nullptr; }, 5000) && OnGui([] {
+      QMessageBox* box = Modal<QMessageBox>();
+      if (box && box->button(QMessageBox::Yes)) box->button(QMessageBox::Yes)->click();
+      return box != nullptr;
+    });
+    EXPECT_EQ(asked, existed) << "the question whether to replace the file";
+    const bool gone = WaitFor([&] { return !shown(); }, 5000);
+    if (!gone) {
+      KeepPicture("printnameshown");
+      OnGui([dialog] {
+        if (dialog) dialog->reject();
+      });
+    }
+    EXPECT_TRUE(gone) << "the dialog stayed after the first " << (c.byReturn ? "Return" : "click");
+    ASSERT_TRUE(WaitFor([] { return QApplication::activeModalWidget() == nullptr && FormShowFile2->PanelText(4).empty(); },
+                        30000));
+    if (gone) {
+      EXPECT_GT(fs::file_size(pdf, ignored), 1000u) << "nothing printed into " << pdf;
+    }
   }
 }
 
