@@ -18,8 +18,11 @@
 #include <QTabWidget>
 #include <QToolBar>
 
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -98,6 +101,17 @@ void SaveViewerPdf(const fs::path& pdf) {
   ASSERT_TRUE(AnswerFileDialog(pdf)) << "no file dialog for the PDF";
   ASSERT_TRUE(WaitFor([&] { return fs::exists(pdf) && fs::file_size(pdf) > 0 && ViewerInFront(); }, 60000))
       << "no PDF written";
+}
+
+// The print dialog of the prints that follow: the printer that writes a PDF file, the file named.
+void PrintDialogNames(const fs::path& pdf) {
+  OnGui([pdf] {
+    PrintDialogSlot = [pdf](QPrinter& printer) {
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(QString::fromStdString(pdf.string()));
+      return true;
+    };
+  });
 }
 
 // The viewer's page (from 0) on the screen beside the page as the viewer drew it: the pixels of
@@ -227,6 +241,67 @@ TEST_F(RealDisplay, ThePrintDialogProposesThePdfBesideTheDocument) {
   }
 }
 
+// The files of the check below, in the program folder it prepares: the long text, its earlier
+// PDF file, and the mark the printing check leaves once the print tells its sheets.
+fs::path SignalledText(const fs::path& home) { return home / "signalled.txt"; }
+fs::path SignalledPdf(const fs::path& home) { return home / "signalled.pdf"; }
+fs::path PrintingMark(const fs::path& home) { return home / "printing"; }
+
+// Run by the check below in a start of its own: the editor's "Печать" of a long text into its
+// earlier PDF file; once the print tells its sheets the check leaves its mark and waits for the
+// program to end (the check below sends it a signal).
+TEST_F(EndsItself, TheEditorPrintsUntilASignalEndsTheProgram) {
+  OpenInEditor(SignalledText(g_home));
+  if (HasFatalFailure()) return;
+  const fs::path pdf = SignalledPdf(g_home);
+  PrintDialogNames(pdf);
+  ChooseEditorPrint();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(WaitFor([] { return FormShowFile2->PanelText(4).find("; Печать страницы: ") != std::string::npos; }, 30000))
+      << "the print tells no sheets";
+  ASSERT_TRUE(WriteBytes(PrintingMark(g_home), ""));
+  for (int waited = 0; waited < 60000 && !g_programEnded; waited += 100) Pause(100);
+  EXPECT_TRUE(g_programEnded) << "no signal ended the program";
+}
+
+// The system's SIGTERM (a logout, a kill) sent to the program while the editor prints, in a start
+// of the check above: the print stops as Esc stops it, its work file beside the earlier file goes,
+// the earlier file stays as it was, what the program says of it is on the console (nobody is
+// there to answer a box), and the program ends by that signal, its folder free.
+TEST_F(RealDisplay, ASignalStopsTheEditorsPrintAndEndsTheProgram) {
+  const fs::path home = g_home / "signalled";
+  fs::create_directories(home);
+  std::string text;
+  for (int n = 1; n <= 120000; ++n) text += Lines({"Строка " + std::to_string(n) + " отчёта о поставках"});
+  ASSERT_TRUE(WriteBytes(SignalledText(home), text));
+  const std::string earlier = "%PDF-1.4 the earlier print\n";
+  ASSERT_TRUE(WriteBytes(SignalledPdf(home), earlier));
+  const auto workFiles = [&home] {
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator(home))
+      if (entry.path().filename().string().rfind(".korvix-tmp-", 0) == 0) ++count;
+    return count;
+  };
+  int beside = -1;
+  const std::optional<int> end = RunEndingCheck(home, "TheEditorPrintsUntilASignalEndsTheProgram", 150000, [&](pid_t pid) {
+    if (!fs::exists(PrintingMark(home))) return false;
+    beside = workFiles();
+    kill(pid, SIGTERM);
+    return true;
+  });
+  ASSERT_TRUE(end.has_value()) << "the program did not end: " << EndingCheckConsole(home);
+  EXPECT_TRUE(WIFSIGNALED(*end) && WTERMSIG(*end) == SIGTERM) << *end << "\n" << EndingCheckConsole(home);
+  EXPECT_TRUE(EndingCheckPassed(home, "TheEditorPrintsUntilASignalEndsTheProgram")) << EndingCheckConsole(home);
+  EXPECT_EQ(beside, 1) << "no print's work file when the signal came";
+  EXPECT_EQ(workFiles(), 0);
+  EXPECT_EQ(Read(SignalledPdf(home)), earlier);
+  EXPECT_NE(EndingCheckConsole(home).find("korvix: " + Cp1251ToUtf8("Печать прервана PDF-файл не записан: " +
+                                                                     Cp1251Path(SignalledPdf(home)))),
+            std::string::npos)
+      << EndingCheckConsole(home);
+  EXPECT_FALSE(fs::exists(home / "Korvix.lock"));
+}
+
 // The print dialog of the editor's "Печать", its file name typed over at the keyboard: the new
 // name of a file, and the name of the file printed before (the name field offers the names of
 // the folder as they are typed); then Return, or a click on "Печать". That first Return or
@@ -320,13 +395,7 @@ TEST_F(RealDisplay, TheEditorsPrintStopsOnEscKeepingTheEarlierFile) {
       OnGui([this] { PrintDialogSlot = dialog; });
     }
   } dialogBack;
-  OnGui([pdf] {
-    PrintDialogSlot = [pdf](QPrinter& printer) {
-      printer.setOutputFormat(QPrinter::PdfFormat);
-      printer.setOutputFileName(QString::fromStdString(pdf.string()));
-      return true;
-    };
-  });
+  PrintDialogNames(pdf);
   ChooseEditorPrint();
   if (HasFatalFailure()) return;
   // The panel as the GUI reads it (WaitFor asks there), and as the check reads it.
