@@ -584,4 +584,45 @@ TEST_F(ProgramEnd, ASignalStopsTheTypesettersPdfAndAMergeRemovingTheirWorkFiles)
   }
 }
 
+// A program killed outright (SIGKILL: nothing of it runs to put its work away) while it wrote a
+// document's PDF file and while it printed into a PDF file left their work files beside the
+// document. The next program's PDF file written there takes them away, and nothing of a running
+// program's.
+TEST_F(ProgramEnd, WorkFilesAKilledProgramLeftGoWithTheNextPdfWrittenThere) {
+  // The folder's files are laid there as another program leaves them: nothing of this one has
+  // written there yet.
+  const std::string folder = ProgramDir() + "typeset/";
+  fs::create_directories(ToFsPath(folder));
+  const auto lay = [&folder](const std::string& name, const std::string& bytes) {
+    std::ofstream(ToFsPath(folder + name), std::ios::binary) << bytes;
+  };
+  std::string text;
+  for (int page = 1; page <= 3; ++page)
+    text += (page > 1 ? "[pg]\r\n" : "") + std::string("[h2]Раздел ") + std::to_string(page) + "\r\n[p]Поставки.[/p]\r\n";
+  lay("report.txt", text);
+  const pid_t killed = fork();
+  if (killed == 0) {
+    ::pause();
+    _exit(0);
+  }
+  ASSERT_GT(killed, 0);
+  ::kill(killed, SIGKILL);
+  ::waitpid(killed, nullptr, 0);
+  const std::string dead = std::to_string(killed), running = std::to_string(::getppid());
+  for (const std::string& name : {".pdf-" + dead + "-Ab12Cd", ".korvix-tmp-" + dead + "-Xy12Zq", ".pdf-" + running + "-Ab12Cd"})
+    lay(name, "%PDF-1.4 pages of a writing cut short\n");
+  SpecOpenPdfFile = [](const std::string&) {};
+  const int rc = RunProgram([&] {
+    TFormShowFile2* editor = ShowInEditor(folder + "report.txt");
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(ShowAllSpecSetPages(editor));
+    SaveAllSpecSetPagesAsPdf(folder + "report.pdf");
+    FormShowFileC->close();
+    editor->close();
+  });
+  EXPECT_FALSE(timedOut);
+  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(NamesIn(folder), (Lines{".pdf-" + running + "-Ab12Cd", "report.pdf", "report.txt"}));
+}
+
 }  // namespace
