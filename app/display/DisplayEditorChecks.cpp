@@ -610,10 +610,10 @@ TEST_F(RealDisplay, ClosingTheEditorDuringAReplacementToTheEndStopsItAndEndsTheP
   text.reserve(static_cast<size_t>(kClosedLines) * 24);
   for (int n = 1; n <= kClosedLines; ++n) text += Lines({"строка " + std::to_string(n) + " кот"});
   ASSERT_TRUE(WriteBytes(ClosedReplacementFile(home), text));
-  const std::optional<int> end = RunEndingCheck(home, "ClosingTheEditorDuringAReplacementToTheEndStopsItAndAsksFirst", 200000);
+  const std::optional<int> end = RunEndingCheck(home, "EndsItself.ClosingTheEditorDuringAReplacementToTheEndStopsItAndAsksFirst", 200000);
   ASSERT_TRUE(end.has_value()) << "the program did not end: " << EndingCheckConsole(home);
   EXPECT_TRUE(WIFEXITED(*end) && WEXITSTATUS(*end) == 0) << EndingCheckConsole(home);
-  EXPECT_TRUE(EndingCheckPassed(home, "ClosingTheEditorDuringAReplacementToTheEndStopsItAndAsksFirst"))
+  EXPECT_TRUE(EndingCheckPassed(home, "EndsItself.ClosingTheEditorDuringAReplacementToTheEndStopsItAndAsksFirst"))
       << EndingCheckConsole(home);
   EXPECT_TRUE(Read(ClosedReplacementFile(home)) == text) << "the file was changed";
   EXPECT_FALSE(fs::exists(home / "Korvix.lock"));

@@ -2,8 +2,8 @@
 // (RunKorvixProgram, configuration ED) on the main thread, in a program folder of its own; the
 // checks (DisplaySupport.h) run on a second thread beside it and end it when they are done.
 // Started by a check with KORVIX_DISPLAY_ENDING naming a program folder, it runs there only the
-// checks that end the program themselves (EndsItself.*, or the one its filter names) and leaves
-// the folder for that check; a program a signal ended ends this start by that signal, as it ends
+// checks that end the program themselves (EndsItself.*, or the one its filter names; one of
+// EndsItselfInThePageBlock starts the configuration ALL) and leaves the folder for that check; a program a signal ended ends this start by that signal, as it ends
 // the program's own.
 #include <QApplication>
 
@@ -27,9 +27,9 @@ int main(int argc, char** argv) {
   // The checks that end the program run only in a start of their own.
   std::string& filter = testing::GTEST_FLAG(filter);
   if (endsItself) {
-    if (filter.rfind("EndsItself.", 0) != 0) filter = "EndsItself.*";
+    if (filter.rfind("EndsItself", 0) != 0) filter = "EndsItself.*";
   } else {
-    filter += filter.find('-') == std::string::npos ? "-EndsItself.*" : ":EndsItself.*";
+    filter += filter.find('-') == std::string::npos ? "-EndsItself*" : ":EndsItself*";
   }
   char folder[] = "/tmp/korvix-display-XXXXXX";
   if (endsItself) {
@@ -77,8 +77,9 @@ int main(int argc, char** argv) {
     }
   });
   char name[] = "korvix";
-  char config[] = "ED";
-  char* args[] = {name, config, nullptr};
+  // The page block's checks that end the program start at the page block.
+  std::string config = endsItself && filter.rfind("EndsItselfInThePageBlock.", 0) == 0 ? "ALL" : "ED";
+  char* args[] = {name, config.data(), nullptr};
   const int rc = RunKorvixProgram(2, args);
   ended = true;
   checks.join();

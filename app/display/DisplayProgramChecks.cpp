@@ -171,10 +171,10 @@ TEST_F(RealDisplay, ClosingTheEditorWhileAMergeRunsEndsTheProgram) {
                              "exec sleep 120\n"));
   fs::permissions(gs, fs::perms::owner_all);
 
-  const std::optional<int> end = RunEndingCheck(home, "ClosingTheEditorWhileAMergeRunsEndsTheProgram", 150000);
+  const std::optional<int> end = RunEndingCheck(home, "EndsItself.ClosingTheEditorWhileAMergeRunsEndsTheProgram", 150000);
   ASSERT_TRUE(end.has_value()) << "the program did not end: " << EndingCheckConsole(home);
   EXPECT_TRUE(WIFEXITED(*end) && WEXITSTATUS(*end) == 0) << EndingCheckConsole(home);
-  EXPECT_TRUE(EndingCheckPassed(home, "ClosingTheEditorWhileAMergeRunsEndsTheProgram")) << EndingCheckConsole(home);
+  EXPECT_TRUE(EndingCheckPassed(home, "EndsItself.ClosingTheEditorWhileAMergeRunsEndsTheProgram")) << EndingCheckConsole(home);
   const std::string gsPid = Read(GhostscriptPid(home));
   ASSERT_TRUE(gsPid.ends_with('\n')) << EndingCheckConsole(home);
   EXPECT_FALSE(fs::exists("/proc/" + gsPid.substr(0, gsPid.size() - 1))) << "Ghostscript still runs";

@@ -30,6 +30,7 @@
 #include "compare/FormCompareView.h"
 #include "editor/StrucRec.h"
 #include "foundation/TextBoundary.h"
+#include "pageblock/FormComplexEdit.h"
 
 fs::path g_home;
 std::atomic<bool> g_programEnded{false};
@@ -241,11 +242,11 @@ void CloseAsTheWindowManagerDoes(unsigned long window) {
   });
 }
 
-std::optional<int> RunEndingCheck(const fs::path& home, const std::string& name, int ms,
+std::optional<int> RunEndingCheck(const fs::path& home, const std::string& check, int ms,
                                   const std::function<bool(pid_t)>& during) {
   // This program, started again over that folder, runs that check only.
   const std::string checks = fs::read_symlink("/proc/self/exe").string();
-  const std::string filter = "--gtest_filter=EndsItself." + name;
+  const std::string filter = "--gtest_filter=" + check;
   const fs::path console = home / "checks.txt";
   const pid_t child = fork();
   if (child < 0) return std::nullopt;
@@ -271,6 +272,10 @@ std::optional<int> RunEndingCheck(const fs::path& home, const std::string& name,
 
 std::string EndingCheckConsole(const fs::path& home) { return Read(home / "checks.txt"); }
 
-bool EndingCheckPassed(const fs::path& home, const std::string& name) {
-  return EndingCheckConsole(home).find("[       OK ] EndsItself." + name) != std::string::npos;
+bool EndingCheckPassed(const fs::path& home, const std::string& check) {
+  return EndingCheckConsole(home).find("[       OK ] " + check) != std::string::npos;
+}
+
+void EndsItselfInThePageBlock::SetUp() {
+  ASSERT_TRUE(WaitFor([] { return FormComplexEdit && FormComplexEdit->isVisible(); })) << "the page block did not open";
 }

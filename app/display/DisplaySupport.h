@@ -138,15 +138,17 @@ std::optional<int> EndedStatus(pid_t pid, int ms);
 // sent to the window's program, in the X server's queue for it once this returns.
 void CloseAsTheWindowManagerDoes(unsigned long window);
 
-// Runs the check EndsItself.<name> in a start of the checks of its own (DisplayMain.cpp) over the
-// program folder home, which the caller prepared; its console goes to home/checks.txt. While it
-// runs, during (when given) is asked every 100 ms with its process number until it answers true.
-// The start's status once it has ended; none when it did not end within the time (it is killed).
-std::optional<int> RunEndingCheck(const fs::path& home, const std::string& name, int ms,
+// Runs the check <suite>.<name> of a suite that ends the program (EndsItself, or
+// EndsItselfInThePageBlock for the configuration ALL) in a start of the checks of its own
+// (DisplayMain.cpp) over the program folder home, which the caller prepared; its console goes to
+// home/checks.txt. While it runs, during (when given) is asked every 100 ms with its process
+// number until it answers true. The start's status once it has ended; none when it did not end
+// within the time (it is killed).
+std::optional<int> RunEndingCheck(const fs::path& home, const std::string& check, int ms,
                                   const std::function<bool(pid_t)>& during = {});
 // The console of that start, and whether it says the check passed.
 std::string EndingCheckConsole(const fs::path& home);
-bool EndingCheckPassed(const fs::path& home, const std::string& name);
+bool EndingCheckPassed(const fs::path& home, const std::string& check);
 
 // Each check starts at the editor with nothing over it: a window left by a failed check is
 // closed and a comparison it left is ended.
@@ -156,5 +158,10 @@ class RealDisplay : public ::testing::Test {
 };
 
 // The checks that end the program run in a start of the checks of their own (DisplayMain.cpp,
-// RunEndingCheck).
+// RunEndingCheck); those of the page block in one with the configuration ALL, which starts at the
+// page block as the main window.
 class EndsItself : public RealDisplay {};
+class EndsItselfInThePageBlock : public ::testing::Test {
+ protected:
+  void SetUp() override;
+};

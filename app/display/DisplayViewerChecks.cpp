@@ -283,7 +283,7 @@ TEST_F(RealDisplay, ASignalStopsTheEditorsPrintAndEndsTheProgram) {
     return count;
   };
   int beside = -1;
-  const std::optional<int> end = RunEndingCheck(home, "TheEditorPrintsUntilASignalEndsTheProgram", 150000, [&](pid_t pid) {
+  const std::optional<int> end = RunEndingCheck(home, "EndsItself.TheEditorPrintsUntilASignalEndsTheProgram", 150000, [&](pid_t pid) {
     if (!fs::exists(PrintingMark(home))) return false;
     beside = workFiles();
     kill(pid, SIGTERM);
@@ -291,7 +291,7 @@ TEST_F(RealDisplay, ASignalStopsTheEditorsPrintAndEndsTheProgram) {
   });
   ASSERT_TRUE(end.has_value()) << "the program did not end: " << EndingCheckConsole(home);
   EXPECT_TRUE(WIFSIGNALED(*end) && WTERMSIG(*end) == SIGTERM) << *end << "\n" << EndingCheckConsole(home);
-  EXPECT_TRUE(EndingCheckPassed(home, "TheEditorPrintsUntilASignalEndsTheProgram")) << EndingCheckConsole(home);
+  EXPECT_TRUE(EndingCheckPassed(home, "EndsItself.TheEditorPrintsUntilASignalEndsTheProgram")) << EndingCheckConsole(home);
   EXPECT_EQ(beside, 1) << "no print's work file when the signal came";
   EXPECT_EQ(workFiles(), 0);
   EXPECT_EQ(Read(SignalledPdf(home)), earlier);
