@@ -619,6 +619,50 @@ TEST_F(RealDisplay, ClosingTheEditorDuringAReplacementToTheEndStopsItAndEndsTheP
   EXPECT_FALSE(fs::exists(home / "Korvix.lock"));
 }
 
+// The two long files of the check below, in the program folder it prepares.
+fs::path ClosedComparisonFile(const fs::path& home, int n) { return home / ("compared" + std::to_string(n) + ".txt"); }
+
+// Run by the check below in a start of its own: "Сравнить построчно ..." of two long files
+// started with "OK" in the comparison dialog, and the editor's window closed by the window
+// manager while it compares, the dialog standing over it. The comparison stops as Esc stops it;
+// every box that follows is answered as it offers, and the program ends.
+TEST_F(EndsItself, ClosingTheEditorDuringAComparisonByLinesStopsIt) {
+  Later([] { FormShowFile2->findChild<QAction*>(QStringLiteral("hmComp_1"))->trigger(); });
+  ASSERT_TRUE(Answer<TFormMatchFiles>([](TFormMatchFiles* d) {
+    d->edInpfil1->setText(QString::fromStdString(ClosedComparisonFile(g_home, 1).string()));
+    d->edInpfil2->setText(QString::fromStdString(ClosedComparisonFile(g_home, 2).string()));
+  })) << "no comparison dialog";
+  Pause(300);
+  ASSERT_TRUE(ClickAt(OnGui([] { return GlobalRect(Modal<TFormMatchFiles>()->bbOK); })));
+  ASSERT_TRUE(WaitFor([] { return Modal<TFormMatchFiles>() && Modal<TFormMatchFiles>()->ggProg->isVisible(); }, 10000))
+      << "the comparison did not start";
+  Pause(200);
+  CloseAsTheWindowManagerDoes(OnGui([] { return static_cast<unsigned long>(FormShowFile2->winId()); }));
+  AnswerBoxesUntilTheProgramEnds(60000);
+  EXPECT_TRUE(g_programEnded) << "the program went on after its main window closed";
+}
+
+// The check above, in a start of its own over two long files that differ: the window manager's
+// close of the editor, which the comparison dialog blocks, stops the comparison and ends the
+// program.
+TEST_F(RealDisplay, ClosingTheEditorDuringAComparisonByLinesStopsItAndEndsTheProgram) {
+  const fs::path home = g_home / "closedcomparison";
+  fs::create_directories(home);
+  for (int n = 1; n <= 2; ++n) {
+    std::string text;
+    text.reserve(48u << 20);
+    for (int line = 1; text.size() < (48u << 20); ++line)
+      text += Lines({"строка " + std::to_string(line % 97 == 0 ? line * n : line) + " сравнения двух больших файлов"});
+    ASSERT_TRUE(WriteBytes(ClosedComparisonFile(home, n), text));
+  }
+  const std::string check = "EndsItself.ClosingTheEditorDuringAComparisonByLinesStopsIt";
+  const std::optional<int> end = RunEndingCheck(home, check, 240000);
+  ASSERT_TRUE(end.has_value()) << "the program did not end: " << EndingCheckConsole(home);
+  EXPECT_TRUE(WIFEXITED(*end) && WEXITSTATUS(*end) == 0) << EndingCheckConsole(home);
+  EXPECT_TRUE(EndingCheckPassed(home, check)) << EndingCheckConsole(home);
+  EXPECT_FALSE(fs::exists(home / "Korvix.lock"));
+}
+
 // A file changed in the editor: "Сравнить пофрагментно ..." left with "Выйти", and a comparison
 // by lines left with Esc, "Нет" each time to writing the file first. Afterwards the editor's
 // status shows the file again as before (its character's code, the caret's place, "Модиф."),

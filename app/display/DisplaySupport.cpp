@@ -270,6 +270,23 @@ std::optional<int> RunEndingCheck(const fs::path& home, const std::string& check
   return std::nullopt;
 }
 
+std::vector<std::string> AnswerBoxesUntilTheProgramEnds(int ms) {
+  std::vector<std::string> told;
+  for (int waited = 0; waited < ms && !g_programEnded; waited += 100) {
+    const std::string text = OnGui([] {
+      QMessageBox* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || !box->isVisible()) return std::string();
+      const std::string t = box->text().toStdString();
+      if (QAbstractButton* no = box->button(QMessageBox::No)) no->click();
+      else if (QAbstractButton* ok = box->defaultButton() ? box->defaultButton() : box->buttons().value(0)) ok->click();
+      return t;
+    });
+    if (!text.empty()) told.push_back(text);
+    Pause(100);
+  }
+  return told;
+}
+
 std::string EndingCheckConsole(const fs::path& home) { return Read(home / "checks.txt"); }
 
 bool EndingCheckPassed(const fs::path& home, const std::string& check) {

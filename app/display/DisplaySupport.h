@@ -146,6 +146,10 @@ void CloseAsTheWindowManagerDoes(unsigned long window);
 // within the time (it is killed).
 std::optional<int> RunEndingCheck(const fs::path& home, const std::string& check, int ms,
                                   const std::function<bool(pid_t)>& during = {});
+// In such a start: every box the program shows until it ends answered "Нет" where it offers
+// that, else with its default button (or its first); their texts. g_programEnded tells whether
+// the program ended within the time.
+std::vector<std::string> AnswerBoxesUntilTheProgramEnds(int ms);
 // The console of that start, and whether it says the check passed.
 std::string EndingCheckConsole(const fs::path& home);
 bool EndingCheckPassed(const fs::path& home, const std::string& check);

@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
 
@@ -299,6 +300,60 @@ TEST_F(RealDisplay, ASignalStopsTheEditorsPrintAndEndsTheProgram) {
                                                                      Cp1251Path(SignalledPdf(home)))),
             std::string::npos)
       << EndingCheckConsole(home);
+  EXPECT_FALSE(fs::exists(home / "Korvix.lock"));
+}
+
+// The files of the check below, in the program folder it prepares: the long document and its
+// earlier PDF file.
+fs::path ClosedDocument(const fs::path& home) { return home / "closed.txt"; }
+fs::path ClosedDocumentPdf(const fs::path& home) { return home / "closed.pdf"; }
+
+// Run by the check below in a start of its own: a long document typeset from the editor's menu,
+// the viewer's "PDF-файл" over the earlier PDF file, and the editor's window closed by the window
+// manager while the pages are written, the modal viewer standing over it. The writing stops as
+// Esc stops it and says so, the viewer closes, and the program ends.
+TEST_F(EndsItself, ClosingTheEditorWhileTheViewerWritesAPdfStopsTheWriting) {
+  OpenInEditor(ClosedDocument(g_home));
+  TypesetFromTheMenu();
+  if (HasFatalFailure()) return;
+  Later([] { FormShowFileC->tbSaveClick(); });
+  ASSERT_TRUE(Answer<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); }))
+      << "no question about all pages";
+  ASSERT_TRUE(AnswerFileDialog(ClosedDocumentPdf(g_home))) << "no file dialog for the PDF";
+  // The earlier file is replaced.
+  ASSERT_TRUE(Answer<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); }))
+      << "no question about the earlier file";
+  ASSERT_TRUE(WaitFor([] { return FromQt(FormShowFileC->sbMesg->currentMessage()).find("Генерация PDF страницы") != std::string::npos; },
+                      30000))
+      << "the pages are not being written";
+  CloseAsTheWindowManagerDoes(OnGui([] { return static_cast<unsigned long>(FormShowFile2->winId()); }));
+  if (!WaitFor([] { return Modal<QMessageBox>() != nullptr && Modal<QMessageBox>()->isVisible(); }, 30000)) {
+    KeepPicture("closedpdfnobox");
+    FAIL() << "no box after the close";
+  }
+  const std::string told = AnswerMessage();
+  EXPECT_NE(told.find(Cp1251ToUtf8("Процесс генерации прерван")), std::string::npos) << told;
+  for (int waited = 0; waited < 30000 && !g_programEnded; waited += 100) Pause(100);
+  EXPECT_TRUE(g_programEnded) << "the program went on after its main window closed";
+}
+
+// The check above, in a start of its own: the window manager's close of the editor, which the
+// modal viewer blocks, stops the viewer's PDF of a long document and ends the program; the
+// earlier PDF file stays as it was, and no work file is left beside it.
+TEST_F(RealDisplay, ClosingTheEditorWhileTheViewerWritesAPdfStopsItAndEndsTheProgram) {
+  const fs::path home = g_home / "closedpdf";
+  fs::create_directories(home);
+  ASSERT_TRUE(WriteBytes(ClosedDocument(home), ParagraphsDocument("Длинный документ", 6000)));
+  const std::string earlier = "%PDF-1.4 the earlier document\n";
+  ASSERT_TRUE(WriteBytes(ClosedDocumentPdf(home), earlier));
+  const std::string check = "EndsItself.ClosingTheEditorWhileTheViewerWritesAPdfStopsTheWriting";
+  const std::optional<int> end = RunEndingCheck(home, check, 240000);
+  ASSERT_TRUE(end.has_value()) << "the program did not end: " << EndingCheckConsole(home);
+  EXPECT_TRUE(WIFEXITED(*end) && WEXITSTATUS(*end) == 0) << EndingCheckConsole(home);
+  EXPECT_TRUE(EndingCheckPassed(home, check)) << EndingCheckConsole(home);
+  EXPECT_EQ(Read(ClosedDocumentPdf(home)), earlier);
+  for (const auto& entry : fs::directory_iterator(home))
+    EXPECT_NE(entry.path().filename().string().rfind(".pdf-", 0), 0u) << "a work file is left: " << entry.path();
   EXPECT_FALSE(fs::exists(home / "Korvix.lock"));
 }
 

@@ -669,19 +669,7 @@ TEST_F(EndsItselfInThePageBlock, ClosingThePageBlockDuringARunForAllFilesStopsTh
       << "the run did not go on";
   Pause(300);
   CloseAsTheWindowManagerDoes(OnGui([] { return static_cast<unsigned long>(FormComplexEdit->winId()); }));
-  std::vector<std::string> told;
-  for (int waited = 0; waited < 60000 && !g_programEnded; waited += 100) {
-    const std::string text = OnGui([] {
-      QMessageBox* box = Modal<QMessageBox>();
-      if (!box || !box->isVisible()) return std::string();
-      const std::string t = box->text().toStdString();
-      if (QAbstractButton* no = box->button(QMessageBox::No)) no->click();
-      else if (QAbstractButton* ok = box->defaultButton() ? box->defaultButton() : box->buttons().value(0)) ok->click();
-      return t;
-    });
-    if (!text.empty()) told.push_back(text);
-    Pause(100);
-  }
+  const std::vector<std::string> told = AnswerBoxesUntilTheProgramEnds(60000);
   EXPECT_TRUE(g_programEnded) << "the program went on after its main window closed";
   for (const std::string& t : told) EXPECT_EQ(t.find("Esc"), std::string::npos) << t;
 }
