@@ -14,6 +14,7 @@
 #include <QtGui/qguiapplication_platform.h>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <utility>

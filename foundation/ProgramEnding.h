@@ -13,7 +13,7 @@ class QWidget;
 void LetEventsThroughAtWork();
 // A job is letting events through below the current one.
 bool WorkAtHand();
-// Work is at hand while one lives: what LetEventsThroughAtWork lets through, or what a tests'
+// Work is at hand while one lives: what LetEventsThroughAtWork lets through, or what a test's
 // port does in the place of those events.
 class TEventsAtWork {
  public:
@@ -23,8 +23,9 @@ class TEventsAtWork {
   TEventsAtWork& operator=(const TEventsAtWork&) = delete;
 };
 
-// Watches the main window and the end signals from the main loop's start (WatchProgramEnd) to
-// its end (EndWatching, which gives the signals their usual actions back).
+// Watches the main window and the end signals from the main loop's start (WatchProgramEnd) until
+// the windows left after it are freed (EndWatching, which gives the signals their usual actions
+// back).
 void WatchProgramEnd(QWidget* main);
 void EndWatching();
 // The signal that ended the program, 0 when none did: main() raises it again once all is put away,

@@ -177,10 +177,6 @@ void ShowMessageBox(MsgKind kind, const QString& t, const QString& c) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 // A signal ends the program: nobody is there to read a box or answer a question. A message goes
 // to the console, a question takes its default.
 bool NobodyAsked() { return ProgramEndRequested() == TProgramEnd::Signal; }
