@@ -24,6 +24,7 @@
 #include "foundation/TextBoundary.h"
 #include "foundation/Translate.h"
 #include "foundation/ModalResult.h"
+#include "foundation/RunStop.h"
 #include "foundation/WindowPlacement.h"
 #include "foundation/WindowSlots.h"
 #include "foundation/SharedState.h"
@@ -49,6 +50,7 @@
 #include "pageblock/ArchiveWork.h"
 #include "pageblock/FormScriptGauge.h"
 #include "pageblock/FormShowTask.h"
+#include "pageblock/PageRun.h"
 #include "pageblock/SelfTest.h"
 #include "pageblock/ScriptRun.h"
 #include "typeset/FormDesignListPrint.h"
@@ -327,6 +329,8 @@ void RegisterKorvixParts() {
   RegisterDebugTraceWindows();
   // Runs started from a page wait in the run-step dialog.
   RegisterStepDialog();
+  // The main window closed while a run or a script works: they tell that close.
+  StopRunByClose = StopWorkByClose;
   // A script given on the command line shows its progress in the script progress window.
   RegisterScriptProgressWindow();
   // The script button's window hands its replays to the page block, and so does the self-test.

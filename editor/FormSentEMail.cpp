@@ -27,6 +27,7 @@
 #include "foundation/HintHandler.h"
 #include "foundation/IniFile.h"
 #include "foundation/Messages.h"
+#include "foundation/ProgramEnding.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
@@ -196,7 +197,7 @@ void TFormSentEMail::bbSentClick() {
   Ui().ResetEsc();
   TMailSendOptions options;
   options.Cancelled = [this] {
-    QCoreApplication::processEvents();  // the window's own events, its closing among them
+    LetEventsThroughAtWork();  // the window's own events, its closing among them
     return Ui().EscPressed() || SendStopped;
   };
   Sending = true;

@@ -26,6 +26,7 @@
 #include "foundation/IniFile.h"
 #include "foundation/Messages.h"
 #include "foundation/ModalResult.h"
+#include "foundation/ProgramEnding.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/ProgramWorkFiles.h"
 #include "foundation/SharedState.h"
@@ -326,7 +327,7 @@ bool TFormShowFile2::CloseAllFiles() {
   bool released = false;
   OpenFileCount = CountOpenFileTabs();
   while (OpenFileCount != 0 && !released) {
-    QCoreApplication::processEvents();
+    LetEventsThroughAtWork();
     if (EscPressed) {
       EscPressed = false;
       // Yes closes the window: the closing goes on with the files left.

@@ -94,7 +94,11 @@ void EnsureEditRec() {
 
 bool EditStopRequested() {
   if (!EDR) return false;
-  if (Ui().EscPressed()) EDR->StopRequested = true;
+  const bool esc = Ui().EscPressed();
+  // The events let through may have freed the record (a window's close that frees what its work
+  // holds): the work stops.
+  if (!EDR) return true;
+  if (esc) EDR->StopRequested = true;
   return EDR->StopRequested;
 }
 

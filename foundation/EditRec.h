@@ -368,7 +368,8 @@ void FreeEditRec();
 // stop flag during a long operation without ending a run that is in progress.
 void EnsureEditRec();
 // Lets pending window events through; Esc sets StopRequested. True when the record's stop flag
-// is set (a long operation then stops and reports the stop). False without a record.
+// is set (a long operation then stops and reports the stop), or when the events let through
+// freed the record. False without a record.
 bool EditStopRequested();
 // Makes the record ready for the next input file.
 void ResetEditFileState();

@@ -85,7 +85,8 @@ struct TTempStem {
   const char* stem;
   bool runTag;
 };
-constexpr TTempStem kTempStems[] = {{".ququ-", true}, {".ququ-", false}, {".korvix-tmp-", false}, {".korvix-copy-", false}};
+constexpr TTempStem kTempStems[] = {{".ququ-", true},         {".ququ-", false}, {".korvix-tmp-", false},
+                                    {".korvix-copy-", false}, {".pdf-", false}};
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }

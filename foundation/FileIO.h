@@ -11,9 +11,9 @@ bool ReadWholeFile(const std::string& path, std::string& bytes);
 // errno telling why (ENOSPC, EFBIG, EACCES ...).
 bool WriteFileAtomic(const std::string& path, const std::string& bytes);
 // The program's temporary files beside a user's files (the run's work files ".ququ-" + tag, the
-// temporaries of safe writes and copies) are named stem + the id of the process that made them
-// + "-" + a part unique to it, so that a later start can tell the ones left by a process that was
-// killed and clean them up. A run's kept result (its work file name + "-" + n) is no temporary.
+// temporaries of safe writes and copies, the typesetter's PDF ".pdf-") are named stem + the id
+// of the process that made them + "-" + a part unique to it, so that a later start can tell the
+// ones left by a process that was killed and clean them up. A run's kept result (its work file name + "-" + n) is no temporary.
 std::string TempNamePrefix(const std::string& stem);
 // The name is one of those temporaries; pid is the process that made it.
 bool IsProgramTempName(const std::string& name, long& pid);

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "foundation/FileUtils.h"
+#include "foundation/ProgramEnding.h"
 #include "foundation/QtUiPort.h"
 #include "foundation/RunStop.h"
 #include "foundation/SharedState.h"
@@ -184,13 +185,13 @@ void TFileProgressWindow::Tick(bool force) {
     form_->ShowState(state_);
     form_->show();
     shown_.start();
-    QApplication::processEvents();
+    LetEventsThroughAtWork();
     return;
   }
   if (!force && shown_.elapsed() < RepaintEveryMs) return;
   shown_.start();
   form_->ShowState(state_);
-  QApplication::processEvents();
+  LetEventsThroughAtWork();
 }
 
 std::unique_ptr<FileProgressSink> MakeFileProgressWindow() {

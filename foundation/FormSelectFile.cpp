@@ -26,6 +26,7 @@
 #include "foundation/FormShowFile1.h"
 #include "foundation/Messages.h"
 #include "foundation/ModalResult.h"
+#include "foundation/ProgramEnding.h"
 #include "foundation/RunStop.h"
 #include "foundation/SharedState.h"
 #include "foundation/ShellFileOperation.h"
@@ -369,7 +370,7 @@ void TFormSelectFile::bbClearDirClick() {
                                TranslateStr("в каталоге ") + WithSlash(dir_) + TranslateStr("  ?");
   if (Ui().Ask(question, "Korvix", BtnYes | BtnNo, UiAnswer::No) != UiAnswer::Yes) return;
   sbMesg->showMessage(ToQt(TranslateStr("Идет процесс удаления файлов ...")));
-  QApplication::processEvents();
+  LetEventsThroughAtWork();
   if (DeleteFilesInTree(WithSlash(dir_), name, 1, true) != FileOpResult::Done) {
     ShowMsg(TranslateStr("Не удалось очистить каталог") + "\r\n" + dir_, 1);
     sbMesg->clearMessage();
@@ -404,7 +405,7 @@ void TFormSelectFile::bbDeleteDirClick() {
       TranslateStr("Удалить каталог ") + "\r\n" + WithSlash(dir_) + TranslateStr("  ?");
   if (Ui().Ask(question, "Korvix", BtnYes | BtnNo, UiAnswer::No) != UiAnswer::Yes) return;
   sbMesg->showMessage(ToQt(TranslateStr("Идет процесс удаления каталога ...")));
-  QApplication::processEvents();
+  LetEventsThroughAtWork();
   const std::string dir = dir_;
   const bool ok = dir != "/" && ShellFileOperation(ShellDelete, dir, "", false, true);
   if (!ok) {

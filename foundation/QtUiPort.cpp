@@ -20,6 +20,8 @@
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
 #include "foundation/FormQueryInfo.h"
+#include "foundation/ProgramEnding.h"
+#include "foundation/RunStop.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/Translate.h"
@@ -175,19 +177,26 @@ void ShowMessageBox(MsgKind kind, const QString& t, const QString& c) {
   }
 }
 
+// A signal ends the program: nobody is there to read a box or answer a question. A message goes
+// to the console, a question takes its default.
+bool NobodyAsked() { return ProgramEndRequested() == TProgramEnd::Signal; }
+
 }  // namespace
 
 void QtUiPort::Message(MsgKind kind, const std::string& text, const std::string& caption) {
-  ShowMessageBox(kind, ToQt(text), BoxTitle(caption));
+  if (NobodyAsked()) SayOnConsole(Cp1251ToUtf8(text));
+  else ShowMessageBox(kind, ToQt(text), BoxTitle(caption));
 }
 
 void QtUiPort::MessageUtf8(MsgKind kind, const std::string& utf8, const std::string& caption) {
-  ShowMessageBox(kind, QString::fromUtf8(utf8), BoxTitle(caption));
+  if (NobodyAsked()) SayOnConsole(utf8);
+  else ShowMessageBox(kind, QString::fromUtf8(utf8), BoxTitle(caption));
 }
 
 void QtUiPort::Beep() { QApplication::beep(); }
 
 UiAnswer QtUiPort::Ask(const std::string& text, const std::string& caption, unsigned buttons, UiAnswer def) {
+  if (NobodyAsked()) return def;
   struct Map {
     unsigned bit;
     QMessageBox::StandardButton qt;
@@ -312,11 +321,12 @@ void QtUiPort::Status(const std::string& text) {
   if (statusSink) statusSink(text);
 }
 
-void QtUiPort::ProcessEvents() { QApplication::processEvents(); }
+void QtUiPort::ProcessEvents() { LetEventsThroughAtWork(); }
 
 bool QtUiPort::EscPressed() {
-  QApplication::processEvents();
-  return esc_;
+  LetEventsThroughAtWork();
+  // The program's end asked for stops the work as Esc does.
+  return esc_ || ProgramEndRequested() != TProgramEnd::None;
 }
 
 void QtUiPort::ResetEsc() { esc_ = false; }

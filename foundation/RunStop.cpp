@@ -2,6 +2,7 @@
 
 #include "foundation/EditRec.h"
 #include "foundation/SharedState.h"
+#include "foundation/StartState.h"
 #include "foundation/UiPort.h"
 
 void EnsureRunRecord() { EnsureEditRec(); }
@@ -23,3 +24,22 @@ void ForgetEsc() {
   Ui().ResetEsc();
   EscPressed = false;
 }
+
+namespace {
+
+TProgramEnd ProgramEnd = TProgramEnd::None;
+
+}  // namespace
+
+void (*StopRunByClose)() = nullptr;
+const TKeptStartState kKeptForTests(ProgramEnd, StopRunByClose);
+
+void RequestProgramEnd(TProgramEnd cause) {
+  if (cause == TProgramEnd::None || ProgramEnd == TProgramEnd::Signal) return;
+  ProgramEnd = cause;
+  if (cause == TProgramEnd::WindowClosed && StopRunByClose) StopRunByClose();
+}
+
+TProgramEnd ProgramEndRequested() { return ProgramEnd; }
+
+void ForgetProgramEnd() { ProgramEnd = TProgramEnd::None; }

@@ -16,3 +16,19 @@ bool CheckRunStop();
 // heard before a run begins, or kept after the run it stopped, is forgotten, so that it stops no
 // later run, whichever window it was pressed in.
 void ForgetEsc();
+
+// The program's end asked for while it works: its main window closed while a long job ran, or a
+// signal (SIGTERM, SIGINT, SIGHUP). From then on every Esc check of the UI port reports Esc, and
+// no Esc is used up, so the job at hand and every one its stop leads to stop as Esc stops them.
+enum class TProgramEnd {
+  None,
+  WindowClosed,  // the main window's close waits for the job at hand to stop
+  Signal,        // nobody is there to answer: messages go to the console, questions take defaults
+};
+void RequestProgramEnd(TProgramEnd cause);
+TProgramEnd ProgramEndRequested();
+// The close was refused after all (a question answered "Отмена"): the program goes on.
+void ForgetProgramEnd();
+// How a run of the page block and its script stop and tell a stop by a window's close (the page
+// block registers it); the program's end by the main window's close calls it.
+extern void (*StopRunByClose)();

@@ -35,6 +35,7 @@
 #include "foundation/FormULogoEd.h"
 #include "foundation/HelpViewer.h"
 #include "foundation/IniFile.h"
+#include "foundation/ProgramEnding.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/QtLanguage.h"
 #include "foundation/SharedState.h"
@@ -554,10 +555,15 @@ int RunKorvix(QApplication& app, int argc, char** argv) {
     if (main) {
       if (secondStarts) secondStarts->SetMainWindow(main);
       // Once the main window has gone and the call that freed it has returned.
-      QObject::connect(main, &QObject::destroyed, qApp,
-                       [] { QMetaObject::invokeMethod(qApp, EndWithTheMainWindow, Qt::QueuedConnection); });
+      const QMetaObject::Connection endWithMain = QObject::connect(
+          main, &QObject::destroyed, qApp,
+          [] { QMetaObject::invokeMethod(qApp, EndWithTheMainWindow, Qt::QueuedConnection); });
       ArmTestQuit();
+      // Its close while a job runs, and a signal, stop the job first (ProgramEnding.h).
+      WatchProgramEnd(main);
       rc = app.exec();
+      // A main window still there when the loop has ended (a signal ended it) is freed below.
+      QObject::disconnect(endWithMain);
       if (ScriptParams && rc == 0) rc = CommandLineScriptStatus;
     }
   }
@@ -567,10 +573,14 @@ int RunKorvix(QApplication& app, int argc, char** argv) {
     if (errorInBox) Ui().Message(MsgKind::Error, CommandLineMessage(check), "Korvix");
     rc = 2;
   }
-  // Windows left over are freed before the shared state they use.
+  // Windows left over (a signal ends the loop with every window there) are freed before the
+  // shared state they use; only those without a parent: the others go with the window that owns
+  // them, which frees their actions in its own order.
   QList<QPointer<QWidget>> left;
-  for (QWidget* w : QApplication::topLevelWidgets()) left.append(w);
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (!w->parentWidget()) left.append(w);
   for (const QPointer<QWidget>& w : left) delete w.data();
+  EndWatching();
   secondStarts.reset();
   ReleaseInstanceLock();
   ReleaseSharedState();

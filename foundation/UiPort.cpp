@@ -6,6 +6,7 @@
 #include "foundation/FileIO.h"
 #include "foundation/Messages.h"
 #include "foundation/NameForMessage.h"
+#include "foundation/RunStop.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/Translate.h"
 
@@ -189,7 +190,8 @@ void QueuedUiPort::Status(const std::string& text) { Record("status", 0, text, {
 bool QueuedUiPort::EscPressed() {
   ++escChecks;
   if (escAfter >= 0 && escChecks >= escAfter) escLatched_ = true;
-  return escLatched_;
+  // The program's end asked for stops the work as Esc does.
+  return escLatched_ || ProgramEndRequested() != TProgramEnd::None;
 }
 
 void QueuedUiPort::ResetEsc() {
@@ -256,24 +258,19 @@ const char* AnswerName(UiAnswer a) {
 UnattendedUiPort::UnattendedUiPort(std::unique_ptr<UiPort> inner)
     : inner_(std::move(inner)), queued_(dynamic_cast<QueuedUiPort*>(inner_.get())) {}
 
-namespace {
-
-// A message on the console: one line, its line breaks blanks.
-void ConsoleMessage(std::string utf8) {
+void SayOnConsole(std::string utf8) {
   for (size_t p = utf8.find("\r\n"); p != std::string::npos; p = utf8.find("\r\n", p)) utf8.replace(p, 2, " ");
   std::fprintf(stderr, "korvix: %s\n", utf8.c_str());
 }
 
-}  // namespace
-
 void UnattendedUiPort::Message(MsgKind kind, const std::string& text, const std::string& caption) {
   if (queued_) queued_->Message(kind, text, caption);
-  else ConsoleMessage(Cp1251ToUtf8(text));
+  else SayOnConsole(Cp1251ToUtf8(text));
 }
 
 void UnattendedUiPort::MessageUtf8(MsgKind kind, const std::string& utf8, const std::string& caption) {
   if (queued_) queued_->MessageUtf8(kind, utf8, caption);
-  else ConsoleMessage(utf8);
+  else SayOnConsole(utf8);
 }
 
 UiAnswer UnattendedUiPort::Ask(const std::string& text, const std::string& caption, unsigned buttons, UiAnswer def) {

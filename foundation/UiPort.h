@@ -123,6 +123,10 @@ std::vector<std::string> TypeExtensions(const std::string& filter, const std::st
 std::string WithDefaultExtension(const std::string& path, const std::string& extension,
                                  const std::string& filter = std::string());
 
+// A message written on the console as the program writes one there: "korvix: " and the text
+// (UTF-8) on one line, its line breaks blanks.
+void SayOnConsole(std::string utf8);
+
 // The port in force. Before any is set, a queued port with default answers is used.
 UiPort& Ui();
 // Installs a port and returns the previous one.

@@ -50,6 +50,7 @@
 #include "foundation/InputHelpers.h"
 #include "foundation/Messages.h"
 #include "foundation/ModalResult.h"
+#include "foundation/ProgramEnding.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/ProgramWorkFiles.h"
 #include "foundation/SharedState.h"
@@ -861,12 +862,11 @@ void TFormComplexEdit::DeleteComboTemplate(const std::string& name) {
 // ---- Closing ----
 
 bool TFormComplexEdit::FormCloseQuery() {
-  // A step of a run or a script is working (the close came through its event pumping): the run
-  // record it works on cannot be freed under it. The work stops as Esc stops it, told as the
-  // window's close; the window stays.
-  if (EditRunActive() || ScriptRunning) {
-    if (EDR) EDR->StopRequested = EDR->StopByClose = true;
-    if (ScriptRunning) ScriptStopRequest = ScriptStoppedByClose = true;
+  // A step of a run or a script is working, or a list build (the close came through its event
+  // pumping): the run record it works on cannot be freed under it. The work stops as Esc stops
+  // it, a run told as the window's close; the window stays.
+  if (EditRunActive() || ScriptRunning || WorkAtHand()) {
+    StopWorkByClose();
     return false;
   }
   std::string target;

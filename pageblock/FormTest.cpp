@@ -15,6 +15,7 @@
 #include "foundation/ControlKeys.h"
 #include "foundation/FormBuild.h"
 #include "foundation/ModalResult.h"
+#include "foundation/ProgramEnding.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/Translate.h"
@@ -137,7 +138,7 @@ TFormTest::TFormTest(QWidget* parent) : QDialog(parent) {
 
   report_.Status = [this](const std::string& text) {
     sbMesg->showMessage(ToQt(text));
-    QCoreApplication::processEvents();
+    LetEventsThroughAtWork();
   };
   report_.ShowContextPage = [] { ActivateComplexEditTab(0); };
 

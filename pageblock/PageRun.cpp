@@ -633,6 +633,11 @@ void StopWaitingRun(bool byEsc) {
   if (!byEsc && EDR) EDR->StoppedByEsc = false;
 }
 
+void StopWorkByClose() {
+  if (EDR) EDR->StopRequested = EDR->StopByClose = true;
+  if (ScriptRunning) ScriptStopRequest = ScriptStoppedByClose = true;
+}
+
 void TellRunStop(const TPageRunHost& host) {
   if (!EDR) return;
   if (!EDR->StopError.empty()) {

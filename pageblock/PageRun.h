@@ -133,6 +133,11 @@ bool StartPageRun(const TPageSnapshot& page, const TPageRunHost& host);
 // byEsc false: no Esc of the user stopped it (its caller did), and nobody is told of an Esc.
 void StopWaitingRun(bool byEsc = true);
 
+// A window's close came while a run or a script works (through its event pumping), or while
+// another work of the page block does (a list build): the work stops as Esc stops it, and a run
+// and its script tell the window's close, never an Esc.
+void StopWorkByClose();
+
 // Under a replayed script, a run that waits for a decision gets the codes of its command
 // (RunAnswers.h): the step buttons, "Закончить", "Приостановить" and the answers to its
 // questions. A replay that cannot do what was recorded says so and stops the script: the codes

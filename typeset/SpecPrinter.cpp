@@ -80,8 +80,12 @@ std::function<bool(QPrinter&)> PrintDialogSlot = [](QPrinter& printer) {
   // ("/home/user//data/docs/a.pdf"): a printer that writes a file writes it beside the document
   // unless a file was chosen for it before.
   const std::string pdf = PdfBeside(FromQt(printer.docName()));
-  if (!pdf.empty() && printer.outputFileName().isEmpty())
-    if (auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename"))) file->setText(ToQt(pdf));
+  if (auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename"))) {
+    if (!pdf.empty() && printer.outputFileName().isEmpty()) file->setText(ToQt(pdf));
+    // Qt's list of the folder's names under the field, shown while a name is typed, would take
+    // the Return or the click on "Печать" that follows the name for itself and print nothing.
+    file->setCompleter(nullptr);
+  }
   return dialog.exec() == QDialog::Accepted;
 };
 std::function<bool(QPrinter&)> PageSetupDialogSlot = [](QPrinter& printer) { return ShowPrinterPageSetup(printer); };

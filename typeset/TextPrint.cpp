@@ -13,6 +13,7 @@
 #include "foundation/IniFile.h"
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/RunStop.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/StringList.h"
 #include "foundation/TextHelpers.h"
@@ -525,9 +526,12 @@ int PrintJobSheets(TStrucRec& rec, QPainter& canvas, const std::vector<int>& pag
   Ui().BusyCursor(true);
   int printed = 0;
   for (size_t i = 0; i < pages.size(); ++i) {
-    byEsc = Ui().EscPressed();
+    // The program's end asked for (its window closed, a signal) stops the print as Esc does; it
+    // is told as a print stopped, not as an Esc nobody pressed.
+    const bool stop = Ui().EscPressed();
+    byEsc = stop && ProgramEndRequested() == TProgramEnd::None;
     if (byEsc) Ui().ResetEsc();
-    if (byEsc || rec.PrintAbort) {
+    if (stop || rec.PrintAbort) {
       stopped = true;
       break;
     }

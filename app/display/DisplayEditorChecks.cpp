@@ -21,6 +21,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -552,6 +554,113 @@ TEST_F(RealDisplay, AReplacementToTheEndStoppedByEscSaysWhereItStopped) {
   EXPECT_EQ(lineText(stopped + 1), Lines({"строка " + std::to_string(stopped + 1) + " кот"}));
   // Left unsaved, so the editor closes at the end without a question.
   OnGui([] { StrucRec.Modified = false; });
+}
+
+// The long file of the check below, written in the program folder it prepares.
+constexpr int kClosedLines = 1500000;
+fs::path ClosedReplacementFile(const fs::path& home) { return home / "closed.txt"; }
+
+// Run by the check below in a start of its own: "До конца текущего файла" over a long file, and
+// the editor's window closed with the window manager's close while it runs, the run-step dialog
+// standing over the editor. The replacement stops as Esc stops it and its box says at which line;
+// then the editor's close asks whether to write the changed text, answered "Нет", and the
+// program ends.
+TEST_F(EndsItself, ClosingTheEditorDuringAReplacementToTheEndStopsItAndAsksFirst) {
+  OpenInEditor(ClosedReplacementFile(g_home));
+  StartReplacement("кот", "\"пёс\"");
+  if (HasFatalFailure()) return;
+  TFormEditControl2* step = StepDialogWaiting("closestepdialog");
+  ASSERT_NE(step, nullptr) << "no run-step dialog";
+  ASSERT_TRUE(ClickAt(OnGui([step] { return GlobalRect(step->sbRun2); })));
+  ASSERT_TRUE(WaitFor([] { return Modal<TFormEditControl2>() && Modal<TFormEditControl2>()->Busy(); }, 5000))
+      << "the replacement did not start";
+  Pause(200);
+  CloseAsTheWindowManagerDoes(OnGui([] { return static_cast<unsigned long>(FormShowFile2->winId()); }));
+  if (!WaitFor([] { return Modal<QMessageBox>() != nullptr && Modal<QMessageBox>()->isVisible(); }, 30000)) {
+    KeepPicture("closednobox");
+    FAIL() << "no box after the close";
+  }
+  const QString box = QString::fromStdString(AnswerMessage());
+  EXPECT_TRUE(box.contains(ToQt("Процесс поиска/замены контекстов прерван"))) << box.toStdString();
+  EXPECT_TRUE(box.contains(ToQt("Замена остановлена на строке "))) << box.toStdString();
+  // The editor's close asks about the text the replacement changed.
+  if (!WaitFor([] { return Modal<QMessageBox>() != nullptr && Modal<QMessageBox>()->isVisible(); }, 30000)) {
+    KeepPicture("closednoquestion");
+    FAIL() << "the editor's close asked nothing";
+  }
+  const std::string question = OnGui([] {
+    QMessageBox* b = Modal<QMessageBox>();
+    const std::string text = b->text().toStdString();
+    if (QAbstractButton* no = b->button(QMessageBox::No)) no->click();
+    return text;
+  });
+  EXPECT_NE(question.find(Cp1251ToUtf8("Записать изменения в файл?")), std::string::npos) << question;
+  for (int waited = 0; waited < 30000 && !g_programEnded; waited += 100) Pause(100);
+  EXPECT_TRUE(g_programEnded) << "the program went on after its main window closed";
+}
+
+// The check above, in a start of its own over a program folder with a long file: the window
+// manager's close of the editor, which the modal run-step dialog blocks, stops the replacement,
+// is asked about, and ends the program; the file stays as it was ("Нет" to writing it) and the
+// folder is free.
+TEST_F(RealDisplay, ClosingTheEditorDuringAReplacementToTheEndStopsItAndEndsTheProgram) {
+  const fs::path home = g_home / "closedreplacement";
+  fs::create_directories(home);
+  std::string text;
+  text.reserve(static_cast<size_t>(kClosedLines) * 24);
+  for (int n = 1; n <= kClosedLines; ++n) text += Lines({"строка " + std::to_string(n) + " кот"});
+  ASSERT_TRUE(WriteBytes(ClosedReplacementFile(home), text));
+  const std::optional<int> end = RunEndingCheck(home, "EndsItself.ClosingTheEditorDuringAReplacementToTheEndStopsItAndAsksFirst", 200000);
+  ASSERT_TRUE(end.has_value()) << "the program did not end: " << EndingCheckConsole(home);
+  EXPECT_TRUE(WIFEXITED(*end) && WEXITSTATUS(*end) == 0) << EndingCheckConsole(home);
+  EXPECT_TRUE(EndingCheckPassed(home, "EndsItself.ClosingTheEditorDuringAReplacementToTheEndStopsItAndAsksFirst"))
+      << EndingCheckConsole(home);
+  EXPECT_TRUE(Read(ClosedReplacementFile(home)) == text) << "the file was changed";
+  EXPECT_FALSE(fs::exists(home / "Korvix.lock"));
+}
+
+// The two long files of the check below, in the program folder it prepares.
+fs::path ClosedComparisonFile(const fs::path& home, int n) { return home / ("compared" + std::to_string(n) + ".txt"); }
+
+// Run by the check below in a start of its own: "Сравнить построчно ..." of two long files
+// started with "OK" in the comparison dialog, and the editor's window closed by the window
+// manager while it compares, the dialog standing over it. The comparison stops as Esc stops it;
+// every box that follows is answered as it offers, and the program ends.
+TEST_F(EndsItself, ClosingTheEditorDuringAComparisonByLinesStopsIt) {
+  Later([] { FormShowFile2->findChild<QAction*>(QStringLiteral("hmComp_1"))->trigger(); });
+  ASSERT_TRUE(Answer<TFormMatchFiles>([](TFormMatchFiles* d) {
+    d->edInpfil1->setText(QString::fromStdString(ClosedComparisonFile(g_home, 1).string()));
+    d->edInpfil2->setText(QString::fromStdString(ClosedComparisonFile(g_home, 2).string()));
+  })) << "no comparison dialog";
+  Pause(300);
+  ASSERT_TRUE(ClickAt(OnGui([] { return GlobalRect(Modal<TFormMatchFiles>()->bbOK); })));
+  ASSERT_TRUE(WaitFor([] { return Modal<TFormMatchFiles>() && Modal<TFormMatchFiles>()->ggProg->isVisible(); }, 10000))
+      << "the comparison did not start";
+  Pause(200);
+  CloseAsTheWindowManagerDoes(OnGui([] { return static_cast<unsigned long>(FormShowFile2->winId()); }));
+  AnswerBoxesUntilTheProgramEnds(60000);
+  EXPECT_TRUE(g_programEnded) << "the program went on after its main window closed";
+}
+
+// The check above, in a start of its own over two long files that differ: the window manager's
+// close of the editor, which the comparison dialog blocks, stops the comparison and ends the
+// program.
+TEST_F(RealDisplay, ClosingTheEditorDuringAComparisonByLinesStopsItAndEndsTheProgram) {
+  const fs::path home = g_home / "closedcomparison";
+  fs::create_directories(home);
+  for (int n = 1; n <= 2; ++n) {
+    std::string text;
+    text.reserve(48u << 20);
+    for (int line = 1; text.size() < (48u << 20); ++line)
+      text += Lines({"строка " + std::to_string(line % 97 == 0 ? line * n : line) + " сравнения двух больших файлов"});
+    ASSERT_TRUE(WriteBytes(ClosedComparisonFile(home, n), text));
+  }
+  const std::string check = "EndsItself.ClosingTheEditorDuringAComparisonByLinesStopsIt";
+  const std::optional<int> end = RunEndingCheck(home, check, 240000);
+  ASSERT_TRUE(end.has_value()) << "the program did not end: " << EndingCheckConsole(home);
+  EXPECT_TRUE(WIFEXITED(*end) && WEXITSTATUS(*end) == 0) << EndingCheckConsole(home);
+  EXPECT_TRUE(EndingCheckPassed(home, check)) << EndingCheckConsole(home);
+  EXPECT_FALSE(fs::exists(home / "Korvix.lock"));
 }
 
 // A file changed in the editor: "Сравнить пофрагментно ..." left with "Выйти", and a comparison

@@ -2,10 +2,13 @@
 // (RunKorvixProgram, configuration ED) on the main thread, in a program folder of its own; the
 // checks (DisplaySupport.h) run on a second thread beside it and end it when they are done.
 // Started by a check with KORVIX_DISPLAY_ENDING naming a program folder, it runs there only the
-// checks that end the program themselves (EndsItself.*) and leaves the folder for that check.
+// checks that end the program themselves (EndsItself.*, or the one its filter names; one of
+// EndsItselfInThePageBlock starts the configuration ALL) and leaves the folder for that check; a program a signal ended ends this start by that signal, as it ends
+// the program's own.
 #include <QApplication>
 
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -14,6 +17,7 @@
 #include "app/ProgramMain.h"
 #include "app/display/DisplaySupport.h"
 #include "editor/FormShowFile2.h"
+#include "foundation/ProgramEnding.h"
 #include "typeset/FormShowFileC.h"
 
 int main(int argc, char** argv) {
@@ -22,10 +26,11 @@ int main(int argc, char** argv) {
   const bool endsItself = ending && *ending;
   // The checks that end the program run only in a start of their own.
   std::string& filter = testing::GTEST_FLAG(filter);
-  if (endsItself)
-    filter = "EndsItself.*";
-  else
-    filter += filter.find('-') == std::string::npos ? "-EndsItself.*" : ":EndsItself.*";
+  if (endsItself) {
+    if (filter.rfind("EndsItself", 0) != 0) filter = "EndsItself.*";
+  } else {
+    filter += filter.find('-') == std::string::npos ? "-EndsItself*" : ":EndsItself*";
+  }
   char folder[] = "/tmp/korvix-display-XXXXXX";
   if (endsItself) {
     g_home = ending;
@@ -72,13 +77,19 @@ int main(int argc, char** argv) {
     }
   });
   char name[] = "korvix";
-  char config[] = "ED";
-  char* args[] = {name, config, nullptr};
+  // The page block's checks that end the program start at the page block.
+  std::string config = endsItself && filter.rfind("EndsItselfInThePageBlock.", 0) == 0 ? "ALL" : "ED";
+  char* args[] = {name, config.data(), nullptr};
   const int rc = RunKorvixProgram(2, args);
   ended = true;
   checks.join();
   if (rc != 0) std::fprintf(stderr, "korvix display checks: the program ended with %d\n", rc);
   std::error_code ignored;
   if (!endsItself) fs::remove_all(g_home, ignored);
+  if (const int sig = ProgramEndSignal(); endsItself && sig != 0 && result == 0) {
+    std::fflush(nullptr);
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+  }
   return result != 0 ? result.load() : (rc != 0 ? 1 : 0);
 }

@@ -63,22 +63,6 @@ std::optional<pid_t> StartProgram(const fs::path& home, const std::vector<std::s
   return pid;
 }
 
-// A file's bytes; empty when it cannot be read.
-std::string Read(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// The process's status once it has ended, within the time; none when it still runs.
-std::optional<int> EndedStatus(pid_t pid, int ms) {
-  for (int waited = 0; waited < ms; waited += 100) {
-    int status = 0;
-    if (waitpid(pid, &status, WNOHANG) == pid) return status;
-    Pause(100);
-  }
-  return std::nullopt;
-}
-
 // The largest window of the process shown on the screen (its main window beside the small ones).
 std::optional<unsigned long> LargestWindowOf(pid_t pid) {
   std::optional<unsigned long> largest;
@@ -99,32 +83,6 @@ std::optional<unsigned long> LargestWindowOf(pid_t pid) {
   return largest;
 }
 
-// The window manager's close of a window (its close box, Alt+F4): the message WM_DELETE_WINDOW
-// sent to the window's program, in the X server's queue for it once this returns.
-void CloseAsTheWindowManagerDoes(unsigned long window) {
-  OnGui([window] {
-    xcb_connection_t* c = qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-    const auto atom = [c](const char* name) {
-      xcb_intern_atom_reply_t* reply =
-          xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-      const xcb_atom_t a = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-      std::free(reply);
-      return a;
-    };
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = static_cast<xcb_window_t>(window);
-    message.type = atom("WM_PROTOCOLS");
-    message.data.data32[0] = atom("WM_DELETE_WINDOW");
-    message.data.data32[1] = XCB_CURRENT_TIME;
-    char bytes[32] = {};  // an X event is 32 bytes long
-    std::memcpy(bytes, &message, sizeof message);
-    xcb_send_event(c, 0, message.window, XCB_EVENT_MASK_NO_EVENT, bytes);
-    // A round trip: the server has taken the message when its answer comes.
-    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-  });
-}
 
 
 // The program folder of the merge check: its input folder, the stand-in for Ghostscript and the
@@ -146,9 +104,6 @@ void Click(const std::function<QWidget*()>& widget) {
   const QRect r = OnGui([&] { return GlobalRect(widget()); });
   ASSERT_TRUE(ClickAt(r));
 }
-
-// The checks that end the program run in a start of the checks of their own (DisplayMain.cpp).
-class EndsItself : public RealDisplay {};
 
 }  // namespace
 
@@ -216,28 +171,12 @@ TEST_F(RealDisplay, ClosingTheEditorWhileAMergeRunsEndsTheProgram) {
                              "exec sleep 120\n"));
   fs::permissions(gs, fs::perms::owner_all);
 
-  // This program, started again over that folder, runs the check above only.
-  const std::string checks = fs::read_symlink("/proc/self/exe").string();
-  const fs::path console = home / "checks.txt";
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    setenv("KORVIX_DISPLAY_ENDING", home.c_str(), 1);
-    if (!std::freopen(console.c_str(), "w", stdout) || !std::freopen(console.c_str(), "a", stderr)) _exit(126);
-    execl(checks.c_str(), checks.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  const std::optional<int> end = EndedStatus(child, 150000);
-  if (!end) {
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
-  }
-  ASSERT_TRUE(end.has_value()) << "the program did not end: " << Read(console);
-  EXPECT_TRUE(WIFEXITED(*end) && WEXITSTATUS(*end) == 0) << Read(console);
-  EXPECT_NE(Read(console).find("[       OK ] EndsItself.ClosingTheEditorWhileAMergeRunsEndsTheProgram"), std::string::npos)
-      << Read(console);
+  const std::optional<int> end = RunEndingCheck(home, "EndsItself.ClosingTheEditorWhileAMergeRunsEndsTheProgram", 150000);
+  ASSERT_TRUE(end.has_value()) << "the program did not end: " << EndingCheckConsole(home);
+  EXPECT_TRUE(WIFEXITED(*end) && WEXITSTATUS(*end) == 0) << EndingCheckConsole(home);
+  EXPECT_TRUE(EndingCheckPassed(home, "EndsItself.ClosingTheEditorWhileAMergeRunsEndsTheProgram")) << EndingCheckConsole(home);
   const std::string gsPid = Read(GhostscriptPid(home));
-  ASSERT_TRUE(gsPid.ends_with('\n')) << Read(console);
+  ASSERT_TRUE(gsPid.ends_with('\n')) << EndingCheckConsole(home);
   EXPECT_FALSE(fs::exists("/proc/" + gsPid.substr(0, gsPid.size() - 1))) << "Ghostscript still runs";
   EXPECT_EQ(Read(dir / "all.pdf"), older);
   EXPECT_EQ(NamesIn(dir), (std::vector<std::string>{"a.pdf", "all.pdf", "b.pdf"}));

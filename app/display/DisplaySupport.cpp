@@ -11,18 +11,26 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QtGui/qguiapplication_platform.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
 
 #include <cctype>
+#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "compare/CompareState.h"
 #include "compare/FormCompareView.h"
 #include "editor/StrucRec.h"
 #include "foundation/TextBoundary.h"
+#include "pageblock/FormComplexEdit.h"
 
 fs::path g_home;
 std::atomic<bool> g_programEnded{false};
@@ -191,4 +199,100 @@ void RealDisplay::SetUp() {
   OnGui([] {
     if (CompareRec.Active) EndLineCompare(FormShowFile2);
   });
+}
+
+// ---- Processes, and the checks that end the program ----
+
+std::string Read(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::optional<int> EndedStatus(pid_t pid, int ms) {
+  for (int waited = 0; waited < ms; waited += 100) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) return status;
+    Pause(100);
+  }
+  return std::nullopt;
+}
+
+void CloseAsTheWindowManagerDoes(unsigned long window) {
+  OnGui([window] {
+    xcb_connection_t* c = qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    const auto atom = [c](const char* name) {
+      xcb_intern_atom_reply_t* reply =
+          xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+      const xcb_atom_t a = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+      std::free(reply);
+      return a;
+    };
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = static_cast<xcb_window_t>(window);
+    message.type = atom("WM_PROTOCOLS");
+    message.data.data32[0] = atom("WM_DELETE_WINDOW");
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    char bytes[32] = {};  // an X event is 32 bytes long
+    std::memcpy(bytes, &message, sizeof message);
+    xcb_send_event(c, 0, message.window, XCB_EVENT_MASK_NO_EVENT, bytes);
+    // A round trip: the server has taken the message when its answer comes.
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+  });
+}
+
+std::optional<int> RunEndingCheck(const fs::path& home, const std::string& check, int ms,
+                                  const std::function<bool(pid_t)>& during) {
+  // This program, started again over that folder, runs that check only.
+  const std::string checks = fs::read_symlink("/proc/self/exe").string();
+  const std::string filter = "--gtest_filter=" + check;
+  const fs::path console = home / "checks.txt";
+  const pid_t child = fork();
+  if (child < 0) return std::nullopt;
+  if (child == 0) {
+    setenv("KORVIX_DISPLAY_ENDING", home.c_str(), 1);
+    // Both append, so that neither writes over what the other wrote.
+    if (FILE* emptied = std::fopen(console.c_str(), "w")) std::fclose(emptied);
+    if (!std::freopen(console.c_str(), "a", stdout) || !std::freopen(console.c_str(), "a", stderr)) _exit(126);
+    execl(checks.c_str(), checks.c_str(), filter.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  bool watching = static_cast<bool>(during);
+  for (int waited = 0; waited < ms; waited += 100) {
+    int status = 0;
+    if (waitpid(child, &status, WNOHANG) == child) return status;
+    if (watching && during(child)) watching = false;
+    Pause(100);
+  }
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  return std::nullopt;
+}
+
+std::vector<std::string> AnswerBoxesUntilTheProgramEnds(int ms) {
+  std::vector<std::string> told;
+  for (int waited = 0; waited < ms && !g_programEnded; waited += 100) {
+    const std::string text = OnGui([] {
+      QMessageBox* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || !box->isVisible()) return std::string();
+      const std::string t = box->text().toStdString();
+      if (QAbstractButton* no = box->button(QMessageBox::No)) no->click();
+      else if (QAbstractButton* ok = box->defaultButton() ? box->defaultButton() : box->buttons().value(0)) ok->click();
+      return t;
+    });
+    if (!text.empty()) told.push_back(text);
+    Pause(100);
+  }
+  return told;
+}
+
+std::string EndingCheckConsole(const fs::path& home) { return Read(home / "checks.txt"); }
+
+bool EndingCheckPassed(const fs::path& home, const std::string& check) {
+  return EndingCheckConsole(home).find("[       OK ] " + check) != std::string::npos;
+}
+
+void EndsItselfInThePageBlock::SetUp() {
+  ASSERT_TRUE(WaitFor([] { return FormComplexEdit && FormComplexEdit->isVisible(); })) << "the page block did not open";
 }

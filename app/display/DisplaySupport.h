@@ -15,10 +15,12 @@
 #include <QPoint>
 #include <QRect>
 #include <QWidget>
+#include <sys/types.h>
 
 #include <atomic>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -124,9 +126,46 @@ void OpenInEditor(const fs::path& file);
 void OpenEditorMenu(QMenu* TFormShowFile2::*menu);
 void OpenFileMenu();
 
+// ---- Processes, and the checks that end the program ----
+
+// A file's bytes; empty when it cannot be read.
+std::string Read(const fs::path& file);
+
+// The process's status once it has ended, within the time; none when it still runs.
+std::optional<int> EndedStatus(pid_t pid, int ms);
+
+// The window manager's close of a window (its close box, Alt+F4): the message WM_DELETE_WINDOW
+// sent to the window's program, in the X server's queue for it once this returns.
+void CloseAsTheWindowManagerDoes(unsigned long window);
+
+// Runs the check <suite>.<name> of a suite that ends the program (EndsItself, or
+// EndsItselfInThePageBlock for the configuration ALL) in a start of the checks of its own
+// (DisplayMain.cpp) over the program folder home, which the caller prepared; its console goes to
+// home/checks.txt. While it runs, during (when given) is asked every 100 ms with its process
+// number until it answers true. The start's status once it has ended; none when it did not end
+// within the time (it is killed).
+std::optional<int> RunEndingCheck(const fs::path& home, const std::string& check, int ms,
+                                  const std::function<bool(pid_t)>& during = {});
+// In such a start: every box the program shows until it ends answered "Нет" where it offers
+// that, else with its default button (or its first); their texts. g_programEnded tells whether
+// the program ended within the time.
+std::vector<std::string> AnswerBoxesUntilTheProgramEnds(int ms);
+// The console of that start, and whether it says the check passed.
+std::string EndingCheckConsole(const fs::path& home);
+bool EndingCheckPassed(const fs::path& home, const std::string& check);
+
 // Each check starts at the editor with nothing over it: a window left by a failed check is
 // closed and a comparison it left is ended.
 class RealDisplay : public ::testing::Test {
+ protected:
+  void SetUp() override;
+};
+
+// The checks that end the program run in a start of the checks of their own (DisplayMain.cpp,
+// RunEndingCheck); those of the page block in one with the configuration ALL, which starts at the
+// page block as the main window.
+class EndsItself : public RealDisplay {};
+class EndsItselfInThePageBlock : public ::testing::Test {
  protected:
   void SetUp() override;
 };

@@ -9,16 +9,21 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
 
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -97,6 +102,17 @@ void SaveViewerPdf(const fs::path& pdf) {
   ASSERT_TRUE(AnswerFileDialog(pdf)) << "no file dialog for the PDF";
   ASSERT_TRUE(WaitFor([&] { return fs::exists(pdf) && fs::file_size(pdf) > 0 && ViewerInFront(); }, 60000))
       << "no PDF written";
+}
+
+// The print dialog of the prints that follow: the printer that writes a PDF file, the file named.
+void PrintDialogNames(const fs::path& pdf) {
+  OnGui([pdf] {
+    PrintDialogSlot = [pdf](QPrinter& printer) {
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(QString::fromStdString(pdf.string()));
+      return true;
+    };
+  });
 }
 
 // The viewer's page (from 0) on the screen beside the page as the viewer drew it: the pixels of
@@ -226,6 +242,189 @@ TEST_F(RealDisplay, ThePrintDialogProposesThePdfBesideTheDocument) {
   }
 }
 
+// The files of the check below, in the program folder it prepares: the long text, its earlier
+// PDF file, and the mark the printing check leaves once the print tells its sheets.
+fs::path SignalledText(const fs::path& home) { return home / "signalled.txt"; }
+fs::path SignalledPdf(const fs::path& home) { return home / "signalled.pdf"; }
+fs::path PrintingMark(const fs::path& home) { return home / "printing"; }
+
+// Run by the check below in a start of its own: the editor's "Печать" of a long text into its
+// earlier PDF file; once the print tells its sheets the check leaves its mark and waits for the
+// program to end (the check below sends it a signal).
+TEST_F(EndsItself, TheEditorPrintsUntilASignalEndsTheProgram) {
+  OpenInEditor(SignalledText(g_home));
+  if (HasFatalFailure()) return;
+  const fs::path pdf = SignalledPdf(g_home);
+  PrintDialogNames(pdf);
+  ChooseEditorPrint();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(WaitFor([] { return FormShowFile2->PanelText(4).find("; Печать страницы: ") != std::string::npos; }, 30000))
+      << "the print tells no sheets";
+  ASSERT_TRUE(WriteBytes(PrintingMark(g_home), ""));
+  for (int waited = 0; waited < 60000 && !g_programEnded; waited += 100) Pause(100);
+  EXPECT_TRUE(g_programEnded) << "no signal ended the program";
+}
+
+// The system's SIGTERM (a logout, a kill) sent to the program while the editor prints, in a start
+// of the check above: the print stops as Esc stops it, its work file beside the earlier file goes,
+// the earlier file stays as it was, what the program says of it is on the console (nobody is
+// there to answer a box), and the program ends by that signal, its folder free.
+TEST_F(RealDisplay, ASignalStopsTheEditorsPrintAndEndsTheProgram) {
+  const fs::path home = g_home / "signalled";
+  fs::create_directories(home);
+  std::string text;
+  for (int n = 1; n <= 120000; ++n) text += Lines({"Строка " + std::to_string(n) + " отчёта о поставках"});
+  ASSERT_TRUE(WriteBytes(SignalledText(home), text));
+  const std::string earlier = "%PDF-1.4 the earlier print\n";
+  ASSERT_TRUE(WriteBytes(SignalledPdf(home), earlier));
+  const auto workFiles = [&home] {
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator(home))
+      if (entry.path().filename().string().rfind(".korvix-tmp-", 0) == 0) ++count;
+    return count;
+  };
+  int beside = -1;
+  const std::optional<int> end = RunEndingCheck(home, "EndsItself.TheEditorPrintsUntilASignalEndsTheProgram", 150000, [&](pid_t pid) {
+    if (!fs::exists(PrintingMark(home))) return false;
+    beside = workFiles();
+    kill(pid, SIGTERM);
+    return true;
+  });
+  ASSERT_TRUE(end.has_value()) << "the program did not end: " << EndingCheckConsole(home);
+  EXPECT_TRUE(WIFSIGNALED(*end) && WTERMSIG(*end) == SIGTERM) << *end << "\n" << EndingCheckConsole(home);
+  EXPECT_TRUE(EndingCheckPassed(home, "EndsItself.TheEditorPrintsUntilASignalEndsTheProgram")) << EndingCheckConsole(home);
+  EXPECT_EQ(beside, 1) << "no print's work file when the signal came";
+  EXPECT_EQ(workFiles(), 0);
+  EXPECT_EQ(Read(SignalledPdf(home)), earlier);
+  EXPECT_NE(EndingCheckConsole(home).find("korvix: " + Cp1251ToUtf8("Печать прервана PDF-файл не записан: " +
+                                                                     Cp1251Path(SignalledPdf(home)))),
+            std::string::npos)
+      << EndingCheckConsole(home);
+  EXPECT_FALSE(fs::exists(home / "Korvix.lock"));
+}
+
+// The files of the check below, in the program folder it prepares: the long document and its
+// earlier PDF file.
+fs::path ClosedDocument(const fs::path& home) { return home / "closed.txt"; }
+fs::path ClosedDocumentPdf(const fs::path& home) { return home / "closed.pdf"; }
+
+// Run by the check below in a start of its own: a long document typeset from the editor's menu,
+// the viewer's "PDF-файл" over the earlier PDF file, and the editor's window closed by the window
+// manager while the pages are written, the modal viewer standing over it. The writing stops as
+// Esc stops it and says so, the viewer closes, and the program ends.
+TEST_F(EndsItself, ClosingTheEditorWhileTheViewerWritesAPdfStopsTheWriting) {
+  OpenInEditor(ClosedDocument(g_home));
+  TypesetFromTheMenu();
+  if (HasFatalFailure()) return;
+  Later([] { FormShowFileC->tbSaveClick(); });
+  ASSERT_TRUE(Answer<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); }))
+      << "no question about all pages";
+  ASSERT_TRUE(AnswerFileDialog(ClosedDocumentPdf(g_home))) << "no file dialog for the PDF";
+  // The earlier file is replaced.
+  ASSERT_TRUE(Answer<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); }))
+      << "no question about the earlier file";
+  ASSERT_TRUE(WaitFor([] { return FromQt(FormShowFileC->sbMesg->currentMessage()).find("Генерация PDF страницы") != std::string::npos; },
+                      30000))
+      << "the pages are not being written";
+  CloseAsTheWindowManagerDoes(OnGui([] { return static_cast<unsigned long>(FormShowFile2->winId()); }));
+  if (!WaitFor([] { return Modal<QMessageBox>() != nullptr && Modal<QMessageBox>()->isVisible(); }, 30000)) {
+    KeepPicture("closedpdfnobox");
+    FAIL() << "no box after the close";
+  }
+  const std::string told = AnswerMessage();
+  EXPECT_NE(told.find(Cp1251ToUtf8("Процесс генерации прерван")), std::string::npos) << told;
+  for (int waited = 0; waited < 30000 && !g_programEnded; waited += 100) Pause(100);
+  EXPECT_TRUE(g_programEnded) << "the program went on after its main window closed";
+}
+
+// The check above, in a start of its own: the window manager's close of the editor, which the
+// modal viewer blocks, stops the viewer's PDF of a long document and ends the program; the
+// earlier PDF file stays as it was, and no work file is left beside it.
+TEST_F(RealDisplay, ClosingTheEditorWhileTheViewerWritesAPdfStopsItAndEndsTheProgram) {
+  const fs::path home = g_home / "closedpdf";
+  fs::create_directories(home);
+  ASSERT_TRUE(WriteBytes(ClosedDocument(home), ParagraphsDocument("Длинный документ", 6000)));
+  const std::string earlier = "%PDF-1.4 the earlier document\n";
+  ASSERT_TRUE(WriteBytes(ClosedDocumentPdf(home), earlier));
+  const std::string check = "EndsItself.ClosingTheEditorWhileTheViewerWritesAPdfStopsTheWriting";
+  const std::optional<int> end = RunEndingCheck(home, check, 240000);
+  ASSERT_TRUE(end.has_value()) << "the program did not end: " << EndingCheckConsole(home);
+  EXPECT_TRUE(WIFEXITED(*end) && WEXITSTATUS(*end) == 0) << EndingCheckConsole(home);
+  EXPECT_TRUE(EndingCheckPassed(home, check)) << EndingCheckConsole(home);
+  EXPECT_EQ(Read(ClosedDocumentPdf(home)), earlier);
+  for (const auto& entry : fs::directory_iterator(home))
+    EXPECT_NE(entry.path().filename().string().rfind(".pdf-", 0), 0u) << "a work file is left: " << entry.path();
+  EXPECT_FALSE(fs::exists(home / "Korvix.lock"));
+}
+
+// The print dialog of the editor's "Печать", its file name typed over at the keyboard: the new
+// name of a file, and the name of the file printed before (the name field offers the names of
+// the folder as they are typed); then Return, or a click on "Печать". That first Return or
+// click prints (once the dialog's question whether to replace a file of that name is answered
+// "Да"): the dialog goes and the file named holds the text's pages.
+TEST_F(RealDisplay, ThePrintDialogPrintsAtTheFirstReturnOrClickAfterTheNameIsTyped) {
+  const fs::path folder = g_home / "printname";
+  fs::create_directories(folder);
+  const fs::path file = folder / "short.txt";
+  ASSERT_TRUE(WriteBytes(file, Lines({"Печать в файл", "вторая строка"})));
+  OpenInEditor(file);
+  if (HasFatalFailure()) return;
+  struct Case {
+    const char* name;
+    bool byReturn;
+  } cases[] = {{"first.pdf", true}, {"first.pdf", false}, {"second.pdf", false}, {"second.pdf", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (c.byReturn ? " Return" : " click"));
+    const fs::path pdf = folder / c.name;
+    const bool existed = fs::exists(pdf);
+    std::error_code ignored;
+    fs::resize_file(pdf, 0, ignored);
+    ChooseEditorPrint();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(WaitFor([] { return Modal<QPrintDialog>() != nullptr && Modal<QPrintDialog>()->isVisible(); }))
+        << "no print dialog";
+    const QPointer<QPrintDialog> dialog = OnGui([] { return QPointer<QPrintDialog>(Modal<QPrintDialog>()); });
+    Pause(300);
+    const auto field = [dialog] { return dialog->findChild<QLineEdit*>(QStringLiteral("filename")); };
+    ASSERT_TRUE(OnGui([&] { return field() != nullptr && field()->isEnabled(); })) << "no file name to type";
+    ASSERT_TRUE(ClickAt(OnGui([&] { return GlobalRect(field()); })));
+    ASSERT_TRUE(Xdo("key ctrl+a"));
+    ASSERT_TRUE(Xdo("type --delay 30 '" + pdf.string() + "'"));
+    Pause(500);
+    if (c.byReturn) {
+      ASSERT_TRUE(Xdo("key Return"));
+    } else {
+      const QRect print = OnGui([dialog] {
+        for (QPushButton* b : dialog->findChildren<QPushButton*>())
+          if (b->isDefault()) return GlobalRect(b);
+        return QRect();
+      });
+      ASSERT_FALSE(print.isEmpty()) << "no button \"Печать\"";
+      ASSERT_TRUE(ClickAt(print));
+    }
+    const auto shown = [dialog] { return dialog && dialog->isVisible(); };
+    const bool asked = WaitFor([&] { return !shown() || Modal<QMessageBox>() != nullptr; }, 5000) && OnGui([] {
+      QMessageBox* box = Modal<QMessageBox>();
+      if (box && box->button(QMessageBox::Yes)) box->button(QMessageBox::Yes)->click();
+      return box != nullptr;
+    });
+    EXPECT_EQ(asked, existed) << "the question whether to replace the file";
+    const bool gone = WaitFor([&] { return !shown(); }, 5000);
+    if (!gone) {
+      KeepPicture("printnameshown");
+      OnGui([dialog] {
+        if (dialog) dialog->reject();
+      });
+    }
+    EXPECT_TRUE(gone) << "the dialog stayed after the first " << (c.byReturn ? "Return" : "click");
+    ASSERT_TRUE(WaitFor([] { return QApplication::activeModalWidget() == nullptr && FormShowFile2->PanelText(4).empty(); },
+                        30000));
+    if (gone) {
+      EXPECT_GT(fs::file_size(pdf, ignored), 1000u) << "nothing printed into " << pdf;
+    }
+  }
+}
+
 // The editor's "Печать" of a long text into an existing PDF file, Esc typed on the keyboard while
 // it prints: the editor's status panel tells the sheets as they go with the hint that Esc stops
 // them, the print stops, a box on the screen says so and that the file was not written, the
@@ -251,13 +450,7 @@ TEST_F(RealDisplay, TheEditorsPrintStopsOnEscKeepingTheEarlierFile) {
       OnGui([this] { PrintDialogSlot = dialog; });
     }
   } dialogBack;
-  OnGui([pdf] {
-    PrintDialogSlot = [pdf](QPrinter& printer) {
-      printer.setOutputFormat(QPrinter::PdfFormat);
-      printer.setOutputFileName(QString::fromStdString(pdf.string()));
-      return true;
-    };
-  });
+  PrintDialogNames(pdf);
   ChooseEditorPrint();
   if (HasFatalFailure()) return;
   // The panel as the GUI reads it (WaitFor asks there), and as the check reads it.

@@ -632,6 +632,79 @@ TEST_F(RealDisplay, TheStepDialogOpensWhereTheOneBeforeStoodAndAtItsSize) {
   }
 }
 
+// The tree and the output folder of the check below, in the program folder it prepares.
+constexpr int kClosedRunFiles = 200;
+fs::path ClosedRunTree(const fs::path& home) { return home / "tree"; }
+fs::path ClosedRunOut(const fs::path& home) { return home / "out"; }
+
+// Run by the check below in a start of its own with the configuration ALL, the page block its
+// main window: "Начать" of the context page over a large tree, "Для всех файлов" pressed with the
+// mouse in the run-step dialog, and the page block closed with the window manager's close while
+// the run goes on, the modal dialog standing over it. The run stops as Esc stops it, told as the
+// window's close; every box and question that follows is answered "Нет" (or as it offers), and
+// the program ends.
+TEST_F(EndsItselfInThePageBlock, ClosingThePageBlockDuringARunForAllFilesStopsTheRun) {
+  const fs::path in = ClosedRunTree(g_home), out = ClosedRunOut(g_home);
+  OnGui([&] {
+    TFormComplexEdit* page = ContextPageInFront();
+    ActivateOutdirPage(0);
+    OutdirOptions = TOutdirOptions{};
+    OutdirOptions.RegWorkInd = RegWorkToWorkDir;
+    OutdirOptions.Outdir = OutdirOptions.Rabdir = out.string() + "/";
+    SaveOutdirOptions(false);
+    page->edInpdir_0->setText(QString::fromStdString(in.string() + "/"));
+    page->cmbInpfile_0->setEditText(QStringLiteral("*.txt"));
+    page->edOutdir_0->setText(QString::fromStdString(out.string() + "/"));
+    ContextTable table = page->TaskTable();
+    table.Rows = {{"1", "кот", "пёс", ""}};
+    page->SetTaskTable(table);
+  });
+  Pause(500);
+  ASSERT_TRUE(ClickAt(OnGui([] { return GlobalRect(FormComplexEdit->bbBegin_0); })));
+  ASSERT_TRUE(WaitFor([] { return Modal<TFormEditControl2>() != nullptr && Modal<TFormEditControl2>()->isVisible(); }))
+      << "no run-step dialog";
+  Pause(300);
+  ASSERT_TRUE(ClickAt(OnGui([] { return GlobalRect(Modal<TFormEditControl2>()->sbRun4); })));
+  ASSERT_TRUE(WaitFor([] { return Modal<TFormEditControl2>() && Modal<TFormEditControl2>()->Busy(); }, 5000))
+      << "the run did not go on";
+  Pause(300);
+  CloseAsTheWindowManagerDoes(OnGui([] { return static_cast<unsigned long>(FormComplexEdit->winId()); }));
+  const std::vector<std::string> told = AnswerBoxesUntilTheProgramEnds(60000);
+  EXPECT_TRUE(g_programEnded) << "the program went on after its main window closed";
+  for (const std::string& t : told) EXPECT_EQ(t.find("Esc"), std::string::npos) << t;
+}
+
+// The check above, in a start of its own over a program folder with a large tree: the window
+// manager's close of the page block, which the modal run-step dialog blocks, stops the run for
+// all files (part of the tree written, no work file left in the tree or beside the output, the
+// protocol telling the window's close) and ends the program.
+TEST_F(RealDisplay, ClosingThePageBlockDuringARunForAllFilesStopsTheRunAndEndsTheProgram) {
+  const fs::path home = g_home / "closedrun";
+  std::string text;
+  for (int n = 1; n <= 3000; ++n) text += Lines({"строка " + std::to_string(n) + " кот и кот"});
+  fs::create_directories(ClosedRunTree(home));
+  for (int k = 0; k < kClosedRunFiles; ++k) ASSERT_TRUE(WriteBytes(ClosedRunTree(home) / ("f" + std::to_string(k) + ".txt"), text));
+  const std::string check = "EndsItselfInThePageBlock.ClosingThePageBlockDuringARunForAllFilesStopsTheRun";
+  const std::optional<int> end = RunEndingCheck(home, check, 200000);
+  ASSERT_TRUE(end.has_value()) << "the program did not end: " << EndingCheckConsole(home);
+  EXPECT_TRUE(WIFEXITED(*end) && WEXITSTATUS(*end) == 0) << EndingCheckConsole(home);
+  EXPECT_TRUE(EndingCheckPassed(home, check)) << EndingCheckConsole(home);
+  int written = 0, work = 0;
+  for (const fs::path& dir : {ClosedRunTree(home), ClosedRunOut(home)}) {
+    std::error_code err;
+    for (const auto& entry : fs::recursive_directory_iterator(dir, err)) {
+      const std::string name = entry.path().filename().string();
+      if (name.find("ququ") != std::string::npos || name.rfind(".korvix-", 0) == 0) ++work;
+      else if (dir == ClosedRunOut(home) && entry.is_regular_file()) ++written;
+    }
+  }
+  EXPECT_LT(written, kClosedRunFiles) << "the close did not stop the run";
+  EXPECT_EQ(work, 0) << "work files were left";
+  const std::string protocol = Read(home / "_protoc.txt");
+  EXPECT_NE(protocol.find("Процесс прерван закрытием окна"), std::string::npos) << Cp1251ToUtf8(protocol);
+  EXPECT_FALSE(fs::exists(home / "Korvix.lock"));
+}
+
 // The page block's "Редактор файлов" opens the editor in its place and the page block comes
 // back when the editor is closed with the window manager's close key: three times over, it comes
 // back where it stood, not 20 pixels lower each time (where Qt had forgotten its frame, the frame

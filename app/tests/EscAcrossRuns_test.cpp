@@ -272,15 +272,8 @@ TEST_F(EscAcrossRuns, AListBuildStoppedByEscSaysTheListIsIncompleteAndHowManyFil
   const std::string tree = root + "дерево/";
   const int files = 120;
   for (int k = 0; k < files; ++k) Put(tree + "п" + std::to_string(k % 4) + "/ф" + std::to_string(k) + ".txt", "x\r\n");
-  // The tab "Создание списков" clicked, its input folder typed, every name of every subfolder.
-  QTabBar* bar = w->pcComplexEdit->tabBar();
-  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(w->pcComplexEdit->indexOf(w->tsListFile)).center());
-  ASSERT_EQ(w->pcComplexEdit->currentWidget(), w->tsListFile);
-  ChooseItem(w->cmbListSourse_3, 0);
-  TypeOver(w->edInpdir_3, tree);
-  TypeOver(w->cmbInpfile_3, "*.*");
-  if (!w->cbSubDir_3->isChecked()) QTest::mouseClick(w->cbSubDir_3, Qt::LeftButton, {}, QPoint(4, w->cbSubDir_3->height() / 2));
-  ASSERT_TRUE(w->cbSubDir_3->isChecked());
+  SetUpListBuildByHand(w, tree);
+  if (HasFatalFailure()) return;
   const auto leftItems = [] { return FileLists ? FileLists->Items(0) : Lines{}; };
 
   TestUi().Clear();

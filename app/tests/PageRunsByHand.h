@@ -100,6 +100,19 @@ inline void TypeOver(QWidget* field, const std::string& text) {
   }
 }
 
+// The tab "Создание списков" clicked, its input folder typed, every name of every subfolder: its
+// "Создать" builds the left list of the tree.
+inline void SetUpListBuildByHand(TFormComplexEdit* w, const std::string& tree) {
+  QTabBar* bar = w->pcComplexEdit->tabBar();
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(w->pcComplexEdit->indexOf(w->tsListFile)).center());
+  ASSERT_EQ(w->pcComplexEdit->currentWidget(), w->tsListFile);
+  ChooseItem(w->cmbListSourse_3, 0);
+  TypeOver(w->edInpdir_3, tree);
+  TypeOver(w->cmbInpfile_3, "*.*");
+  if (!w->cbSubDir_3->isChecked()) QTest::mouseClick(w->cbSubDir_3, Qt::LeftButton, {}, QPoint(4, w->cbSubDir_3->height() / 2));
+  ASSERT_TRUE(w->cbSubDir_3->isChecked());
+}
+
 // Page 0..2 set by hand to walk the folder in (subfolders too, the files "*.txt") into an output
 // folder, which "Параметры" sets.
 inline void TypeInputFolderByHand(TFormComplexEdit* w, int page, const std::string& in) {

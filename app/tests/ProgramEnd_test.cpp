@@ -1,13 +1,19 @@
 // The program started as a user starts it (the start the program's main makes after its
-// application object, configuration ED) ends when its main window closes, whatever another window
-// of it is doing: a merge of PDF files running in its own window is stopped and said so, and no
-// process stays behind without a window, holding the program folder. A second start over the
-// same folder is never turned away by a program that shows no window: such a program brings its
-// window back, and one that does not answer is waited for until it has gone.
+// application object, configuration ED, or ALL for the page block) ends when its main window
+// closes, whatever another window of it is doing: a merge of PDF files running in its own window
+// is stopped and said so, and no process stays behind without a window, holding the program
+// folder. A close that comes while a long job of the main window runs (a list build, a print, the
+// spelling protocol) stops the job as Esc stops it, what it finished told, and then ends the
+// program; a SIGTERM, SIGINT or SIGHUP stops it the same way, its work files gone, and ends the
+// program with nobody asked. A second start over the same folder is never turned away by a
+// program that shows no window: such a program brings its window back, and one that does not
+// answer is waited for until it has gone.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
+#include <QPrinter>
 #include <QMenuBar>
 #include <QLineEdit>
 #include <QPointer>
@@ -15,24 +21,42 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "CommandLineReplay.h"
+#include "PageRunsByHand.h"
+#include "SpecSetFromMenu.h"
 #include "app/Registration.h"
 #include "editor/FormShowFile2.h"
+#include "foundation/DesktopAdapters.h"
 #include "foundation/FileIO.h"
+#include "foundation/ProgramEnding.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/RunStop.h"
 #include "foundation/Startup.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/testing/ScopedEnv.h"
 #include "foundation/testing/TestSupport.h"
+#include "lists/FileLists.h"
+#include "pageblock/FormComplexEdit.h"
 #include "typeset/FormFileMerge.h"
+#include "typeset/FormShowFileC.h"
+#include "typeset/SpecPdf.h"
+#include "typeset/SpecPrinter.h"
+#include "typeset/SpecRunState.h"
 
 namespace {
 
@@ -58,10 +82,73 @@ void StartKorvixEd(QProcess& p, int quitMs) {
   p.start(QStringLiteral(KORVIX_BIN_DIR "/korvix"), {QStringLiteral("ED")});
 }
 
+// The names in a folder (Windows-1251 path), sorted.
+Lines NamesIn(const std::string& dir) {
+  Lines names;
+  std::error_code err;
+  for (const auto& entry : fs::directory_iterator(ToFsPath(dir), err)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The test's port: as the program makes its n-th Esc check from now, the user (or the system)
+// acts, and that act's events come in as the window build's check lets the window events in,
+// while the job waits for them. Its answers and records are the queued port's.
+class TActAtCheckPort : public QueuedUiPort {
+ public:
+  void DoAt(int checksFromNow, std::function<void()> act) {
+    actAt_ = escChecks + checksFromNow;
+    act_ = std::move(act);
+  }
+  bool EscPressed() override {
+    if (actAt_ >= 0 && escChecks + 1 >= actAt_) {
+      actAt_ = -1;
+      const TEventsAtWork atWork;
+      std::exchange(act_, nullptr)();
+    }
+    return QueuedUiPort::EscPressed();
+  }
+
+ private:
+  int actAt_ = -1;
+  std::function<void()> act_;
+};
+
+TActAtCheckPort& Port() {
+  if (auto* p = dynamic_cast<TActAtCheckPort*>(&Ui())) return *p;
+  SetUiPort(std::make_unique<TActAtCheckPort>());
+  return dynamic_cast<TActAtCheckPort&>(Ui());
+}
+
+// The window manager's close of a window, as the window system hands it to the window.
+void CloseAsTheWindowManagerDoes(QWidget* window) {
+  QCloseEvent close;
+  QCoreApplication::sendEvent(window->windowHandle(), &close);
+}
+
+// A signal that nothing of the program takes: the test's own hears it instead of the system's
+// action, which would end the tests.
+volatile std::sig_atomic_t SignalUnheard = 0;
+void HearUnheardSignal(int sig) { SignalUnheard = sig; }
+
+// The system's signal to the program; the program reads it as its events come in.
+void SendSignal(int sig) {
+  SignalUnheard = 0;
+  ::raise(sig);
+  const bool heard = QTest::qWaitFor([] { return ProgramEndRequested() == TProgramEnd::Signal || SignalUnheard != 0; }, 5000);
+  if (heard && SignalUnheard == 0) return;
+  ADD_FAILURE() << "the program did not hear signal " << sig;
+  QCoreApplication::exit(97);
+}
+
 class ProgramEnd : public ::testing::Test {
  protected:
   void SetUp() override {
     RegisterKorvixParts();
+    struct sigaction hear {};
+    hear.sa_handler = HearUnheardSignal;
+    sigemptyset(&hear.sa_mask);
+    for (size_t i = 0; i < std::size(kEndSignals); ++i) ::sigaction(kEndSignals[i], &hear, &before[i]);
     quitOnLastWindowClosed = QApplication::quitOnLastWindowClosed();
     watchdog.setSingleShot(true);
     QObject::connect(&watchdog, &QTimer::timeout, [this] {
@@ -69,12 +156,16 @@ class ProgramEnd : public ::testing::Test {
       QCoreApplication::exit(99);
     });
   }
-  void TearDown() override { QApplication::setQuitOnLastWindowClosed(quitOnLastWindowClosed); }
+  void TearDown() override {
+    QApplication::setQuitOnLastWindowClosed(quitOnLastWindowClosed);
+    for (size_t i = 0; i < std::size(kEndSignals); ++i) ::sigaction(kEndSignals[i], &before[i], nullptr);
+  }
 
-  // The program's start with the configuration word ED, run until it ends; what the user does is
-  // done once its editor is up (a step of it that fails ends the program). A program that has not
-  // ended after a minute is ended here, and timedOut says so.
-  int RunProgram(const std::function<void()>& user) {
+  // The program's start with the configuration word (ED: the editor; ALL: the page block), run
+  // until it ends; what the user does is done once its main window is up (a step of it that
+  // fails ends the program). A program that has not ended after a minute is ended here, and
+  // timedOut says so.
+  int RunProgram(const std::function<void()>& user, const char* configWord = "ED") {
     QTimer start;
     start.setSingleShot(true);
     QObject::connect(&start, &QTimer::timeout, [&user] {
@@ -87,8 +178,8 @@ class ProgramEnd : public ::testing::Test {
     // keeps windows on the screen) goes with it, as it goes when the program ends.
     const QObjectList before = qApp->children();
     char name[] = "korvix";
-    char config[] = "ED";
-    char* argv[] = {name, config, nullptr};
+    std::string config = configWord;
+    char* argv[] = {name, config.data(), nullptr};
     const int rc = RunKorvix(*qApp, 2, argv);
     watchdog.stop();
     QList<QPointer<QObject>> added;
@@ -99,34 +190,32 @@ class ProgramEnd : public ::testing::Test {
   }
 
   const ScopedEnv noSplash{"KORVIX_SPLASH_MS", "0"};
+  static constexpr int kEndSignals[] = {SIGTERM, SIGINT, SIGHUP};
   QTimer watchdog;
   bool timedOut = false;
   bool quitOnLastWindowClosed = true;
+  struct sigaction before[std::size(kEndSignals)] {};
 };
 
-// The user opens "Объединить PDF файлы" from the editor's menu "Спецнабор", lists two files of a
-// folder and its older output, and starts the merge (a long one: the program folder's own
-// Ghostscript works on without end). The editor's window is closed while it runs: the merge is
-// stopped and says so, Ghostscript is ended, its work file gone and the older output as it was,
-// and the program ends, leaving its lock. The next start over the folder shows its window.
-TEST_F(ProgramEnd, ClosingTheEditorWhileAMergeRunsEndsTheProgram) {
-  const std::string dir = ProgramDir() + "merge/";
-  Put(dir + "a.pdf", "%PDF-1.4\n% first\n");
-  Put(dir + "b.pdf", "%PDF-1.4\n% second\n");
-  Put(dir + "all.pdf", "%PDF-1.4\n% the older output\n");
-  const std::string pidFile = ProgramDir() + "gs.pid";
-  const std::string gs = ProgramFile("GSFILES/gs");
-  Put(gs, "#!/bin/sh\n"
-          "for a; do case \"$a\" in -sOutputFile=*) out=\"${a#-sOutputFile=}\";; esac; done\n"
-          "printf '%%PDF-1.4\\n%% the first pages\\n' > \"$out\"\n"
-          "echo $$ > '" + ToFsPath(pidFile).string() + "'\n"
-          "exec sleep 120\n");
-  fs::permissions(ToFsPath(gs), fs::perms::owner_all);
-
-  std::string pid;
-  bool mergeWasThere = false;
-  const int rc = RunProgram([&] {
-    TFormShowFile2* editor = FormShowFile2;
+// A merge of PDF files that does not end by itself: two files of a folder and its older output,
+// and the program folder's own Ghostscript, which writes the first pages and works on without
+// end, its process number written into a file once it runs.
+struct TLongMerge {
+  TLongMerge() {
+    Put(dir + "a.pdf", "%PDF-1.4\n% first\n");
+    Put(dir + "b.pdf", "%PDF-1.4\n% second\n");
+    Put(dir + "all.pdf", older);
+    const std::string gs = ProgramFile("GSFILES/gs");
+    Put(gs, "#!/bin/sh\n"
+            "for a; do case \"$a\" in -sOutputFile=*) out=\"${a#-sOutputFile=}\";; esac; done\n"
+            "printf '%%PDF-1.4\\n%% the first pages\\n' > \"$out\"\n"
+            "echo $$ > '" + ToFsPath(pidFile).string() + "'\n"
+            "exec sleep 120\n");
+    fs::permissions(ToFsPath(gs), fs::perms::owner_all);
+  }
+  // The user opens "Объединить PDF файлы" from the editor's menu "Спецнабор", lists the two
+  // files and the older output, and starts the merge; it runs once Ghostscript does.
+  void Start(TFormShowFile2* editor) {
     ASSERT_NE(editor, nullptr);
     QMenuBar* bar = editor->menuBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(editor->hmSpecSetMenu->menuAction()).center());
@@ -145,27 +234,79 @@ TEST_F(ProgramEnd, ClosingTheEditorWhileAMergeRunsEndsTheProgram) {
     QTest::keyClicks(merge->edOutfile, QStringLiteral("all.pdf"));
     TestUi().answers.push_back(UiAnswer::Yes);  // the older output is replaced
     QTest::mouseClick(merge->bbRun, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ReadWholeFile(pidFile, pid) && pid.ends_with('\n'); }, 60000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ReadWholeFile(pidFile, gsPid) && gsPid.ends_with('\n'); }, 60000))
         << "Ghostscript's stand-in never started";
-    pid = Trim(pid);
-    mergeWasThere = true;
+    gsPid = Trim(gsPid);
+    running = true;
+  }
+  // What the stopped merge left: Ghostscript ended, the older output as it was, no work file.
+  void ExpectStopped() const {
+    ASSERT_TRUE(running);
+    EXPECT_FALSE(fs::exists("/proc/" + gsPid)) << "Ghostscript still runs: " << gsPid;
+    EXPECT_EQ(Get(dir + "all.pdf"), older);
+    EXPECT_EQ(NamesIn(dir), (Lines{"a.pdf", "all.pdf", "b.pdf"}));
+  }
+
+  const std::string dir = ProgramDir() + "merge/";
+  const std::string pidFile = ProgramDir() + "gs.pid";
+  const std::string older = "%PDF-1.4\n% the older output\n";
+  std::string gsPid;
+  bool running = false;
+};
+
+// The editor's print of a long report into an earlier PDF file beside it, which the print
+// dialog names.
+struct TLongPrint {
+  TLongPrint() {
+    std::string text;
+    for (int i = 1; i <= 3000; ++i) text += "Строка " + std::to_string(i) + " отчёта о поставках и остатках\r\n";
+    Put(source, text);
+    Put(pdf, earlier);
+    PrintDialogSlot = [pdf = pdf](QPrinter& printer) {
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(ToQt(pdf));
+      return true;
+    };
+  }
+  // "Файл → Печать" of the report opened in the editor.
+  void Start() const {
+    ASSERT_TRUE(OpenFileInEditor(source, false));
+    FormShowFile2->Action("aPrnt")->trigger();
+  }
+  // What the stopped print told and left: the earlier file as it was with nothing beside it.
+  void ExpectStopped() const {
+    EXPECT_EQ(TestUi().Texts("message"), Lines{"Печать прервана\r\nPDF-файл не записан: " + pdf +
+                                               "\r\n(прежний файл оставлен без изменений)"});
+    EXPECT_EQ(Get(pdf), earlier);
+    EXPECT_EQ(NamesIn(folder), (Lines{"report.pdf", "report.txt"}));
+  }
+
+  const std::string folder = ProgramDir() + "print/";
+  const std::string source = folder + "report.txt", pdf = folder + "report.pdf";
+  const std::string earlier = "%PDF-1.4 the earlier print\n";
+};
+
+// The user starts a long merge; the editor's window is closed while it runs: the merge is
+// stopped and says so, Ghostscript is ended, its work file gone and the older output as it was,
+// and the program ends, leaving its lock. The next start over the folder shows its window.
+TEST_F(ProgramEnd, ClosingTheEditorWhileAMergeRunsEndsTheProgram) {
+  TLongMerge merge;
+  const int rc = RunProgram([&] {
+    TFormShowFile2* editor = FormShowFile2;
+    merge.Start(editor);
+    if (!merge.running) return;
     // The window manager's close of the editor's window; once it has gone, a merge window still
     // shown is left with "Выйти", as a user leaves it.
     editor->close();
     QTest::qWaitFor([] { return FormShowFile2 == nullptr; }, 10000);
     if (FormFileMerge && FormFileMerge->isVisible()) QTest::mouseClick(FormFileMerge->bbCancel, Qt::LeftButton);
   });
-  ASSERT_TRUE(mergeWasThere);
+  ASSERT_TRUE(merge.running);
   EXPECT_FALSE(timedOut) << "the program did not end with its main window";
   EXPECT_EQ(rc, 0);
-  EXPECT_FALSE(fs::exists("/proc/" + pid)) << "Ghostscript still runs: " << pid;
+  merge.ExpectStopped();
   EXPECT_EQ(TestUi().Texts("message"), (Lines{"Объединение PDF файлов прервано\r\nФайл выхода не записан: all.pdf\r\n"
                                               "(прежний файл оставлен без изменений)"}));
-  EXPECT_EQ(Get(dir + "all.pdf"), "%PDF-1.4\n% the older output\n");
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(ToFsPath(dir))) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (Lines{"a.pdf", "all.pdf", "b.pdf"}));
   EXPECT_FALSE(fs::exists(ToFsPath(ProgramFile("Korvix.lock"))));
 
   QProcess next;
@@ -238,6 +379,250 @@ TEST_F(ProgramEnd, AStartWaitsForAProgramThatDoesNotAnswerAndRunsWhenItHasGone) 
   EXPECT_EQ(second.exitCode(), 0);
   EXPECT_EQ(second.readAllStandardOutput().toStdString(), "window TFormShowFile2\n")
       << said << second.readAllStandardError().toStdString();
+}
+
+// The page block (configuration ALL) builds the left list over a tree larger than its Esc checks
+// let it walk; the user closes the window while it builds, with the window manager's close or
+// "Завершить работу". The build stops as Esc stops it: the list holds the files listed before,
+// and a box says it was stopped and holds that many. Then the program ends, nothing left on the
+// stack under a window that is gone.
+TEST_F(ProgramEnd, ClosingThePageBlockWhileAListIsBuiltStopsTheBuildAndEndsTheProgram) {
+  const std::string tree = ProgramDir() + "дерево/";
+  const size_t files = 400;
+  for (size_t k = 0; k < files; ++k) Put(tree + "п" + std::to_string(k % 8) + "/ф" + std::to_string(k) + ".txt", "x\r\n");
+  struct Case {
+    const char* how;
+    std::function<void(TFormComplexEdit*)> close;
+  } cases[] = {
+      {"the window manager's close", [](TFormComplexEdit* w) { CloseAsTheWindowManagerDoes(w); }},
+      {"Завершить работу", [](TFormComplexEdit* w) { QTest::mouseClick(w->bbCancel, Qt::LeftButton); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    Port().Clear();
+    size_t listed = 0;
+    bool built = false;
+    const int rc = RunProgram(
+        [&] {
+          TFormComplexEdit* w = FormComplexEdit;
+          ASSERT_NE(w, nullptr);
+          SetUpListBuildByHand(w, tree);
+          if (HasFatalFailure()) return;
+          Port().DoAt(40, [&c, w] { c.close(w); });
+          QTest::mouseClick(w->bb1ListCrte_3, Qt::LeftButton);
+          built = true;
+          listed = FileLists ? FileLists->Items(0).size() : 0;
+        },
+        "ALL");
+    ASSERT_TRUE(built);
+    EXPECT_FALSE(timedOut) << "the program did not end with its main window";
+    EXPECT_EQ(rc, 0);
+    EXPECT_GT(listed, 0u);
+    EXPECT_LT(listed, files) << "the close did not stop the build";
+    EXPECT_EQ(TestUi().Texts("message"), Lines{"Создание левого списка прервано по Esc\r\nСписок неполный, внесено файлов: " +
+                                               std::to_string(listed)});
+  }
+}
+
+// The same build in the page block opened from the editor's menu (the editor, the main window,
+// hidden behind it): the page block's close while it builds stops the build as Esc does and the
+// window stays, its work told. The editor's close then ends the program.
+TEST_F(ProgramEnd, ClosingThePageBlockOverTheEditorWhileAListIsBuiltStopsTheBuild) {
+  const std::string tree = ProgramDir() + "дерево/";
+  const size_t files = 400;
+  for (size_t k = 0; k < files; ++k) Put(tree + "п" + std::to_string(k % 8) + "/ф" + std::to_string(k) + ".txt", "x\r\n");
+  Port().Clear();
+  size_t listed = 0;
+  bool stayed = false;
+  const int rc = RunProgram([&] {
+    TFormShowFile2* editor = FormShowFile2;
+    ASSERT_NE(editor, nullptr);
+    editor->findChild<QAction*>(QStringLiteral("hmPgBlock"))->trigger();
+    TFormComplexEdit* w = FormComplexEdit;
+    ASSERT_TRUE(w && w->isVisible()) << "no page block";
+    SetUpListBuildByHand(w, tree);
+    if (HasFatalFailure()) return;
+    Port().DoAt(40, [w] { CloseAsTheWindowManagerDoes(w); });
+    QTest::mouseClick(w->bb1ListCrte_3, Qt::LeftButton);
+    listed = FileLists ? FileLists->Items(0).size() : 0;
+    stayed = FormComplexEdit == w && w->isVisible();
+    editor->close();
+  });
+  EXPECT_FALSE(timedOut) << "the program did not end with its main window";
+  EXPECT_EQ(rc, 0);
+  EXPECT_TRUE(stayed) << "the page block went while its build stopped";
+  EXPECT_GT(listed, 0u);
+  EXPECT_LT(listed, files) << "the close did not stop the build";
+  EXPECT_EQ(TestUi().Texts("message"), Lines{"Создание левого списка прервано по Esc\r\nСписок неполный, внесено файлов: " +
+                                             std::to_string(listed)});
+}
+
+// The editor's "Печать" of a long text into an existing PDF file; the user closes the editor's
+// window while it prints. The print stops as Esc stops it: the earlier file stays as it was with
+// nothing beside it, and a box says the print was stopped and the file not written. Then the
+// program ends (no process prints on unseen and replaces the file).
+TEST_F(ProgramEnd, ClosingTheEditorWhileItPrintsStopsThePrintKeepingTheEarlierFileAndEndsTheProgram) {
+  const TLongPrint print;
+  Port().Clear();
+  bool printed = false;
+  const int rc = RunProgram([&] {
+    Port().DoAt(5, [] { CloseAsTheWindowManagerDoes(FormShowFile2); });
+    print.Start();
+    printed = true;
+  });
+  ASSERT_TRUE(printed);
+  EXPECT_FALSE(timedOut) << "the program did not end with its main window";
+  EXPECT_EQ(rc, 0);
+  print.ExpectStopped();
+}
+
+// The editor's spelling protocol (F7) of a long text with errors; the user closes the editor's
+// window while it checks. The check stops as Esc stops it: the protocol it offers to save says at
+// which line it stopped. Then the program ends.
+TEST_F(ProgramEnd, ClosingTheEditorWhileItChecksTheSpellingStopsTheCheckAndEndsTheProgram) {
+  const std::string folder = ProgramDir() + "spell/";
+  std::string text;
+  for (int i = 1; i <= 3000; ++i) text += "Мы купили кифир и свежее малоко, строка " + std::to_string(i) + ".\r\n";
+  const std::string source = folder + "letter.txt", protocol = folder + "protocol.txt";
+  Put(source, text);
+  if (!IsWordInstalled(WordCapability::Spelling)) GTEST_SKIP() << "the system's dictionaries are not installed";
+  Port().Clear();
+  bool checked = false;
+  const int rc = RunProgram([&] {
+    ASSERT_TRUE(OpenFileInEditor(source, false));
+    TFormShowFile2* editor = FormShowFile2;
+    Port().answers.push_back(UiAnswer::Ok);  // the protocol is saved, as new
+    Port().files.push_back(protocol);
+    Port().DoAt(30, [editor] { CloseAsTheWindowManagerDoes(editor); });
+    editor->Action("aOrfPr")->trigger();
+    checked = true;
+  });
+  ASSERT_TRUE(checked);
+  EXPECT_FALSE(timedOut) << "the program did not end with its main window";
+  EXPECT_EQ(rc, 0);
+  const std::string saved = Get(protocol);
+  const size_t at = saved.find("Процесс проверки орфографии прерван по Esc на строке: ");
+  ASSERT_NE(at, std::string::npos) << "the close did not stop the check";
+  EXPECT_LT(std::stoi(saved.substr(saved.find(':', at) + 2)), 3000);
+}
+
+// The system's SIGTERM, SIGINT or SIGHUP while the editor prints a long text into an existing PDF
+// file: the print stops as Esc stops it, its work file goes and the earlier file stays as it
+// was; what the program has to say goes where nobody has to answer it, and the program ends,
+// telling whoever started it which signal ended it.
+TEST_F(ProgramEnd, ASignalStopsThePrintRemovesItsWorkFileAndEndsTheProgram) {
+  const TLongPrint print;
+  for (int sig : kEndSignals) {
+    SCOPED_TRACE(sig);
+    Port().Clear();
+    Lines beside;
+    const int rc = RunProgram([&] {
+      Port().DoAt(5, [&, sig] {
+        beside = NamesIn(print.folder);
+        SendSignal(sig);
+      });
+      print.Start();
+    });
+    EXPECT_FALSE(timedOut) << "the program did not end";
+    EXPECT_EQ(rc, 128 + sig);
+    EXPECT_EQ(ProgramEndSignal(), sig);
+    // The print's work file was there when the signal came.
+    EXPECT_EQ(beside.size(), 3u) << ::testing::PrintToString(beside);
+    print.ExpectStopped();
+    EXPECT_TRUE(TestUi().Texts("ask").empty());
+  }
+}
+
+// A SIGTERM while the page viewer writes a long document's PDF file over an earlier one, and while
+// a merge of PDF files runs: the writing stops and its work file beside the document goes, the
+// merge's Ghostscript is ended and its work file goes, the earlier files stay as they were, and
+// the program ends.
+TEST_F(ProgramEnd, ASignalStopsTheTypesettersPdfAndAMergeRemovingTheirWorkFiles) {
+  {
+    SCOPED_TRACE("the viewer's PDF");
+    const std::string folder = ProgramDir() + "typeset/";
+    std::string text;
+    for (int page = 1; page <= 12; ++page)
+      text += (page > 1 ? "[pg]\r\n" : "") + std::string("[h2]Раздел ") + std::to_string(page) +
+              "\r\n[p]Поставки шли равномерно, задержки были короткими и не повлияли на выпуск.[/p]\r\n";
+    Put(folder + "report.txt", text);
+    const std::string pdf = folder + "report.pdf", earlier = "%PDF-1.4 the earlier document\n";
+    Put(pdf, earlier);
+    SpecOpenPdfFile = [](const std::string&) {};
+    SpecEventIntervalMs = 0;  // Esc is looked for before every page
+    Port().Clear();
+    Lines beside;
+    const int rc = RunProgram([&] {
+      TFormShowFile2* editor = ShowInEditor(folder + "report.txt");
+      ASSERT_NE(editor, nullptr);
+      ASSERT_TRUE(ShowAllSpecSetPages(editor));
+      Port().answers = {UiAnswer::Yes, UiAnswer::Yes};  // all pages, the earlier file replaced
+      Port().files.push_back(pdf);
+      Port().DoAt(5, [&] {
+        beside = NamesIn(folder);
+        SendSignal(SIGTERM);
+      });
+      FormShowFileC->tbSave->trigger();
+    });
+    EXPECT_FALSE(timedOut) << "the program did not end";
+    EXPECT_EQ(rc, 128 + SIGTERM);
+    EXPECT_EQ(beside.size(), 3u) << ::testing::PrintToString(beside);
+    EXPECT_EQ(Get(pdf), earlier);
+    EXPECT_EQ(NamesIn(folder), (Lines{"report.pdf", "report.txt"}));
+  }
+  {
+    SCOPED_TRACE("a merge");
+    TLongMerge merge;
+    Port().Clear();
+    const int rc = RunProgram([&] {
+      merge.Start(FormShowFile2);
+      if (merge.running) SendSignal(SIGTERM);
+    });
+    EXPECT_FALSE(timedOut) << "the program did not end";
+    EXPECT_EQ(rc, 128 + SIGTERM);
+    merge.ExpectStopped();
+  }
+}
+
+// A program killed outright (SIGKILL: nothing of it runs to put its work away) while it wrote a
+// document's PDF file and while it printed into a PDF file left their work files beside the
+// document. The next program's PDF file written there takes them away, and nothing of a running
+// program's.
+TEST_F(ProgramEnd, WorkFilesAKilledProgramLeftGoWithTheNextPdfWrittenThere) {
+  // The folder's files are laid there as another program leaves them: nothing of this one has
+  // written there yet.
+  const std::string folder = ProgramDir() + "typeset/";
+  fs::create_directories(ToFsPath(folder));
+  const auto lay = [&folder](const std::string& name, const std::string& bytes) {
+    std::ofstream(ToFsPath(folder + name), std::ios::binary) << bytes;
+  };
+  std::string text;
+  for (int page = 1; page <= 3; ++page)
+    text += (page > 1 ? "[pg]\r\n" : "") + std::string("[h2]Раздел ") + std::to_string(page) + "\r\n[p]Поставки.[/p]\r\n";
+  lay("report.txt", text);
+  const pid_t killed = fork();
+  if (killed == 0) {
+    ::pause();
+    _exit(0);
+  }
+  ASSERT_GT(killed, 0);
+  ::kill(killed, SIGKILL);
+  ::waitpid(killed, nullptr, 0);
+  const std::string dead = std::to_string(killed), running = std::to_string(::getppid());
+  for (const std::string& name : {".pdf-" + dead + "-Ab12Cd", ".korvix-tmp-" + dead + "-Xy12Zq", ".pdf-" + running + "-Ab12Cd"})
+    lay(name, "%PDF-1.4 pages of a writing cut short\n");
+  SpecOpenPdfFile = [](const std::string&) {};
+  const int rc = RunProgram([&] {
+    TFormShowFile2* editor = ShowInEditor(folder + "report.txt");
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(ShowAllSpecSetPages(editor));
+    SaveAllSpecSetPagesAsPdf(folder + "report.pdf");
+    FormShowFileC->close();
+    editor->close();
+  });
+  EXPECT_FALSE(timedOut);
+  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(NamesIn(folder), (Lines{".pdf-" + running + "-Ab12Cd", "report.pdf", "report.txt"}));
 }
 
 }  // namespace

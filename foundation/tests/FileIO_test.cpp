@@ -26,6 +26,8 @@ TEST(TempNames, TemporariesAreToldFromKeptResultsAndUserFiles) {
       {".ququ-77-Ab3dE9", 77},         // a temporary output file
       {".korvix-tmp-5-abcdef", 5},     // a safe write
       {".korvix-copy-9-A1b2C3", 9},    // a safe copy
+      {".pdf-727-Ab12Cd", 727},        // the typesetter's PDF
+      {".pdf-727-Ab12C", 0},           // five characters
       {".ququ-123-4-00ab1f-1", 0},     // a run's kept result
       {".ququ-123-4-00ab1g", 0},       // not hexadecimal
       {".ququ-123-abcde", 0},          // five characters
@@ -58,7 +60,7 @@ TEST(TempNames, TheFirstTemporaryInAFolderClearsThoseOfEndedProcesses) {
   const std::string dead = std::to_string(EndedProcess());
   const std::string mine = std::to_string(::getpid());
   const std::vector<std::string> cleared = {".ququ-" + dead + "-1-00ab1f", ".korvix-tmp-" + dead + "-Xy12Zq",
-                                            ".korvix-copy-" + dead + "-abc123"};
+                                            ".korvix-copy-" + dead + "-abc123", ".pdf-" + dead + "-Ab12Cd"};
   const std::vector<std::string> kept = {".ququ-" + dead + "-1-00ab1f-1",  // a kept result
                                          ".korvix-tmp-" + mine + "-abcdef",  // this process's own
                                          ".korvix-tmp-1-abcdef",             // a running process's
