@@ -14,7 +14,9 @@
 #include <QTableView>
 #include <QTableWidget>
 
+#include <algorithm>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,6 +28,7 @@
 #include "foundation/ModalResult.h"
 #include "foundation/TextBoundary.h"
 #include "lists/FileLists.h"
+#include "lists/FormChangeListExtn.h"
 #include "lists/FormUpdateFile.h"
 #include "markup/FormUTable.h"
 #include "pageblock/FormComplexEdit.h"
@@ -87,6 +90,8 @@ struct TypedTable {
   bool Numbers = true;         // a column of row numbers
   bool EscKeepsEdit = false;   // Esc leaves what was typed into the cell
   bool ClickKeepsText = false;  // a click on a cell or an arrow puts the caret after its text
+  bool RowForEntries = true;   // an empty row at the end takes new entries (Alt+Del leaves one)
+  std::string Word = "ёж";     // what is typed after the keys: what the columns take
 };
 
 // The rows with one cell changed, a row taken out, an empty row holding a word in its first
@@ -157,7 +162,9 @@ std::vector<Sequence> Sequences() {
       {"Alt+Del on the last row", -1, 0, {"alt+Delete", "word"},
        [](const TypedTable& t, const Rows& o, const std::string& w) -> std::vector<Rows> {
          const int last = static_cast<int>(o.size()) - 1;
-         if (t.RowKeys) return {PlusRow(Without(o, last), last, w)};
+         if (t.RowKeys && t.RowForEntries) return {PlusRow(Without(o, last), last, w)};
+         // Without such a row, the row above is current, as shown.
+         if (t.RowKeys) return {With(Without(o, last), last - 1, 0, w)};
          return {With(o, last, 0, w)};
        }},
       {"Alt+Ins on a middle row", 1, 0, {"alt+Insert", "word"}, insert},
@@ -186,10 +193,14 @@ std::vector<Sequence> Sequences() {
 // user presses them, the table read where it shows. A picture of the screen is kept for a
 // sequence that leaves another table.
 void TypeSequences(const TypedTable& table, const Rows& rows) {
-  const std::string word = "ёж";
+  const std::string& word = table.Word;
   const int n = static_cast<int>(rows.size());
-  const RussianKeyboard russian;
-  ASSERT_TRUE(russian.Set()) << "no Russian keyboard layout";
+  // A Russian word is typed from a Russian keyboard; a Latin one from the keyboard the checks use.
+  std::optional<RussianKeyboard> russian;
+  if (std::any_of(word.begin(), word.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+    russian.emplace();
+    ASSERT_TRUE(russian->Set()) << "no Russian keyboard layout";
+  }
   for (const Sequence& s : Sequences()) {
     if (s.Col == -1 && !table.Numbers) continue;
     SCOPED_TRACE(std::string(table.Name) + ": " + s.What);
@@ -455,6 +466,55 @@ TEST_F(RealDisplay, TheListWindowTakesTheKeysPeoplePress) {
   TypeSequences(ListTable(), {{"/work/sub/a.txt", "/work/new/a.txt"},
                               {"/work/sub/b.txt", "/work/new/b.txt"},
                               {"/work/sub/c.txt", "/work/new/c.txt"}});
+}
+
+// The extension dialog of the list operations, its table of extension patterns.
+TypedTable ExtensionTable() {
+  TypedTable t;
+  t.Name = "extension patterns";
+  t.Put = [](const Rows& rows) {
+    OpenWindow([] { return static_cast<QWidget*>(FormChangeListExtn); }, [] { GetFormChangeListExtn()->exec(); },
+               "the extension dialog");
+    OnGui([&] {
+      QTableWidget* grid = FormChangeListExtn->sgExtPatt;
+      DropCellEditor(grid);
+      grid->setRowCount(static_cast<int>(rows.size()));
+      for (size_t r = 0; r < rows.size(); ++r)
+        for (size_t c = 0; c < rows[r].size(); ++c)
+          grid->setItem(static_cast<int>(r), static_cast<int>(c), new QTableWidgetItem(ToQt(rows[r][c])));
+    });
+  };
+  t.Read = [] {
+    Rows rows;
+    QTableWidget* grid = FormChangeListExtn->sgExtPatt;
+    for (int r = 0; r < grid->rowCount(); ++r) {
+      rows.emplace_back();
+      for (int c = 0; c < grid->columnCount(); ++c) {
+        const QTableWidgetItem* item = grid->item(r, c);
+        rows.back().push_back(ShownCell(grid, grid->model()->index(r, c), item ? FromQt(item->text()) : std::string()));
+      }
+    }
+    return rows;
+  };
+  t.Cell = [](int row, int col) {
+    QTableWidget* grid = FormChangeListExtn->sgExtPatt;
+    return GlobalCell(grid, grid->model()->index(row, col));
+  };
+  t.Close = [] {
+    CloseModalsOver([] { return static_cast<QWidget*>(FormChangeListExtn); });
+    OnGui([] {
+      if (FormChangeListExtn) FormChangeListExtn->done(mrAbort);
+    });
+  };
+  t.TabStops = 2;
+  t.Numbers = false;
+  t.RowForEntries = false;
+  t.Word = "zip";
+  return t;
+}
+
+TEST_F(RealDisplay, TheExtensionDialogsTableTakesTheKeysPeoplePress) {
+  TypeSequences(ExtensionTable(), {{"txt", "bak"}, {"doc", "old"}, {"htm", "web"}});
 }
 
 // The PDF merge list, opened from the editor's menu "Спецнабор".
