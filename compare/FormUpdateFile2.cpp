@@ -40,6 +40,7 @@
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
 #include "foundation/TranslateForm.h"
+#include "foundation/TypingGrid.h"
 #include "foundation/UiPort.h"
 #include "foundation/WindowScale.h"
 #include "pageblock/FormDataBase.h"
@@ -192,7 +193,10 @@ TFormUpdateFile2* GetFormUpdateFile2() {
 void TFormUpdateFile2::BuildPage(int page, QWidget* sheet) {
   const std::string n = std::to_string(page);
   auto name = [&](const char* base) { return QString::fromStdString(base + n); };
-  QTableWidget* grid = sgTcnt[page] = new QTableWidget(2, 4, sheet);
+  auto* typing = new TTypingGrid<QTableWidget>(2, 4, sheet);
+  // Tab goes through the cells typed into, row after row, and never back to the first row.
+  typing->TabStop = [page](const QModelIndex& at) { return at.row() >= 1 && ColumnTyped(page, at.column()); };
+  QTableWidget* grid = sgTcnt[page] = typing;
   grid->setObjectName(name("sgTcnt_"));
   grid->verticalHeader()->hide();
   grid->horizontalHeader()->hide();
@@ -217,9 +221,7 @@ void TFormUpdateFile2::BuildPage(int page, QWidget* sheet) {
   connect(edit, &QLineEdit::textEdited, this, [this, page](const QString& text) {
     if (GridEditRow < 1) return;
     Cell(sgTcnt[page], GridEditRow, GridEditCol)->setText(text);
-    // The compiled run no longer matches the table.
-    if (bbNext->isEnabled()) bbNext->setEnabled(false);
-    (page == 0 ? SearchTableReady : ReplaceTableReady) = false;
+    TableEdited(page);
   });
   connect(grid, &QTableWidget::currentCellChanged, this, [this, page](int row, int col) {
     if (row < 1) return;
@@ -227,8 +229,13 @@ void TFormUpdateFile2::BuildPage(int page, QWidget* sheet) {
     GridEditCol = col;
     PlaceEditor(page);
   });
-  connect(grid, &QTableWidget::cellClicked, this, [this, page](int row, int) {
+  connect(grid, &QTableWidget::cellClicked, this, [this, page](int row, int col) {
     if (row < 1) return;
+    // A click re-chooses the cell clicked, though it was current already: the editor stands
+    // over it, whatever put the table in before.
+    GridEditRow = row;
+    GridEditCol = col;
+    PlaceEditor(page);
     SavedGridRow.clear();
     for (int c = 1; c <= 3; ++c) SavedGridRow += (c > 1 ? "\r\n" : "") + FromQt(Cell(sgTcnt[page], row, c)->text());
     RestoreRow[page]->setEnabled(true);
@@ -344,8 +351,17 @@ void TFormUpdateFile2::SetTable(int page, const ContextTable& table) {
   for (size_t k = 0; k < t.Rows.size(); ++k) t.Rows[k].Number = std::to_string(k + 1);
   t.Titles = {FromQt(sgTcnt[page]->item(0, 0)->text()), FromQt(sgTcnt[page]->item(0, 1)->text()),
               FromQt(sgTcnt[page]->item(0, 2)->text()), FromQt(sgTcnt[page]->item(0, 3)->text())};
+  // The editor stood over a cell of the table before: it goes, so that what it holds is never
+  // written into another row of the new table.
+  ParkEditor(page);
   WriteContextGrid(sgTcnt[page], t);
   edTcnt[page]->setText(sgTcnt[page]->item(1, 1) ? sgTcnt[page]->item(1, 1)->text() : QString());
+}
+
+void TFormUpdateFile2::TableEdited(int page) {
+  // The compiled run no longer matches the table.
+  if (bbNext->isEnabled()) bbNext->setEnabled(false);
+  (page == 0 ? SearchTableReady : ReplaceTableReady) = false;
 }
 
 std::string TFormUpdateFile2::Status() const { return FromQt(sbMesg->currentMessage()); }
@@ -384,6 +400,8 @@ void TFormUpdateFile2::PlaceEditor(int page) {
   edit->setText(Cell(grid, GridEditRow, GridEditCol)->text());
   edit->show();
   edit->setFocus();
+  // Typing into a cell just chosen replaces its text, as in the page block's table.
+  edit->selectAll();
 }
 
 void TFormUpdateFile2::ParkEditor(int page) {
@@ -654,11 +672,6 @@ bool TFormUpdateFile2::eventFilter(QObject* watched, QEvent* event) {
       auto* key = static_cast<QKeyEvent*>(event);
       if (watched == edTcnt[page] && key->text().size() == 1)
         CheckContextSpecialChar(edTcnt[page], sbMesg, key, GridEditCol == 1 ? 0 : GridEditCol == 2 ? 1 : -1);
-      if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {
-        ParkEditor(page);
-        bbBeginClick();
-        return true;
-      }
       if (key->key() == Qt::Key_Insert && key->modifiers() == Qt::ShiftModifier) {
         // The clipboard's text is pasted as a literal context: the characters of a KOI8-R or 866
         // file that Windows-1251 lacks by their numbers ("\u2500"), which find them there. The
@@ -669,10 +682,29 @@ bool TFormUpdateFile2::eventFilter(QObject* watched, QEvent* event) {
         const QString clip = QString::fromStdU16String(Ui().ClipboardChars()).left(std::max(StrucRec.PasteLimit - 1, 0));
         const std::string context = EscapeContextCharsOf(clip);
         PlaceEditor(page);
+        edTcnt[page]->end(false);
         if (context.empty()) return false;
         SetStatus("");
         Ui().SetClipboardText(context);
         edTcnt[page]->insert(ToQt(context));
+        return true;
+      }
+      // The row keys of the table, as the page block's context table takes them (and as the
+      // table's menu names them); "Начать" and F3 start the run.
+      const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+      if (watched == edTcnt[page]) {
+        switch (HandleCellEditorKey(sgTcnt[page], edTcnt[page], key->key(), mods, 4)) {
+          case CellEditorKey::RowsMoved:
+            ParkEditor(page);
+            TableEdited(page);
+            return true;
+          case CellEditorKey::Taken:
+            return true;
+          case CellEditorKey::None:
+            break;
+        }
+      } else if (HandleGridRowKey(sgTcnt[page], key->key(), mods, 4)) {
+        if (key->key() != Qt::Key_C) TableEdited(page);
         return true;
       }
     }

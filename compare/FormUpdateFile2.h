@@ -98,6 +98,8 @@ class TFormUpdateFile2 : public QDialog {
   // The columns of a page's table typed into in place: the search, the replacement (on
   // "Замена") and the comment.
   static bool ColumnTyped(int page, int col);
+  // The page's table changed under a compiled run: "Дальше" no longer continues it.
+  void TableEdited(int page);
   // A key typed while a table has the keyboard: the overlay edit laid over the current cell (the
   // row's search cell for a cell not typed into), null when there is no row to type into.
   QWidget* OpenEditorForTyping(int page);

@@ -202,7 +202,7 @@ bool HandleGridRowKey(QTableWidget* grid, int key, Qt::KeyboardModifiers shift, 
   GridKey k = GridKey::Other;
   if ((key == Qt::Key_Return || key == Qt::Key_Enter) && shift == Qt::NoModifier)
     k = GridKey::Enter;
-  else if (key == Qt::Key_Insert && shift == Qt::AltModifier)
+  else if (key == Qt::Key_Insert && (shift == Qt::AltModifier || shift == Qt::NoModifier))
     k = GridKey::AltIns;
   else if (key == Qt::Key_Delete && shift == Qt::AltModifier)
     k = GridKey::AltDel;
@@ -223,6 +223,21 @@ bool HandleGridRowKey(QTableWidget* grid, int key, Qt::KeyboardModifiers shift, 
   }
   WriteGridCells(grid, g);
   return true;
+}
+
+CellEditorKey HandleCellEditorKey(QTableWidget* grid, QLineEdit* editor, int key, Qt::KeyboardModifiers shift, int cols) {
+  shift &= ~Qt::KeypadModifier;
+  if (PasteIntoCellEditor(editor, key, shift)) return CellEditorKey::Taken;
+  const bool rowKey = ((key == Qt::Key_Return || key == Qt::Key_Enter) && shift == Qt::NoModifier) ||
+                      (key == Qt::Key_Insert && (shift == Qt::AltModifier || shift == Qt::NoModifier)) ||
+                      (key == Qt::Key_Delete && shift == Qt::AltModifier) ||
+                      (key == Qt::Key_V && shift == Qt::ControlModifier);
+  if (!HandleGridRowKey(grid, key, shift, cols) && !rowKey) return CellEditorKey::None;
+  if (!rowKey) return CellEditorKey::Taken;
+  // The grid takes the keyboard before the editor goes: a focused editor hidden would hand it on
+  // as Tab does, moving the grid's current cell.
+  grid->setFocus();
+  return CellEditorKey::RowsMoved;
 }
 
 void NumberTypedGridRow(QTableWidget* grid, int row) {

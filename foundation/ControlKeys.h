@@ -47,10 +47,19 @@ bool PickFileForCombo(QComboBox* box);
 // ---- Numbered grids ----
 TGridCells ReadGridCells(const QTableWidget* grid);
 void WriteGridCells(QTableWidget* grid, const TGridCells& cells);
-// Enter, Alt+Ins, Alt+Del, Ctrl+C and Ctrl+V on the current row (InputHelpers.h, GridRowKey);
-// the clipboard is the desktop's. True when the key was one of them and changed something.
-// Ctrl+C puts the row on the clipboard marked as a grid's row.
+// Enter, Alt+Ins (Ins alike), Alt+Del, Ctrl+C and Ctrl+V on the current row (InputHelpers.h,
+// GridRowKey); the clipboard is the desktop's. True when the key was one of them and changed
+// something. Ctrl+C puts the row on the clipboard marked as a grid's row.
 bool HandleGridRowKey(QTableWidget* grid, int key, Qt::KeyboardModifiers shift, int cols);
+// A key pressed in an editor a window lays over a cell of a numbered grid (the context tables):
+// text of the clipboard pasted into the cell (PasteIntoCellEditor) or a row key of the grid
+// (HandleGridRowKey). RowsMoved: a key that adds, removes or writes over rows (Enter, Ins,
+// Alt+Ins, Alt+Del, a row pasted with Ctrl+V) was pressed and the grid has the keyboard; the
+// caller takes its editor off the grid, and what is typed next goes into the grid's new current
+// cell (TypeIntoCurrentCell). Taken: the key was used otherwise (text pasted, a row copied).
+// None: the editor takes the key.
+enum class CellEditorKey { None, Taken, RowsMoved };
+CellEditorKey HandleCellEditorKey(QTableWidget* grid, QLineEdit* editor, int key, Qt::KeyboardModifiers shift, int cols);
 // A row of a context grid typed into takes its number, when it should carry one and has none
 // (InputHelpers.h, NumberTypedGridRow).
 void NumberTypedGridRow(QTableWidget* grid, int row);

@@ -198,8 +198,9 @@ bool GridRowKey(TGridCells& g, GridKey key, int cols, std::string& clipboard) {
         RenumberGridRows(g, g.Row, cols);
       // An empty last row is the row Enter would add: empty rows never pile up at the end.
       if (g.RowCount() < 2 || !RowEmpty(g, g.RowCount() - 1, cols)) AddEmptyRow(g, cols);
-      g.Row = std::min(g.Row + 1, g.RowCount() - 1);
-      // The row Enter goes to takes what is typed next in its first key column.
+      // The row Enter adds (or the empty last row it would add) takes what is typed next, in its
+      // first key column: a row below the current one is never typed over.
+      g.Row = g.RowCount() - 1;
       g.Col = FirstKeyColumn(cols);
       if (cols == 4 && g.Row >= 1 && Trim(CellText(g, g.Row, 0)).empty())
         Cell(g, g.Row, 0) = std::to_string(NextNumberAbove(g, g.Row));

@@ -59,9 +59,9 @@ enum class GridKey { Other, Enter, AltIns, AltDel, CtrlC, CtrlV };
 
 // A row carries a number: its column 1 is not empty and does not begin with "!".
 bool GridRowNumbered(const TGridCells& grid, int row);
-// Enter: an empty row at the end (none when the last row is empty already), the current row one
-// down, its first key column current (the search column of a context grid, the left list's of a
-// file list), so that what is typed next goes there; in a context grid (4 columns) the row left
+// Enter: an empty row at the end (none when the last row is empty already) made current, its
+// first key column current (the search column of a context grid, the left list's of a file list),
+// so that what is typed next goes there; in a context grid (4 columns) the row left
 // gets its number when it should have one and has none (the rows from it renumbered), and the
 // row Enter goes to gets the next number when it has none, as the first row of an empty table
 // has "1".

@@ -20,6 +20,7 @@
 #include "foundation/TextBoundary.h"
 #include "foundation/Translate.h"
 #include "foundation/TranslateForm.h"
+#include "foundation/TypingGrid.h"
 #include "foundation/UiPort.h"
 #include "foundation/WindowScale.h"
 
@@ -50,7 +51,8 @@ class TExtnCellDelegate : public QStyledItemDelegate {
 };
 
 QTableWidget* MakeGrid(QWidget* parent, const char* name, const char* const* headers, int cols) {
-  auto* grid = Named(new QTableWidget(1, cols, parent), name);
+  // Tab goes from cell to cell and stays at the last: never back to the first row.
+  auto* grid = Named(new TTypingGrid<QTableWidget>(1, cols, parent), name);
   QStringList titles;
   for (int c = 0; c < cols; ++c) titles << ToQt(TranslateStr(headers[c]));
   grid->setHorizontalHeaderLabels(titles);
@@ -205,18 +207,24 @@ bool TFormChangeListExtn::GridKey(QTableWidget* grid, QKeyEvent* key) {
       if (mods) return false;
       grid->insertRow(grid->rowCount());
       for (int c = 0; c < grid->columnCount(); ++c) SetCellText(grid, grid->rowCount() - 1, c, {});
-      grid->setCurrentCell(std::min(row + 1, grid->rowCount() - 1), 0);
+      // The row added takes what is typed next, wherever Enter was pressed: never the row below.
+      grid->setCurrentCell(grid->rowCount() - 1, 0);
       return true;
     case Qt::Key_Delete:
       if (mods != Qt::AltModifier) return false;
       if (grid->rowCount() > 1) {
+        const int col = std::max(grid->currentColumn(), 0);
         grid->removeRow(row);
+        // The row moved up into its place is current (the grid would take the row above), in the
+        // column that was: what is typed next goes where the deleted row stood.
+        grid->setCurrentCell(std::min(row, grid->rowCount() - 1), col);
       } else {
         for (int c = 0; c < grid->columnCount(); ++c) SetCellText(grid, 0, c, {});
       }
       return true;
     case Qt::Key_Insert:
-      if (mods != Qt::AltModifier) return false;
+      // Ins inserts as Alt+Ins does.
+      if (mods != Qt::AltModifier && mods != Qt::NoModifier) return false;
       grid->insertRow(row);
       for (int c = 0; c < grid->columnCount(); ++c) SetCellText(grid, row, c, {});
       grid->setCurrentCell(row, grid->currentColumn() < 0 ? 0 : grid->currentColumn());

@@ -6,8 +6,8 @@
 // closes.
 //
 // The tables keep their headers as the grid's column titles; their data rows are edited with
-// Enter (an empty row at the end, the first cell of the next row), Alt+Del (the current row; the
-// only row is emptied), Alt+Ins (an empty row at the current row) and Backspace (the cell
+// Enter (an empty row at the end, made current at its first cell), Alt+Del (the current row; the
+// only row is emptied), Alt+Ins or Ins (an empty row at the current row) and Backspace (the cell
 // emptied). Typed keys are filtered by column: sizes take digits, extensions Latin letters,
 // patterns also "*" and "?" (the output pattern "~" too).
 #include <QDialog>

@@ -28,6 +28,7 @@
 #include "foundation/TextBoundary.h"
 #include "foundation/Translate.h"
 #include "foundation/TranslateForm.h"
+#include "foundation/TypingGrid.h"
 #include "foundation/WindowScale.h"
 #include "lists/FileLists.h"
 #include "lists/ListCommands.h"
@@ -137,7 +138,10 @@ TFormUpdateFile::TFormUpdateFile(QWidget* parent) : QDialog(parent) {
   mono.setStyleHint(QFont::TypeWriter);
 
   GridModel = new TFileListGridModel(this);
-  sgFileInfo = new QTableView(this);
+  auto* grid = new TTypingGrid<QTableView>(this);
+  // Tab goes from list cell to list cell, row after row (never back to the first row).
+  grid->TabStop = [](const QModelIndex& at) { return IsListColumn(at.column()); };
+  sgFileInfo = grid;
   sgFileInfo->setObjectName(QStringLiteral("sgFileInfo"));
   sgFileInfo->setModel(GridModel);
   for (int side : {ListColLeftItem, ListColRightItem})
@@ -161,6 +165,7 @@ TFormUpdateFile::TFormUpdateFile(QWidget* parent) : QDialog(parent) {
   edFileInfo->setFrame(false);
   edFileInfo->setFont(mono);
   edFileInfo->hide();
+  edFileInfo->installEventFilter(this);
 
   sbMesg = new QStatusBar(this);
   sbMesg->setObjectName(QStringLiteral("sbMesg"));
@@ -375,6 +380,8 @@ void TFormUpdateFile::BuildMenus() {
     *k.action = a;
   }
   ActEnter->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+  // Ins inserts as Alt+Ins does, as in the context tables.
+  ActAltIns->setShortcuts({QKeySequence(Qt::ALT | Qt::Key_Insert), QKeySequence(Qt::Key_Insert)});
   hmEdit->addSeparator();
   aRetLst1 = MenuItem(hmEdit, "aRetLst1", "Отменить");
   aRetLst2 = MenuItem(hmEdit, "aRetLst2", "Вернуть");
@@ -497,6 +504,9 @@ QWidget* TFormUpdateFile::OpenEditorForTyping() {
   if (sgFileInfo->currentIndex() != cell)
     sgFileInfo->selectionModel()->setCurrentIndex(cell, QItemSelectionModel::ClearAndSelect);
   if (GridEditCol != col || GridEditRow != row) PlaceEditor(row, col);
+  // The cell was chosen without its editor (a click on the row's number or mark, a row key): what
+  // is typed replaces its path, as typing over a chosen cell does in the page block's table.
+  edFileInfo->selectAll();
   return edFileInfo->isVisible() ? edFileInfo : nullptr;
 }
 
@@ -626,6 +636,16 @@ bool TFormUpdateFile::eventFilter(QObject* watched, QEvent* event) {
   if ((onGrid || watched == sgFileInfo->horizontalHeader()->viewport()) &&
       event->type() == QEvent::MouseButtonRelease && FileLists)
     FileLists->RebuildHeaders();
+  if (watched == edFileInfo && event->type() == QEvent::KeyPress && GridEditCol >= 0 && FileLists) {
+    auto* e = static_cast<QKeyEvent*>(event);
+    // Esc while a cell is edited takes the edit back; the next Esc closes the window.
+    if (e->key() == Qt::Key_Escape && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+        FileLists->Cell(GridEditRow, GridEditCol) != EditCellOldText) {
+      edFileInfo->setText(ToQt(EditCellOldText));
+      edFileInfo->selectAll();
+      return true;
+    }
+  }
   if (watched == sgFileInfo && event->type() == QEvent::Resize) FitListColumns();
   if (watched == sgFileInfo && event->type() == QEvent::KeyPress) {
     auto* e = static_cast<QKeyEvent*>(event);

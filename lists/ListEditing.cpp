@@ -226,8 +226,10 @@ bool ApplyListKey(TListKey key) {
     case TListKey::Enter: {
       const int row = m.LastRow();
       m.EnsureRows(m.RowCount() + count);
-      m.Grid.Row = std::min(m.Grid.Row + count, m.LastRow());
-      // What is typed next goes into the row's cell of the list being edited.
+      // The first of the empty rows at the end is current, in the list being edited: what is
+      // typed next goes there, never into a row below the one Enter was pressed on.
+      m.Grid.Row = m.LastRow();
+      while (m.Grid.Row > 1 && m.RowEmpty(m.Grid.Row - 1)) --m.Grid.Row;
       m.Grid.Col = TFileListModel::ItemCol(side);
       PushUpdateHistory(EmptyLines(count + 1), EmptyLines(count + 1), 0, true, false, row);
       break;

@@ -41,6 +41,7 @@
 #include "foundation/TextBoundary.h"
 #include "foundation/Translate.h"
 #include "foundation/TranslateForm.h"
+#include "foundation/TypingGrid.h"
 #include "foundation/UiPort.h"
 #include "foundation/WindowScale.h"
 #include "markup/FormTabCellSize.h"
@@ -251,7 +252,9 @@ void TFormUTable::BuildControls() {
   auto* gridLay = new QVBoxLayout(gridBox);
   gridLay->setContentsMargins(0, 0, 0, 0);
   gridLay->setSpacing(0);
-  sgTab = Named(new QTableWidget(gridBox), "sgTab");
+  // Tab goes from cell to cell in the order the rows show and stays at the last: never back to
+  // the first row.
+  sgTab = Named(new TTypingGrid<QTableWidget>(gridBox), "sgTab");
   sgTab->setItemDelegate(new TableCellDelegate(Table, sgTab));
   sgTab->setShowGrid(false);
   // No editing on a click on the chosen cell: that editor opened only after the double-click

@@ -20,6 +20,7 @@
 
 #include "context/ContextTableFile.h"
 #include "foundation/ControlKeys.h"
+#include "foundation/TypingGrid.h"
 #include "foundation/FormShowFile1.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/ProgramWorkFiles.h"
@@ -282,7 +283,11 @@ void TFormComplexEdit::BuildContextTable() {
   bbSavecntx_0 = Button(sheet, "bbSavecntx_0", "Сохранить запрос");
   bbLoadcntx_0 = Button(sheet, "bbLoadcntx_0", "Загрузить запрос");
 
-  sgTask_0 = Named(new QTableWidget(2, 4, sheet), "sgTask_0");
+  auto* grid = Named(new TTypingGrid<QTableWidget>(2, 4, sheet), "sgTask_0");
+  // With the grid itself holding the keyboard (after a row key), Tab goes through the search and
+  // replacement cells as it does from the cell editor.
+  grid->TabStop = [](const QModelIndex& at) { return at.row() >= 1 && (at.column() == 1 || at.column() == 2); };
+  sgTask_0 = grid;
   sgTask_0->horizontalHeader()->hide();
   sgTask_0->verticalHeader()->hide();
   sgTask_0->verticalHeader()->setDefaultSectionSize(22);
@@ -1179,20 +1184,21 @@ bool TFormComplexEdit::eventFilter(QObject* watched, QEvent* event) {
       if ((k == Qt::Key_Tab || k == Qt::Key_Backtab) && (shift & ~Qt::ShiftModifier) == Qt::NoModifier &&
           MoveTaskCell(k == Qt::Key_Backtab || shift == Qt::ShiftModifier))
         return true;
+      // Up and Down go to the row above or below, in the same column, as in the grid itself.
+      if ((k == Qt::Key_Up || k == Qt::Key_Down) && shift == Qt::NoModifier) {
+        QCoreApplication::sendEvent(sgTask_0, key);
+        return true;
+      }
       // Text of the clipboard goes into the cell at the caret; only a row copied from a grid is
       // written over the row, and the editor is parked as after the menu's paste.
-      if (PasteIntoCellEditor(edTask_0, k, shift)) return true;
-      const bool rowKey = ((k == Qt::Key_Return || k == Qt::Key_Enter) && shift == Qt::NoModifier) ||
-                          ((k == Qt::Key_Insert || k == Qt::Key_Delete) && shift == Qt::AltModifier) ||
-                          (k == Qt::Key_V && shift == Qt::ControlModifier);
-      if (HandleGridRowKey(sgTask_0, k, shift, 4) || rowKey) {
-        if (rowKey) {
-          // The grid takes the keyboard before the editor hides (a focused editor hidden hands
-          // it on as Tab does); what is typed next goes into the grid's new current cell.
-          sgTask_0->setFocus();
+      switch (HandleCellEditorKey(sgTask_0, edTask_0, k, shift, 4)) {
+        case CellEditorKey::RowsMoved:
           ParkTaskEditor();
-        }
-        return true;
+          return true;
+        case CellEditorKey::Taken:
+          return true;
+        case CellEditorKey::None:
+          break;
       }
       // edTask_0KeyPress: a special character typed without "@" is pointed out (the comment
       // column is plain text).

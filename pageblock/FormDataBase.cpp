@@ -17,6 +17,7 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <set>
 
 #include "context/FormContextSymbols.h"
 #include "foundation/ControlKeys.h"
@@ -134,7 +135,7 @@ TFormDataBase::TFormDataBase(QWidget* parent) : QDialog(parent) {
   DBMemo2 = new QPlainTextEdit(this);
   DBMemo2->setObjectName(QStringLiteral("DBMemo2"));
   DBMemo2->setLineWrapMode(QPlainTextEdit::NoWrap);
-  for (QPlainTextEdit* m : {DBMemo1, DBMemo2}) m->setReadOnly(true);
+  DBMemo2->setReadOnly(true);
 
   // ---- The exchange area ----
   gbItemData = new QGroupBox(this);
@@ -333,14 +334,15 @@ void TFormDataBase::FillNumbers() {
 
 void TFormDataBase::PostEdits(int row) {
   if (row == -2) row = CurrentRecord();
-  if (!model_ || row < 0 || row >= model_->rowCount() || DBMemo1->isReadOnly()) return;
-  const QString discr = ToQt(MemoText(DBMemo1));
-  const QString data = ToQt(MemoText(DBMemo2));
-  if (model_->data(model_->index(row, StoreDiscr)).toString() != discr)
-    model_->setData(model_->index(row, StoreDiscr), discr);
-  if (model_->data(model_->index(row, StoreDataEdit)).toString() != data)
-    model_->setData(model_->index(row, StoreDataEdit), data);
-  insertedRow_ = -1;
+  if (!model_ || row < 0 || row >= model_->rowCount()) return;
+  // What a memo the user may type into shows goes into the record: the description in either
+  // mode, the content while records are edited.
+  for (const auto& [memo, field] : {std::pair{DBMemo1, StoreDiscr}, std::pair{DBMemo2, StoreDataEdit}}) {
+    if (memo->isReadOnly()) continue;
+    const QString text = ToQt(MemoText(memo));
+    if (model_->data(model_->index(row, field)).toString() != text) model_->setData(model_->index(row, field), text);
+  }
+  if (!DBMemo2->isReadOnly()) insertedRow_ = -1;
 }
 
 void TFormDataBase::CancelEdits() {
@@ -459,7 +461,8 @@ void TFormDataBase::bbSetBDClick() {
     // An empty table: the store makes a new record.
     row = model_->rowCount();
     if (!model_->insertRow(row)) return;
-    model_->setData(model_->index(row, StoreDiscr), QStringLiteral(""));
+    // The description typed for it goes with it.
+    model_->setData(model_->index(row, StoreDiscr), ToQt(MemoText(DBMemo1)));
   }
   const std::string data = queries_ ? QueryTextOfTable(ReadContextGrid(sgCntxt)) : ScriptText();
   model_->setData(model_->index(row, StoreDataEdit), ToQt(data));
@@ -471,6 +474,10 @@ void TFormDataBase::bbSetBDClick() {
 bool TFormDataBase::ApplyUpdates() {
   if (!model_) return true;
   PostEdits();
+  const int current = CurrentRecord();
+  const int keep = current >= 0 ? model_->data(model_->index(current, StoreNum)).toInt() : 0;
+  std::set<int> known;
+  for (int r = 0; r < model_->rowCount(); ++r) known.insert(model_->data(model_->index(r, StoreNum)).toInt());
   for (int r = 0; r < model_->rowCount(); ++r) ord->setRowHidden(r, false);
   if (!store_->ApplyModelUpdates(*model_)) {
     ShowMsg(store_->Error(), 2);
@@ -478,7 +485,17 @@ bool TFormDataBase::ApplyUpdates() {
   }
   pending_ = false;
   FillNumbers();
-  GoToRecord(0);
+  // The record written stays chosen: found again by its number, or, written for the first time,
+  // as the record whose number is new.
+  int chosen = 0;
+  for (int r = 0; r < model_->rowCount(); ++r) {
+    const int num = model_->data(model_->index(r, StoreNum)).toInt();
+    if (keep > 0 ? num == keep : known.count(num) == 0) {
+      chosen = r;
+      break;
+    }
+  }
+  GoToRecord(chosen);
   return true;
 }
 
@@ -517,7 +534,10 @@ void TFormDataBase::rgRegimClick(int index) {
     }
   }
   for (QToolButton* b : {nbInsert, nbDelete, nbEdit, nbPost, nbCancel, nbRefresh}) b->setVisible(editing);
-  for (QPlainTextEdit* m : {DBMemo1, DBMemo2}) m->setReadOnly(!editing);
+  // The description is typed in either mode (a query stored in exchange mode is described there);
+  // the content comes from the exchange area in exchange mode.
+  DBMemo1->setReadOnly(false);
+  DBMemo2->setReadOnly(!editing);
   if (editing) {
     gbFixed->hide();
     SetStatus({});

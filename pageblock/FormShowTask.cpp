@@ -27,6 +27,7 @@
 #include "foundation/TextBoundary.h"
 #include "foundation/Translate.h"
 #include "foundation/TranslateForm.h"
+#include "foundation/TypingGrid.h"
 #include "foundation/WindowScale.h"
 
 int TaskEditPlacement = -1;
@@ -45,27 +46,16 @@ bool PlainKey(const QKeyEvent* e, int key) {
 }
 bool IsEnter(const QKeyEvent* e) { return PlainKey(e, Qt::Key_Return) || PlainKey(e, Qt::Key_Enter); }
 
-// Cells of the title row and the number column are not edited in place; the editor of a search
-// or replacement cell warns of a special character typed without "@".
+// The grid's own cell editor serves the comments alone: the search and replacement cells are
+// typed into through the line editor laid over them (one editor a cell, so that what is typed
+// shows where it goes), and the title row and the number column are not edited.
 class TaskCellDelegate : public QStyledItemDelegate {
  public:
-  TaskCellDelegate(QObject* parent, QStatusBar* status) : QStyledItemDelegate(parent), status_(status) {}
+  using QStyledItemDelegate::QStyledItemDelegate;
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    if (index.row() == 0 || index.column() == 0) return nullptr;
-    QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
-    if (auto* edit = qobject_cast<QLineEdit*>(w); edit && (index.column() == 1 || index.column() == 2)) {
-      const int mode = index.column() == 1 ? 0 : 1;
-      QStatusBar* status = status_;
-      InstallKeyFilter(edit, [edit, status, mode](QKeyEvent* key) {
-        CheckContextSpecialChar(edit, status, key, mode);
-        return false;
-      });
-    }
-    return w;
+    if (index.row() == 0 || index.column() != 3) return nullptr;
+    return QStyledItemDelegate::createEditor(parent, option, index);
   }
-
- private:
-  QStatusBar* status_;
 };
 
 }  // namespace
@@ -104,13 +94,21 @@ TFormShowTask::TFormShowTask(QWidget* parent) : QDialog(parent) {
 
   sbMesg = new QStatusBar(this);
   sbMesg->setObjectName(QStringLiteral("sbMesg"));
-  sgTask = new QTableWidget(2, kCols, this);
+  auto* grid = new TTypingGrid<QTableWidget>(2, kCols, this);
+  // Tab goes through the search, replacement and comment cells, row after row; past the last
+  // comment it opens a new row, as Enter there does (never the titles or the first row).
+  grid->TabStop = [](const QModelIndex& at) { return at.row() >= 1 && at.column() >= 1; };
+  grid->PastLastCell = [this]() -> QModelIndex {
+    RowCommand(Qt::Key_Return, Qt::NoModifier);
+    return sgTask->model()->index(sgTask->currentRow(), 1);
+  };
+  sgTask = grid;
   sgTask->setObjectName(QStringLiteral("sgTask"));
   sgTask->horizontalHeader()->hide();
   sgTask->verticalHeader()->hide();
   sgTask->setSelectionMode(QAbstractItemView::SingleSelection);
   sgTask->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed);
-  sgTask->setItemDelegate(new TaskCellDelegate(sgTask, sbMesg));
+  sgTask->setItemDelegate(new TaskCellDelegate(sgTask));
   sgTask->setColumnWidth(0, 36);
   sgTask->viewport()->setMouseTracking(true);
   TypeIntoCurrentCell(sgTask, [this] { return TypeIntoGrid(); });
@@ -218,16 +216,18 @@ void TFormShowTask::ChooseCell(int row, int col) {
 }
 
 QWidget* TFormShowTask::TypeIntoGrid() {
-  // Typing in the grid first hides the line editor; the grid's own editor of the cell takes the
-  // key. A number or a title takes no typing: the row's search cell does.
-  HideTaskLineEdit();
+  // A number or a title takes no typing: the row's search cell does. A search or replacement cell
+  // takes it in the line editor laid over it, a comment in the grid's own editor of the cell.
   const int row = std::max(sgTask->currentRow(), 1);
   if (row >= sgTask->rowCount()) return nullptr;
-  if (sgTask->currentRow() != row || sgTask->currentColumn() < 1) {
-    const QSignalBlocker block(sgTask);
-    sgTask->setCurrentCell(row, 1);
+  const int col = sgTask->currentColumn() >= 1 ? sgTask->currentColumn() : 1;
+  if (col == 3) {
+    HideTaskLineEdit();
+    if (sgTask->currentRow() != row) sgTask->setCurrentCell(row, col);
+    return sgTask;
   }
-  return sgTask;
+  ChooseCell(row, col);
+  return edTask->isVisible() ? edTask : nullptr;
 }
 
 void TFormShowTask::TableChanged() {
@@ -251,6 +251,9 @@ void TFormShowTask::SelectCell(int row, int col) {
   edTask->show();
   edTask->raise();
   edTask->setFocus();
+  // Typing into a cell just chosen (by a click, Tab, an arrow) replaces its text, as in any grid:
+  // a text typed again over a cell is never doubled.
+  edTask->selectAll();
 }
 
 void TFormShowTask::ReloadEditor() {

@@ -30,6 +30,7 @@
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
+#include "foundation/TypingGrid.h"
 #include "foundation/UiPort.h"
 
 TFormFileMerge* FormFileMerge = nullptr;
@@ -93,7 +94,10 @@ TFormFileMerge::TFormFileMerge(QWidget* parent) : QDialog(parent) {
   grid->addLayout(treeBar, 1, 0, 1, 3);
   grid->addWidget(dolDirect, 2, 0, 1, 3);
 
-  sgTab = new QTableWidget(this);
+  auto* names = new TTypingGrid<QTableWidget>(this);
+  // Tab goes from name to name and stays at the last: never back to the first row.
+  names->TabStop = [](const QModelIndex& at) { return at.column() == 1; };
+  sgTab = names;
   sgTab->setObjectName(QStringLiteral("sgTab"));
   sgTab->setColumnCount(2);
   sgTab->setHorizontalHeaderLabels({QStringLiteral(" NN"), ToQt(TranslateStr("Список имен PDF файлов") + "\n" +

@@ -85,6 +85,39 @@ bool ClickAt(const QPoint& p) {
 }
 bool ClickAt(const QRect& r) { return ClickAt(r.center()); }
 
+// The X server's keyboard set to the Russian layout, so each letter is typed with the key of a
+// Russian keyboard; the layout the other checks type with is given back afterwards.
+RussianKeyboard::RussianKeyboard() {
+  std::string layout = Output("setxkbmap -query");
+  const size_t at = layout.find("layout:");
+  layout = at == std::string::npos ? "us" : layout.substr(at + 7, layout.find('\n', at) - at - 7);
+  layout.erase(0, layout.find_first_not_of(' '));
+  before_ = layout.empty() ? std::string("us") : layout;
+  set_ = std::system("setxkbmap ru") == 0;
+  Pause(400);  // the program takes in the new keyboard map
+}
+
+RussianKeyboard::~RussianKeyboard() {
+  if (std::system(("setxkbmap " + before_).c_str()) != 0) ADD_FAILURE() << "the keyboard layout " << before_ << " did not come back";
+  Pause(400);
+}
+
+bool TypeAtPace(const std::string& text) {
+  bool typed = true;
+  int pace = 0;
+  for (const QChar c : ToQt(text)) {
+    typed = typed && Xdo("type --delay 0 -- '" + QString(c).toStdString() + "'");
+    pace = (pace + 97) % 241;
+    Pause(60 + pace);
+  }
+  return typed;
+}
+
+bool TypeRussian(const std::string& text) {
+  const RussianKeyboard russian;
+  return russian.Set() && TypeAtPace(text);
+}
+
 // ---- Windows and pixels ----
 
 std::string AnswerMessage() {
@@ -149,6 +182,16 @@ int Ink(const QImage& image, const QRect& area, const QColor& background) {
         ++count;
     }
   return count;
+}
+
+TFormComplexEdit* ContextPageInFront() {
+  TFormComplexEdit* page = GetFormComplexEdit();
+  page->setGeometry(80, 80, 900, 640);
+  page->show();
+  page->raise();
+  page->activateWindow();
+  ActivateComplexEditTab(0);
+  return page;
 }
 
 // ---- Files and the editor ----

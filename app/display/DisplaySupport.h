@@ -27,6 +27,8 @@
 
 #include "editor/FormShowFile2.h"
 
+class TFormComplexEdit;
+
 namespace fs = std::filesystem;
 
 extern fs::path g_home;  // the program folder of this run
@@ -67,6 +69,29 @@ std::vector<int> NumbersAfter(const std::string& text, const std::string& label)
 // Clicks a point of the screen, or the middle of a rectangle of it.
 bool ClickAt(const QPoint& p);
 bool ClickAt(const QRect& r);
+
+// The X server's keyboard set to the Russian layout while the object lives, so that each letter
+// is typed with the key of a Russian keyboard (`xdotool type` of letters the keyboard map lacks
+// loses some of them); the layout before is given back afterwards.
+class RussianKeyboard {
+ public:
+  RussianKeyboard();
+  ~RussianKeyboard();
+  RussianKeyboard(const RussianKeyboard&) = delete;
+  RussianKeyboard& operator=(const RussianKeyboard&) = delete;
+  bool Set() const { return set_; }
+
+ private:
+  std::string before_;
+  bool set_ = false;
+};
+
+// Text typed at a person's pace, one key at a time 60 to 300 ms apart. The text is the
+// program's own (Windows-1251).
+bool TypeAtPace(const std::string& text);
+
+// Text typed from a Russian keyboard at a person's pace, the layout set for it alone.
+bool TypeRussian(const std::string& text);
 
 // ---- Windows and pixels ----
 
@@ -109,6 +134,10 @@ void KeepPicture(const char* name);
 
 // Pixels in the rectangle that stand out from the background colour: the ink of the text.
 int Ink(const QImage& image, const QRect& area, const QColor& background);
+
+// The page block at a place of the screen, in front, its context page shown (on the program's
+// thread).
+TFormComplexEdit* ContextPageInFront();
 
 // ---- Files and the editor ----
 

@@ -341,18 +341,6 @@ TEST_F(RealDisplay, ThePageBlockGrownWhileTheWindowManagerFramesItStandsWhereItW
       << given.x() << "," << given.y();
 }
 
-// The page block at a place of the screen, in front, its context page shown (on the program's
-// thread).
-TFormComplexEdit* ContextPageInFront() {
-  TFormComplexEdit* page = GetFormComplexEdit();
-  page->setGeometry(80, 80, 900, 640);
-  page->show();
-  page->raise();
-  page->activateWindow();
-  ActivateComplexEditTab(0);
-  return page;
-}
-
 // The centre of a cell of the page block's context table on the screen.
 QPoint TaskCell(int row, int col) {
   return OnGui([=] {
@@ -423,29 +411,6 @@ TEST_F(RealDisplay, AfterTheSelfTestTheContextTableTakesTheTypingInTheCellClicke
   ASSERT_TRUE(LoadContextTable(saved, query.string(), false).Ok());
   EXPECT_EQ(TaskCells(saved), TaskCells(want));
   OnGui([] { FormComplexEdit->hide(); });
-}
-
-// Russian text typed as a user of a Russian keyboard types it: the X server's keyboard set to the
-// Russian layout, so each letter is the key of a Russian keyboard, the keys pressed one by one at
-// a person's pace (60 to 300 ms apart), and the layout the other checks type with given back
-// afterwards. The text is the program's own (Windows-1251).
-bool TypeRussian(const std::string& text) {
-  std::string layout = Output("setxkbmap -query");
-  const size_t at = layout.find("layout:");
-  layout = at == std::string::npos ? "us" : layout.substr(at + 7, layout.find('\n', at) - at - 7);
-  layout.erase(0, layout.find_first_not_of(' '));
-  if (std::system("setxkbmap ru") != 0) return false;
-  Pause(400);  // the program takes in the new keyboard map
-  bool typed = true;
-  int pace = 0;
-  for (const QChar c : ToQt(text)) {
-    typed = typed && Xdo("type --delay 0 -- '" + QString(c).toStdString() + "'");
-    pace = (pace + 97) % 241;
-    Pause(60 + pace);
-  }
-  const bool back = std::system(("setxkbmap " + (layout.empty() ? std::string("us") : layout)).c_str()) == 0;
-  Pause(400);
-  return typed && back;
 }
 
 // Search, replacement and comment of each row of the page's table that holds any.

@@ -38,15 +38,21 @@ QAction* MenuItem(QMenu* menu, const char* caption) {
   return nullptr;
 }
 
+// The search window shown over the editor, given the keyboard as the window manager gives it;
+// null when it is not shown or does not take the keyboard.
+TFormUpdateFile2* DialogInFront() {
+  TFormUpdateFile2* d = FormUpdateFile2;
+  if (!d || !d->isVisible()) return nullptr;
+  d->activateWindow();
+  return QTest::qWaitForWindowActive(d) ? d : nullptr;
+}
+
 TEST_F(SearchTableTyping, TheTypingGoesIntoTheCellShownAsCurrent) {
   ASSERT_TRUE(w->ShowFile(CanonicalFilePath(WriteProgramFile("pets.txt", "кот\r\n"))));
   std::vector<std::string> rows;
   QTimer::singleShot(0, [&] {
-    TFormUpdateFile2* d = FormUpdateFile2;
-    ASSERT_TRUE(d && d->isVisible());
-    // The window manager gives the window over the editor the keyboard.
-    d->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+    TFormUpdateFile2* d = DialogInFront();
+    ASSERT_NE(d, nullptr);
     QTableWidget* grid = d->sgTcnt[1];
     ClickCell(grid, 1, 1);
     TypeAtFocus("кот");
@@ -59,9 +65,9 @@ TEST_F(SearchTableTyping, TheTypingGoesIntoTheCellShownAsCurrent) {
     EXPECT_EQ(grid->currentRow(), 2);
     EXPECT_EQ(grid->currentColumn(), 1);
     TypeAtFocus("мышь");
-    // A click on the row's number: the text goes on in the row's search cell.
+    // A click on the row's number: what is typed takes the place of the row's search.
     ClickCell(grid, 2, 0);
-    TypeAtFocus("ка");
+    TypeAtFocus("кошка");
     // A click on a comment: the comment is typed there.
     ClickCell(grid, 1, 3);
     TypeAtFocus("домашние");
@@ -70,7 +76,64 @@ TEST_F(SearchTableTyping, TheTypingGoesIntoTheCellShownAsCurrent) {
     QTest::mouseClick(d->bbCancel, Qt::LeftButton);
   });
   w->Action("hmSrch_2")->trigger();
-  EXPECT_EQ(rows, (std::vector<std::string>{"кот|пёс|домашние", "мышька||"}));
+  EXPECT_EQ(rows, (std::vector<std::string>{"кот|пёс|домашние", "кошка||"}));
+}
+
+// The rows of a table as it shows them: search, replacement and comment of each, the empty rows
+// at its end left out.
+std::vector<std::string> Rows(QTableWidget* grid) {
+  std::vector<std::string> rows;
+  for (int r = 1; r < grid->rowCount(); ++r)
+    rows.push_back(CellText(grid, r, 1) + "|" + CellText(grid, r, 2) + "|" + CellText(grid, r, 3));
+  while (!rows.empty() && rows.back() == "||") rows.pop_back();
+  return rows;
+}
+
+// The row keys of the replacement table as the page block's table takes them, each followed by a
+// word typed: Enter adds a row and the word goes there, Alt+Del deletes the row (the row moved
+// into its place, shown current, takes the word over its search), Alt+Ins and Ins insert a row
+// for the word. No key starts the run: "Начать" does.
+TEST_F(SearchTableTyping, TheTableTakesTheRowKeysAndOnlyTheStartButtonRunsIt) {
+  ASSERT_TRUE(w->ShowFile(CanonicalFilePath(WriteProgramFile("pets.txt", "кот\r\n"))));
+  const std::vector<std::string> inserted{"строка|Первая|", "ёж||", "вторая|Вторая|"};
+  const struct {
+    const char* What;
+    int Row;
+    Qt::Key Key;
+    Qt::KeyboardModifiers Mods;
+    std::vector<std::string> Rows;
+  } cases[] = {
+      {"Enter on the first row", 1, Qt::Key_Return, Qt::NoModifier, {"строка|Первая|", "вторая|Вторая|", "ёж||"}},
+      {"Alt+Del on the first row", 1, Qt::Key_Delete, Qt::AltModifier, {"ёж|Вторая|"}},
+      {"Alt+Del on the last row", 2, Qt::Key_Delete, Qt::AltModifier, {"строка|Первая|", "ёж||"}},
+      {"Alt+Ins on the last row", 2, Qt::Key_Insert, Qt::AltModifier, inserted},
+      {"Ins on the last row", 2, Qt::Key_Insert, Qt::NoModifier, inserted},
+  };
+  std::vector<std::vector<std::string>> rows;
+  std::vector<std::string> toldBeforeTheStart;
+  QTimer::singleShot(0, [&] {
+    TFormUpdateFile2* d = DialogInFront();
+    ASSERT_NE(d, nullptr);
+    QTableWidget* grid = d->sgTcnt[1];
+    for (const auto& c : cases) {
+      ContextTable table;
+      table.Rows = {{"1", "строка", "Первая", ""}, {"2", "вторая", "Вторая", ""}};
+      d->SetTable(1, table);
+      ClickCell(grid, c.Row, 1);
+      ASSERT_NE(QApplication::focusWidget(), nullptr);
+      QTest::keyClick(QApplication::focusWidget(), c.Key, c.Mods);
+      TypeAtFocus("ёж");
+      rows.push_back(Rows(grid));
+    }
+    toldBeforeTheStart = TestUi().Texts("message");
+    QTest::mouseClick(d->bbBegin, Qt::LeftButton);
+  });
+  w->Action("hmSrch_2")->trigger();
+  ASSERT_EQ(rows.size(), std::size(cases));
+  for (size_t k = 0; k < rows.size(); ++k) EXPECT_EQ(rows[k], cases[k].Rows) << cases[k].What;
+  EXPECT_EQ(toldBeforeTheStart, std::vector<std::string>{});
+  // "Начать" ran the table left by the last keys: its first row is not in the file.
+  EXPECT_EQ(TestUi().Texts("message"), std::vector<std::string>{"Контекст \"строка\"\r\nбольше не найден!"});
 }
 
 }  // namespace

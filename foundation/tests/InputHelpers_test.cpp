@@ -119,9 +119,9 @@ TEST(NumberedGrid, EnterLeavesNoRowWithoutItsNumber) {
   } cases[] = {
       {"the one row of a cleared table, typed into", {{"", "кот", "", ""}}, 1, {"1", "2"}},
       {"a row inserted with Alt+Ins, typed into",
-       {{"1", "a", "", ""}, {"", "b", "", ""}, {"2", "c", "", ""}}, 2, {"1", "2", "3", ""}},
+       {{"1", "a", "", ""}, {"", "b", "", ""}, {"2", "c", "", ""}}, 2, {"1", "2", "3", "4"}},
       {"a comment row", {{"1", "a", "", ""}, {"", "!note", "", ""}}, 2, {"1", "", "2"}},
-      {"a row with its number", {{"1", "a", "", ""}, {"2", "b", "", ""}, {"5", "c", "", ""}}, 1, {"1", "2", "5", ""}},
+      {"a row with its number", {{"1", "a", "", ""}, {"2", "b", "", ""}, {"5", "c", "", ""}}, 1, {"1", "2", "5", "6"}},
   };
   for (const auto& c : cases) {
     std::string clip;
@@ -225,11 +225,12 @@ TEST(NumberedGrid, EnterAndAltInsAddRows) {
   EXPECT_TRUE(GridRowKey(g, GridKey::AltIns, 4, clip));
   EXPECT_EQ(Column(g, 1), (Items{"", "a", "b", ""}));
   EXPECT_EQ(Column(g, 0), (Items{"", "1", "2", ""}));  // numbers are not recomputed
-  // The last row is empty already: Enter moves down and adds no second empty row. What is typed
-  // next goes into the search column of the row Enter goes to, never into its number.
+  // The last row is empty already: Enter goes to it and adds no second empty row, however far
+  // above it was pressed (the rows between are never typed over). What is typed next goes into
+  // the search column of the row Enter goes to, never into its number.
   EXPECT_TRUE(GridRowKey(g, GridKey::Enter, 4, clip));
   EXPECT_EQ(g.RowCount(), 5);
-  EXPECT_EQ(g.Row, 2);
+  EXPECT_EQ(g.Row, 4);
   EXPECT_EQ(g.Col, 1);
   g.Cells.back()[1] = "c";
   g.Row = 4;

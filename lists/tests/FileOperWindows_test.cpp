@@ -16,6 +16,7 @@
 #include "foundation/ModalResult.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/testing/ModalDriver.h"
+#include "foundation/testing/TypeText.h"
 #include "lists/FileOperWindows.h"
 #include "lists/ListFileOperations.h"
 #include "lists/FormChangeListExtn.h"
@@ -178,6 +179,55 @@ TEST_F(FileOperWindows, ExtensionDialog) {
   ChangeListExtensions(page);
   EXPECT_EQ(tree.List("in"), (Lines{"a.sml", "b.big"}));
   EXPECT_EQ(Ini("ChangeListExtn", "ExtTxt"), "t");
+}
+
+// A table of the extension dialog after the keys people press, each followed by a pattern typed:
+// Enter on the first row makes the row it adds current (the rows below keep their patterns), Ins
+// inserts a row as Alt+Ins does, and after Alt+Del the row moved up into the deleted one's place
+// is current (not the row above it); the pattern goes into the row the keys chose.
+TEST_F(FileOperWindows, ExtensionTablesTakeThePatternTypedInTheRowTheKeysChose) {
+  const struct {
+    const char* What;
+    int Row;
+    Qt::Key Key;
+    Qt::KeyboardModifiers Mods;
+    Lines Rows;
+  } cases[] = {
+      {"Enter on the first row", 0, Qt::Key_Return, Qt::NoModifier, {"txt|bak", "doc|old", "htm|web", "zip|"}},
+      {"Ins on the second row", 1, Qt::Key_Insert, Qt::NoModifier, {"txt|bak", "zip|", "doc|old", "htm|web"}},
+      {"Alt+Del on the second row", 1, Qt::Key_Delete, Qt::AltModifier, {"txt|bak", "zip|web"}},
+  };
+  Fill({"a.dat"});
+  TFileOperPage page = Page("in", "");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    Lines rows;
+    driver.Then([&](QWidget* w) {
+      auto* f = qobject_cast<TFormChangeListExtn*>(w);
+      ASSERT_NE(f, nullptr);
+      QTableWidget* g = f->sgExtPatt;
+      const char* const cells[3][2] = {{"txt", "bak"}, {"doc", "old"}, {"htm", "web"}};
+      g->setRowCount(3);
+      for (int r = 0; r < 3; ++r)
+        for (int col = 0; col < 2; ++col) g->setItem(r, col, new QTableWidgetItem(QString::fromLatin1(cells[r][col])));
+      g->setFocus();
+      g->setCurrentCell(c.Row, 0);
+      Key(g, c.Key, c.Mods);
+      TypeAtFocus("zip");
+      // The cell being edited shows the editor's text.
+      for (int r = 0; r < g->rowCount(); ++r) {
+        std::string row;
+        for (int col = 0; col < 2; ++col) {
+          auto* editor = qobject_cast<QLineEdit*>(g->indexWidget(g->model()->index(r, col)));
+          row += (col ? "|" : "") + (editor ? Text(editor) : FromQt(g->item(r, col) ? g->item(r, col)->text() : QString()));
+        }
+        rows.push_back(row);
+      }
+      f->bbCancel->click();
+    });
+    ChangeListExtensions(page);
+    EXPECT_EQ(rows, c.Rows);
+  }
 }
 
 // The merge dialog starts from its defaults every time; "другое:" shows its text field.

@@ -280,8 +280,9 @@ TEST_F(ListWindow, KeysOfTheGrid) {
 
 // What is typed goes into the list cell of the row the grid shows as current, each key to the
 // control that has the keyboard then: the row Enter goes to takes it in the list being edited,
-// and a click on a row's number or mark sends it into that row's list; a letter or digit never
-// moves the grid to another row.
+// and a click on a row's number or mark sends it into that row's list, in place of the path there
+// (the cell is chosen whole, as in the page block's table); a letter or digit never moves the
+// grid to another row.
 TEST_F(ListWindow, TypingGoesIntoTheListCellOfTheCurrentRow) {
   Fill({"a", "b", "c"}, {"r1", "r2", "r3"});
   TFormUpdateFile* w = ShowWindow();
@@ -298,7 +299,51 @@ TEST_F(ListWindow, TypingGoesIntoTheListCellOfTheCurrentRow) {
   TypeAtFocus("3й");  // "3" begins the number of row 3
   Click(w, 1, ListColLeftMark);
   TypeAtFocus("б");
-  EXPECT_EQ(Dump(), (Lines{"1||aб|r1|", "2||b|r23й|", "3||c|r3|", "4|||р4.txt|", "||||"}));
+  EXPECT_EQ(Dump(), (Lines{"1||б|r1|", "2||b|3й|", "3||c|r3|", "4|||р4.txt|", "||||"}));
+}
+
+// The keys people press in the lists, each followed by a path typed at the keyboard: Enter on any
+// row makes the empty row at the end current (the rows below the one it was pressed on keep their
+// paths), and Ins inserts a row as Alt+Ins does, which takes the path.
+TEST_F(ListWindow, AfterEachKeyThePathGoesIntoTheRowTheKeysChose) {
+  const Lines added{"1||a||", "2||b||", "3||c||", "4||/p/x.txt||", "||||"};
+  const struct {
+    const char* What;
+    int Row;
+    Qt::Key Key;
+    Lines Rows;
+  } cases[] = {
+      {"Enter on the first row", 1, Qt::Key_Return, added},
+      {"Enter on a middle row", 2, Qt::Key_Return, added},
+      {"Ins on a middle row", 2, Qt::Key_Insert, {"1||a||", "2||/p/x.txt||", "3||b||", "4||c||", "||||"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    Fill({"a", "b", "c"});
+    TFormUpdateFile* w = ShowWindow();
+    Click(w, c.Row, ListColLeftItem);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), c.Key);
+    TypeAtFocus("/p/x.txt");
+    EXPECT_EQ(Dump(), c.Rows);
+    delete w;
+  }
+}
+
+// Esc while a cell is edited takes the edit back and leaves the window open; the next Esc closes
+// it, the lists as they were.
+TEST_F(ListWindow, EscWhileACellIsEditedTakesTheEditBackFirst) {
+  Fill({"a", "b", "c"});
+  TFormUpdateFile* w = ShowWindow();
+  Click(w, 2, ListColLeftItem);
+  TypeAtFocus("/x");
+  EXPECT_EQ(Dump()[1], "2||b/x||");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(Dump()[1], "2||b||");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_EQ(Items(0), (Lines{"a", "b", "c"}));
 }
 
 TEST_F(ListWindow, ClosingHidesOnlyAnAbortFreesTheListsAndWritesTheModes) {

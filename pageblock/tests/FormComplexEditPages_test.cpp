@@ -228,11 +228,11 @@ TEST_F(PageBlockPages, ARowLeftWithEnterHasItsNumber) {
   EXPECT_EQ(TaskRows(grid), (std::vector<std::string>{"1|кот|", "2||"}));
   typeRow(2, "мышь");
   EXPECT_EQ(TaskRows(grid), (std::vector<std::string>{"1|кот|", "2|мышь|", "3||"}));
-  // A row inserted before "мышь" and typed into.
+  // A row inserted before "мышь" and typed into; Enter goes on to the empty row at the end.
   QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CellCenter(grid, 2, 1));
   QTest::keyClick(w->edTask_0, Qt::Key_Insert, Qt::AltModifier);
   typeRow(2, "пёс");
-  EXPECT_EQ(TaskRows(grid), (std::vector<std::string>{"1|кот|", "2|пёс|", "3|мышь|", "||"}));
+  EXPECT_EQ(TaskRows(grid), (std::vector<std::string>{"1|кот|", "2|пёс|", "3|мышь|", "4||"}));
 }
 
 // Alt+Del on the table's last row leaves the empty row it opens numbered, as Enter leaves the

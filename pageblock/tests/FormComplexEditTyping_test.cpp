@@ -100,6 +100,36 @@ TEST_F(ContextTableTyping, TheRowEnterOpensTakesTheTypingInItsSearchColumn) {
   EXPECT_EQ(Rows(grid), (std::vector<std::string>{"1|корова|козёл|", "2|кит|кот|", "3|кулик|кукушка|", "|||"}));
 }
 
+// The keys people press in a table, each followed by a word typed: the word goes into the row the
+// keys chose and every other row stays as it was. Enter on any row makes the row it adds current
+// (never the row below, which the word would write over), Ins inserts a row as Alt+Ins does (the
+// row typed into takes its number), and Up and Down in the cell editor go to the row above and
+// below, never to the titles.
+TEST_F(ContextTableTyping, AfterEachKeyTheWordGoesIntoTheRowTheKeysChose) {
+  const std::vector<std::string> added{"1|крыса|кролик|", "2|корова|коза|", "3|ёж||"};
+  const struct {
+    const char* What;
+    int Row;
+    std::vector<Qt::Key> Keys;
+    std::vector<std::string> Rows;
+  } cases[] = {
+      {"Enter on the first row", 1, {Qt::Key_Return}, added},
+      {"Enter on the last row", 2, {Qt::Key_Return}, added},
+      {"Ins on the last row", 2, {Qt::Key_Insert}, {"1|крыса|кролик|", "2|ёж||", "3|корова|коза|", "|||"}},
+      {"Down", 1, {Qt::Key_Down}, {"1|крыса|кролик|", "2|ёж|коза|"}},
+      {"Down past the last row, and Up", 1, {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up}, {"1|ёж|кролик|", "2|корова|коза|"}},
+      {"Up on the first row", 1, {Qt::Key_Up}, {"1|ёж|кролик|", "2|корова|коза|"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    TFormComplexEdit* w = WithAnimals(Shown());
+    Click(w->sgTask_0, c.Row, 1);
+    for (Qt::Key key : c.Keys) Press(key);
+    TypeAtFocus("ёж");
+    EXPECT_EQ(Rows(w->sgTask_0), c.Rows);
+  }
+}
+
 // A click as the window system gives it: to the widget under the pointer at that moment (the
 // cell editor once it lies over the cell), not always to the grid behind it; twice, a double
 // click.

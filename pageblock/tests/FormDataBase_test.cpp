@@ -30,6 +30,7 @@
 #include "foundation/TextBoundary.h"
 #include "foundation/testing/ModalDriver.h"
 #include "foundation/testing/TestSupport.h"
+#include "foundation/testing/TypeText.h"
 #include "pageblock/FormDataBase.h"
 #include "pageblock/FormShowTask.h"
 #include "pageblock/QueryStore.h"
@@ -125,6 +126,47 @@ TEST_F(DataBaseTest, AQueryIsStoredFromTheOpenersTableAndWritten) {
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0].Ord, 1);
   EXPECT_EQ(records[0].DataEdit, "a" + Blanks(25) + "b" + Blanks(26) + "c\r\nx" + Blanks(26) + "\r\n");
+}
+
+// A query stored in exchange mode ("Обмен данными", as "Сохранить запрос" opens the window) over
+// a record chosen with the navigator, or into a new record of an empty file: the description
+// typed for it goes into the record with the table, and after "Записать" the record written stays
+// chosen (not the first one).
+TEST_F(DataBaseTest, ADescriptionTypedInExchangeModeIsStoredAndTheRecordWrittenStaysChosen) {
+  const std::string stored = "a" + Blanks(25) + "b" + Blanks(26) + "c\r\nx" + Blanks(26) + "\r\n";
+  const struct {
+    const char* What;
+    std::vector<std::pair<std::string, std::string>> Seeded;
+    std::vector<std::string> Descriptions;
+    const char* Chosen;
+  } cases[] = {
+      {"the second of two records", {{"первый", "p\r\n"}, {"второй", "q\r\n"}}, {"первый", "кошки и мышки"}, "2"},
+      {"a new record of an empty file", {}, {"кошки и мышки"}, "1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    std::filesystem::remove(ToFsPath(ProgramFile(QueryDataBaseName)));
+    Seed(QueryDataBaseName, c.Seeded);
+    ContextTable table = PageTable();
+    driver.Then([&c](QWidget* w) {
+      TFormDataBase* f = Base(w);
+      if (!c.Seeded.empty()) QTest::mouseClick(f->nbNext, Qt::LeftButton);
+      f->DBMemo1->setFocus();
+      QTest::keyClick(f->DBMemo1, Qt::Key_A, Qt::ControlModifier);
+      TypeText(f->DBMemo1, "кошки и мышки");
+      EXPECT_EQ(FromQt(f->DBMemo1->toPlainText()), "кошки и мышки");
+      QTest::mouseClick(f->bbSetBD, Qt::LeftButton);
+      QTest::mouseClick(f->bbApplyUpd, Qt::LeftButton);
+      EXPECT_EQ(f->DBComboBox1->currentText(), QString::fromLatin1(c.Chosen));
+      EXPECT_EQ(FromQt(f->DBMemo1->toPlainText()), "кошки и мышки");
+      QTest::mouseClick(f->bbCancel, Qt::LeftButton);
+    });
+    EXPECT_FALSE(OpenDataBaseForQuery(table, DataBaseUse::Save));
+    std::vector<std::string> descriptions;
+    for (const TStoredRecord& r : Records(QueryDataBaseName)) descriptions.push_back(r.Discr);
+    EXPECT_EQ(descriptions, c.Descriptions);
+    EXPECT_EQ(Records(QueryDataBaseName).back().DataEdit, stored);
+  }
 }
 
 TEST_F(DataBaseTest, AQueryIsChosenAndExportedWithItsBlanksIntact) {

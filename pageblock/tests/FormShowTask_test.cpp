@@ -132,6 +132,7 @@ TEST_F(ShowTaskTest, TheEditorDocksAtTheBottomAndComesBack) {
   EXPECT_EQ(f->edTask->geometry(), QRect(0, f->sgTask->height() - 22, f->sgTask->width(), 22));
   EXPECT_TRUE(f->edTask->font().bold());
   // Docked, the editor still edits the chosen cell, and the next cell chosen.
+  QTest::keyClick(f->edTask, Qt::Key_End);
   QTest::keyClicks(f->edTask, QStringLiteral("!"));
   EXPECT_EQ(Cell(f, 1, 1), "abc!");
   ClickCell(f, 3, 2);
@@ -221,6 +222,111 @@ TEST_F(ShowTaskTest, TypingInTheGridGoesIntoItsCurrentCell) {
   EXPECT_EQ(Cell(f, 2, 1), "1k");
   EXPECT_EQ(Cell(f, 4, 0), "4");
   EXPECT_EQ(Cell(f, 4, 1), "gh");
+  f->done(mrAbort);
+}
+
+// The window shown with a table of three rows (no empty row for new entries), the keyboard in it.
+TFormShowTask* ShownWithThreeRows() {
+  ContextTable t = Sample();
+  t.Rows.pop_back();
+  TFormShowTask* f = GetFormShowTask();
+  f->SetTable(t);
+  f->show();
+  QApplication::setActiveWindow(f);
+  QApplication::processEvents();
+  return f;
+}
+
+// Search, replacement and comment of each row as the grid shows them, the empty rows at the end
+// left out.
+std::vector<std::string> Rows(TFormShowTask* f) {
+  std::vector<std::string> rows;
+  for (int r = 1; r < f->sgTask->rowCount(); ++r) rows.push_back(Cell(f, r, 1) + "|" + Cell(f, r, 2) + "|" + Cell(f, r, 3));
+  while (!rows.empty() && rows.back() == "||") rows.pop_back();
+  return rows;
+}
+
+void Press(Qt::Key key) {
+  ASSERT_NE(QApplication::focusWidget(), nullptr) << "nothing has the keyboard";
+  QTest::keyClick(QApplication::focusWidget(), key);
+}
+
+// Tab goes through the search, replacement and comment cells row after row; past the last
+// comment (typed into or not) it opens a new row, which takes what is typed: the keyboard never
+// reaches the titles, a number or the first row again.
+TEST_F(ShowTaskTest, TabGoesThroughTheCellsAndPastTheLastOpensARow) {
+  const struct {
+    const char* What;
+    int Row, Col;
+    const char* Before;
+    int Tabs;
+    const char* LastComment;
+  } cases[] = {
+      {"from the first search through every cell", 1, 1, "", 9, ""},
+      {"from the last comment typed into", 3, 3, "note", 1, "note"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    TFormShowTask* f = ShownWithThreeRows();
+    ClickCell(f, c.Row, c.Col);
+    TypeAtFocus(c.Before);
+    for (int k = 0; k < c.Tabs; ++k) {
+      Press(Qt::Key_Tab);
+      EXPECT_GE(f->sgTask->currentRow(), 1) << "Tab " << k + 1;
+      EXPECT_GE(f->sgTask->currentColumn(), 1) << "Tab " << k + 1;
+    }
+    TypeAtFocus("ёж");
+    EXPECT_EQ(Rows(f), (std::vector<std::string>{"abc|x|first", "d::e|y|second", std::string("f|z|") + c.LastComment, "ёж||"}));
+    f->done(mrAbort);
+    QApplication::processEvents();
+  }
+}
+
+// Enter on any row makes the row it adds current, and Ins inserts a row as Alt+Ins does: what is
+// typed next goes into that row, never over the row below.
+TEST_F(ShowTaskTest, TheRowEnterOrInsOpensTakesWhatIsTyped) {
+  const std::vector<std::string> added{"abc|x|first", "d::e|y|second", "f|z|", "ёж||"};
+  const struct {
+    const char* What;
+    int Row;
+    Qt::Key Key;
+    std::vector<std::string> Rows;
+  } cases[] = {
+      {"Enter on the first row", 1, Qt::Key_Return, added},
+      {"Enter on a middle row", 2, Qt::Key_Return, added},
+      {"Ins on a middle row", 2, Qt::Key_Insert, {"abc|x|first", "ёж||", "d::e|y|second", "f|z|"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    TFormShowTask* f = ShownWithThreeRows();
+    ClickCell(f, c.Row, 1);
+    Press(c.Key);
+    TypeAtFocus("ёж");
+    EXPECT_EQ(Rows(f), c.Rows);
+    f->done(mrAbort);
+    QApplication::processEvents();
+  }
+}
+
+// Each cell Tab reaches is typed into through the one editor shown over it: what is typed shows
+// in the cell as it is typed and takes the cell's place (typed again, a text is never doubled).
+TEST_F(ShowTaskTest, TheCellTabReachesShowsWhatIsTypedOverIt) {
+  TFormShowTask* f = ShownWithThreeRows();
+  ClickCell(f, 2, 0);  // the row's number: what is typed goes into its search
+  const char* const words[] = {"жз", "ий", "кл"};
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(words[k]);
+    TypeAtFocus(words[k]);
+    QWidget* typed = QApplication::focusWidget();
+    const QRect cell = f->sgTask->visualRect(f->sgTask->model()->index(2, k + 1));
+    QWidget* shown = f->sgTask->childAt(f->sgTask->viewport()->mapTo(f->sgTask, cell.center()));
+    EXPECT_TRUE(shown && (shown == typed || typed->isAncestorOf(shown))) << "another widget covers the one typed into";
+    auto* edit = qobject_cast<QLineEdit*>(typed);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(FromQt(edit->text()), words[k]);
+    Press(Qt::Key_Tab);
+  }
+  EXPECT_EQ(Rows(f), (std::vector<std::string>{"abc|x|first", "жз|ий|кл", "f|z|"}));
   f->done(mrAbort);
 }
 

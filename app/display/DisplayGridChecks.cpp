@@ -1,0 +1,609 @@
+// Typing into the tables on a real X server, as people type: in every table a user types into (the
+// page block's context table, its enlarged view, the editor's search-and-replace table, the list
+// window, the PDF merge list, the table editor) the keys people press in tables - Tab through
+// every cell and past the last, Tab from the last cell, Enter on the first, a middle and the last
+// row, Alt+Del, Alt+Ins, Ins, Esc in an edit, a click on a row's number, Backspace, the arrows -
+// each followed by a word typed from a Russian keyboard at a person's pace. After each, the word
+// stands in the cell the keys chose, and every row they did not choose is as it was.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/display/DisplaySupport.h"
+#include "compare/FormUpdateFile2.h"
+#include "context/ContextTable.h"
+#include "editor/FormShowFile2.h"
+#include "foundation/ModalResult.h"
+#include "foundation/TextBoundary.h"
+#include "lists/FileLists.h"
+#include "lists/FormChangeListExtn.h"
+#include "lists/FormUpdateFile.h"
+#include "markup/FormUTable.h"
+#include "pageblock/FormComplexEdit.h"
+#include "pageblock/FormShowTask.h"
+#include "typeset/FormFileMerge.h"
+
+namespace {
+
+// The typed cells of each data row of a table as it holds them, the empty rows at its end left out.
+using Rows = std::vector<std::vector<std::string>>;
+
+Rows WithoutEmptyEnd(Rows rows) {
+  const auto empty = [](const std::vector<std::string>& row) {
+    for (const std::string& cell : row)
+      if (!cell.empty()) return false;
+    return true;
+  };
+  while (!rows.empty() && empty(rows.back())) rows.pop_back();
+  return rows;
+}
+
+// What a cell shows: the text of its editor while one is open over it (typed, not yet taken).
+std::string ShownCell(QAbstractItemView* grid, const QModelIndex& index, const std::string& held) {
+  if (auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(index))) return FromQt(editor->text());
+  return held;
+}
+
+// A cell editor a sequence left open goes without giving its text to the cell, as Esc takes it.
+void DropCellEditor(QAbstractItemView* grid) {
+  if (QWidget* editor = grid->indexWidget(grid->currentIndex())) {
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(editor, &esc);
+  }
+}
+
+std::string Shown(const Rows& rows) {
+  std::ostringstream out;
+  for (const auto& row : rows) {
+    out << "\n  ";
+    for (const std::string& cell : row) out << "[" << Cp1251ToUtf8(cell) << "]";
+  }
+  return rows.empty() ? std::string(" (none)") : out.str();
+}
+
+// A table of a window as the checks drive it; the functions run on the checks' thread unless said
+// otherwise.
+struct TypedTable {
+  const char* Name;
+  // The window open and in front, the table holding these rows and the keyboard in the window.
+  std::function<void(const Rows&)> Put;
+  // The rows the table holds now (on the program's thread).
+  std::function<Rows()> Read;
+  // A cell of a data row on the screen (on the program's thread): a typed column counted from 0,
+  // -1 the row's number.
+  std::function<QRect(int row, int col)> Cell;
+  std::function<void()> Close;
+  int TabStops = 0;            // the cells of a row Tab stops at
+  bool RowKeys = true;         // Enter, Alt+Del, Alt+Ins and Ins add and remove rows
+  bool Numbers = true;         // a column of row numbers
+  bool EscKeepsEdit = false;   // Esc leaves what was typed into the cell
+  bool ClickKeepsText = false;  // a click on a cell or an arrow puts the caret after its text
+  bool RowForEntries = true;   // an empty row at the end takes new entries (Alt+Del leaves one)
+  std::string Word = "ёж";     // what is typed after the keys: what the columns take
+};
+
+// The rows with one cell changed, a row taken out, an empty row holding a word in its first
+// cell put in.
+Rows With(Rows rows, int row, int col, const std::string& text) {
+  rows.at(static_cast<size_t>(row)).at(static_cast<size_t>(col)) = text;
+  return rows;
+}
+Rows Without(Rows rows, int row) {
+  rows.erase(rows.begin() + row);
+  return rows;
+}
+Rows PlusRow(Rows rows, int at, const std::string& word) {
+  std::vector<std::string> row(rows.front().size());
+  row[0] = word;
+  rows.insert(rows.begin() + at, row);
+  return rows;
+}
+
+// A sequence of keys and what it may leave: the row (-1 the last) and column clicked first (-1 the
+// number column, -2 the last cell of the row Tab stops at), the keys ("word" types the word,
+// "Tab*" presses Tab once for every cell Tab stops at, which from the first goes past the last),
+// and the tables it may leave, from the rows before it and the word.
+struct Sequence {
+  const char* What;
+  int Row;
+  int Col;
+  std::vector<std::string> Keys;
+  std::function<std::vector<Rows>(const TypedTable&, const Rows&, const std::string&)> Leaves;
+};
+
+std::vector<Sequence> Sequences() {
+  const auto enter = [](int row) {
+    return [row](const TypedTable& t, const Rows& o, const std::string& w) -> std::vector<Rows> {
+      const int r = row < 0 ? static_cast<int>(o.size()) - 1 : row;
+      if (t.RowKeys) return {PlusRow(o, static_cast<int>(o.size()), w)};
+      return {With(o, r, 0, w)};
+    };
+  };
+  const auto insert = [](const TypedTable& t, const Rows& o, const std::string& w) -> std::vector<Rows> {
+    if (t.RowKeys) return {PlusRow(o, 1, w)};
+    return {With(o, 1, 0, w)};
+  };
+  return {
+      // Past the last cell the table opens a new row, or the keyboard leaves it, or it stays in
+      // the last cell: never in another row.
+      {"Tab through every cell and past the last", 0, 0, {"Tab*", "word"},
+       [](const TypedTable& t, const Rows& o, const std::string& w) -> std::vector<Rows> {
+         const int last = static_cast<int>(o.size()) - 1;
+         return {PlusRow(o, last + 1, w), o, With(o, last, t.TabStops - 1, w)};
+       }},
+      // The same from the last cell Tab stops at, clicked.
+      {"Tab from the last cell", -1, -2, {"Tab", "word"},
+       [](const TypedTable& t, const Rows& o, const std::string& w) -> std::vector<Rows> {
+         const int last = static_cast<int>(o.size()) - 1;
+         return {PlusRow(o, last + 1, w), o, With(o, last, t.TabStops - 1, w)};
+       }},
+      {"Enter on the first row", 0, 0, {"Return", "word"}, enter(0)},
+      {"Enter on a middle row", 1, 0, {"Return", "word"}, enter(1)},
+      {"Enter on the last row", -1, 0, {"Return", "word"}, enter(-1)},
+      // The row moved up into the deleted one's place is current in the column clicked.
+      {"Alt+Del on a middle row", 1, 0, {"alt+Delete", "word"},
+       [](const TypedTable& t, const Rows& o, const std::string& w) -> std::vector<Rows> {
+         if (t.RowKeys) return {With(Without(o, 1), 1, 0, w)};
+         return {With(o, 1, 0, w)};
+       }},
+      // The last row deleted: the empty row left for new entries takes the word.
+      {"Alt+Del on the last row", -1, 0, {"alt+Delete", "word"},
+       [](const TypedTable& t, const Rows& o, const std::string& w) -> std::vector<Rows> {
+         const int last = static_cast<int>(o.size()) - 1;
+         if (t.RowKeys && t.RowForEntries) return {PlusRow(Without(o, last), last, w)};
+         // Without such a row, the row above is current, as shown.
+         if (t.RowKeys) return {With(Without(o, last), last - 1, 0, w)};
+         return {With(o, last, 0, w)};
+       }},
+      {"Alt+Ins on a middle row", 1, 0, {"alt+Insert", "word"}, insert},
+      {"Ins on a middle row", 1, 0, {"Insert", "word"}, insert},
+      {"Esc in an edit", 1, 0, {"word", "Escape"},
+       [](const TypedTable& t, const Rows& o, const std::string& w) -> std::vector<Rows> {
+         if (!t.EscKeepsEdit) return {o};
+         return {With(o, 1, 0, t.ClickKeepsText ? o[1][0] + w : w)};
+       }},
+      // The word replaces the row's first cell, as typing over a chosen cell does.
+      {"a click on a row's number", 1, -1, {"word"},
+       [](const TypedTable&, const Rows& o, const std::string& w) -> std::vector<Rows> { return {With(o, 1, 0, w)}; }},
+      {"Backspace", 1, 0, {"BackSpace", "word"},
+       [](const TypedTable& t, const Rows& o, const std::string& w) -> std::vector<Rows> {
+         const std::string& cell = o[1][0];
+         return {With(o, 1, 0, t.ClickKeepsText ? cell.substr(0, cell.size() - 1) + w : w)};
+       }},
+      {"the arrows", 0, 0, {"Down", "Down", "Up", "word"},
+       [](const TypedTable& t, const Rows& o, const std::string& w) -> std::vector<Rows> {
+         return {With(o, 1, 0, t.ClickKeepsText ? o[1][0] + w : w)};
+       }},
+  };
+}
+
+// Every sequence over a table: the table put back to its rows before each, the keys pressed as a
+// user presses them, the table read where it shows. A picture of the screen is kept for a
+// sequence that leaves another table.
+void TypeSequences(const TypedTable& table, const Rows& rows) {
+  const std::string& word = table.Word;
+  const int n = static_cast<int>(rows.size());
+  // A Russian word is typed from a Russian keyboard; a Latin one from the keyboard the checks use.
+  std::optional<RussianKeyboard> russian;
+  if (std::any_of(word.begin(), word.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+    russian.emplace();
+    ASSERT_TRUE(russian->Set()) << "no Russian keyboard layout";
+  }
+  for (const Sequence& s : Sequences()) {
+    if (s.Col == -1 && !table.Numbers) continue;
+    SCOPED_TRACE(std::string(table.Name) + ": " + s.What);
+    table.Put(rows);
+    Pause(300);
+    const int row = s.Row < 0 ? n - 1 : s.Row;
+    const int col = s.Col == -2 ? table.TabStops - 1 : s.Col;
+    ASSERT_TRUE(ClickAt(OnGui([&] { return table.Cell(row, col); })));
+    Pause(300);
+    for (const std::string& key : s.Keys) {
+      if (key == "word") {
+        ASSERT_TRUE(TypeAtPace(word));
+      } else if (key == "Tab*") {
+        for (int k = 0; k < n * table.TabStops; ++k) {
+          ASSERT_TRUE(Xdo("key Tab"));
+          Pause(120);
+        }
+      } else {
+        ASSERT_TRUE(Xdo("key " + key));
+        Pause(250);
+      }
+    }
+    const std::vector<Rows> leaves = s.Leaves(table, rows, word);
+    Rows now;
+    const bool held = WaitFor(
+        [&] {
+          now = WithoutEmptyEnd(table.Read());
+          for (const Rows& r : leaves)
+            if (now == r) return true;
+          return false;
+        },
+        3000);
+    if (!held) KeepPicture((std::string("grid_") + table.Name).c_str());
+    EXPECT_TRUE(held) << "the table holds" << Shown(now) << "\nbefore the keys it held" << Shown(rows)
+                      << "\nit should hold" << Shown(leaves.front());
+  }
+  table.Close();
+}
+
+// ---- The tables ----
+
+const Rows kContexts = {{"кошка", "КОШКА", "зверь"}, {"утро", "УТРО", "время"}, {"крыса", "КРЫСА", "грызун"}};
+
+ContextTable TableOf(const Rows& rows, ContextTable t) {
+  t.Rows.clear();
+  for (size_t k = 0; k < rows.size(); ++k) t.Rows.push_back({std::to_string(k + 1), rows[k][0], rows[k][1], rows[k][2]});
+  return t;
+}
+
+Rows RowsOf(const ContextTable& t) {
+  Rows rows;
+  for (const ContextRow& r : t.Rows) rows.push_back({r.Search, r.Replace, r.Name});
+  return rows;
+}
+
+QRect GlobalCell(QTableView* grid, const QModelIndex& index) {
+  const QRect r = grid->visualRect(index);
+  return QRect(grid->viewport()->mapToGlobal(r.topLeft()), r.size());
+}
+
+// Every modal window over the table's own closed (a box a key opened).
+void CloseModalsOver(const std::function<QWidget*()>& own) {
+  for (int k = 0; k < 5; ++k) {
+    const bool closed = OnGui([&] {
+      QWidget* top = QApplication::activeModalWidget();
+      if (!top || top == own()) return false;
+      top->close();
+      return true;
+    });
+    if (!closed) return;
+    Pause(200);
+  }
+}
+
+// The table's window on the screen, whatever a sequence left: the boxes a key opened over it
+// closed, the window opened as a user opens it when it is not shown.
+void OpenWindow(const std::function<QWidget*()>& window, const std::function<void()>& open, const char* what) {
+  CloseModalsOver(window);
+  const auto shown = [&] {
+    QWidget* w = window();
+    return w && w->isVisible();
+  };
+  if (OnGui(shown)) return;
+  Later(open);
+  ASSERT_TRUE(WaitFor(shown)) << what << " did not open";
+  Pause(500);
+}
+
+// An item of the editor's menus, chosen (on the program's thread).
+void EditorItem(const char* name) { FormShowFile2->findChild<QAction*>(QString::fromLatin1(name))->trigger(); }
+
+TypedTable PageTable() {
+  TypedTable t;
+  t.Name = "page block";
+  t.Put = [](const Rows& rows) {
+    OnGui([&] {
+      TFormComplexEdit* page = ContextPageInFront();
+      page->SetTaskTable(TableOf(rows, page->TaskTable()));
+    });
+  };
+  t.Read = [] { return RowsOf(FormComplexEdit->TaskTable()); };
+  t.Cell = [](int row, int col) {
+    QTableWidget* grid = FormComplexEdit->sgTask_0;
+    return GlobalCell(grid, grid->model()->index(row + 1, col + 1));
+  };
+  t.Close = [] { OnGui([] { FormComplexEdit->hide(); }); };
+  t.TabStops = 2;
+  t.EscKeepsEdit = true;
+  return t;
+}
+
+TEST_F(RealDisplay, ThePageBlocksContextTableTakesTheKeysPeoplePress) { TypeSequences(PageTable(), kContexts); }
+
+// The enlarged view over the page block, opened with "Развернуть таблицу"; closed, it gives its
+// rows to the page's table, where they are read then.
+TypedTable EnlargedTable() {
+  TypedTable t;
+  t.Name = "enlarged view";
+  t.Put = [](const Rows& rows) {
+    OpenWindow([] { return static_cast<QWidget*>(FormShowTask); },
+               [rows] {
+                 TFormComplexEdit* page = ContextPageInFront();
+                 page->SetTaskTable(TableOf(rows, page->TaskTable()));
+                 page->pmTask_0->trigger();
+               },
+               "the enlarged view");
+    OnGui([&] {
+      DropCellEditor(FormShowTask->sgTask);
+      FormShowTask->SetTable(TableOf(rows, FormShowTask->Table()));
+    });
+  };
+  t.Read = [] {
+    if (!FormShowTask || !FormShowTask->isVisible()) return RowsOf(FormComplexEdit->TaskTable());
+    QTableWidget* grid = FormShowTask->sgTask;
+    Rows rows = RowsOf(FormShowTask->Table());
+    for (size_t r = 0; r < rows.size(); ++r)
+      for (size_t c = 0; c < rows[r].size(); ++c)
+        rows[r][c] = ShownCell(grid, grid->model()->index(static_cast<int>(r) + 1, static_cast<int>(c) + 1), rows[r][c]);
+    return rows;
+  };
+  t.Cell = [](int row, int col) {
+    QTableWidget* grid = FormShowTask->sgTask;
+    return GlobalCell(grid, grid->model()->index(row + 1, col + 1));
+  };
+  t.Close = [] {
+    OnGui([] {
+      if (FormShowTask) FormShowTask->close();
+    });
+    WaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 5000);
+    OnGui([] { FormComplexEdit->hide(); });
+  };
+  t.TabStops = 3;
+  // Esc closes the window, which gives what it holds back to the page.
+  t.EscKeepsEdit = true;
+  return t;
+}
+
+TEST_F(RealDisplay, TheEnlargedContextTableTakesTheKeysPeoplePress) { TypeSequences(EnlargedTable(), kContexts); }
+
+// Row after row, each cell Tab reaches in the enlarged view is typed over: the cell on the screen
+// shows what is typed as it is typed (an editor hidden behind another showed the old text until
+// the next Tab, and a user typing it again doubled it), and what is typed takes the cell's place.
+TEST_F(RealDisplay, EachCellTabReachesInTheEnlargedViewShowsWhatIsTyped) {
+  const TypedTable t = EnlargedTable();
+  t.Put(kContexts);
+  Pause(300);
+  ASSERT_TRUE(ClickAt(OnGui([&] { return t.Cell(0, 0); })));
+  Pause(300);
+  const std::vector<std::string> words = {"аб", "вг", "де", "жз", "ий", "кл"};
+  Rows want = kContexts;
+  for (size_t k = 0; k < words.size(); ++k) {
+    const int row = static_cast<int>(k / 3);
+    const int col = static_cast<int>(k % 3);
+    SCOPED_TRACE("row " + std::to_string(row + 1) + ", column " + std::to_string(col + 1));
+    const QRect cell = OnGui([&] { return t.Cell(row, col); });
+    const QImage before = Screen().copy(cell);
+    ASSERT_TRUE(TypeRussian(words[k]));
+    const QImage typed = Screen().copy(cell);
+    if (typed == before) KeepPicture("grid_tabcell");
+    EXPECT_NE(typed, before) << "the cell shows nothing of what was typed";
+    want[static_cast<size_t>(row)][static_cast<size_t>(col)] = words[k];
+    ASSERT_TRUE(Xdo("key Tab"));
+    Pause(250);
+  }
+  Rows now;
+  EXPECT_TRUE(WaitFor([&] { return (now = t.Read()) == want; }, 3000)) << "the table holds" << Shown(now) << "\nit should hold" << Shown(want);
+  t.Close();
+}
+
+// The editor's "Заменить ...": its table of search and replacement contexts, over a file that
+// holds none of them.
+TypedTable EditorTable() {
+  TypedTable t;
+  t.Name = "editor's table";
+  t.Put = [](const Rows& rows) {
+    OpenWindow([] { return static_cast<QWidget*>(FormUpdateFile2); }, [] { EditorItem("hmSrch_2"); }, "the search window");
+    OnGui([&] {
+      FormUpdateFile2->SetPage(1);
+      FormUpdateFile2->SetTable(1, TableOf(rows, FormUpdateFile2->Table(1)));
+    });
+  };
+  t.Read = [] { return RowsOf(FormUpdateFile2->Table(1)); };
+  t.Cell = [](int row, int col) {
+    QTableWidget* grid = FormUpdateFile2->sgTcnt[1];
+    return GlobalCell(grid, grid->model()->index(row + 1, col + 1));
+  };
+  t.Close = [] {
+    CloseModalsOver([] { return static_cast<QWidget*>(FormUpdateFile2); });
+    OnGui([] {
+      if (FormUpdateFile2) FormUpdateFile2->bbCancel->click();
+    });
+  };
+  t.TabStops = 3;
+  t.EscKeepsEdit = true;
+  return t;
+}
+
+TEST_F(RealDisplay, TheEditorsReplacementTableTakesTheKeysPeoplePress) {
+  const fs::path file = g_home / "gridtyping.txt";
+  ASSERT_TRUE(WriteBytes(file, Lines({"Ни одного слова таблицы.", ""})));
+  OpenInEditor(file);
+  TypeSequences(EditorTable(), kContexts);
+}
+
+// The list window, its two lists side by side.
+TypedTable ListTable() {
+  TypedTable t;
+  t.Name = "list window";
+  t.Put = [](const Rows& rows) {
+    OpenWindow([] { return static_cast<QWidget*>(FormUpdateFile); }, [] { GetFormUpdateFile()->exec(); }, "the list window");
+    OnGui([&] {
+      FormUpdateFile->LeaveEditor();
+      for (int side = 0; side < 2; ++side) {
+        std::vector<std::string> items;
+        for (const auto& row : rows) items.push_back(row[static_cast<size_t>(side)]);
+        ReplaceFileList(side, items);
+      }
+    });
+  };
+  t.Read = [] {
+    Rows rows;
+    for (int r = 1; FileLists && r < FileLists->RowCount(); ++r)
+      rows.push_back({FileLists->Cell(r, ListColLeftItem), FileLists->Cell(r, ListColRightItem)});
+    return rows;
+  };
+  t.Cell = [](int row, int col) {
+    QTableView* grid = FormUpdateFile->sgFileInfo;
+    const int column = col < 0 ? ListColNumber : col == 0 ? ListColLeftItem : ListColRightItem;
+    return GlobalCell(grid, grid->model()->index(row, column));
+  };
+  t.Close = [] {
+    CloseModalsOver([] { return static_cast<QWidget*>(FormUpdateFile); });
+    OnGui([] {
+      if (FormUpdateFile) FormUpdateFile->done(mrAbort);
+    });
+  };
+  t.TabStops = 2;
+  t.ClickKeepsText = true;
+  return t;
+}
+
+TEST_F(RealDisplay, TheListWindowTakesTheKeysPeoplePress) {
+  TypeSequences(ListTable(), {{"/work/sub/a.txt", "/work/new/a.txt"},
+                              {"/work/sub/b.txt", "/work/new/b.txt"},
+                              {"/work/sub/c.txt", "/work/new/c.txt"}});
+}
+
+// The extension dialog of the list operations, its table of extension patterns.
+TypedTable ExtensionTable() {
+  TypedTable t;
+  t.Name = "extension patterns";
+  t.Put = [](const Rows& rows) {
+    OpenWindow([] { return static_cast<QWidget*>(FormChangeListExtn); }, [] { GetFormChangeListExtn()->exec(); },
+               "the extension dialog");
+    OnGui([&] {
+      QTableWidget* grid = FormChangeListExtn->sgExtPatt;
+      DropCellEditor(grid);
+      grid->setRowCount(static_cast<int>(rows.size()));
+      for (size_t r = 0; r < rows.size(); ++r)
+        for (size_t c = 0; c < rows[r].size(); ++c)
+          grid->setItem(static_cast<int>(r), static_cast<int>(c), new QTableWidgetItem(ToQt(rows[r][c])));
+    });
+  };
+  t.Read = [] {
+    Rows rows;
+    QTableWidget* grid = FormChangeListExtn->sgExtPatt;
+    for (int r = 0; r < grid->rowCount(); ++r) {
+      rows.emplace_back();
+      for (int c = 0; c < grid->columnCount(); ++c) {
+        const QTableWidgetItem* item = grid->item(r, c);
+        rows.back().push_back(ShownCell(grid, grid->model()->index(r, c), item ? FromQt(item->text()) : std::string()));
+      }
+    }
+    return rows;
+  };
+  t.Cell = [](int row, int col) {
+    QTableWidget* grid = FormChangeListExtn->sgExtPatt;
+    return GlobalCell(grid, grid->model()->index(row, col));
+  };
+  t.Close = [] {
+    CloseModalsOver([] { return static_cast<QWidget*>(FormChangeListExtn); });
+    OnGui([] {
+      if (FormChangeListExtn) FormChangeListExtn->done(mrAbort);
+    });
+  };
+  t.TabStops = 2;
+  t.Numbers = false;
+  t.RowForEntries = false;
+  t.Word = "zip";
+  return t;
+}
+
+TEST_F(RealDisplay, TheExtensionDialogsTableTakesTheKeysPeoplePress) {
+  TypeSequences(ExtensionTable(), {{"txt", "bak"}, {"doc", "old"}, {"htm", "web"}});
+}
+
+// The PDF merge list, opened from the editor's menu "Спецнабор".
+TypedTable MergeTable() {
+  TypedTable t;
+  t.Name = "merge list";
+  t.Put = [](const Rows& rows) {
+    OpenWindow([] { return static_cast<QWidget*>(FormFileMerge); }, [] { EditorItem("hmFileMerge"); }, "the merge window");
+    OnGui([&] {
+      DropCellEditor(FormFileMerge->sgTab);
+      FormFileMerge->bbClearTablClick();
+      for (size_t k = 0; k < rows.size(); ++k) FormFileMerge->sgTab->item(static_cast<int>(k), 1)->setText(ToQt(rows[k][0]));
+      FormFileMerge->raise();
+      FormFileMerge->activateWindow();
+    });
+  };
+  t.Read = [] {
+    Rows rows;
+    QTableWidget* grid = FormFileMerge->sgTab;
+    for (const std::string& name : FormFileMerge->List().Rows)
+      rows.push_back({ShownCell(grid, grid->model()->index(static_cast<int>(rows.size()), 1), name)});
+    return rows;
+  };
+  t.Cell = [](int row, int col) {
+    QTableWidget* grid = FormFileMerge->sgTab;
+    return GlobalCell(grid, grid->model()->index(row, col < 0 ? 0 : 1));
+  };
+  t.Close = [] {
+    CloseModalsOver([] { return static_cast<QWidget*>(nullptr); });
+    OnGui([] { FormFileMerge->bbCancel->click(); });
+  };
+  t.TabStops = 1;
+  t.RowKeys = false;
+  return t;
+}
+
+TEST_F(RealDisplay, ThePdfMergeListTakesTheKeysPeoplePress) {
+  TypeSequences(MergeTable(), {{"первая.pdf"}, {"вторая.pdf"}, {"третья.pdf"}});
+}
+
+// The table editor, opened from the editor's menu bar, its table put in whole.
+TypedTable TableEditorTable() {
+  TypedTable t;
+  t.Name = "table editor";
+  t.Put = [](const Rows& rows) {
+    OpenWindow([] { return static_cast<QWidget*>(FormUTable); }, [] { EditorItem("hmTabMenu"); }, "the table editor");
+    OnGui([&] {
+      DropCellEditor(FormUTable->sgTab);
+      TTableModel& m = FormUTable->Table;
+      m.SetFixedCols(0);
+      m.SetFixedRows(0);
+      m.SetColCount(static_cast<int>(rows.front().size()));
+      m.SetRowCount(static_cast<int>(rows.size()));
+      for (size_t r = 0; r < rows.size(); ++r)
+        for (size_t c = 0; c < rows[r].size(); ++c) m.SetCell(static_cast<int>(c), static_cast<int>(r), rows[r][c]);
+      FormUTable->ShowTable();
+      FormUTable->ClearChanged();
+      FormUTable->raise();
+      FormUTable->activateWindow();
+    });
+  };
+  t.Read = [] {
+    Rows rows;
+    const TTableModel& m = FormUTable->Table;
+    for (int r = 0; r < m.RowCount(); ++r) {
+      rows.emplace_back();
+      for (int c = 0; c < m.ColCount(); ++c)
+        rows.back().push_back(ShownCell(FormUTable->sgTab, FormUTable->sgTab->model()->index(r, c), m.Cell(c, r)));
+    }
+    return rows;
+  };
+  t.Cell = [](int row, int col) {
+    QTableWidget* grid = FormUTable->sgTab;
+    return GlobalCell(grid, grid->model()->index(row, col));
+  };
+  t.Close = [] {
+    CloseModalsOver([] { return static_cast<QWidget*>(nullptr); });
+    OnGui([] {
+      FormUTable->ClearChanged();
+      CloseFormUTable();
+    });
+  };
+  t.TabStops = 3;
+  t.RowKeys = false;
+  t.Numbers = false;
+  return t;
+}
+
+TEST_F(RealDisplay, TheTableEditorTakesTheKeysPeoplePress) { TypeSequences(TableEditorTable(), kContexts); }
+
+}  // namespace
+
