@@ -287,7 +287,7 @@ void FailurePath(const TLineText& line, const std::string& error, const std::str
   if (!alreadyFailed || (EDR && EDR->ProtocolKind == 1)) NoteRowError(line.str(), error, rangeError);
   ReplaceStatus = "?ERR: " + error;
   // The run stops for the error, and tells it as such (the run driver asks whether to go on).
-  if (!SelfTestRunning && EDR) {
+  if (EDR && !EDR->PageStarted) {
     EDR->StopRequested = true;
     EDR->StopError = error;
   }

@@ -79,6 +79,7 @@ void CreateEditRec() {
   EDR->ProtLineWidth = ProtLineWidth;
   EDR->ResultListMax = ResultListMax;
   EDR->StopRequested = false;
+  EDR->PageStarted = SelfTestRunning;
 }
 
 void FreeEditRec() {
@@ -99,7 +100,16 @@ bool EditStopRequested() {
   // holds): the work stops.
   if (!EDR) return true;
   if (esc) EDR->StopRequested = true;
+  TakeStopAsPause(*EDR);
   return EDR->StopRequested;
+}
+
+void TakeStopAsPause(TEditRec& e) {
+  if (!e.StopRequested || !e.ContinuesPause || e.PausedByUser || e.FinishedByUser || !e.StopError.empty() ||
+      e.NoPageStatus || e.EditorDriven)
+    return;
+  e.StopRequested = false;
+  e.PauseRequested = e.PauseForStop = true;
 }
 
 void RegisterEditFileReset(void (*reset)()) {

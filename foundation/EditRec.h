@@ -135,6 +135,16 @@ class TEditRec {
   bool PauseAtFind = false;    // the pause files are written while a found context waits for a decision
   bool PauseRequested = false; // "Приостановить" pressed while a step runs: taken at the step's next boundary
   bool StoppedByEsc = false;   // the run ended stopped by Esc (told once it is over)
+  // The run continues a pause: a stop by Esc or by the window's close is taken as a pause of its
+  // own (PauseForStop), so the files it has not reached can still be finished.
+  bool ContinuesPause = false;
+  bool PauseForStop = false;   // the pause pending or taken stands for such a stop, and is told as it
+  // A start button of the page block (or the self-test) had begun a run in this program when the
+  // record was made, or the run continues a run that had: its results replace the files in place
+  // without a ".bak", and a failed replacement build does not stop it. A continue takes it from
+  // the pause, so that it does what the paused run did, whether or not the program was started
+  // again in between.
+  bool PageStarted = false;
   // Set beside StopRequested when the stop came from closing the page block's window: the
   // protocol, the status line and the console tell the window's close, never an Esc.
   bool StopByClose = false;
@@ -371,6 +381,11 @@ void EnsureEditRec();
 // is set (a long operation then stops and reports the stop), or when the events let through
 // freed the record. False without a record.
 bool EditStopRequested();
+// A stop by Esc or by the window's close of a run that continues a pause becomes a pause request:
+// the run goes on to its next boundary, where the pause is taken from the run as it stands (the
+// files finished kept finished) and the run stops there as Esc stops it. A stop for an error, a
+// finish by the user or a stop after a pause taken stays as it is.
+void TakeStopAsPause(TEditRec& e);
 // Makes the record ready for the next input file.
 void ResetEditFileState();
 // Per-file resets of the line interpreter and the run driver, registered by their subsystems;

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -1290,6 +1291,24 @@ bool CopyTreeSafely(const fs::path& source, const fs::path& target, std::error_c
 }
 
 }  // namespace
+
+bool RenameAsNew(const fs::path& source, const fs::path& target, std::error_code& ec) {
+  ec.clear();
+  if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return true;
+  const int err = errno;
+  if (err != EINVAL && err != ENOSYS) {
+    ec.assign(err, std::generic_category());
+    return false;
+  }
+  // A file system that cannot rename so: the name is looked at first.
+  std::error_code look;
+  if (fs::exists(fs::symlink_status(target, look))) {
+    ec = std::make_error_code(std::errc::file_exists);
+    return false;
+  }
+  fs::rename(source, target, ec);
+  return !ec;
+}
 
 bool MoveEntry(const fs::path& source, const fs::path& target, std::error_code& ec, TFileOpMeter* meter) {
   // A folder renamed whole counts all its files at once; a file is named while it goes.

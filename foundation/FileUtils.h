@@ -223,6 +223,9 @@ bool CopyFileAttributes(const std::filesystem::path& source, const std::filesyst
 // leaves the source whole: false with ec operation_canceled and the run's stop flag set.
 bool MoveEntry(const std::filesystem::path& source, const std::filesystem::path& target, std::error_code& ec,
                TFileOpMeter* meter = nullptr);
+// Renames source to target in the same file system only where nothing lies under target's name;
+// an entry there is never replaced (false with ec file_exists).
+bool RenameAsNew(const std::filesystem::path& source, const std::filesystem::path& target, std::error_code& ec);
 // Names of a folder that Windows-1251 cannot hold, passed over by a walk: one warning names them
 // all (as UnrepresentableShownName gives them) under the folder's path, in the characters they
 // have (ShowMsgUtf8). Nothing for an empty list.

@@ -277,6 +277,7 @@ Pass RunPasses(TEditRec& e, bool freshLine) {
         if (e.InputLine == e.OutputLine) sweep.Begin(SearchPatList, ReplacePatList, inputSame);
       }
     }
+    TakeStopAsPause(e);
     if (e.StopRequested || (e.PauseRequested && e.StepMode != StepSkipFile)) {
       // A pause pressed during the step is taken between two passes: the line in hand holds the
       // replacements of the passes before, and the next pass begins at LinePos.
@@ -457,6 +458,7 @@ bool ProcessRunEvents() {
   RecheckWorkProtocol();
   if (!EDR) return false;
   if (Ui().EscPressed() || EscPressed) EDR->StopRequested = true;
+  TakeStopAsPause(*EDR);
   return true;
 }
 
@@ -555,6 +557,7 @@ TLineCycleEnd RunLineCycle() {
     if (RunEventsDue() && !ProcessRunEvents()) return TLineCycleEnd::RecordGone;
     const bool resumed = e.LineNumber == e.PrevLineNumber;
     const bool linesDone = e.FileLineCount > 0 && e.LineNumber > e.FileLineCount;
+    TakeStopAsPause(e);
     if (e.PauseRequested && !resumed && !linesDone && e.StepMode != StepSkipFile) TakeRequestedPause();
     const bool stopping = e.StopRequested;
     if (stopping) e.StepMode = StepStop;

@@ -2,7 +2,12 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <vector>
 #include <map>
 #include <system_error>
 #include <utility>
@@ -218,52 +223,64 @@ bool PlaceOrAsk(TRunOutput& out, const std::string& target, const std::string& o
   return false;
 }
 
+// Whether two regular files hold the same bytes (a second name of one file does).
+bool SameBytes(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  if (fs::equivalent(ToFsPath(a), ToFsPath(b), ec)) return true;
+  const auto size = fs::file_size(ToFsPath(a), ec);
+  if (ec || size != fs::file_size(ToFsPath(b), ec) || ec) return false;
+  std::ifstream x(ToFsPath(a), std::ios::binary), y(ToFsPath(b), std::ios::binary);
+  if (!x || !y) return false;
+  std::vector<char> p(1 << 16), q(1 << 16);
+  while (x && y) {
+    x.read(p.data(), static_cast<std::streamsize>(p.size()));
+    y.read(q.data(), static_cast<std::streamsize>(q.size()));
+    if (x.gcount() != y.gcount() || !std::equal(p.begin(), p.begin() + x.gcount(), q.begin())) return false;
+  }
+  return true;
+}
+
 // The original of an in-place result is kept as its backup before the result replaces it: the
 // backup is a second name of the original (a link, or a copy where links cannot be made), so the
 // original stays whole in its place until the result takes it over in one rename. A file whose
-// original this run keeps already (it is edited again) gets no backup of its edited state. An old
-// backup is replaced, unless this run made it of another file; then the whole name + ".bak" is
-// used. A new backup that replaces an old one is made under a temporary name and renamed over it,
-// so no moment leaves the folder without a whole backup; where there is none, the link takes the
-// backup's name.
+// original this run keeps already (it is edited again) gets no backup of its edited state. The
+// backup takes a name under which nothing lies (NewBackupName): it replaces no file, neither an
+// old backup nor a user's file of that name; a name taken meanwhile passes to the next.
 bool MakeBackup(const std::string& target, std::string& backup) {
   const std::string dir = DirOf(target), name = NameOf(target);
   if (RunKeepsOriginal(target)) return true;
-  backup = RunBackupName(target, dir + BackupName(name), target + ".bak");
-  const fs::path b = ToFsPath(backup), t = ToFsPath(target);
-  std::error_code ec;
-  const fs::file_status old = fs::symlink_status(b, ec);
-  if (fs::is_directory(old)) return false;
-  // Without an old backup the link is made under the backup's name at once: it replaces nothing,
-  // and a link is whole the moment it is there. A name taken meanwhile, or a folder that makes
-  // no links, goes the way below.
-  if (!fs::exists(old) && ::link(t.c_str(), b.c_str()) == 0) {
-    NoteRunBackup(backup, target);
-    return true;
-  }
-  fs::path tmp;
-  if (!LinkTempName(t, ToFsPath(dir), ".korvix-tmp-", tmp)) {
-    // No links here: a copy under a temporary name.
+  const fs::path t = ToFsPath(target);
+  for (int tries = 0; tries < 64; ++tries) {
+    backup = NewBackupName(target, dir + BackupName(name), target + ".bak", true);
+    const fs::path b = ToFsPath(backup);
+    // A file that holds the original's bytes already (an earlier run's backup of the unchanged
+    // file) is its backup as it stands: nothing is written.
+    std::error_code there;
+    if (fs::exists(fs::symlink_status(b, there))) {
+      NoteRunBackup(backup, target);
+      return true;
+    }
+    if (::link(t.c_str(), b.c_str()) == 0) {
+      NoteRunBackup(backup, target);
+      return true;
+    }
+    if (errno == EEXIST) continue;
+    // No links here: a copy under a temporary name, then given the backup's name.
+    fs::path tmp;
     const int fd = CreateTempFile(ToFsPath(dir), ".korvix-tmp-", tmp);
     if (fd < 0) return false;
     ::close(fd);
+    std::error_code ec;
     fs::remove(tmp, ec);
-    if (!CopyFileSafely(t, tmp, ec)) {
-      fs::remove(tmp, ec);
-      return false;
+    if (CopyFileSafely(t, tmp, ec) && RenameAsNew(tmp, b, ec)) {
+      NoteRunBackup(backup, target);
+      return true;
     }
-  }
-  fs::rename(tmp, b, ec);
-  // An old backup that is already a link of the original leaves the rename nothing to do.
-  std::error_code left;
-  if (!ec && fs::exists(old) && fs::exists(fs::symlink_status(tmp, left))) fs::remove(tmp, ec);
-  if (ec) {
     std::error_code ignore;
     fs::remove(tmp, ignore);
-    return false;
+    if (ec != std::errc::file_exists) return false;
   }
-  NoteRunBackup(backup, target);
-  return true;
+  return false;
 }
 
 void DeliverToDirectory(TRunOutput& out, const TEditRec& e, bool clipboardByContent) {
@@ -372,7 +389,7 @@ void DeliverToDirectory(TRunOutput& out, const TEditRec& e, bool clipboardByCont
   bool seenStands = false;
   if (o.RenameFile && o.FileRen) {
     target = RenamedTarget(target);
-  } else if (Exists(target, seen) && !o.SaveCopy && !SelfTestRunning) {
+  } else if (Exists(target, seen) && !o.SaveCopy && !e.PageStarted) {
     std::string backup;
     if (MakeBackup(target, backup)) {
       seenStands = fs::is_regular_file(seen);
@@ -492,8 +509,16 @@ bool RunKeepsOriginal(const std::string& file) {
   return false;
 }
 
-std::string RunBackupName(const std::string& file, const std::string& first, const std::string& second) {
+namespace {
+
+// The first of first, second, second + "-2" ... that holds the original of no other file of the
+// run and, with onDisk, under which nothing lies (with sameMayStand: nothing but file's bytes).
+std::string ChooseBackupName(const std::string& file, const std::string& first, const std::string& second, bool onDisk,
+                             bool sameMayStand) {
   auto free = [&](const std::string& name) {
+    std::error_code ec;
+    const fs::file_status there = onDisk ? fs::symlink_status(ToFsPath(name), ec) : fs::file_status{};
+    if (fs::exists(there) && !(sameMayStand && fs::is_regular_file(there) && SameBytes(name, file))) return false;
     if (!EDR || RunBackupsTag != EDR->WorkTag) return true;
     const auto at = RunBackups.find(name);
     return at == RunBackups.end() || at->second == file;
@@ -502,6 +527,17 @@ std::string RunBackupName(const std::string& file, const std::string& first, con
   std::string name = second;
   for (int n = 2; !free(name); ++n) name = second + "-" + std::to_string(n);
   return name;
+}
+
+}  // namespace
+
+std::string RunBackupName(const std::string& file, const std::string& first, const std::string& second) {
+  return ChooseBackupName(file, first, second, false, false);
+}
+
+std::string NewBackupName(const std::string& file, const std::string& first, const std::string& second,
+                          bool sameMayStand) {
+  return ChooseBackupName(file, first, second, true, sameMayStand);
 }
 
 std::vector<std::pair<std::string, std::string>> RunBackupsMade() {

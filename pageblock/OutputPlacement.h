@@ -45,6 +45,15 @@ void ForgetRunBackup(const std::string& backup);
 // file of the run; then second, second + "-2" ... (the first of them that does not).
 std::string RunBackupName(const std::string& file, const std::string& first, const std::string& second);
 
+// The name a new backup of file takes beside it: first, unless something lies under it already or
+// it holds the original of another file of the run; then second, second + "-2" ... (the first of
+// them free both ways). A backup never replaces a file the run did not make: a user's own
+// "readme.bak" beside "readme.txt" stays, and the backup becomes "readme.txt.bak". With
+// sameMayStand a file that holds file's bytes already (an earlier backup of it unchanged since)
+// does not take its name away: it is the backup as it stands.
+std::string NewBackupName(const std::string& file, const std::string& first, const std::string& second,
+                          bool sameMayStand = false);
+
 // The target path of a renamed result: with cbFileRen, the extension edExtrRen and then the name
 // postfix edPostNameRen ("x.txt" with "new" and "_e" gives "x_e.new").
 std::string RenamedTarget(const std::string& target);

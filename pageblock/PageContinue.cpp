@@ -212,6 +212,11 @@ bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
         RefusedPageRunRecord(params, ScriptArgFiles) != PageRunRecord::NotRecorded)
       return false;
   }
+  // A page that holds no pause says so at once, before anything is asked or prepared.
+  if (!FileExists(PauseChangedFile(p.Page)) || !FileExists(PauseStateFile(p.Page))) {
+    NoPauseFiles();
+    return false;
+  }
   // A pause is continued once: the run that continued it has ended. One that another run of the
   // page has overtaken since, by editing files (perhaps the files this one would edit once more),
   // goes on only when the user says so.
@@ -251,11 +256,7 @@ bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
   TakeRunOptions(p);
   if (!PrepareEditSession(p, true, false)) return false;
   TEditRec& e = *EDR;
-  // 4, 5. The pause files of the page.
-  if (!FileExists(PauseChangedFile(p.Page)) || !FileExists(PauseStateFile(p.Page))) {
-    NoPauseFiles();
-    return false;
-  }
+  // 4, 5. The pause files of the page (that they are there was seen before the question).
   TPauseFiles files;
   std::string error;
   if (!ReadPauseFiles(p.Page, files, error)) {
@@ -263,6 +264,10 @@ bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
     return false;
   }
   const TPauseState& s = files.State;
+  // The run goes on as the paused run went, whether or not the program was started again since:
+  // a run begun by a start button keeps no ".bak" of the files it replaces in place, one that no
+  // start button began keeps one of each.
+  e.PageStarted = s.PageStarted;
   // The backups of the paused run are this run's: the originals they hold are never replaced.
   TakeUpRunBackups(s.Backups);
   // Nor does it take a file the paused run wrote as an input (an output folder inside the tree).
@@ -528,6 +533,9 @@ bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
   if (host.StepPanel) host.StepPanel(TranslateStr("Выберите клавишу редактирования"));
   e.StepMode = StepStart;
   e.RowIndex = 0;
+  // A stop by Esc or by the window's close leaves a pause of this run in place of the one it
+  // continues.
+  e.ContinuesPause = true;
   if (host.Run.Panels) host.Run.Panels({}, TranslateStr("Сброс - Esc"));
   RunEditSession();
   if (host.Run.EndPanels) host.Run.EndPanels();

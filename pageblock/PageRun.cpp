@@ -627,6 +627,12 @@ int TakeScriptStepCode(std::string& codes) {
 
 void StopWaitingRun(bool byEsc) {
   if (!EDR || !EDR->LDir || EDR->LDir->Empty()) return;
+  // A continued run stopped while a find waits pauses at that find, told as the stop.
+  if (byEsc && EDR->ContinuesPause && !EDR->PausedByUser && !EDR->NoPageStatus) {
+    EDR->PauseForStop = true;
+    if (PauseEditRun(false)) return;
+    EDR->PauseForStop = false;
+  }
   EDR->StopRequested = true;
   EDR->StepMode = StepStop;
   RunEditSession();
@@ -1027,10 +1033,10 @@ bool StartPageRun(const TPageSnapshot& p, const TPageRunHost& host) {
     }
   }();
   if (!started) ProtocolSaysWhy(refusal.texts);
-  // A run that wrote files and ended without a pause of its own overtakes an earlier pause of its
-  // page: continuing that may edit those files a second time.
+  // A run that wrote files of an earlier pause of its page, and ended without a pause of its own,
+  // overtakes that pause: continuing it may edit those files a second time.
   if (started && EDR && !EDR->PausedByUser && !EDR->NoPageStatus && RunWroteAnyFile())
-    NotePauseOvertaken(p.Page);
+    NotePauseOvertaken(p.Page, RunWrittenFiles(true));
   // A run that a message refused stops a replayed script, so that a batch job never ends as
   // finished after it; an input without a file of the given kind is no refusal.
   if (!started && !noInput && ScriptRunning) ScriptStopRequest = true;

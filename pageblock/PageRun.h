@@ -50,8 +50,10 @@ struct TPageSnapshot {
 };
 
 // A replacement run was started from the page block (or the self-test ran one); never cleared.
-// While it is set a failed replacement build does not stop a run and the completion of an output
-// file replaces an existing target instead of keeping a backup. It is the shared SelfTestRunning.
+// A run record made while it is set takes it (EDR->PageStarted, which a continue takes from its
+// pause instead): such a run is not stopped by a failed replacement build, and the completion of
+// an output file replaces an existing target instead of keeping a backup. It is the shared
+// SelfTestRunning.
 inline bool& PageRunStarted = SelfTestRunning;
 
 // ---- Preparing ----

@@ -10,6 +10,7 @@
 #include "foundation/EditRec.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
+#include "foundation/FindMask.h"
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/ProgramWorkFiles.h"
@@ -216,6 +217,7 @@ std::string EncodePauseState(const TPauseState& s) {
               PutInt(out, static_cast<std::int32_t>(s.Finished.size()));
               for (const TFinishedFile& f : s.Finished) PutText(out, f.Path, false);
               out += static_cast<char>(s.Standing);
+              if (s.HasStart) out += static_cast<char>(s.PageStarted ? 1 : 0);
             }
           }
         }
@@ -318,6 +320,14 @@ bool DecodePauseState(const std::string& bytes, TPauseState& state, std::string&
               s.Standing = static_cast<TPauseStanding>(standing);
               s.HasStanding = ok;
               last = "32";
+              // Whether a start button had begun a run follows in files written since it is kept.
+              if (ok && r.Left() > 0) {
+                unsigned char started = 0;
+                ok = r.Byte(started, "33") && (started <= 1 || r.Refuse("33"));
+                s.PageStarted = started == 1;
+                s.HasStart = ok;
+                last = "33";
+              }
             }
           }
         }
@@ -469,6 +479,8 @@ TPauseState CapturePauseState() {
     for (int i = 0; i < e.InputList->Count(); ++i) s.Inputs.push_back((*e.InputList)[i]);
   s.Finished = RunFinishedFiles();
   s.HasStanding = true;
+  s.HasStart = true;
+  s.PageStarted = e.PageStarted;
   return s;
 }
 
@@ -524,9 +536,18 @@ bool WriteRunPauseFiles(const ContextTable* pageTable) {
 
 namespace {
 
-// What a user's pause notes of the run, wherever it is taken.
-void NotePause(TEditRec& e) {
-  AppendProtocolLine(TranslateStr("~~~ Сеанс прерван пользователем ~~~", KeepRussianTexts));
+// What a user's pause notes of the run, wherever it is taken. A pause that stands for a stop by
+// Esc or by the window's close (inStep: one that came while a step ran) writes the lines of that
+// stop.
+void NotePause(TEditRec& e, bool inStep) {
+  if (e.PauseForStop) {
+    AppendProtocolLine("");
+    AppendProtocolLine(ProtocolText(!inStep         ? "~~~ Сеанс прерван пользователем ~~~"
+                                    : e.StopByClose ? "Процесс прерван закрытием окна"
+                                                    : "Процесс прерван по Esc"));
+  } else {
+    AppendProtocolLine(TranslateStr("~~~ Сеанс прерван пользователем ~~~", KeepRussianTexts));
+  }
   e.PausedByUser = true;
   BackupProtocol();
   // The paused file is among the changed files, whatever the protocol wrote before (so the
@@ -559,7 +580,7 @@ bool PauseEditRun(bool stepRunning) {
     e.PauseRequested = true;
     return true;
   }
-  NotePause(e);
+  NotePause(e, false);
   RunEditStep(StepStop);
   return true;
 }
@@ -568,7 +589,7 @@ bool TakeRequestedPause() {
   if (!EDR || !EDR->PauseRequested) return false;
   TEditRec& e = *EDR;
   e.PauseRequested = false;
-  NotePause(e);
+  NotePause(e, true);
   // The pause files take the run as it stands; the step stops as Esc stops it.
   if (WritePauseFiles) WritePauseFiles();
   e.StopRequested = true;
@@ -640,9 +661,28 @@ void SpendPause(int page, const std::string& stateRead) {
   RemovePauseFile(PauseOutputFile(page));
 }
 
-void NotePauseOvertaken(int page) {
+bool PausedRunsFile(const TPauseState& s, const std::string& file) {
+  const auto normal = [](const std::string& path) { return ToFsPath(path).lexically_normal(); };
+  const std::filesystem::path f = normal(file);
+  const auto same = [&](const std::string& path) { return !path.empty() && normal(path) == f; };
+  if (same(AddBackslash(s.CurrentDir) + s.CurrentFile)) return true;
+  if (std::any_of(s.Written.begin(), s.Written.end(), same)) return true;
+  if (std::any_of(s.Finished.begin(), s.Finished.end(), [&](const TFinishedFile& d) { return same(d.Path); }))
+    return true;
+  if (s.ListFileInput) return std::any_of(s.Inputs.begin(), s.Inputs.end(), same);
+  // A file of the base directory's tree (its subfolders too, whether the run went into them or
+  // not) that one of the run's masks takes.
+  if (s.BaseDir.empty() || !PathIsInside(f, normal(s.BaseDir))) return false;
+  const std::string name = file.substr(file.rfind('/') + 1);
+  for (const std::string& mask : Lines(s.MaskListText))
+    if (!mask.empty() && MatchesFindMask(name, mask)) return true;
+  return false;
+}
+
+void NotePauseOvertaken(int page, const std::vector<std::string>& written) {
   TPauseState state;
   std::string bytes;
-  if (ReadPauseState(page, state, bytes) && state.Standing == TPauseStanding::Open)
+  if (!ReadPauseState(page, state, bytes) || state.Standing != TPauseStanding::Open) return;
+  if (std::any_of(written.begin(), written.end(), [&](const std::string& f) { return PausedRunsFile(state, f); }))
     (void)WriteStanding(page, state, TPauseStanding::Overtaken);
 }

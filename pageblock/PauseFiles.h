@@ -7,8 +7,9 @@
 //   "_Ecntx<p>.bnr"  where the run stands: fifteen fields, integers 32-bit little-endian, texts
 //                    behind their length, then the file in hand's stamp, the run's counts, the
 //                    line in hand as read, the output the run had gathered, the run's
-//                    backups, the files it wrote and those it finished, and how the pause
-//                    stands (TPauseState says which field is which);
+//                    backups, the files it wrote and those it finished, how the pause stands,
+//                    and whether the run was begun by a start button (TPauseState says which
+//                    field is which);
 //   "_Efile<p>.txt"  the files the run changed: relative directory, TAB, name (an old file has a
 //                    blank in place of the TAB: it is split at its first blank);
 //   "_Ecntx.txt"     the context table of the page (context page only): per grid row its number,
@@ -108,6 +109,11 @@ struct TPauseState {
   // under (their number, that of field 30, then a text each), and how the pause stands (1 byte).
   bool HasStanding = false;
   TPauseStanding Standing = TPauseStanding::Open;  // 32 (31, the paths, are kept in Finished)
+  // After the standing (a file without it reads with HasStart false, and goes on as a run a start
+  // button began): whether a start button had begun a run in the program when the paused run was
+  // prepared (1 byte), so that its continue replaces files in place as it did (EDR->PageStarted).
+  bool HasStart = false;
+  bool PageStarted = true;  // 33
 };
 
 // The bytes of "_Ecntx<p>.bnr" for a state.
@@ -167,9 +173,14 @@ TPauseStanding PauseStandingOf(int page);
 // pause of its own: the pause is spent, and its partial output goes. A state file that holds
 // other bytes by now is a later pause and stays as it is.
 void SpendPause(int page, const std::string& stateRead);
-// A run of page p (a new one, not the continuation of its pause) edited files and ended without a
-// pause of its own: an open pause of the page is overtaken.
-void NotePauseOvertaken(int page);
+// A run of page p (a new one, not the continuation of its pause) wrote the files written (their
+// paths) and ended without a pause of its own: an open pause of the page is overtaken when one of
+// them is a file of the paused run, an input it took or would take (a file of its base
+// directory's tree that its masks take, one of its list, the file in hand) or a file it wrote. A
+// run over another folder into another output folder leaves it open.
+void NotePauseOvertaken(int page, const std::vector<std::string>& written);
+// Whether file is such a file of the paused run whose state is given.
+bool PausedRunsFile(const TPauseState& state, const std::string& file);
 
 // What "Продолжить" reads: the state, the changed files and, when present, the table.
 struct TPauseFiles {

@@ -850,13 +850,17 @@ Next Session::EndByUser() {
       // paused run it continues) replaced before is no original: its backup keeps the original.
       if (OutdirOptions.RegWorkInd == RegWorkToSourceDir && !RunKeepsOriginal(input)) {
         const size_t dot = e_.CurrentFileName.rfind('.');
-        backup = RunBackupName(input,
-                               GetCurrentFileDir(true) +
-                                   (dot == std::string::npos ? e_.CurrentFileName : e_.CurrentFileName.substr(0, dot)) +
-                                   ".bak",
-                               input + ".bak");
-        fs::remove(ToFsPath(backup), ec);
-        fs::rename(ToFsPath(input), ToFsPath(backup), ec);
+        // A file under the backup's name (a user's own, or an older backup) stays: the backup
+        // takes a name that is free.
+        for (int tries = 0; tries < 64; ++tries) {
+          backup = NewBackupName(input,
+                                 GetCurrentFileDir(true) +
+                                     (dot == std::string::npos ? e_.CurrentFileName
+                                                               : e_.CurrentFileName.substr(0, dot)) +
+                                     ".bak",
+                                 input + ".bak");
+          if (RenameAsNew(ToFsPath(input), ToFsPath(backup), ec) || ec != std::errc::file_exists) break;
+        }
         backedUp = !ec;
         if (backedUp) {
           NoteRunBackup(backup, input);
@@ -996,7 +1000,8 @@ void Session::Report() {
     }
     // A pause that stopped a running step is the user's pause, no Esc: it ends as a pause
     // between steps ends.
-    if (e_.PausedByUser) e_.StopRequested = false;
+    // One that stands for a stop by Esc or by the window's close is told as that stop.
+    if (e_.PausedByUser) e_.StopRequested = e_.PauseForStop;
     if (!e_.StopError.empty()) {
       // An error of the table stopped the run: the status line and the box (a replay's console)
       // say so and name it, and the file it was met in.

@@ -89,11 +89,11 @@ void NoteRunRewroteInput(const std::string& path) {
   if (EDR && WrittenTag == EDR->WorkTag && Written.count(NormalPath(path))) Rewritten.insert(NormalPath(path));
 }
 
-std::vector<std::string> RunWrittenFiles() {
+std::vector<std::string> RunWrittenFiles(bool inputs) {
   if (!EDR || EDR->WorkTag.empty() || WrittenTag != EDR->WorkTag) return {};
   std::vector<std::string> files;
   for (const std::string& file : Written)
-    if (!Rewritten.count(file)) files.push_back(file);
+    if (inputs || !Rewritten.count(file)) files.push_back(file);
   return files;
 }
 

@@ -42,8 +42,9 @@ bool RunWrote(const std::string& path);
 // edit that file again, so it is no file the run hands on.
 void NoteRunRewroteInput(const std::string& path);
 // The files this run noted so far, but for its inputs it rewrote, for a pause to hand them on to
-// its continuation (which notes them again: a continued run never takes them as inputs either).
-std::vector<std::string> RunWrittenFiles();
+// its continuation (which notes them again: a continued run never takes them as inputs either);
+// with inputs, those too.
+std::vector<std::string> RunWrittenFiles(bool inputs = false);
 // This run has written a file: a result put in place (over its own input too), a kept one, a
 // backup or a copy.
 bool RunWroteAnyFile();

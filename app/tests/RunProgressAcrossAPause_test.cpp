@@ -46,6 +46,7 @@
 #include "pageblock/LineConvert.h"
 #include "pageblock/OutdirOptions.h"
 #include "pageblock/PageContinue.h"
+#include "pageblock/PauseFiles.h"
 #include "pageblock/tests/support/SelfTestData.h"
 
 namespace {
@@ -335,6 +336,108 @@ TEST_F(RunProgressAcrossAPause, APauseIsSpentByTheRunThatContinuedItAndOvertaken
     EXPECT_EQ(trees(), std::make_pair(renamed, whole.second)) << "a file finished before the second pause edited again";
     EXPECT_FALSE(Holds(TestUi().Texts("message"), "изменен после приостановки"));
   }
+}
+
+// Seven files in place, paused at the find of the second (the first finished), and continued with
+// "Для всех файлов": Esc pressed while that step runs stops it, told as Esc, and leaves a pause of
+// its own. "Продолжить" then offers it and finishes the files the stopped run did not reach: the
+// files are those of the run without the pause and the stop, none edited twice ("кот22", or a
+// KOI8-R text converted again).
+TEST_F(RunProgressAcrossAPause, AContinueStoppedByEscLeavesAPauseThatFinishesTheRest) {
+  for (const TInPlace& c : {TInPlace{"contexts in place without copies", 0, false},
+                            TInPlace{"Windows-1251 to KOI8-R in place, changed files copied", 1, true}}) {
+    SCOPED_TRACE(c.name);
+    const std::string in = root + "esc" + std::to_string(c.page) + "/in/";
+    const std::string bak = c.copies ? root + "esc" + std::to_string(c.page) + "/bak/" : std::string();
+    SetUpInPlace(c.page, in, bak);
+    const auto fresh = [&] {
+      for (const std::string& dir : {in, bak})
+        if (!dir.empty()) fs::remove_all(ToFsPath(dir));
+      for (const char* f : {"0.txt", "a.txt", "b.txt", "c.txt", "d.txt", "под/e.txt", "под/f.txt"})
+        Put(in + f, "кот\r\nкот\r\nкот\r\n");
+      std::remove(PauseState(c.page).c_str());
+      TestUi().Clear();
+    };
+    const auto trees = [&] { return std::make_pair(ReadTree(in), c.copies ? ReadTree(bak) : TTree{}); };
+    const auto allFiles = [](TFormEditControl2* d) { Press(d->sbRun4); };
+    fresh();
+    Begin(c.page, allFiles);
+    const auto whole = trees();
+    ASSERT_NE(whole.first.at("под/f.txt"), "кот\r\nкот\r\nкот\r\n");
+
+    fresh();
+    Begin(c.page, [](TFormEditControl2* d) {
+      Press(d->sbRun2);
+      ASSERT_TRUE(d->isVisible()) << "no find in the second file";
+      Press(d->bbAbort);
+    });
+    ASSERT_TRUE(FileExists(PauseState(c.page))) << "the run was not paused";
+    TestUi().Clear();
+    PressContinue(c.page, [](TFormEditControl2* d) {
+      EscKeys().DoAtEvents(4, [] { EscKeys().PressEsc(); });
+      Press(d->sbRun4);
+    });
+    EscKeys().CancelEscToCome();
+    EXPECT_NE(trees(), whole) << "the Esc came after the last file";
+    EXPECT_TRUE(Holds(TestUi().Texts("message"), "Процесс редактирования прерван по Esc"));
+    ASSERT_EQ(PauseStandingOf(c.page), TPauseStanding::Open) << "the stopped continue left no pause";
+    TestUi().Clear();
+    PressContinue(c.page, allFiles);
+    EXPECT_EQ(trees(), whole);
+    EXPECT_FALSE(Holds(TestUi().Texts("ask"), "другой сеанс"));
+  }
+}
+
+// "Продолжить" of the context page and of the code page that never paused (or whose pause files
+// are gone) says at once that it cannot continue, before any question.
+TEST_F(RunProgressAcrossAPause, AContinueOnAPageThatNeverPausedSaysSoAtOnce) {
+  for (const int page : {0, 1}) {
+    SCOPED_TRACE(page);
+    w->pcComplexEdit->setCurrentIndex(page);
+    std::remove(PauseState(page).c_str());
+    std::remove(ProgramFile("_Efile" + std::to_string(page) + ".txt").c_str());
+    TestUi().Clear();
+    ModalDriver modal;
+    QTest::mouseClick(Named<QPushButton>(w, page == 0 ? "bbContinue_0" : "bbContinue_1"), Qt::LeftButton);
+    EXPECT_EQ(modal.Unexpected(), 0);
+    EXPECT_TRUE(TestUi().Texts("ask").empty()) << TestUi().Texts("ask").front();
+    EXPECT_EQ(TestUi().Texts("message"),
+              Lines{"Продолжение редактирования невозможно\r\nиз-за отсутствия файлов восстановления"});
+  }
+}
+
+// A run in place paused at the find of its second file; then "Начать" over another folder into
+// another output folder, to its end. "Продолжить" of the pause asks nothing of another run having
+// edited files (none of the paused run's files was written) and finishes the run as the run
+// without the pause.
+TEST_F(RunProgressAcrossAPause, ANewRunOverAnotherFolderLeavesThePauseToGoOnUnasked) {
+  const std::string in = root + "тексты/", other = root + "другие/", out = root + "вывод/";
+  const char* const files[] = {"a.txt", "b.txt", "c.txt"};
+  const auto fresh = [&] {
+    fs::remove_all(ToFsPath(in));
+    for (const char* f : files) Put(in + f, "кот\r\n");
+    std::remove(PauseState(0).c_str());
+    TestUi().Clear();
+  };
+  SetUpInPlace(0, in, "");
+  fresh();
+  Begin(0, [](TFormEditControl2* d) { Press(d->sbRun4); });
+  const TTree whole = ReadTree(in);
+  fresh();
+  Begin(0, [](TFormEditControl2* d) {
+    Press(d->sbRun1);
+    Press(d->bbAbort);
+  });
+  ASSERT_TRUE(FileExists(PauseState(0)));
+  Put(other + "x.txt", "кот\r\n");
+  SetUpIntoTree(other, out, "кот", "кит");
+  Begin(0, [](TFormEditControl2* d) { Press(d->sbRun4); });
+  ASSERT_EQ(Get(out + "x.txt"), "кит\r\n");
+  SetUpInPlace(0, in, "");
+  TestUi().Clear();
+  PressContinue(0, [](TFormEditControl2* d) { Press(d->sbRun4); });
+  EXPECT_FALSE(Holds(TestUi().Texts("ask"), "другой сеанс")) << TestUi().Texts("ask").front();
+  EXPECT_EQ(ReadTree(in), whole);
 }
 
 // a.txt, b.txt, z_hard.txt (a hard link to a.txt) and z_link.txt (a symbolic link to it), "кот" ->

@@ -105,7 +105,7 @@ TEST_F(ReplaceBuilderTest, MissingGroupsFailAndKeepTheLine) {
 
 TEST_F(ReplaceBuilderTest, BoundaryFailuresAreReportedOnceAndProtocolModeWritesEach) {
   InBoundaryContexts = true;
-  SelfTestRunning = true;
+  EDR->PageStarted = true;  // a run begun once a start button had begun one
   Apply("x{a}", "#1#2", "xa");
   EXPECT_TRUE(ReplaceFailed);
   EXPECT_FALSE(EDR->StopRequested);

@@ -1038,8 +1038,8 @@ TEST_F(ContinueWindow, APauseOnTheCodeAndCasePagesOffersThePausedLineAgain) {
 // continued from the second, paused in the third again; then continued from the first, ended
 // with "Закончить" in it and its edited part kept. The third file is never changed, and has no
 // backup.
-// (A ".bak" is made by a run that no start button of the program began: the run is paused at its
-// first find, the program started again, and the run continued at the paused position.)
+// (A ".bak" is made by a run that no start button of the program began, as a replayed script
+// begins it: the run is paused at its first find and continued at the paused position.)
 TEST_F(ContinueWindow, AContinueNeverReplacesTheBackupOfAnOriginal) {
   const std::string a = "кот ест\r\nкот\r\n", other = "кот ест\r\n";
   const struct {
@@ -1104,14 +1104,16 @@ TEST_F(ContinueWindow, AContinueNeverReplacesTheBackupOfAnOriginal) {
     {
       ModalDriver modal;
       modal.Then(StepPresses(c.saveCopy ? "11p" : "p"));
-      QTest::mouseClick(w->bbBegin_0, Qt::LeftButton);
+      if (c.saveCopy) {
+        QTest::mouseClick(w->bbBegin_0, Qt::LeftButton);
+      } else {
+        PageRunStarted = false;  // no start button has begun a run in this program
+        w->bbBegin1Click(0);
+      }
       EXPECT_EQ(modal.Left(), 0u);
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    if (!c.saveCopy) {
-      PageRunStarted = false;  // the program started again
-      goOn(ContinueAtPausedPosition, 0, "11p");
-    }
+    if (!c.saveCopy) goOn(ContinueAtPausedPosition, 0, "11p");
     ASSERT_EQ(tree.Read("in/a.txt"), "кот2 ест\r\nкот2\r\n");
     ASSERT_EQ(tree.Read(c.backups[0]), a);
     auto backupsHoldTheOriginals = [&] {

@@ -113,18 +113,28 @@ TEST_F(OutputPlacementTest, BackIntoTheSourceFolderWithABackup) {
   tree.Write("in/a.b.txt", "first original\r\n");
   tree.Write("in/a.c.txt", "second original\r\n");
   tree.Write("in/a.bak", "a backup of an earlier run\r\n");
+  tree.Write("in/b.txt", "third original\r\n");
+  tree.Write("in/b.txt.bak", "the user's own\r\n");
+  tree.Write("in/b.bak", "the user's own too\r\n");
   OutdirOptions.RegWorkInd = RegWorkToSourceDir;
   OutdirOptions.Outdir = tree("in/");
   Finish("a.b.txt", "first result\r\n");
   Finish("a.c.txt", "second result\r\n");
+  Finish("b.txt", "third result\r\n");
   EXPECT_EQ(tree.Read("in/a.b.txt"), "first result\r\n");
-  EXPECT_EQ(tree.Read("in/a.bak"), "first original\r\n");  // the old backup was replaced ...
-  // ... but not one this run made: the second backup takes the whole name.
+  // A file the run did not make stays under its name: the backup takes the whole name ...
+  EXPECT_EQ(tree.Read("in/a.bak"), "a backup of an earlier run\r\n");
+  EXPECT_EQ(tree.Read("in/a.b.txt.bak"), "first original\r\n");
   EXPECT_EQ(tree.Read("in/a.c.txt.bak"), "second original\r\n");
   EXPECT_EQ(tree.Read("in/a.c.txt"), "second result\r\n");
+  // ... or, where that is taken too, the whole name with a number.
+  EXPECT_EQ(tree.Read("in/b.txt.bak-2"), "third original\r\n");
+  EXPECT_EQ(tree.Read("in/b.txt.bak"), "the user's own\r\n");
+  EXPECT_EQ(tree.Read("in/b.bak"), "the user's own too\r\n");
+  EXPECT_EQ(tree.Read("in/b.txt"), "third result\r\n");
   EXPECT_EQ(BackupName("noext"), "noext.bak");
-  // Once a run was started from the page, the original is replaced without a backup.
-  SelfTestRunning = true;
+  // A run begun once a run was started from the page replaces the original without a backup.
+  EDR->PageStarted = true;
   tree.Write("in/z.txt", "z original\r\n");
   Finish("z.txt", "z result\r\n");
   EXPECT_EQ(tree.Read("in/z.txt"), "z result\r\n");
@@ -132,15 +142,15 @@ TEST_F(OutputPlacementTest, BackIntoTheSourceFolderWithABackup) {
 }
 
 TEST_F(OutputPlacementTest, TheBackupIsTheOriginalWhateverStoodUnderItsName) {
-  // The backup is a second name of the original: made at once where no backup stands, renamed
-  // over an old one (a file, a link to elsewhere, or a second name of the original itself), and
-  // never over a folder; no temporary is left in the folder.
+  // The backup is a second name of the original, made under a name where nothing stands: what
+  // stands under "a.bak" (another file, a link to elsewhere, a folder) stays as it is, and the
+  // backup is "a.txt.bak"; a second name of the original itself is its backup as it stands. No
+  // temporary is left in the folder.
   struct Case {
     const char* what;
     int before;  // 0 nothing, 1 an old file, 2 a symbolic link, 3 a link of the original, 4 a folder
-    bool placed;
   } cases[] = {
-      {"none", 0, true}, {"old file", 1, true}, {"symbolic link", 2, true}, {"second name", 3, true}, {"folder", 4, false},
+      {"none", 0}, {"old file", 1}, {"symbolic link", 2}, {"second name", 3}, {"folder", 4},
   };
   OutdirOptions.RegWorkInd = RegWorkToSourceDir;
   OutdirOptions.Outdir = tree("in/");
@@ -153,24 +163,27 @@ TEST_F(OutputPlacementTest, TheBackupIsTheOriginalWhateverStoodUnderItsName) {
     tree.Write("in/a.txt", "original\r\n");
     tree.Write("in/other.txt", "other\r\n");
     if (c.before == 1) tree.Write("in/a.bak", "an old backup\r\n");
-    if (c.before == 2) tree.Link(tree("in/other.txt"), "a.bak");
+    if (c.before == 2) tree.Link(tree("in/other.txt"), "in/a.bak");
     if (c.before == 3) std::filesystem::create_hard_link(tree("in/a.txt"), tree("in/a.bak"));
     if (c.before == 4) tree.Mkdir("in/a.bak");
     struct stat original {};
     ASSERT_EQ(::stat(tree("in/a.txt").c_str(), &original), 0);
     Finish("a.txt", "result\r\n");
-    if (!c.placed) {
-      EXPECT_EQ(tree.Read("in/a.txt"), "original\r\n");
-      EXPECT_FALSE(TestUi().Texts("message").empty());
-      continue;
-    }
+    EXPECT_TRUE(TestUi().Texts("message").empty());
     EXPECT_EQ(tree.Read("in/a.txt"), "result\r\n");
-    EXPECT_EQ(tree.Read("in/a.bak"), "original\r\n");
+    const bool own = c.before == 0 || c.before == 3;
+    const std::string name = own ? "a.bak" : "a.txt.bak";
+    EXPECT_EQ(tree.Read("in/" + name), "original\r\n");
     EXPECT_EQ(tree.Read("in/other.txt"), "other\r\n");
     struct stat backup {};
-    ASSERT_EQ(::lstat(tree("in/a.bak").c_str(), &backup), 0);
+    ASSERT_EQ(::lstat(tree("in/" + name).c_str(), &backup), 0);
     EXPECT_EQ(backup.st_ino, original.st_ino);
-    EXPECT_EQ(tree.List("in"), (Lines{"a.bak", "a.txt", "other.txt"}));
+    if (c.before == 1) EXPECT_EQ(tree.Read("in/a.bak"), "an old backup\r\n");
+    if (c.before == 2) EXPECT_EQ(tree.Read("in/a.bak"), "other\r\n");
+    if (c.before == 4) EXPECT_TRUE(std::filesystem::is_directory(tree("in/a.bak")));
+    const std::string stood = c.before == 4 ? "a.bak/" : "a.bak";
+    EXPECT_EQ(tree.List("in"), own ? (Lines{"a.bak", "a.txt", "other.txt"})
+                                   : (Lines{stood, "a.txt", "a.txt.bak", "other.txt"}));
   }
 }
 
@@ -226,7 +239,7 @@ TEST_F(OutputPlacementTest, BackIntoTheSourceFolderKeepsEachFileInItsOwnSubfolde
   tree.Write("in/sub/x.txt", "sub original\r\n");
   OutdirOptions.RegWorkInd = RegWorkToSourceDir;
   OutdirOptions.Outdir = tree("in");
-  SelfTestRunning = true;
+  EDR->PageStarted = true;
   Finish("sub/x.txt", "sub result\r\n");
   EXPECT_EQ(tree.Read("in/sub/x.txt"), "sub result\r\n");
   EXPECT_EQ(tree.Read("in/x.txt"), "base file\r\n");

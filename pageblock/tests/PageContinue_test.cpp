@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <deque>
 #include <functional>
+#include <map>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -35,6 +36,9 @@ namespace {
 
 constexpr int kPause = -1;   // the pause button among the step codes
 constexpr int kAppend = -2;  // another program adds lines to the file while the dialog waits
+constexpr int kEsc = -3;     // Esc pressed: heard while the next step runs
+constexpr int kClose = -4;   // the page block closed: heard while the next step runs
+constexpr int kCloseWaiting = -5;  // the page block closed while the dialog waits at the find
 
 // A find the run proposed: the file and the line.
 struct TFind {
@@ -62,6 +66,21 @@ class PageContinueTest : public ::testing::Test {
         codes.pop_front();
         if (code == kPause) {
           PauseEditRun(false);
+          return;
+        }
+        if (code == kEsc) {
+          finds.pop_back();
+          EscPressed = true;
+          continue;
+        }
+        if (code == kClose) {
+          finds.pop_back();
+          StopWorkByClose();
+          continue;
+        }
+        if (code == kCloseWaiting) {
+          if (EDR) EDR->StopByClose = true;
+          StopWaitingRun();
           return;
         }
         if (code == kAppend) {
@@ -138,6 +157,24 @@ class PageContinueTest : public ::testing::Test {
     host.SetTable = [this](const ContextTable& t) { shownTable = t; };
     TestUi().answers.push_front(UiAnswer::Yes);  // "Будут восстановлены параметры редактирования ..."
     return ContinuePageRun(p, host);
+  }
+  // The page set to edit the folder dir in place, without copies, "кот" -> "кот2" (a file edited
+  // twice reads "кот22").
+  TPageSnapshot InPlace(const std::string& dir) {
+    TPageSnapshot p = Page(dir, dir);
+    OutdirOptions.RegWorkInd = RegWorkToSourceDir;
+    OutdirOptions.Outdir = tree(dir + "/");
+    OutdirOptions.StructDir = false;
+    SaveOutdirOptions(false);
+    p.Table.Rows = {{"1", "кот", "кот2", ""}};
+    pageTable = p.Table;
+    return p;
+  }
+  // A folder's files, by name below it, with their bytes.
+  std::map<std::string, std::string> Files(const std::string& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& [name, bytes] : Output(dir)) files[name] = bytes;
+    return files;
   }
   // The index of the first find in a file.
   size_t FirstFindIn(const std::string& file) const {
@@ -393,4 +430,136 @@ TEST_F(PageContinueTest, AFileThatChangedWhileItsRunWaitedIsNeverWrittenShort) {
   messages = TestUi().Texts("message");
   ASSERT_FALSE(messages.empty());
   EXPECT_NE(messages[0].find("изменен после приостановки редактирования."), std::string::npos);
+}
+
+// b.txt and readme.txt edited in place without copies, a user's own "readme.bak" ("моя старая
+// копия") beside them; paused at the find of readme.txt (b.txt finished) and continued with "Для
+// всех файлов", in the program as it ran or started again (a start button pressed in it, or
+// not). The continue replaces the files as the paused run did, whatever the program did in
+// between: the files are those of the run without the pause, a ".bak" only where that run keeps
+// one; and no run writes over the user's "readme.bak": the backup of readme.txt is
+// "readme.txt.bak".
+TEST_F(PageContinueTest, AContinueReplacesInPlaceAsThePausedRunDidAndKeepsTheUsersBakFiles) {
+  const struct {
+    const char* name;
+    bool pausedStarted;     // a start button had begun a run when the paused run began
+    bool continueStarted;   // and when the continue began
+  } cases[] = {
+      {"begun by a start button, continued after a new start", true, false},
+      {"begun by a start button, continued in the same program", true, true},
+      {"begun without a start button, continued after one was pressed", false, true},
+      {"begun without a start button, continued so", false, false},
+  };
+  const std::string mine = "моя старая копия\r\n";
+  const auto fresh = [&] {
+    std::filesystem::remove_all(ToFsPath(tree("in")));
+    Write("in/b.txt", "кот\r\n");
+    Write("in/readme.txt", "кот и кот\r\n");
+    Write("in/readme.bak", mine);
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fresh();
+    PageRunStarted = c.pausedStarted;
+    Run(InPlace("in"), {StepReplaceAll});
+    const auto whole = Files("in");
+    ASSERT_EQ(whole.at("/readme.txt"), "кот2 и кот2\r\n");
+    EXPECT_EQ(whole.at("/readme.bak"), mine) << "the run without a pause wrote over the user's file";
+    EXPECT_EQ(whole.size(), c.pausedStarted ? 3u : 5u);
+    if (!c.pausedStarted) {
+      EXPECT_EQ(whole.at("/b.bak"), "кот\r\n");
+      EXPECT_EQ(whole.at("/readme.txt.bak"), "кот и кот\r\n");
+    }
+
+    fresh();
+    PageRunStarted = c.pausedStarted;
+    Run(InPlace("in"), {StepReplaceOnce, kPause});
+    ASSERT_TRUE(FileExists(ProgramFile("_Ecntx0.bnr")));
+    PageRunStarted = c.continueStarted;
+    TContinueChoice choice;
+    ASSERT_TRUE(Continue(InPlace("in"), choice, {StepReplaceAll}));
+    EXPECT_EQ(Files("in"), whole);
+  }
+}
+
+// "Продолжить" on a page that holds no pause (never paused, or its state or changed-files file
+// gone) says at once that it cannot continue: nothing is asked first, nothing is prepared.
+TEST_F(PageContinueTest, AContinueWithoutAPauseSaysSoAtOnce) {
+  WriteInput("in");
+  const std::vector<std::string> none = {
+      "Продолжение редактирования невозможно\r\nиз-за отсутствия файлов восстановления"};
+  for (const char* gone : {"", "_Ecntx0.bnr", "_Efile0.txt"}) {
+    SCOPED_TRACE(*gone ? gone : "never paused");
+    for (const char* f : {"_Ecntx0.bnr", "_Efile0.txt", "_Efout0.txt"}) std::remove(ProgramFile(f).c_str());
+    if (*gone) {
+      Run(Page("in", "out"), {StepReplaceOnce, kPause});
+      ASSERT_TRUE(FileExists(ProgramFile("_Ecntx0.bnr")));
+      std::remove(ProgramFile(gone).c_str());
+    }
+    const std::string protocol = Protocol();
+    TestUi().Clear();
+    TContinueHost host;
+    bool dialog = false;
+    host.Ask = [&dialog](const TContinueRequest&, TContinueChoice&) { return dialog = true; };
+    EXPECT_FALSE(ContinuePageRun(Page("in", "out"), host));
+    EXPECT_TRUE(TestUi().Texts("ask").empty()) << TestUi().Texts("ask").front();
+    EXPECT_EQ(TestUi().Texts("message"), none);
+    EXPECT_FALSE(dialog);
+    EXPECT_EQ(Protocol(), protocol);
+  }
+}
+
+// Four files edited in place ("кот" -> "кот2"), the run paused at the find of b.txt (a.txt
+// finished); its continue stopped while "Для всех файлов" runs, by Esc or by the page block's
+// close, or by the close while the dialog waits at the find: the stop is told as such, and it
+// leaves a pause of its own. "Продолжить" then offers it and finishes the files the stopped run
+// did not reach, each edited once (no "кот22"): the files are those of the run without the pause.
+// A continue run to its end spends that pause in turn.
+TEST_F(PageContinueTest, AContinueStoppedByEscOrACloseLeavesAPauseOfItsOwn) {
+  const struct {
+    const char* name;
+    std::vector<int> stop;  // the codes of the continue that stops
+    const char* told;       // the status the stop leaves
+    const char* protocol;   // the protocol's line of the stop
+  } cases[] = {
+      {"Esc during the step", {kEsc, StepReplaceAll}, "Процесс редактирования прерван по Esc", "Процесс прерван по Esc"},
+      {"closed during the step", {kClose, StepReplaceAll}, "Процесс редактирования прерван закрытием окна",
+       "Процесс прерван закрытием окна"},
+      {"closed while the dialog waits", {kCloseWaiting}, "Процесс редактирования прерван закрытием окна",
+       "~~~ Сеанс прерван пользователем ~~~"},
+  };
+  const auto fresh = [&] {
+    std::filesystem::remove_all(ToFsPath(tree("in")));
+    for (const char* f : {"a.txt", "b.txt", "c.txt", "d.txt"}) Write(std::string("in/") + f, "кот\r\nкот\r\n");
+  };
+  fresh();
+  Run(InPlace("in"), {StepReplaceAll});
+  const auto whole = Files("in");
+  ASSERT_EQ(whole.at("/d.txt"), "кот2\r\nкот2\r\n");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fresh();
+    Run(InPlace("in"), {StepReplaceFile, kPause});
+    ASSERT_EQ(tree.Read("in/a.txt"), "кот2\r\nкот2\r\n");
+    TestUi().Clear();
+    std::vector<std::string> statuses;
+    TContinueHost host;
+    host.Ask = [](const TContinueRequest&, TContinueChoice& choice) {
+      choice = {};
+      return true;
+    };
+    host.Run.Status = [&statuses](const std::string& s) { statuses.push_back(s); };
+    codes.assign(c.stop.begin(), c.stop.end());
+    TestUi().answers.push_front(UiAnswer::Yes);
+    ASSERT_TRUE(ContinuePageRun(InPlace("in"), host));
+    EscPressed = false;
+    EXPECT_NE(Files("in"), whole) << "the stop came too late";
+    EXPECT_NE(std::find(statuses.begin(), statuses.end(), c.told), statuses.end());
+    EXPECT_NE(Protocol().find(std::string(c.protocol) + "\r\n"), std::string::npos) << Protocol();
+    EXPECT_EQ(PauseStandingOf(0), TPauseStanding::Open) << "the stopped continue left no pause";
+    TestUi().Clear();
+    ASSERT_TRUE(Continue(InPlace("in"), {}, {StepReplaceAll}));
+    EXPECT_EQ(Files("in"), whole);
+    EXPECT_EQ(PauseStandingOf(0), TPauseStanding::Spent);
+  }
 }

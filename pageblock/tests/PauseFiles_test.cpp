@@ -411,7 +411,64 @@ TEST(PauseStateFile, ThePathsOfTheFinishedFilesAndTheStandingFollowTheFinishedFi
                  {"a path cut short", older + Le(2) + Le(4) + "/a", "Поле 31"},
                  {"no standing after the paths", bytes.substr(0, bytes.size() - 1), "Поле 32"},
                  {"an unknown standing", bytes.substr(0, bytes.size() - 1) + "\x03", "Поле 32"},
-                 {"a byte after the standing", bytes + '\0', "Поле 32"}});
+                 {"two bytes after the standing", bytes + "\1\1", "Поле 33"}});
+}
+
+// Whether a start button had begun a run in the program when the paused run began follows the
+// standing: one byte. A file written before it was kept reads as such a run (its continue keeps
+// no ".bak"); any byte but 0 and 1, or one after it, is refused.
+TEST(PauseStateFile, WhetherAStartButtonBeganTheRunFollowsTheStanding) {
+  TPauseState s = StateWithBackups();
+  s.HasWritten = s.HasProgress = s.HasStanding = true;
+  const std::string older = EncodePauseState(s);
+  TPauseState back;
+  std::string error;
+  ASSERT_TRUE(DecodePauseState(older, back, error)) << error;
+  EXPECT_FALSE(back.HasStart);
+  EXPECT_TRUE(back.PageStarted);
+  s.HasStart = true;
+  for (const bool started : {false, true}) {
+    s.PageStarted = started;
+    const std::string bytes = EncodePauseState(s);
+    EXPECT_EQ(bytes, older + static_cast<char>(started ? 1 : 0));
+    ASSERT_TRUE(DecodePauseState(bytes, back, error)) << error;
+    EXPECT_TRUE(back.HasStart);
+    EXPECT_EQ(back.PageStarted, started);
+  }
+  ExpectRefused({{"an unknown value", older + "\2", "Поле 33"}, {"a byte after it", older + "\1\0"s, "Поле 33"}});
+}
+
+// A file a newer run wrote belongs to the paused run (and so overtakes its pause) when the paused
+// run took it or would take it as an input, or wrote it; a file of another folder, of the base
+// directory that its masks do not take, or beside the files it wrote, does not.
+TEST(PauseStateFile, TheFilesOfThePausedRunAreItsInputsAndWhatItWrote) {
+  TPauseState s = SampleState();  // "/home/u/тексты/", masks *.txt and *.htm, in hand "sub dir/b.txt"
+  s.Written = {"/home/u/вывод/a.txt", "/home/u/тексты/a.bak"};
+  s.Finished = {{{1, 2, 3, 4}, "/home/u/тексты/a.txt"}};
+  const struct {
+    const char* file;
+    bool its;
+  } cases[] = {
+      {"/home/u/тексты/a.txt", true},              // finished
+      {"/home/u/тексты/sub dir/b.txt", true},      // in hand
+      {"/home/u/тексты/z.txt", true},              // still to come
+      {"/home/u/тексты/глубже/ещё/x.HTM", true},   // a mask's file in a subfolder, any case
+      {"/home/u/тексты/./z.txt", true},            // the same path written otherwise
+      {"/home/u/вывод/a.txt", true},               // a result it wrote
+      {"/home/u/тексты/a.bak", true},              // a backup it made
+      {"/home/u/тексты/z.doc", false},             // no mask takes it
+      {"/home/u/вывод/b.txt", false},              // beside its results
+      {"/home/u/другие/a.txt", false},             // another folder
+      {"/home/u/тексты2/a.txt", false},            // a folder whose name begins as the base's
+  };
+  for (const auto& c : cases) EXPECT_EQ(PausedRunsFile(s, c.file), c.its) << c.file;
+  // A run over a list: the files of its list.
+  s.ListFileInput = true;
+  s.BaseDir.clear();
+  s.Inputs = {"/home/u/список/x.txt"};
+  EXPECT_TRUE(PausedRunsFile(s, "/home/u/список/x.txt"));
+  EXPECT_FALSE(PausedRunsFile(s, "/home/u/список/y.txt"));
+  EXPECT_FALSE(PausedRunsFile(s, "/home/u/тексты/z.txt"));
 }
 
 TEST(PauseTextFiles, ChangedFilesKeepBlanksAndOldLinesStillRead) {
