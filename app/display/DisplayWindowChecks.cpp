@@ -31,6 +31,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <csignal>
@@ -668,6 +669,108 @@ TEST_F(RealDisplay, ClosingThePageBlockDuringARunForAllFilesStopsTheRunAndEndsTh
   const std::string protocol = Read(home / "_protoc.txt");
   EXPECT_NE(protocol.find("Процесс прерван закрытием окна"), std::string::npos) << Cp1251ToUtf8(protocol);
   EXPECT_FALSE(fs::exists(home / "Korvix.lock"));
+}
+
+// The tree of the checks below: two texts edited in place and a user's own "readme.bak" beside
+// them, in the program folder they prepare.
+fs::path ContinuedTree(const fs::path& home) { return home / "tree"; }
+
+// The context page of a start of its own set to edit the tree in place, without copies, "кот" ->
+// "кот2" (a file edited twice reads "кот22").
+void ContextPageInPlace(const fs::path& in) {
+  OnGui([&] {
+    TFormComplexEdit* page = ContextPageInFront();
+    ActivateOutdirPage(0);
+    OutdirOptions = TOutdirOptions{};
+    OutdirOptions.RegWorkInd = RegWorkToSourceDir;
+    OutdirOptions.Outdir = in.string() + "/";
+    SaveOutdirOptions(false);
+    page->edInpdir_0->setText(QString::fromStdString(in.string() + "/"));
+    page->cmbInpfile_0->setEditText(QStringLiteral("*.txt"));
+    page->edOutdir_0->setText(QString::fromStdString(in.string() + "/"));
+    ContextTable table = page->TaskTable();
+    table.Rows = {{"1", "кот", "кот2", ""}};
+    page->SetTaskTable(table);
+  });
+  Pause(500);
+}
+
+// Run by the check below in a start of its own: "Начать", the find of b.txt replaced with the
+// mouse ("Единичная замена"), "Приостановить" at the find of readme.txt, and the page block closed
+// with the window manager's close; the program ends.
+TEST_F(EndsItselfInThePageBlock, ARunPausedBeforeTheProgramEnds) {
+  ContextPageInPlace(ContinuedTree(g_home));
+  ASSERT_TRUE(ClickAt(OnGui([] { return GlobalRect(FormComplexEdit->bbBegin_0); })));
+  ASSERT_TRUE(WaitFor([] { return Modal<TFormEditControl2>() != nullptr && Modal<TFormEditControl2>()->isVisible(); }))
+      << "no run-step dialog";
+  Pause(300);
+  ASSERT_TRUE(ClickAt(OnGui([] { return GlobalRect(Modal<TFormEditControl2>()->sbRun1); })));
+  ASSERT_TRUE(WaitFor([] {
+    auto* d = Modal<TFormEditControl2>();
+    return d && d->isVisible() && d->lbTitle2_2->text() == QStringLiteral("readme.txt");
+  })) << "no find of readme.txt";
+  Pause(300);
+  ASSERT_TRUE(ClickAt(OnGui([] { return GlobalRect(Modal<TFormEditControl2>()->bbAbort); })));
+  EXPECT_NE(AnswerMessage(), "") << "the pause was not told";
+  ASSERT_TRUE(WaitFor([] { return QApplication::activeModalWidget() == nullptr; }));
+  Pause(300);
+  CloseAsTheWindowManagerDoes(OnGui([] { return static_cast<unsigned long>(FormComplexEdit->winId()); }));
+  AnswerBoxesUntilTheProgramEnds(30000);
+  EXPECT_TRUE(g_programEnded) << "the program went on after its main window closed";
+}
+
+// Run by the check below in the next start of its own over the same folder: "Продолжить", its
+// question answered "Да", "Продолжить редактирование" in the continuation dialog, "Для всех
+// файлов" in the run-step dialog; the page block closed once the run has ended.
+TEST_F(EndsItselfInThePageBlock, TheRunContinuedAfterTheProgramStartedAgain) {
+  ContextPageInPlace(ContinuedTree(g_home));
+  ASSERT_TRUE(ClickAt(OnGui([] { return GlobalRect(FormComplexEdit->bbContinue_0); })));
+  EXPECT_NE(AnswerMessage().find(ToQt("Продолжить процесс редактирования?").toStdString()), std::string::npos);
+  ASSERT_TRUE(WaitFor([] { return Modal<TFormEditContinue>() != nullptr && Modal<TFormEditContinue>()->isVisible(); }))
+      << "no continuation dialog";
+  Pause(300);
+  ASSERT_TRUE(ClickAt(OnGui([] { return GlobalRect(Modal<TFormEditContinue>()->bbOk); })));
+  ASSERT_TRUE(WaitFor([] { return Modal<TFormEditControl2>() != nullptr && Modal<TFormEditControl2>()->isVisible(); }))
+      << "no run-step dialog";
+  Pause(300);
+  ASSERT_TRUE(ClickAt(OnGui([] { return GlobalRect(Modal<TFormEditControl2>()->sbRun4); })));
+  EXPECT_NE(AnswerMessage().find(ToQt("Редакторский диалог закончен").toStdString()), std::string::npos);
+  ASSERT_TRUE(WaitFor([] { return QApplication::activeModalWidget() == nullptr; }));
+  Pause(300);
+  CloseAsTheWindowManagerDoes(OnGui([] { return static_cast<unsigned long>(FormComplexEdit->winId()); }));
+  AnswerBoxesUntilTheProgramEnds(30000);
+  EXPECT_TRUE(g_programEnded) << "the program went on after its main window closed";
+}
+
+// A run of the context page in place without copies, begun with "Начать", paused, the program
+// closed and started again, and the run continued with "Продолжить" and "Для всех файлов": the
+// continue replaces the files as the run began to, without a ".bak" (as the same run without the
+// restart or without the pause), each file edited once, and the user's own "readme.bak" beside
+// readme.txt stays as the user wrote it.
+TEST_F(RealDisplay, AContinueAfterTheProgramStartedAgainMakesNoBakAndKeepsTheUsersFile) {
+  const fs::path home = g_home / "continued";
+  const fs::path in = ContinuedTree(home);
+  fs::create_directories(in);
+  const std::string mine = Lines({"моя старая копия"});
+  ASSERT_TRUE(WriteBytes(in / "b.txt", Lines({"кот"})));
+  ASSERT_TRUE(WriteBytes(in / "readme.txt", Lines({"кот и кот"})));
+  ASSERT_TRUE(WriteBytes(in / "readme.bak", mine));
+  for (const char* check :
+       {"EndsItselfInThePageBlock.ARunPausedBeforeTheProgramEnds",
+        "EndsItselfInThePageBlock.TheRunContinuedAfterTheProgramStartedAgain"}) {
+    SCOPED_TRACE(check);
+    const std::optional<int> end = RunEndingCheck(home, check, 120000);
+    ASSERT_TRUE(end.has_value()) << "the program did not end: " << EndingCheckConsole(home);
+    EXPECT_TRUE(WIFEXITED(*end) && WEXITSTATUS(*end) == 0) << EndingCheckConsole(home);
+    ASSERT_TRUE(EndingCheckPassed(home, check)) << EndingCheckConsole(home);
+  }
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(in)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"b.txt", "readme.bak", "readme.txt"}));
+  EXPECT_EQ(Read(in / "b.txt"), Lines({"кот2"}));
+  EXPECT_EQ(Read(in / "readme.txt"), Lines({"кот2 и кот2"}));
+  EXPECT_EQ(Read(in / "readme.bak"), mine) << "the user's file was written over";
 }
 
 // The page block's "Редактор файлов" opens the editor in its place and the page block comes
