@@ -18,6 +18,7 @@
 #include "foundation/TextBoundary.h"
 #include "foundation/Translate.h"
 #include "pageblock/LineIO.h"
+#include "pageblock/OutdirOptions.h"
 #include "pageblock/OutputPlacement.h"
 #include "pageblock/RunDriver.h"
 #include "pageblock/RunOptions.h"
@@ -217,7 +218,11 @@ std::string EncodePauseState(const TPauseState& s) {
               PutInt(out, static_cast<std::int32_t>(s.Finished.size()));
               for (const TFinishedFile& f : s.Finished) PutText(out, f.Path, false);
               out += static_cast<char>(s.Standing);
-              if (s.HasStart) out += static_cast<char>(s.PageStarted ? 1 : 0);
+              if (s.HasStart) {
+                out += static_cast<char>(s.PageStarted ? 1 : 0);
+                PutText(out, s.OutputFolder, false);
+                PutText(out, s.CopiesFolder, false);
+              }
             }
           }
         }
@@ -323,7 +328,8 @@ bool DecodePauseState(const std::string& bytes, TPauseState& state, std::string&
               // Whether a start button had begun a run follows in files written since it is kept.
               if (ok && r.Left() > 0) {
                 unsigned char started = 0;
-                ok = r.Byte(started, "33") && (started <= 1 || r.Refuse("33"));
+                ok = r.Byte(started, "33") && (started <= 1 || r.Refuse("33")) &&
+                     r.Text(s.OutputFolder, false, "33") && r.Text(s.CopiesFolder, false, "33");
                 s.PageStarted = started == 1;
                 s.HasStart = ok;
                 last = "33";
@@ -481,6 +487,10 @@ TPauseState CapturePauseState() {
   s.HasStanding = true;
   s.HasStart = true;
   s.PageStarted = e.PageStarted;
+  if (PageRunOptions.OutputKind == OutputToDirectory && !e.ProtocolOnly) {
+    s.OutputFolder = OutdirOptions.Outdir;
+    if (OutdirOptions.RegWorkInd == RegWorkToSourceDir && OutdirOptions.SaveCopy) s.CopiesFolder = OutdirOptions.Rabdir;
+  }
   return s;
 }
 
@@ -669,6 +679,8 @@ bool PausedRunsFile(const TPauseState& s, const std::string& file) {
   if (std::any_of(s.Written.begin(), s.Written.end(), same)) return true;
   if (std::any_of(s.Finished.begin(), s.Finished.end(), [&](const TFinishedFile& d) { return same(d.Path); }))
     return true;
+  for (const std::string* folder : {&s.OutputFolder, &s.CopiesFolder})
+    if (!folder->empty() && folder->front() == '/' && PathIsInside(f, normal(*folder))) return true;
   if (s.ListFileInput) return std::any_of(s.Inputs.begin(), s.Inputs.end(), same);
   // A file of the base directory's tree (its subfolders too, whether the run went into them or
   // not) that one of the run's masks takes.

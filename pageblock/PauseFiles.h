@@ -109,11 +109,15 @@ struct TPauseState {
   // under (their number, that of field 30, then a text each), and how the pause stands (1 byte).
   bool HasStanding = false;
   TPauseStanding Standing = TPauseStanding::Open;  // 32 (31, the paths, are kept in Finished)
-  // After the standing (a file without it reads with HasStart false, and goes on as a run a start
-  // button began): whether a start button had begun a run in the program when the paused run was
-  // prepared (1 byte), so that its continue replaces files in place as it did (EDR->PageStarted).
+  // After the standing (a file without them reads with HasStart false, and goes on as a run a start
+  // button began, its folders unknown): whether a start button had begun a run in the program when
+  // the paused run was prepared (1 byte), so that its continue replaces files in place as it did
+  // (EDR->PageStarted); then the folder its results go into and the folder its copies of the
+  // originals go into (texts, empty when it has none), whose files are the run's too.
   bool HasStart = false;
-  bool PageStarted = true;  // 33
+  bool PageStarted = true;     // 33
+  std::string OutputFolder;    // 33
+  std::string CopiesFolder;    // 33
 };
 
 // The bytes of "_Ecntx<p>.bnr" for a state.
@@ -176,8 +180,9 @@ void SpendPause(int page, const std::string& stateRead);
 // A run of page p (a new one, not the continuation of its pause) wrote the files written (their
 // paths) and ended without a pause of its own: an open pause of the page is overtaken when one of
 // them is a file of the paused run, an input it took or would take (a file of its base
-// directory's tree that its masks take, one of its list, the file in hand) or a file it wrote. A
-// run over another folder into another output folder leaves it open.
+// directory's tree that its masks take, one of its list, the file in hand), a file it wrote, or a
+// file of the folders its results and its copies go into. A run over another folder into another
+// output folder leaves it open.
 void NotePauseOvertaken(int page, const std::vector<std::string>& written);
 // Whether file is such a file of the paused run whose state is given.
 bool PausedRunsFile(const TPauseState& state, const std::string& file);

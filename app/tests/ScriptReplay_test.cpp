@@ -443,8 +443,10 @@ TEST_F(ScriptReplay, AResultNotPlacedIsKeptOutsideTheInputTreeWhenItGoesToAnOutp
        {Path("a.txt.edited")}, {"a.txt", "sub/", "sub/b.txt"}},
       {"a folder of the result's name, flat", Path("out/"), 0, false, "out/b.txt",
        {Path("b.txt.edited")}, {"a.txt", "sub/", "sub/b.txt"}},
+      // A folder under the backup's name stays: the backup takes the whole name, and the result
+      // is in place.
       {"in place, a folder where the backup goes", Path("in/"), 1, false, "in/a.bak",
-       {Path("in/a.txt.edited")}, {"a.bak/", "a.txt", "a.txt.edited", "sub/", "sub/b.bak", "sub/b.txt"}},
+       {}, {"a.bak/", "a.txt", "a.txt.bak", "sub/", "sub/b.bak", "sub/b.txt"}},
   };
   ContextTable query;
   query.Titles = {"", "Поиск", "Замена", ""};
@@ -471,7 +473,7 @@ TEST_F(ScriptReplay, AResultNotPlacedIsKeptOutsideTheInputTreeWhenItGoesToAnOutp
     const TCommandLineReplay r = Run();
     ASSERT_TRUE(r.finished) << r.err;
     EXPECT_EQ(EntriesBelow(Path("in/")), c.in) << r.err;
-    EXPECT_EQ(Read("in/a.txt"), "кот\r\n");
+    EXPECT_EQ(Read("in/a.txt"), c.kept.empty() ? "пёс\r\n" : "кот\r\n");
     const Lines protocol = SplitLines(Read("_protoc.txt"));
     for (const std::string& kept : c.kept) {
       std::string bytes;

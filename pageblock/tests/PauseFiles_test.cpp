@@ -415,8 +415,9 @@ TEST(PauseStateFile, ThePathsOfTheFinishedFilesAndTheStandingFollowTheFinishedFi
 }
 
 // Whether a start button had begun a run in the program when the paused run began follows the
-// standing: one byte. A file written before it was kept reads as such a run (its continue keeps
-// no ".bak"); any byte but 0 and 1, or one after it, is refused.
+// standing: one byte, then the folders of its results and of its copies. A file written before
+// they were kept reads as such a run (its continue keeps no ".bak"); any byte but 0 and 1, a cut
+// or a byte after them is refused.
 TEST(PauseStateFile, WhetherAStartButtonBeganTheRunFollowsTheStanding) {
   TPauseState s = StateWithBackups();
   s.HasWritten = s.HasProgress = s.HasStanding = true;
@@ -427,15 +428,22 @@ TEST(PauseStateFile, WhetherAStartButtonBeganTheRunFollowsTheStanding) {
   EXPECT_FALSE(back.HasStart);
   EXPECT_TRUE(back.PageStarted);
   s.HasStart = true;
+  s.OutputFolder = "/тексты/вывод/";
+  s.CopiesFolder = "/копии/";
   for (const bool started : {false, true}) {
     s.PageStarted = started;
     const std::string bytes = EncodePauseState(s);
-    EXPECT_EQ(bytes, older + static_cast<char>(started ? 1 : 0));
+    EXPECT_EQ(bytes, older + static_cast<char>(started ? 1 : 0) + Le(14) + s.OutputFolder + Le(7) + s.CopiesFolder);
     ASSERT_TRUE(DecodePauseState(bytes, back, error)) << error;
     EXPECT_TRUE(back.HasStart);
     EXPECT_EQ(back.PageStarted, started);
+    EXPECT_EQ(back.OutputFolder, s.OutputFolder);
+    EXPECT_EQ(back.CopiesFolder, s.CopiesFolder);
   }
-  ExpectRefused({{"an unknown value", older + "\2", "Поле 33"}, {"a byte after it", older + "\1\0"s, "Поле 33"}});
+  const std::string empty = older + "\1"s + Le(0) + Le(0);
+  ExpectRefused({{"an unknown value", older + "\2"s + Le(0) + Le(0), "Поле 33"},
+                 {"the folders missing", older + "\1", "Поле 33"},
+                 {"a byte after them", empty + '\0', "Поле 33"}});
 }
 
 // A file a newer run wrote belongs to the paused run (and so overtakes its pause) when the paused
@@ -457,10 +465,14 @@ TEST(PauseStateFile, TheFilesOfThePausedRunAreItsInputsAndWhatItWrote) {
       {"/home/u/вывод/a.txt", true},               // a result it wrote
       {"/home/u/тексты/a.bak", true},              // a backup it made
       {"/home/u/тексты/z.doc", false},             // no mask takes it
-      {"/home/u/вывод/b.txt", false},              // beside its results
+      {"/home/u/вывод/b.txt", false},              // beside results of an earlier output folder
       {"/home/u/другие/a.txt", false},             // another folder
       {"/home/u/тексты2/a.txt", false},            // a folder whose name begins as the base's
+      {"/home/u/итог/под/x.dat", true},            // in the folder its results go into
+      {"/home/u/копии/x.txt", true},               // in the folder of its copies
   };
+  s.OutputFolder = "/home/u/итог/";
+  s.CopiesFolder = "/home/u/копии/";
   for (const auto& c : cases) EXPECT_EQ(PausedRunsFile(s, c.file), c.its) << c.file;
   // A run over a list: the files of its list.
   s.ListFileInput = true;
