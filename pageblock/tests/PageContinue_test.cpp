@@ -563,3 +563,18 @@ TEST_F(PageContinueTest, AContinueStoppedByEscOrACloseLeavesAPauseOfItsOwn) {
     EXPECT_EQ(PauseStandingOf(0), TPauseStanding::Spent);
   }
 }
+
+// "Закончить" in the middle of a file edited in place, its edited part kept: the original is kept
+// under a backup's name, never over a user's own file of that name ("a.bak" beside "a.txt"): it
+// becomes "a.txt.bak", and the user's file stays.
+TEST_F(PageContinueTest, AnEditedPartKeptAtTheFinishLeavesTheUsersBakFile) {
+  const std::string mine = "моя старая копия\r\n", original = "кот\r\nкот\r\n";
+  Write("fin/a.txt", original);
+  Write("fin/a.bak", mine);
+  TestUi().Clear();
+  TestUi().answers.push_back(UiAnswer::Yes);  // "Сохранить отредактированную часть текущего файла?"
+  Run(InPlace("fin"), {StepReplaceOnce, StepFinish});
+  EXPECT_EQ(tree.Read("fin/a.bak"), mine);
+  EXPECT_EQ(tree.Read("fin/a.txt.bak"), original);
+  EXPECT_EQ(tree.Read("fin/a.txt").rfind("кот2\r\n", 0), 0u) << tree.Read("fin/a.txt");
+}
