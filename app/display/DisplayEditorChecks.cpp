@@ -41,6 +41,7 @@
 #include "editor/MouseCaret.h"
 #include "editor/StrucRec.h"
 #include "editor/ViewRenderer.h"
+#include "foundation/FormMenu.h"
 #include "foundation/TextBoundary.h"
 #include "pageblock/FormEditControl2.h"
 
@@ -560,16 +561,16 @@ TEST_F(RealDisplay, AReplacementToTheEndStoppedByEscSaysWhereItStopped) {
 constexpr int kClosedLines = 1500000;
 fs::path ClosedReplacementFile(const fs::path& home) { return home / "closed.txt"; }
 
-// Run by the check below in a start of its own: "До конца текущего файла" over a long file, and
-// the editor's window closed with the window manager's close while it runs, the run-step dialog
-// standing over the editor. The replacement stops as Esc stops it and its box says at which line;
-// then the editor's close asks whether to write the changed text, answered "Нет", and the
-// program ends.
-TEST_F(EndsItself, ClosingTheEditorDuringAReplacementToTheEndStopsItAndAsksFirst) {
+// "До конца текущего файла" over the long file of the checks below, and the editor's window
+// closed with the window manager's close while it runs, the run-step dialog standing over the
+// editor. The replacement stops as Esc stops it and its box says at which line; then the editor's
+// close asks whether to write the changed text, answered "Нет". The pictures where a box is
+// missing are named after the start.
+void CloseTheEditorDuringAReplacementToTheEnd(const std::string& pictures) {
   OpenInEditor(ClosedReplacementFile(g_home));
   StartReplacement("кот", "\"пёс\"");
-  if (HasFatalFailure()) return;
-  TFormEditControl2* step = StepDialogWaiting("closestepdialog");
+  if (::testing::Test::HasFatalFailure()) return;
+  TFormEditControl2* step = StepDialogWaiting((pictures + "stepdialog").c_str());
   ASSERT_NE(step, nullptr) << "no run-step dialog";
   ASSERT_TRUE(ClickAt(OnGui([step] { return GlobalRect(step->sbRun2); })));
   ASSERT_TRUE(WaitFor([] { return Modal<TFormEditControl2>() && Modal<TFormEditControl2>()->Busy(); }, 5000))
@@ -577,7 +578,7 @@ TEST_F(EndsItself, ClosingTheEditorDuringAReplacementToTheEndStopsItAndAsksFirst
   Pause(200);
   CloseAsTheWindowManagerDoes(OnGui([] { return static_cast<unsigned long>(FormShowFile2->winId()); }));
   if (!WaitFor([] { return Modal<QMessageBox>() != nullptr && Modal<QMessageBox>()->isVisible(); }, 30000)) {
-    KeepPicture("closednobox");
+    KeepPicture((pictures + "nobox").c_str());
     FAIL() << "no box after the close";
   }
   const QString box = QString::fromStdString(AnswerMessage());
@@ -585,7 +586,7 @@ TEST_F(EndsItself, ClosingTheEditorDuringAReplacementToTheEndStopsItAndAsksFirst
   EXPECT_TRUE(box.contains(ToQt("Замена остановлена на строке "))) << box.toStdString();
   // The editor's close asks about the text the replacement changed.
   if (!WaitFor([] { return Modal<QMessageBox>() != nullptr && Modal<QMessageBox>()->isVisible(); }, 30000)) {
-    KeepPicture("closednoquestion");
+    KeepPicture((pictures + "noquestion").c_str());
     FAIL() << "the editor's close asked nothing";
   }
   const std::string question = OnGui([] {
@@ -595,6 +596,23 @@ TEST_F(EndsItself, ClosingTheEditorDuringAReplacementToTheEndStopsItAndAsksFirst
     return text;
   });
   EXPECT_NE(question.find(Cp1251ToUtf8("Записать изменения в файл?")), std::string::npos) << question;
+}
+
+// The long file in a program folder of its own under the checks' one; its text.
+std::string WriteClosedReplacementFile(const fs::path& home) {
+  fs::create_directories(home);
+  std::string text;
+  text.reserve(static_cast<size_t>(kClosedLines) * 24);
+  for (int n = 1; n <= kClosedLines; ++n) text += Lines({"строка " + std::to_string(n) + " кот"});
+  EXPECT_TRUE(WriteBytes(ClosedReplacementFile(home), text));
+  return text;
+}
+
+// Run by the check below in a start of its own: the replacement to the end stopped by the
+// editor's close (above), and the program ends.
+TEST_F(EndsItself, ClosingTheEditorDuringAReplacementToTheEndStopsItAndAsksFirst) {
+  CloseTheEditorDuringAReplacementToTheEnd("closed");
+  if (HasFatalFailure()) return;
   for (int waited = 0; waited < 30000 && !g_programEnded; waited += 100) Pause(100);
   EXPECT_TRUE(g_programEnded) << "the program went on after its main window closed";
 }
@@ -605,16 +623,43 @@ TEST_F(EndsItself, ClosingTheEditorDuringAReplacementToTheEndStopsItAndAsksFirst
 // folder is free.
 TEST_F(RealDisplay, ClosingTheEditorDuringAReplacementToTheEndStopsItAndEndsTheProgram) {
   const fs::path home = g_home / "closedreplacement";
-  fs::create_directories(home);
-  std::string text;
-  text.reserve(static_cast<size_t>(kClosedLines) * 24);
-  for (int n = 1; n <= kClosedLines; ++n) text += Lines({"строка " + std::to_string(n) + " кот"});
-  ASSERT_TRUE(WriteBytes(ClosedReplacementFile(home), text));
+  const std::string text = WriteClosedReplacementFile(home);
+  if (HasFailure()) return;
   const std::optional<int> end = RunEndingCheck(home, "EndsItself.ClosingTheEditorDuringAReplacementToTheEndStopsItAndAsksFirst", 200000);
   ASSERT_TRUE(end.has_value()) << "the program did not end: " << EndingCheckConsole(home);
   EXPECT_TRUE(WIFEXITED(*end) && WEXITSTATUS(*end) == 0) << EndingCheckConsole(home);
   EXPECT_TRUE(EndingCheckPassed(home, "EndsItself.ClosingTheEditorDuringAReplacementToTheEndStopsItAndAsksFirst"))
       << EndingCheckConsole(home);
+  EXPECT_TRUE(Read(ClosedReplacementFile(home)) == text) << "the file was changed";
+  EXPECT_FALSE(fs::exists(home / "Korvix.lock"));
+}
+
+// Run by the check below in a start of its own, at the start menu: the editor opened from the
+// menu replaces "До конца текущего файла" over a long file, and the window manager closes the
+// editor while it replaces, the run-step dialog standing over it. The replacement stops as Esc
+// stops it and says at which line, the editor's close asks whether to write the changed text
+// ("Нет"), and the editor goes: the menu is back and the program goes on until it closes.
+TEST_F(EndsItselfAtTheStartMenu, ClosingTheEditorDuringAReplacementToTheEndGivesTheMenuBack) {
+  EditorFromTheStartMenu();
+  if (HasFatalFailure()) return;
+  CloseTheEditorDuringAReplacementToTheEnd("menuclosed");
+  if (HasFatalFailure()) return;
+  TheMenuIsBackAndEndsTheProgram("menuclosednomenu");
+}
+
+// The check above, in a start of its own at the start menu over a long file: the window
+// manager's close of the editor the menu opened, which the run-step dialog blocks, stops the
+// replacement; the file stays as it was ("Нет" to writing it) and the program goes on with its
+// menu.
+TEST_F(RealDisplay, ClosingTheEditorOfTheStartMenuDuringAReplacementToTheEndStopsIt) {
+  const fs::path home = g_home / "menureplacement";
+  const std::string text = WriteClosedReplacementFile(home);
+  if (HasFailure()) return;
+  const std::string check = "EndsItselfAtTheStartMenu.ClosingTheEditorDuringAReplacementToTheEndGivesTheMenuBack";
+  const std::optional<int> end = RunEndingCheck(home, check, 200000);
+  ASSERT_TRUE(end.has_value()) << "the program did not end: " << EndingCheckConsole(home);
+  EXPECT_TRUE(WIFEXITED(*end) && WEXITSTATUS(*end) == 0) << EndingCheckConsole(home);
+  EXPECT_TRUE(EndingCheckPassed(home, check)) << EndingCheckConsole(home);
   EXPECT_TRUE(Read(ClosedReplacementFile(home)) == text) << "the file was changed";
   EXPECT_FALSE(fs::exists(home / "Korvix.lock"));
 }
