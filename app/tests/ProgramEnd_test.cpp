@@ -42,6 +42,7 @@
 #include "editor/FormShowFile2.h"
 #include "foundation/DesktopAdapters.h"
 #include "foundation/FileIO.h"
+#include "foundation/FormMenu.h"
 #include "foundation/ProgramEnding.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/RunStop.h"
@@ -500,6 +501,52 @@ TEST_F(ProgramEnd, ClosingTheEditorWhileItChecksTheSpellingStopsTheCheckAndEndsT
   ASSERT_TRUE(checked);
   EXPECT_FALSE(timedOut) << "the program did not end with its main window";
   EXPECT_EQ(rc, 0);
+  const std::string saved = Get(protocol);
+  const size_t at = saved.find("Процесс проверки орфографии прерван по Esc на строке: ");
+  ASSERT_NE(at, std::string::npos) << "the close did not stop the check";
+  EXPECT_LT(std::stoi(saved.substr(saved.find(':', at) + 2)), 3000);
+}
+
+// The same spelling protocol in the editor the start menu opened (the menu the main window): the
+// editor's close stops the check as Esc stops it, and once it has stopped the editor goes and the
+// menu is back in front; the program goes on until the menu closes.
+TEST_F(ProgramEnd, ClosingTheEditorOfTheStartMenuWhileItChecksTheSpellingStopsTheCheckAndGivesTheMenuBack) {
+  const std::string folder = ProgramDir() + "spell/";
+  std::string text;
+  for (int i = 1; i <= 3000; ++i) text += "Мы купили кифир и свежее малоко, строка " + std::to_string(i) + ".\r\n";
+  const std::string source = folder + "letter.txt", protocol = folder + "protocol.txt";
+  Put(source, text);
+  if (!IsWordInstalled(WordCapability::Spelling)) GTEST_SKIP() << "the system's dictionaries are not installed";
+  Port().Clear();
+  bool checked = false, menuBack = false;
+  const int rc = RunProgram(
+      [&] {
+        ASSERT_TRUE(FormMenu && FormMenu->isVisible()) << "no start menu";
+        QTest::mouseClick(FormMenu->bbRun2, Qt::LeftButton);
+        const QPointer<TFormShowFile2> editor = FormShowFile2;
+        ASSERT_TRUE(editor && editor->isVisible()) << "the menu opened no editor";
+        ASSERT_TRUE(OpenFileInEditor(source, false));
+        Port().answers.push_back(UiAnswer::Ok);  // the protocol is saved, as new
+        Port().files.push_back(protocol);
+        Port().DoAt(30, [editor] { CloseAsTheWindowManagerDoes(editor); });
+        editor->Action("aOrfPr")->trigger();
+        checked = true;
+        // Once the editor has gone the menu's close ends the program.
+        auto* look = new QTimer(qApp);
+        look->setInterval(20);
+        QObject::connect(look, &QTimer::timeout, [look, editor, &menuBack] {
+          if (editor && editor->isVisible()) return;
+          look->deleteLater();
+          menuBack = FormMenu && FormMenu->isVisible();
+          if (FormMenu) FormMenu->close();
+        });
+        look->start();
+      },
+      "");
+  ASSERT_TRUE(checked);
+  EXPECT_FALSE(timedOut) << "the editor stayed after its close";
+  EXPECT_EQ(rc, 0);
+  EXPECT_TRUE(menuBack) << "no window of the program was left in front";
   const std::string saved = Get(protocol);
   const size_t at = saved.find("Процесс проверки орфографии прерван по Esc на строке: ");
   ASSERT_NE(at, std::string::npos) << "the close did not stop the check";
