@@ -43,6 +43,7 @@
 #include "editor/ViewRenderer.h"
 #include "foundation/FormMenu.h"
 #include "foundation/TextBoundary.h"
+#include "pageblock/FormComplexEdit.h"
 #include "pageblock/FormEditControl2.h"
 
 namespace {
@@ -662,6 +663,51 @@ TEST_F(RealDisplay, ClosingTheEditorOfTheStartMenuDuringAReplacementToTheEndStop
   EXPECT_TRUE(EndingCheckPassed(home, check)) << EndingCheckConsole(home);
   EXPECT_TRUE(Read(ClosedReplacementFile(home)) == text) << "the file was changed";
   EXPECT_FALSE(fs::exists(home / "Korvix.lock"));
+}
+
+// The page block opened from the editor that runs alone (the menu "Блок-редактор", let in by its
+// flag in "Правка", and its "Переход в \"Страничный блок\""), closed by the window manager: the
+// editor, hidden behind it, comes back with its file, and the program goes on.
+TEST_F(RealDisplay, ThePageBlockOpenedFromTheEditorGivesTheEditorBackWhenItCloses) {
+  const fs::path file = g_home / "behindblock.txt";
+  ASSERT_TRUE(WriteBytes(file, Lines({"текст за страничным блоком"})));
+  OpenInEditor(file);
+  if (HasFatalFailure()) return;
+  if (!OnGui([] { return FormShowFile2->hmRegmBE->isChecked(); })) {
+    OpenEditorMenu(&TFormShowFile2::hmEditMenu);
+    if (HasFatalFailure()) return;
+    ClickMenuItem(OnGui([] { return FormShowFile2->hmEditMenu; }), OnGui([] { return FormShowFile2->hmRegmBE; }));
+    ASSERT_TRUE(WaitFor([] { return FormShowFile2->hmBlockEditor->menuAction()->isVisible(); }, 5000))
+        << "the flag did not let the menu in";
+  }
+  OpenEditorMenu(&TFormShowFile2::hmBlockEditor);
+  if (HasFatalFailure()) return;
+  ClickMenuItem(OnGui([] { return FormShowFile2->hmBlockEditor; }),
+                OnGui([] { return FormShowFile2->findChild<QAction*>(QStringLiteral("hmPgBlock")); }));
+  ASSERT_TRUE(WaitFor([] { return FormComplexEdit && FormComplexEdit->isVisible() && !FormShowFile2->isVisible(); }))
+      << "the page block did not open in the editor's place";
+  Pause(300);
+  CloseAsTheWindowManagerDoes(OnGui([] { return static_cast<unsigned long>(FormComplexEdit->winId()); }));
+  const bool back = WaitFor([] {
+    if (QMessageBox* box = Modal<QMessageBox>(); box && box->isVisible()) {
+      if (QAbstractButton* no = box->button(QMessageBox::No)) no->click();
+      else box->defaultButton() ? box->defaultButton()->click() : box->buttons().value(0)->click();
+    }
+    return Editor() != nullptr && !(FormComplexEdit && FormComplexEdit->isVisible());
+  });
+  if (!back) {
+    KeepPicture("blockclosednoeditor");
+    // The checks after this one start at the editor.
+    OnGui([] {
+      if (FormComplexEdit && FormComplexEdit->isVisible()) FormComplexEdit->close();
+      FormShowFile2->show();
+    });
+  }
+  EXPECT_TRUE(back) << "no window of the program is left in front of the user";
+  EXPECT_EQ(OnGui([] { return ToFsPath(StrucRec.FileName); }), file) << "the editor came back without its file";
+  OnGui([] {
+    if (FormShowFile2->hmRegmBE->isChecked()) FormShowFile2->hmRegmBE->trigger();
+  });
 }
 
 // The two long files of the check below, in the program folder it prepares.

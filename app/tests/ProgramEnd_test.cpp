@@ -426,20 +426,21 @@ TEST_F(ProgramEnd, ClosingThePageBlockWhileAListIsBuiltStopsTheBuildAndEndsThePr
 }
 
 // The same build in the page block opened from the editor's menu (the editor, the main window,
-// hidden behind it): the page block's close while it builds stops the build as Esc does and the
-// window stays, its work told. The editor's close then ends the program.
+// hidden behind it): the page block's close while it builds stops the build as Esc does, its work
+// told; once the build has returned the page block goes and the editor is back in front. The
+// editor's close then ends the program.
 TEST_F(ProgramEnd, ClosingThePageBlockOverTheEditorWhileAListIsBuiltStopsTheBuild) {
   const std::string tree = ProgramDir() + "дерево/";
   const size_t files = 400;
   for (size_t k = 0; k < files; ++k) Put(tree + "п" + std::to_string(k % 8) + "/ф" + std::to_string(k) + ".txt", "x\r\n");
   Port().Clear();
   size_t listed = 0;
-  bool stayed = false;
+  bool stayed = false, editorBack = false;
   const int rc = RunProgram([&] {
     TFormShowFile2* editor = FormShowFile2;
     ASSERT_NE(editor, nullptr);
     editor->findChild<QAction*>(QStringLiteral("hmPgBlock"))->trigger();
-    TFormComplexEdit* w = FormComplexEdit;
+    const QPointer<TFormComplexEdit> w = FormComplexEdit;
     ASSERT_TRUE(w && w->isVisible()) << "no page block";
     SetUpListBuildByHand(w, tree);
     if (HasFatalFailure()) return;
@@ -447,11 +448,20 @@ TEST_F(ProgramEnd, ClosingThePageBlockOverTheEditorWhileAListIsBuiltStopsTheBuil
     QTest::mouseClick(w->bb1ListCrte_3, Qt::LeftButton);
     listed = FileLists ? FileLists->Items(0).size() : 0;
     stayed = FormComplexEdit == w && w->isVisible();
-    editor->close();
+    auto* look = new QTimer(qApp);
+    look->setInterval(20);
+    QObject::connect(look, &QTimer::timeout, [look, w, editor, &editorBack] {
+      if (w && w->isVisible()) return;
+      look->deleteLater();
+      editorBack = editor->isVisible();
+      editor->close();
+    });
+    look->start();
   });
   EXPECT_FALSE(timedOut) << "the program did not end with its main window";
   EXPECT_EQ(rc, 0);
   EXPECT_TRUE(stayed) << "the page block went while its build stopped";
+  EXPECT_TRUE(editorBack) << "the editor stayed hidden after the page block went";
   EXPECT_GT(listed, 0u);
   EXPECT_LT(listed, files) << "the close did not stop the build";
   EXPECT_EQ(TestUi().Texts("message"), Lines{"Создание левого списка прервано по Esc\r\nСписок неполный, внесено файлов: " +
