@@ -665,6 +665,71 @@ TEST_F(RealDisplay, ClosingTheEditorOfTheStartMenuDuringAReplacementToTheEndStop
   EXPECT_FALSE(fs::exists(home / "Korvix.lock"));
 }
 
+// The letter of the check below and the protocol its spelling check is saved into, in the program
+// folder it prepares.
+fs::path SpelledLetter(const fs::path& home) { return home / "letter.txt"; }
+fs::path SpellingProtocol(const fs::path& home) { return home / "protocol.txt"; }
+constexpr int kSpelledLines = 20000;
+
+// Run by the check below in a start of its own, at the start menu: the editor opened from the
+// menu checks a long letter with errors by F7 (the spelling protocol), and the window manager
+// closes the editor while it checks. The check stops as Esc stops it; the protocol it offers is
+// saved, the editor goes and the menu is back, the program going on until the menu closes.
+TEST_F(EndsItselfAtTheStartMenu, ClosingTheEditorWhileItChecksTheSpellingGivesTheMenuBack) {
+  EditorFromTheStartMenu();
+  if (HasFatalFailure()) return;
+  OpenInEditor(SpelledLetter(g_home));
+  if (HasFatalFailure()) return;
+  // The caret put into the text, then F7.
+  ASSERT_TRUE(ClickAt(OnGui([] { return GlobalRect(FormShowFile2->pbInfo).topLeft() + QPoint(40, 10); })));
+  Pause(300);
+  ASSERT_TRUE(Xdo("key F7"));
+  if (!WaitFor([] { return SpellCheckActive; }, 30000)) {
+    KeepPicture("spellnotstarted");
+    FAIL() << "the check did not start";
+  }
+  Pause(300);
+  CloseAsTheWindowManagerDoes(OnGui([] { return static_cast<unsigned long>(FormShowFile2->winId()); }));
+  // The protocol is saved where the check below looks for it; every other box takes its default.
+  for (int waited = 0; waited < 60000 && Editor() != nullptr; waited += 100) {
+    if (OnGui([] { return Modal<QFileDialog>() != nullptr && Modal<QFileDialog>()->isVisible(); })) {
+      EXPECT_TRUE(AnswerFileDialog(SpellingProtocol(g_home)));
+      continue;
+    }
+    OnGui([] {
+      QMessageBox* box = Modal<QMessageBox>();
+      if (!box || !box->isVisible()) return;
+      QAbstractButton* ok = box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok) : box->button(QMessageBox::Yes);
+      if (!ok) ok = box->defaultButton() ? box->defaultButton() : box->buttons().value(0);
+      if (ok) ok->click();
+    });
+    Pause(100);
+  }
+  TheMenuIsBackAndEndsTheProgram("spellclosednomenu");
+}
+
+// The check above, in a start of its own at the start menu over a long letter: the window
+// manager's close of the editor the menu opened stops its spelling protocol before the letter's
+// end, and the protocol says at which line.
+TEST_F(RealDisplay, ClosingTheEditorOfTheStartMenuWhileItChecksTheSpellingStopsTheCheck) {
+  const fs::path home = g_home / "menuspelling";
+  fs::create_directories(home);
+  std::string text;
+  for (int i = 1; i <= kSpelledLines; ++i) text += Lines({"Мы купили кифир и свежее малоко, строка " + std::to_string(i) + "."});
+  ASSERT_TRUE(WriteBytes(SpelledLetter(home), text));
+  const std::string check = "EndsItselfAtTheStartMenu.ClosingTheEditorWhileItChecksTheSpellingGivesTheMenuBack";
+  const std::optional<int> end = RunEndingCheck(home, check, 200000);
+  ASSERT_TRUE(end.has_value()) << "the program did not end: " << EndingCheckConsole(home);
+  EXPECT_TRUE(WIFEXITED(*end) && WEXITSTATUS(*end) == 0) << EndingCheckConsole(home);
+  EXPECT_TRUE(EndingCheckPassed(home, check)) << EndingCheckConsole(home);
+  const std::string saved = Read(SpellingProtocol(home));
+  const std::string stop = "Процесс проверки орфографии прерван по Esc на строке: ";
+  const size_t at = saved.find(stop);
+  ASSERT_NE(at, std::string::npos) << "the close did not stop the check: " << saved.size() << " bytes saved";
+  EXPECT_LT(std::stoi(saved.substr(at + stop.size())), kSpelledLines);
+  EXPECT_FALSE(fs::exists(home / "Korvix.lock"));
+}
+
 // The page block opened from the editor that runs alone (the menu "Блок-редактор", let in by its
 // flag in "Правка", and its "Переход в \"Страничный блок\""), closed by the window manager: the
 // editor, hidden behind it, comes back with its file, and the program goes on.
