@@ -15,6 +15,7 @@
 #include "editor/QueryFileLinks.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
+#include "foundation/FormMenu.h"
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/ProgramWorkFiles.h"
@@ -79,8 +80,14 @@ void TFormShowFile2::SetBlockEditorMode(bool on) {
 }
 
 void TFormShowFile2::hmPgBlockClick() {
-  hide();
-  ShowInFront(GetFormComplexEdit());
+  QWidget* block = GetFormComplexEdit();
+  ShowInFront(block);
+  // Back to the page block the editor stands in for; a page block opened from the editor that
+  // runs alone stands in for it and gives it back when it closes.
+  if (StoodInFor(this) == block)
+    hide();
+  else
+    StandInFor(this, block);
 }
 
 void TFormShowFile2::hmViewArchClick() { ShowArchiveWindow(); }

@@ -173,6 +173,11 @@ void StandInFor(QWidget* hidden, QWidget* standIn) {
   hidden->hide();
 }
 
+QWidget* StoodInFor(const QWidget* standIn) {
+  const auto it = StandIns().find(standIn);
+  return it == StandIns().end() ? nullptr : it->second.data();
+}
+
 void ReturnFromWindow(QWidget* closing) {
   auto it = StandIns().find(closing);
   QPointer<QWidget> back = it == StandIns().end() ? nullptr : it->second;

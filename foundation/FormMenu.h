@@ -76,6 +76,8 @@ void ReturnToStartMenu();
 // A window opened in place of another (the file editor from the page block): `hidden` is hidden
 // and comes back when `standIn` closes (ReturnFromWindow). The stand-in is already shown.
 void StandInFor(QWidget* hidden, QWidget* standIn);
+// The window standIn stands in for, when it still exists.
+QWidget* StoodInFor(const QWidget* standIn);
 // Called when a window that may have stood in for another closes: shows the window it stood in
 // for when that one still exists, otherwise returns to the start menu as ReturnToStartMenu does.
 void ReturnFromWindow(QWidget* closing);

@@ -47,11 +47,12 @@ class TProgramEnding final : public QObject, public QAbstractNativeEventFilter {
  public:
   // Made as the main loop is about to run.
   explicit TProgramEnding(QWidget* main) : main_(main), mainLevel_(QThread::currentThread()->loopLevel() + 1) {
-    main->installEventFilter(this);
+    // The main window's closes, and the window manager's closes of the program's other windows.
+    qApp->installEventFilter(this);
     timer_.setInterval(kLookEveryMs);
     QObject::connect(&timer_, &QTimer::timeout, this, [this] { Look(); });
-    // The window manager's close of a main window a modal window blocks never reaches the
-    // window: Qt drops it. It is heard here, from the X server.
+    // The window manager's close of a window a modal window blocks never reaches the window: Qt
+    // drops it. It is heard here, from the X server.
     auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
     if (xcb_connection_t* c = QGuiApplication::platformName() == QLatin1String("xcb") && x11 ? x11->connection() : nullptr) {
       const auto atom = [c](const char* name) {
@@ -71,50 +72,67 @@ class TProgramEnding final : public QObject, public QAbstractNativeEventFilter {
   ~TProgramEnding() override {
     GiveSignalsBack();
     qApp->removeNativeEventFilter(this);
-    if (main_) main_->removeEventFilter(this);
+    qApp->removeEventFilter(this);
     ForgetProgramEnd();
   }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched != main_ || event->type() != QEvent::Close || passing_ || !WorkAtHand()) return false;
+    if (event->type() != QEvent::Close || passing_ || !WorkAtHand() || !watched->isWidgetType()) return false;
+    auto* window = static_cast<QWidget*>(watched);
+    // Another window's close waits for the job only when the window manager sends it: a window
+    // the program closes itself goes as it always goes.
+    if (window != main_ && !(event->spontaneous() && OwnWindow(window))) return false;
     event->ignore();
-    EndAfterWork();
+    CloseAfterWork(window);
     return true;
   }
 
   bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
-    if (type != "xcb_generic_event_t" || deleteWindow_ == XCB_ATOM_NONE || !main_) return false;
+    if (type != "xcb_generic_event_t" || deleteWindow_ == XCB_ATOM_NONE) return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
     if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE) return false;
     const auto* m = reinterpret_cast<const xcb_client_message_event_t*>(event);
     if (m->format != 32 || m->type != protocols_ || m->data.data32[0] != deleteWindow_) return false;
-    if (m->window != main_->internalWinId()) return false;
+    QWidget* window = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->internalWinId() == m->window && (w == main_ || OwnWindow(w))) window = w;
+    if (!window) return false;
     QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || modal == main_) return false;
-    EndAfterWork();
+    if (!modal || modal == window) return false;
+    CloseAfterWork(window);
     return true;
   }
 
  private:
-  // The job at hand stops as Esc stops it; the main window closes once it has returned.
-  void EndAfterWork() {
-    RequestProgramEnd(TProgramEnd::WindowClosed);
-    // The modal windows over the main window now (the window a job runs in, a question that
-    // waits) close before it; one that comes later (a box that tells the stop) is the user's.
+  // A window of the program a user closes as a window, not a question or a job's own window that
+  // a modal loop runs (their close is their answer).
+  static bool OwnWindow(const QWidget* w) {
+    return w->isWindow() && !w->isModal() && w->isVisible() &&
+           (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog);
+  }
+
+  // The job at hand stops as Esc stops it; the window closes once it has returned: the main
+  // window ends the program, another lets it go on.
+  void CloseAfterWork(QWidget* window) {
+    RequestProgramEnd(window == main_ ? TProgramEnd::WindowClosed : TProgramEnd::OtherWindowClosed);
+    if (!closing_.contains(window)) closing_.append(window);
+    // The modal windows over the program now (the window a job runs in, a question that waits)
+    // close before it; one that comes later (a box that tells the stop) is the user's.
     for (QWidget* w : QApplication::topLevelWidgets())
-      if (w != main_ && w->isVisible() && w->isModal() && !over_.contains(w)) over_.append(w);
+      if (w != window && w->isVisible() && w->isModal() && !over_.contains(w)) over_.append(w);
     closedModal_ = nullptr;
     if (!timer_.isActive()) timer_.start();
   }
 
   void Look() {
-    if (ProgramEndRequested() != TProgramEnd::WindowClosed) {
+    const TProgramEnd end = ProgramEndRequested();
+    if (end != TProgramEnd::WindowClosed && end != TProgramEnd::OtherWindowClosed) {
       Stop();  // a signal ends the program, or the end was given up
       return;
     }
     if (WorkAtHand()) return;
-    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != main_) {
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && !closing_.contains(modal)) {
       if (!over_.contains(modal)) return;
       if (modal == closedModal_) {
         // It would not close: the program goes on with it.
@@ -128,12 +146,17 @@ class TProgramEnding final : public QObject, public QAbstractNativeEventFilter {
     }
     // A job that waits in an event loop of its own has not returned yet.
     if (QThread::currentThread()->loopLevel() > mainLevel_) return;
+    const QList<QPointer<QWidget>> closing = closing_;
     Stop();
-    if (!main_) return;
+    // The work has stopped: what the other windows' closes ask is asked with no stop at hand.
+    if (end == TProgramEnd::OtherWindowClosed) ForgetProgramEnd();
     passing_ = true;
-    const bool closed = main_->close();
+    bool closed = true;
+    for (const QPointer<QWidget>& w : closing)
+      if (w && w != main_ && w->isVisible()) closed = w->close() && closed;
+    if (end == TProgramEnd::WindowClosed && main_) closed = closed && main_->close();
     passing_ = false;
-    // Its question answered "Отмена": the program goes on.
+    // A question answered "Отмена": the program goes on, and the window with it.
     if (!closed) ForgetProgramEnd();
   }
 
@@ -177,12 +200,14 @@ class TProgramEnding final : public QObject, public QAbstractNativeEventFilter {
   void Stop() {
     timer_.stop();
     over_.clear();
+    closing_.clear();
   }
 
   QPointer<QWidget> main_;
   QTimer timer_;
   int mainLevel_ = 1;
-  QList<QPointer<QWidget>> over_;  // the modal windows the close found over the main window
+  QList<QPointer<QWidget>> closing_;  // the windows closed while the job ran, closed after it
+  QList<QPointer<QWidget>> over_;     // the modal windows the close found over them
   bool passing_ = false;  // the close made here, once the job has returned
   QPointer<QWidget> closedModal_;
   xcb_atom_t protocols_ = XCB_ATOM_NONE;

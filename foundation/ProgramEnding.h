@@ -6,6 +6,9 @@
 // Esc keeps and tells it), and the main window is closed once the job has returned, asking what
 // its close asks. A SIGTERM, SIGINT or SIGHUP stops the job the same way, with nobody asked, and
 // ends the program: its work files go as a stopped job's go, and the programs it started end.
+// Another window of the program that the window manager closes while a job runs (also while a
+// modal window stands over it) does the same short of the end: the job stops as Esc stops it, the
+// window closes once the job has returned, and the program goes on with its main window.
 class QWidget;
 
 // Lets pending window events through from inside a long job (the UI port's Esc check and event
@@ -23,9 +26,9 @@ class TEventsAtWork {
   TEventsAtWork& operator=(const TEventsAtWork&) = delete;
 };
 
-// Watches the main window and the end signals from the main loop's start (WatchProgramEnd) until
-// the windows left after it are freed (EndWatching, which gives the signals their usual actions
-// back).
+// Watches the program's windows and the end signals from the main loop's start (WatchProgramEnd)
+// until the windows left after it are freed (EndWatching, which gives the signals their usual
+// actions back).
 void WatchProgramEnd(QWidget* main);
 void EndWatching();
 // The signal that ended the program, 0 when none did: main() raises it again once all is put away,

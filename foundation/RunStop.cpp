@@ -36,8 +36,10 @@ const TKeptStartState kKeptForTests(ProgramEnd, StopRunByClose);
 
 void RequestProgramEnd(TProgramEnd cause) {
   if (cause == TProgramEnd::None || ProgramEnd == TProgramEnd::Signal) return;
+  // The program's end stands over another window's close.
+  if (cause == TProgramEnd::OtherWindowClosed && ProgramEnd == TProgramEnd::WindowClosed) return;
   ProgramEnd = cause;
-  if (cause == TProgramEnd::WindowClosed && StopRunByClose) StopRunByClose();
+  if (cause != TProgramEnd::Signal && StopRunByClose) StopRunByClose();
 }
 
 TProgramEnd ProgramEndRequested() { return ProgramEnd; }

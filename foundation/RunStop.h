@@ -18,17 +18,20 @@ bool CheckRunStop();
 void ForgetEsc();
 
 // The program's end asked for while it works: its main window closed while a long job ran, or a
-// signal (SIGTERM, SIGINT, SIGHUP). From then on every Esc check of the UI port reports Esc, and
-// no Esc is used up, so the job at hand and every one its stop leads to stop as Esc stops them.
+// signal (SIGTERM, SIGINT, SIGHUP); or, short of the end, another of its windows closed while a
+// job ran. From then on every Esc check of the UI port reports Esc, and no Esc is used up, so the
+// job at hand and every one its stop leads to stop as Esc stops them.
 enum class TProgramEnd {
   None,
-  WindowClosed,  // the main window's close waits for the job at hand to stop
-  Signal,        // nobody is there to answer: messages go to the console, questions take defaults
+  WindowClosed,       // the main window's close waits for the job at hand to stop
+  Signal,             // nobody is there to answer: messages go to the console, questions take defaults
+  OtherWindowClosed,  // another window's close waits for the job at hand to stop; the program goes on
 };
 void RequestProgramEnd(TProgramEnd cause);
 TProgramEnd ProgramEndRequested();
-// The close was refused after all (a question answered "Отмена"): the program goes on.
+// The close was refused after all (a question answered "Отмена"), or the other window it waited
+// for is closed: the program goes on.
 void ForgetProgramEnd();
 // How a run of the page block and its script stop and tell a stop by a window's close (the page
-// block registers it); the program's end by the main window's close calls it.
+// block registers it); a window's close that waits for the job at hand calls it.
 extern void (*StopRunByClose)();

@@ -41,7 +41,9 @@
 #include "editor/MouseCaret.h"
 #include "editor/StrucRec.h"
 #include "editor/ViewRenderer.h"
+#include "foundation/FormMenu.h"
 #include "foundation/TextBoundary.h"
+#include "pageblock/FormComplexEdit.h"
 #include "pageblock/FormEditControl2.h"
 
 namespace {
@@ -560,16 +562,16 @@ TEST_F(RealDisplay, AReplacementToTheEndStoppedByEscSaysWhereItStopped) {
 constexpr int kClosedLines = 1500000;
 fs::path ClosedReplacementFile(const fs::path& home) { return home / "closed.txt"; }
 
-// Run by the check below in a start of its own: "До конца текущего файла" over a long file, and
-// the editor's window closed with the window manager's close while it runs, the run-step dialog
-// standing over the editor. The replacement stops as Esc stops it and its box says at which line;
-// then the editor's close asks whether to write the changed text, answered "Нет", and the
-// program ends.
-TEST_F(EndsItself, ClosingTheEditorDuringAReplacementToTheEndStopsItAndAsksFirst) {
+// "До конца текущего файла" over the long file of the checks below, and the editor's window
+// closed with the window manager's close while it runs, the run-step dialog standing over the
+// editor. The replacement stops as Esc stops it and its box says at which line; then the editor's
+// close asks whether to write the changed text, answered "Нет". The pictures where a box is
+// missing are named after the start.
+void CloseTheEditorDuringAReplacementToTheEnd(const std::string& pictures) {
   OpenInEditor(ClosedReplacementFile(g_home));
   StartReplacement("кот", "\"пёс\"");
-  if (HasFatalFailure()) return;
-  TFormEditControl2* step = StepDialogWaiting("closestepdialog");
+  if (::testing::Test::HasFatalFailure()) return;
+  TFormEditControl2* step = StepDialogWaiting((pictures + "stepdialog").c_str());
   ASSERT_NE(step, nullptr) << "no run-step dialog";
   ASSERT_TRUE(ClickAt(OnGui([step] { return GlobalRect(step->sbRun2); })));
   ASSERT_TRUE(WaitFor([] { return Modal<TFormEditControl2>() && Modal<TFormEditControl2>()->Busy(); }, 5000))
@@ -577,7 +579,7 @@ TEST_F(EndsItself, ClosingTheEditorDuringAReplacementToTheEndStopsItAndAsksFirst
   Pause(200);
   CloseAsTheWindowManagerDoes(OnGui([] { return static_cast<unsigned long>(FormShowFile2->winId()); }));
   if (!WaitFor([] { return Modal<QMessageBox>() != nullptr && Modal<QMessageBox>()->isVisible(); }, 30000)) {
-    KeepPicture("closednobox");
+    KeepPicture((pictures + "nobox").c_str());
     FAIL() << "no box after the close";
   }
   const QString box = QString::fromStdString(AnswerMessage());
@@ -585,7 +587,7 @@ TEST_F(EndsItself, ClosingTheEditorDuringAReplacementToTheEndStopsItAndAsksFirst
   EXPECT_TRUE(box.contains(ToQt("Замена остановлена на строке "))) << box.toStdString();
   // The editor's close asks about the text the replacement changed.
   if (!WaitFor([] { return Modal<QMessageBox>() != nullptr && Modal<QMessageBox>()->isVisible(); }, 30000)) {
-    KeepPicture("closednoquestion");
+    KeepPicture((pictures + "noquestion").c_str());
     FAIL() << "the editor's close asked nothing";
   }
   const std::string question = OnGui([] {
@@ -595,6 +597,23 @@ TEST_F(EndsItself, ClosingTheEditorDuringAReplacementToTheEndStopsItAndAsksFirst
     return text;
   });
   EXPECT_NE(question.find(Cp1251ToUtf8("Записать изменения в файл?")), std::string::npos) << question;
+}
+
+// The long file in a program folder of its own under the checks' one; its text.
+std::string WriteClosedReplacementFile(const fs::path& home) {
+  fs::create_directories(home);
+  std::string text;
+  text.reserve(static_cast<size_t>(kClosedLines) * 24);
+  for (int n = 1; n <= kClosedLines; ++n) text += Lines({"строка " + std::to_string(n) + " кот"});
+  EXPECT_TRUE(WriteBytes(ClosedReplacementFile(home), text));
+  return text;
+}
+
+// Run by the check below in a start of its own: the replacement to the end stopped by the
+// editor's close (above), and the program ends.
+TEST_F(EndsItself, ClosingTheEditorDuringAReplacementToTheEndStopsItAndAsksFirst) {
+  CloseTheEditorDuringAReplacementToTheEnd("closed");
+  if (HasFatalFailure()) return;
   for (int waited = 0; waited < 30000 && !g_programEnded; waited += 100) Pause(100);
   EXPECT_TRUE(g_programEnded) << "the program went on after its main window closed";
 }
@@ -605,11 +624,8 @@ TEST_F(EndsItself, ClosingTheEditorDuringAReplacementToTheEndStopsItAndAsksFirst
 // folder is free.
 TEST_F(RealDisplay, ClosingTheEditorDuringAReplacementToTheEndStopsItAndEndsTheProgram) {
   const fs::path home = g_home / "closedreplacement";
-  fs::create_directories(home);
-  std::string text;
-  text.reserve(static_cast<size_t>(kClosedLines) * 24);
-  for (int n = 1; n <= kClosedLines; ++n) text += Lines({"строка " + std::to_string(n) + " кот"});
-  ASSERT_TRUE(WriteBytes(ClosedReplacementFile(home), text));
+  const std::string text = WriteClosedReplacementFile(home);
+  if (HasFailure()) return;
   const std::optional<int> end = RunEndingCheck(home, "EndsItself.ClosingTheEditorDuringAReplacementToTheEndStopsItAndAsksFirst", 200000);
   ASSERT_TRUE(end.has_value()) << "the program did not end: " << EndingCheckConsole(home);
   EXPECT_TRUE(WIFEXITED(*end) && WEXITSTATUS(*end) == 0) << EndingCheckConsole(home);
@@ -617,6 +633,146 @@ TEST_F(RealDisplay, ClosingTheEditorDuringAReplacementToTheEndStopsItAndEndsTheP
       << EndingCheckConsole(home);
   EXPECT_TRUE(Read(ClosedReplacementFile(home)) == text) << "the file was changed";
   EXPECT_FALSE(fs::exists(home / "Korvix.lock"));
+}
+
+// Run by the check below in a start of its own, at the start menu: the editor opened from the
+// menu replaces "До конца текущего файла" over a long file, and the window manager closes the
+// editor while it replaces, the run-step dialog standing over it. The replacement stops as Esc
+// stops it and says at which line, the editor's close asks whether to write the changed text
+// ("Нет"), and the editor goes: the menu is back and the program goes on until it closes.
+TEST_F(EndsItselfAtTheStartMenu, ClosingTheEditorDuringAReplacementToTheEndGivesTheMenuBack) {
+  EditorFromTheStartMenu();
+  if (HasFatalFailure()) return;
+  CloseTheEditorDuringAReplacementToTheEnd("menuclosed");
+  if (HasFatalFailure()) return;
+  TheMenuIsBackAndEndsTheProgram("menuclosednomenu");
+}
+
+// The check above, in a start of its own at the start menu over a long file: the window
+// manager's close of the editor the menu opened, which the run-step dialog blocks, stops the
+// replacement; the file stays as it was ("Нет" to writing it) and the program goes on with its
+// menu.
+TEST_F(RealDisplay, ClosingTheEditorOfTheStartMenuDuringAReplacementToTheEndStopsIt) {
+  const fs::path home = g_home / "menureplacement";
+  const std::string text = WriteClosedReplacementFile(home);
+  if (HasFailure()) return;
+  const std::string check = "EndsItselfAtTheStartMenu.ClosingTheEditorDuringAReplacementToTheEndGivesTheMenuBack";
+  const std::optional<int> end = RunEndingCheck(home, check, 200000);
+  ASSERT_TRUE(end.has_value()) << "the program did not end: " << EndingCheckConsole(home);
+  EXPECT_TRUE(WIFEXITED(*end) && WEXITSTATUS(*end) == 0) << EndingCheckConsole(home);
+  EXPECT_TRUE(EndingCheckPassed(home, check)) << EndingCheckConsole(home);
+  EXPECT_TRUE(Read(ClosedReplacementFile(home)) == text) << "the file was changed";
+  EXPECT_FALSE(fs::exists(home / "Korvix.lock"));
+}
+
+// The letter of the check below and the protocol its spelling check is saved into, in the program
+// folder it prepares.
+fs::path SpelledLetter(const fs::path& home) { return home / "letter.txt"; }
+fs::path SpellingProtocol(const fs::path& home) { return home / "protocol.txt"; }
+constexpr int kSpelledLines = 20000;
+
+// Run by the check below in a start of its own, at the start menu: the editor opened from the
+// menu checks a long letter with errors by F7 (the spelling protocol), and the window manager
+// closes the editor while it checks. The check stops as Esc stops it; the protocol it offers is
+// saved, the editor goes and the menu is back, the program going on until the menu closes.
+TEST_F(EndsItselfAtTheStartMenu, ClosingTheEditorWhileItChecksTheSpellingGivesTheMenuBack) {
+  EditorFromTheStartMenu();
+  if (HasFatalFailure()) return;
+  OpenInEditor(SpelledLetter(g_home));
+  if (HasFatalFailure()) return;
+  // The caret put into the text, then F7.
+  ASSERT_TRUE(ClickAt(OnGui([] { return GlobalRect(FormShowFile2->pbInfo).topLeft() + QPoint(40, 10); })));
+  Pause(300);
+  ASSERT_TRUE(Xdo("key F7"));
+  if (!WaitFor([] { return SpellCheckActive; }, 30000)) {
+    KeepPicture("spellnotstarted");
+    FAIL() << "the check did not start";
+  }
+  Pause(300);
+  CloseAsTheWindowManagerDoes(OnGui([] { return static_cast<unsigned long>(FormShowFile2->winId()); }));
+  // The protocol is saved where the check below looks for it; every other box takes its default.
+  for (int waited = 0; waited < 60000 && Editor() != nullptr; waited += 100) {
+    if (OnGui([] { return Modal<QFileDialog>() != nullptr && Modal<QFileDialog>()->isVisible(); })) {
+      EXPECT_TRUE(AnswerFileDialog(SpellingProtocol(g_home)));
+      continue;
+    }
+    OnGui([] {
+      QMessageBox* box = Modal<QMessageBox>();
+      if (!box || !box->isVisible()) return;
+      QAbstractButton* ok = box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok) : box->button(QMessageBox::Yes);
+      if (!ok) ok = box->defaultButton() ? box->defaultButton() : box->buttons().value(0);
+      if (ok) ok->click();
+    });
+    Pause(100);
+  }
+  TheMenuIsBackAndEndsTheProgram("spellclosednomenu");
+}
+
+// The check above, in a start of its own at the start menu over a long letter: the window
+// manager's close of the editor the menu opened stops its spelling protocol before the letter's
+// end, and the protocol says at which line.
+TEST_F(RealDisplay, ClosingTheEditorOfTheStartMenuWhileItChecksTheSpellingStopsTheCheck) {
+  const fs::path home = g_home / "menuspelling";
+  fs::create_directories(home);
+  std::string text;
+  for (int i = 1; i <= kSpelledLines; ++i) text += Lines({"Мы купили кифир и свежее малоко, строка " + std::to_string(i) + "."});
+  ASSERT_TRUE(WriteBytes(SpelledLetter(home), text));
+  const std::string check = "EndsItselfAtTheStartMenu.ClosingTheEditorWhileItChecksTheSpellingGivesTheMenuBack";
+  const std::optional<int> end = RunEndingCheck(home, check, 200000);
+  ASSERT_TRUE(end.has_value()) << "the program did not end: " << EndingCheckConsole(home);
+  EXPECT_TRUE(WIFEXITED(*end) && WEXITSTATUS(*end) == 0) << EndingCheckConsole(home);
+  EXPECT_TRUE(EndingCheckPassed(home, check)) << EndingCheckConsole(home);
+  const std::string saved = Read(SpellingProtocol(home));
+  const std::string stop = "Процесс проверки орфографии прерван по Esc на строке: ";
+  const size_t at = saved.find(stop);
+  ASSERT_NE(at, std::string::npos) << "the close did not stop the check: " << saved.size() << " bytes saved";
+  EXPECT_LT(std::stoi(saved.substr(at + stop.size())), kSpelledLines);
+  EXPECT_FALSE(fs::exists(home / "Korvix.lock"));
+}
+
+// The page block opened from the editor that runs alone (the menu "Блок-редактор", let in by its
+// flag in "Правка", and its "Переход в \"Страничный блок\""), closed by the window manager: the
+// editor, hidden behind it, comes back with its file, and the program goes on.
+TEST_F(RealDisplay, ThePageBlockOpenedFromTheEditorGivesTheEditorBackWhenItCloses) {
+  const fs::path file = g_home / "behindblock.txt";
+  ASSERT_TRUE(WriteBytes(file, Lines({"текст за страничным блоком"})));
+  OpenInEditor(file);
+  if (HasFatalFailure()) return;
+  if (!OnGui([] { return FormShowFile2->hmRegmBE->isChecked(); })) {
+    OpenEditorMenu(&TFormShowFile2::hmEditMenu);
+    if (HasFatalFailure()) return;
+    ClickMenuItem(OnGui([] { return FormShowFile2->hmEditMenu; }), OnGui([] { return FormShowFile2->hmRegmBE; }));
+    ASSERT_TRUE(WaitFor([] { return FormShowFile2->hmBlockEditor->menuAction()->isVisible(); }, 5000))
+        << "the flag did not let the menu in";
+  }
+  OpenEditorMenu(&TFormShowFile2::hmBlockEditor);
+  if (HasFatalFailure()) return;
+  ClickMenuItem(OnGui([] { return FormShowFile2->hmBlockEditor; }),
+                OnGui([] { return FormShowFile2->findChild<QAction*>(QStringLiteral("hmPgBlock")); }));
+  ASSERT_TRUE(WaitFor([] { return FormComplexEdit && FormComplexEdit->isVisible() && !FormShowFile2->isVisible(); }))
+      << "the page block did not open in the editor's place";
+  Pause(300);
+  CloseAsTheWindowManagerDoes(OnGui([] { return static_cast<unsigned long>(FormComplexEdit->winId()); }));
+  const bool back = WaitFor([] {
+    if (QMessageBox* box = Modal<QMessageBox>(); box && box->isVisible()) {
+      if (QAbstractButton* no = box->button(QMessageBox::No)) no->click();
+      else box->defaultButton() ? box->defaultButton()->click() : box->buttons().value(0)->click();
+    }
+    return Editor() != nullptr && !(FormComplexEdit && FormComplexEdit->isVisible());
+  });
+  if (!back) {
+    KeepPicture("blockclosednoeditor");
+    // The checks after this one start at the editor.
+    OnGui([] {
+      if (FormComplexEdit && FormComplexEdit->isVisible()) FormComplexEdit->close();
+      FormShowFile2->show();
+    });
+  }
+  EXPECT_TRUE(back) << "no window of the program is left in front of the user";
+  EXPECT_EQ(OnGui([] { return ToFsPath(StrucRec.FileName); }), file) << "the editor came back without its file";
+  OnGui([] {
+    if (FormShowFile2->hmRegmBE->isChecked()) FormShowFile2->hmRegmBE->trigger();
+  });
 }
 
 // The two long files of the check below, in the program folder it prepares.

@@ -3,8 +3,9 @@
 // checks (DisplaySupport.h) run on a second thread beside it and end it when they are done.
 // Started by a check with KORVIX_DISPLAY_ENDING naming a program folder, it runs there only the
 // checks that end the program themselves (EndsItself.*, or the one its filter names; one of
-// EndsItselfInThePageBlock starts the configuration ALL) and leaves the folder for that check; a program a signal ended ends this start by that signal, as it ends
-// the program's own.
+// EndsItselfInThePageBlock starts the configuration ALL, one of EndsItselfAtTheStartMenu starts
+// with none, at the start menu) and leaves the folder for that check; a program a signal ended
+// ends this start by that signal, as it ends the program's own.
 #include <QApplication>
 
 #include <atomic>
@@ -77,10 +78,12 @@ int main(int argc, char** argv) {
     }
   });
   char name[] = "korvix";
-  // The page block's checks that end the program start at the page block.
+  // The page block's checks that end the program start at the page block, those of the start
+  // menu with no configuration.
   std::string config = endsItself && filter.rfind("EndsItselfInThePageBlock.", 0) == 0 ? "ALL" : "ED";
-  char* args[] = {name, config.data(), nullptr};
-  const int rc = RunKorvixProgram(2, args);
+  const bool atTheMenu = endsItself && filter.rfind("EndsItselfAtTheStartMenu.", 0) == 0;
+  char* args[] = {name, atTheMenu ? nullptr : config.data(), nullptr};
+  const int rc = RunKorvixProgram(atTheMenu ? 1 : 2, args);
   ended = true;
   checks.join();
   if (rc != 0) std::fprintf(stderr, "korvix display checks: the program ended with %d\n", rc);

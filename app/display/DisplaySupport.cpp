@@ -29,6 +29,7 @@
 #include "compare/CompareState.h"
 #include "compare/FormCompareView.h"
 #include "editor/StrucRec.h"
+#include "foundation/FormMenu.h"
 #include "foundation/TextBoundary.h"
 #include "pageblock/FormComplexEdit.h"
 
@@ -218,6 +219,12 @@ void OpenInEditor(const fs::path& file) {
   ASSERT_TRUE(opened) << "the file did not open: " << OnGui([] { return StrucRec.FileName; });
 }
 
+void EditorFromTheStartMenu() {
+  ASSERT_TRUE(ClickAt(OnGui([] { return GlobalRect(FormMenu->bbRun2); })));
+  ASSERT_TRUE(WaitFor([] { return Editor() != nullptr && !FormMenu->isVisible(); })) << "the editor did not open";
+  Pause(300);
+}
+
 void OpenEditorMenu(QMenu* TFormShowFile2::*menu) {
   const QRect title = OnGui([menu] {
     QMenuBar* bar = FormShowFile2->menuBar();
@@ -230,6 +237,13 @@ void OpenEditorMenu(QMenu* TFormShowFile2::*menu) {
 }
 
 void OpenFileMenu() { OpenEditorMenu(&TFormShowFile2::hmFileMenu); }
+
+void ClickMenuItem(QMenu* menu, QAction* item) {
+  ASSERT_TRUE(ClickAt(OnGui([menu, item] {
+    const QRect r = menu->actionGeometry(item);
+    return QRect(menu->mapToGlobal(r.topLeft()), r.size());
+  })));
+}
 
 void RealDisplay::SetUp() {
   ASSERT_TRUE(WaitFor([] { return Editor() != nullptr; })) << "the editor did not open";
@@ -330,6 +344,18 @@ std::vector<std::string> AnswerBoxesUntilTheProgramEnds(int ms) {
   return told;
 }
 
+void TheMenuIsBackAndEndsTheProgram(const char* picture) {
+  const bool back = WaitFor([] { return Editor() == nullptr && FormMenu && FormMenu->isVisible(); }, 30000);
+  if (!back) KeepPicture(picture);
+  EXPECT_TRUE(back) << "the editor stayed, or the menu did not come back";
+  EXPECT_FALSE(g_programEnded) << "the program ended with a window that is not its main one";
+  Later([] {
+    if (FormMenu) FormMenu->close();
+  });
+  AnswerBoxesUntilTheProgramEnds(30000);
+  EXPECT_TRUE(g_programEnded) << "the program went on after the menu closed";
+}
+
 std::string EndingCheckConsole(const fs::path& home) { return Read(home / "checks.txt"); }
 
 bool EndingCheckPassed(const fs::path& home, const std::string& check) {
@@ -338,4 +364,8 @@ bool EndingCheckPassed(const fs::path& home, const std::string& check) {
 
 void EndsItselfInThePageBlock::SetUp() {
   ASSERT_TRUE(WaitFor([] { return FormComplexEdit && FormComplexEdit->isVisible(); })) << "the page block did not open";
+}
+
+void EndsItselfAtTheStartMenu::SetUp() {
+  ASSERT_TRUE(WaitFor([] { return FormMenu && FormMenu->isVisible(); })) << "the start menu did not open";
 }

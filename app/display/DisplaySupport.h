@@ -151,9 +151,14 @@ TFormShowFile2* Editor();
 // Opens a file as a user does: the editor's "Открыть" and its file dialog.
 void OpenInEditor(const fs::path& file);
 
+// The editor opened from the start menu with its button "2" (the editor alone), in front.
+void EditorFromTheStartMenu();
+
 // Opens a menu of the editor's menu bar (its File menu) with a click on its title.
 void OpenEditorMenu(QMenu* TFormShowFile2::*menu);
 void OpenFileMenu();
+// Clicks an item of an open menu.
+void ClickMenuItem(QMenu* menu, QAction* item);
 
 // ---- Processes, and the checks that end the program ----
 
@@ -167,8 +172,9 @@ std::optional<int> EndedStatus(pid_t pid, int ms);
 // sent to the window's program, in the X server's queue for it once this returns.
 void CloseAsTheWindowManagerDoes(unsigned long window);
 
-// Runs the check <suite>.<name> of a suite that ends the program (EndsItself, or
-// EndsItselfInThePageBlock for the configuration ALL) in a start of the checks of its own
+// Runs the check <suite>.<name> of a suite that ends the program (EndsItself, EndsItselfInThePageBlock
+// for the configuration ALL, or EndsItselfAtTheStartMenu for a start with no configuration) in a
+// start of the checks of its own
 // (DisplayMain.cpp) over the program folder home, which the caller prepared; its console goes to
 // home/checks.txt. While it runs, during (when given) is asked every 100 ms with its process
 // number until it answers true. The start's status once it has ended; none when it did not end
@@ -179,6 +185,10 @@ std::optional<int> RunEndingCheck(const fs::path& home, const std::string& check
 // that, else with its default button (or its first); their texts. g_programEnded tells whether
 // the program ended within the time.
 std::vector<std::string> AnswerBoxesUntilTheProgramEnds(int ms);
+// In a start at the start menu, once a window the menu opened has closed: the menu is back in
+// front, the program going on (a picture under the name where it is not), and the menu's close
+// ends the program.
+void TheMenuIsBackAndEndsTheProgram(const char* picture);
 // The console of that start, and whether it says the check passed.
 std::string EndingCheckConsole(const fs::path& home);
 bool EndingCheckPassed(const fs::path& home, const std::string& check);
@@ -195,6 +205,12 @@ class RealDisplay : public ::testing::Test {
 // page block as the main window.
 class EndsItself : public RealDisplay {};
 class EndsItselfInThePageBlock : public ::testing::Test {
+ protected:
+  void SetUp() override;
+};
+// Those of a start with no configuration start at the start menu, the main window; their check
+// ends the program with the menu's close.
+class EndsItselfAtTheStartMenu : public ::testing::Test {
  protected:
   void SetUp() override;
 };

@@ -38,6 +38,7 @@
 #include "app/tests/SpecPageReading.h"
 #include "app/tests/SpecSetSampleDocument.h"
 #include "editor/FormShowFile2.h"
+#include "foundation/FormMenu.h"
 #include "foundation/RadioGroup.h"
 #include "foundation/TextBoundary.h"
 #include "typeset/FormPageSetup.h"
@@ -248,18 +249,36 @@ fs::path SignalledText(const fs::path& home) { return home / "signalled.txt"; }
 fs::path SignalledPdf(const fs::path& home) { return home / "signalled.pdf"; }
 fs::path PrintingMark(const fs::path& home) { return home / "printing"; }
 
+// The long text of the checks below and its earlier PDF file, in a program folder of their own
+// under the checks' one; the earlier file's bytes.
+std::string WriteTheLongTextAndItsEarlierFile(const fs::path& home) {
+  fs::create_directories(home);
+  std::string text;
+  for (int n = 1; n <= 120000; ++n) text += Lines({"Строка " + std::to_string(n) + " отчёта о поставках"});
+  EXPECT_TRUE(WriteBytes(SignalledText(home), text));
+  const std::string earlier = "%PDF-1.4 the earlier print\n";
+  EXPECT_TRUE(WriteBytes(SignalledPdf(home), earlier));
+  return earlier;
+}
+
+// The editor's "Печать" of the long text of the checks below into its earlier PDF file, until the
+// print tells its sheets.
+void PrintTheLongTextIntoItsEarlierFile() {
+  OpenInEditor(SignalledText(g_home));
+  if (::testing::Test::HasFatalFailure()) return;
+  PrintDialogNames(SignalledPdf(g_home));
+  ChooseEditorPrint();
+  if (::testing::Test::HasFatalFailure()) return;
+  ASSERT_TRUE(WaitFor([] { return FormShowFile2->PanelText(4).find("; Печать страницы: ") != std::string::npos; }, 30000))
+      << "the print tells no sheets";
+}
+
 // Run by the check below in a start of its own: the editor's "Печать" of a long text into its
 // earlier PDF file; once the print tells its sheets the check leaves its mark and waits for the
 // program to end (the check below sends it a signal).
 TEST_F(EndsItself, TheEditorPrintsUntilASignalEndsTheProgram) {
-  OpenInEditor(SignalledText(g_home));
+  PrintTheLongTextIntoItsEarlierFile();
   if (HasFatalFailure()) return;
-  const fs::path pdf = SignalledPdf(g_home);
-  PrintDialogNames(pdf);
-  ChooseEditorPrint();
-  if (HasFatalFailure()) return;
-  ASSERT_TRUE(WaitFor([] { return FormShowFile2->PanelText(4).find("; Печать страницы: ") != std::string::npos; }, 30000))
-      << "the print tells no sheets";
   ASSERT_TRUE(WriteBytes(PrintingMark(g_home), ""));
   for (int waited = 0; waited < 60000 && !g_programEnded; waited += 100) Pause(100);
   EXPECT_TRUE(g_programEnded) << "no signal ended the program";
@@ -271,12 +290,8 @@ TEST_F(EndsItself, TheEditorPrintsUntilASignalEndsTheProgram) {
 // there to answer a box), and the program ends by that signal, its folder free.
 TEST_F(RealDisplay, ASignalStopsTheEditorsPrintAndEndsTheProgram) {
   const fs::path home = g_home / "signalled";
-  fs::create_directories(home);
-  std::string text;
-  for (int n = 1; n <= 120000; ++n) text += Lines({"Строка " + std::to_string(n) + " отчёта о поставках"});
-  ASSERT_TRUE(WriteBytes(SignalledText(home), text));
-  const std::string earlier = "%PDF-1.4 the earlier print\n";
-  ASSERT_TRUE(WriteBytes(SignalledPdf(home), earlier));
+  const std::string earlier = WriteTheLongTextAndItsEarlierFile(home);
+  if (HasFailure()) return;
   const auto workFiles = [&home] {
     int count = 0;
     for (const auto& entry : fs::directory_iterator(home))
@@ -300,6 +315,46 @@ TEST_F(RealDisplay, ASignalStopsTheEditorsPrintAndEndsTheProgram) {
                                                                      Cp1251Path(SignalledPdf(home)))),
             std::string::npos)
       << EndingCheckConsole(home);
+  EXPECT_FALSE(fs::exists(home / "Korvix.lock"));
+}
+
+// Run by the check below in a start of its own, at the start menu: the editor opened from the
+// menu prints a long text into its earlier PDF file, and the window manager closes the editor
+// while it prints. The print stops as Esc stops it and its box says the file was not written;
+// then the editor closes and the menu is back, the program going on. The menu's close ends it.
+TEST_F(EndsItselfAtTheStartMenu, ClosingTheEditorWhileItPrintsStopsThePrintAndGivesTheMenuBack) {
+  EditorFromTheStartMenu();
+  if (HasFatalFailure()) return;
+  PrintTheLongTextIntoItsEarlierFile();
+  if (HasFatalFailure()) return;
+  CloseAsTheWindowManagerDoes(OnGui([] { return static_cast<unsigned long>(FormShowFile2->winId()); }));
+  if (!WaitFor([] { return Modal<QMessageBox>() != nullptr && Modal<QMessageBox>()->isVisible(); }, 30000)) {
+    KeepPicture("closedprintnobox");
+    ADD_FAILURE() << "no box after the close";
+  } else {
+    const std::string told = AnswerMessage();
+    EXPECT_NE(told.find(Cp1251ToUtf8("Печать прервана")), std::string::npos) << told;
+    EXPECT_NE(told.find(Cp1251ToUtf8("(прежний файл оставлен без изменений)")), std::string::npos) << told;
+  }
+  TheMenuIsBackAndEndsTheProgram("closedprintnomenu");
+}
+
+// The check above, in a start of its own at the start menu: the window manager's close of the
+// editor the menu opened stops its print of a long text; the earlier PDF file stays as it was
+// with no work file beside it (no process prints on unseen and replaces it), and the program
+// goes on until its menu closes.
+TEST_F(RealDisplay, ClosingTheEditorOfTheStartMenuWhileItPrintsKeepsTheEarlierFile) {
+  const fs::path home = g_home / "menuprint";
+  const std::string earlier = WriteTheLongTextAndItsEarlierFile(home);
+  if (HasFailure()) return;
+  const std::string check = "EndsItselfAtTheStartMenu.ClosingTheEditorWhileItPrintsStopsThePrintAndGivesTheMenuBack";
+  const std::optional<int> end = RunEndingCheck(home, check, 150000);
+  ASSERT_TRUE(end.has_value()) << "the program did not end: " << EndingCheckConsole(home);
+  EXPECT_TRUE(WIFEXITED(*end) && WEXITSTATUS(*end) == 0) << EndingCheckConsole(home);
+  EXPECT_TRUE(EndingCheckPassed(home, check)) << EndingCheckConsole(home);
+  EXPECT_TRUE(Read(SignalledPdf(home)) == earlier) << "the earlier PDF file was replaced";
+  for (const auto& entry : fs::directory_iterator(home))
+    EXPECT_NE(entry.path().filename().string().rfind(".korvix-tmp-", 0), 0u) << "a work file is left: " << entry.path();
   EXPECT_FALSE(fs::exists(home / "Korvix.lock"));
 }
 

@@ -42,6 +42,7 @@
 #include "editor/FormShowFile2.h"
 #include "foundation/DesktopAdapters.h"
 #include "foundation/FileIO.h"
+#include "foundation/FormMenu.h"
 #include "foundation/ProgramEnding.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/RunStop.h"
@@ -425,20 +426,21 @@ TEST_F(ProgramEnd, ClosingThePageBlockWhileAListIsBuiltStopsTheBuildAndEndsThePr
 }
 
 // The same build in the page block opened from the editor's menu (the editor, the main window,
-// hidden behind it): the page block's close while it builds stops the build as Esc does and the
-// window stays, its work told. The editor's close then ends the program.
+// hidden behind it): the page block's close while it builds stops the build as Esc does, its work
+// told; once the build has returned the page block goes and the editor is back in front. The
+// editor's close then ends the program.
 TEST_F(ProgramEnd, ClosingThePageBlockOverTheEditorWhileAListIsBuiltStopsTheBuild) {
   const std::string tree = ProgramDir() + "дерево/";
   const size_t files = 400;
   for (size_t k = 0; k < files; ++k) Put(tree + "п" + std::to_string(k % 8) + "/ф" + std::to_string(k) + ".txt", "x\r\n");
   Port().Clear();
   size_t listed = 0;
-  bool stayed = false;
+  bool stayed = false, editorBack = false;
   const int rc = RunProgram([&] {
     TFormShowFile2* editor = FormShowFile2;
     ASSERT_NE(editor, nullptr);
     editor->findChild<QAction*>(QStringLiteral("hmPgBlock"))->trigger();
-    TFormComplexEdit* w = FormComplexEdit;
+    const QPointer<TFormComplexEdit> w = FormComplexEdit;
     ASSERT_TRUE(w && w->isVisible()) << "no page block";
     SetUpListBuildByHand(w, tree);
     if (HasFatalFailure()) return;
@@ -446,11 +448,20 @@ TEST_F(ProgramEnd, ClosingThePageBlockOverTheEditorWhileAListIsBuiltStopsTheBuil
     QTest::mouseClick(w->bb1ListCrte_3, Qt::LeftButton);
     listed = FileLists ? FileLists->Items(0).size() : 0;
     stayed = FormComplexEdit == w && w->isVisible();
-    editor->close();
+    auto* look = new QTimer(qApp);
+    look->setInterval(20);
+    QObject::connect(look, &QTimer::timeout, [look, w, editor, &editorBack] {
+      if (w && w->isVisible()) return;
+      look->deleteLater();
+      editorBack = editor->isVisible();
+      editor->close();
+    });
+    look->start();
   });
   EXPECT_FALSE(timedOut) << "the program did not end with its main window";
   EXPECT_EQ(rc, 0);
   EXPECT_TRUE(stayed) << "the page block went while its build stopped";
+  EXPECT_TRUE(editorBack) << "the editor stayed hidden after the page block went";
   EXPECT_GT(listed, 0u);
   EXPECT_LT(listed, files) << "the close did not stop the build";
   EXPECT_EQ(TestUi().Texts("message"), Lines{"Создание левого списка прервано по Esc\r\nСписок неполный, внесено файлов: " +
@@ -500,6 +511,52 @@ TEST_F(ProgramEnd, ClosingTheEditorWhileItChecksTheSpellingStopsTheCheckAndEndsT
   ASSERT_TRUE(checked);
   EXPECT_FALSE(timedOut) << "the program did not end with its main window";
   EXPECT_EQ(rc, 0);
+  const std::string saved = Get(protocol);
+  const size_t at = saved.find("Процесс проверки орфографии прерван по Esc на строке: ");
+  ASSERT_NE(at, std::string::npos) << "the close did not stop the check";
+  EXPECT_LT(std::stoi(saved.substr(saved.find(':', at) + 2)), 3000);
+}
+
+// The same spelling protocol in the editor the start menu opened (the menu the main window): the
+// editor's close stops the check as Esc stops it, and once it has stopped the editor goes and the
+// menu is back in front; the program goes on until the menu closes.
+TEST_F(ProgramEnd, ClosingTheEditorOfTheStartMenuWhileItChecksTheSpellingStopsTheCheckAndGivesTheMenuBack) {
+  const std::string folder = ProgramDir() + "spell/";
+  std::string text;
+  for (int i = 1; i <= 3000; ++i) text += "Мы купили кифир и свежее малоко, строка " + std::to_string(i) + ".\r\n";
+  const std::string source = folder + "letter.txt", protocol = folder + "protocol.txt";
+  Put(source, text);
+  if (!IsWordInstalled(WordCapability::Spelling)) GTEST_SKIP() << "the system's dictionaries are not installed";
+  Port().Clear();
+  bool checked = false, menuBack = false;
+  const int rc = RunProgram(
+      [&] {
+        ASSERT_TRUE(FormMenu && FormMenu->isVisible()) << "no start menu";
+        QTest::mouseClick(FormMenu->bbRun2, Qt::LeftButton);
+        const QPointer<TFormShowFile2> editor = FormShowFile2;
+        ASSERT_TRUE(editor && editor->isVisible()) << "the menu opened no editor";
+        ASSERT_TRUE(OpenFileInEditor(source, false));
+        Port().answers.push_back(UiAnswer::Ok);  // the protocol is saved, as new
+        Port().files.push_back(protocol);
+        Port().DoAt(30, [editor] { CloseAsTheWindowManagerDoes(editor); });
+        editor->Action("aOrfPr")->trigger();
+        checked = true;
+        // Once the editor has gone the menu's close ends the program.
+        auto* look = new QTimer(qApp);
+        look->setInterval(20);
+        QObject::connect(look, &QTimer::timeout, [look, editor, &menuBack] {
+          if (editor && editor->isVisible()) return;
+          look->deleteLater();
+          menuBack = FormMenu && FormMenu->isVisible();
+          if (FormMenu) FormMenu->close();
+        });
+        look->start();
+      },
+      "");
+  ASSERT_TRUE(checked);
+  EXPECT_FALSE(timedOut) << "the editor stayed after its close";
+  EXPECT_EQ(rc, 0);
+  EXPECT_TRUE(menuBack) << "no window of the program was left in front";
   const std::string saved = Get(protocol);
   const size_t at = saved.find("Процесс проверки орфографии прерван по Esc на строке: ");
   ASSERT_NE(at, std::string::npos) << "the close did not stop the check";
