@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -82,7 +83,11 @@ class NearlyFullDisk {
   explicit NearlyFullDisk(std::string folder, const char* size = "16m") : folder_(std::move(folder)) {
     fs::create_directories(ToFsPath(folder_));
     const std::string options = std::string("size=") + size;
-    mounted_ = ::geteuid() == 0 && ::mount("tmpfs", ToFsPath(folder_).c_str(), "tmpfs", 0, options.c_str()) == 0;
+    // The disk is mounted where this process alone sees it: a test running beside that lists the
+    // mounted disks (a window's drive box) never meets it.
+    static const bool own = ::geteuid() == 0 && ::unshare(CLONE_NEWNS) == 0 &&
+                            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    mounted_ = own && ::mount("tmpfs", ToFsPath(folder_).c_str(), "tmpfs", 0, options.c_str()) == 0;
   }
   ~NearlyFullDisk() {
     limit_.reset();
