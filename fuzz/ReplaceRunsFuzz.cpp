@@ -636,6 +636,34 @@ void EditorRun(const Case& c) {
 // ---- The page block's run ----
 
 std::string Root, InDir, OutDir, BakDir;
+// Where the runs' subfolders wait while a run has no file below in/sub/ (outside the runs' folder).
+std::string ParkedDir;
+
+// The runs' folders in/, out/ and bak/, each with its sub/, are made once per process and emptied
+// before every run: a folder made anew is new to the program, which clears each new folder of
+// the work files of processes gone once, and remembers it for the rest of the process (made anew
+// at every run, hundreds of them an input). A run finds them empty, and the sub/ folders there
+// only when in/sub/ holds one of its files (else they wait outside, as folders of their own).
+void ResetTrees(bool subfolders) {
+  std::error_code ec;
+  for (const std::string& top : {InDir, OutDir, BakDir}) {
+    const std::filesystem::path sub = top + "sub", parked = ParkedDir + top.substr(Root.size(), 3);
+    std::filesystem::create_directories(top, ec);
+    for (const std::filesystem::path& dir : {std::filesystem::path(top), sub}) {
+      std::vector<std::filesystem::path> entries;
+      for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
+        if (entry.path() != sub) entries.push_back(entry.path());
+      for (const auto& entry : entries) std::filesystem::remove_all(entry, ec);
+    }
+    const bool there = std::filesystem::is_directory(std::filesystem::symlink_status(sub, ec));
+    if (there && !subfolders) {
+      std::filesystem::rename(sub, parked, ec);
+    } else if (!there && subfolders) {
+      std::filesystem::create_directories(parked, ec);
+      std::filesystem::rename(parked, sub, ec);
+    }
+  }
+}
 
 // Where a page block's run writes (Case::output).
 enum Output : int {
@@ -857,9 +885,7 @@ PageResult RunPage(const Case& c, const PagePlan& plan, OfferView* view) {
   LangRun = EditorLeft;
   PageRunStarted = c.noBackups;
   std::error_code ec;
-  for (const std::string& dir : {InDir, OutDir, BakDir}) std::filesystem::remove_all(dir, ec);
-  std::filesystem::create_directories(InDir, ec);
-  std::filesystem::create_directories(OutDir, ec);
+  ResetTrees(std::any_of(plan.inputs.begin(), plan.inputs.end(), [](const auto& f) { return f.first.starts_with("sub/"); }));
   std::string list;
   if (plan.levelFirst) FuzzWrite(InDir + "0.dat", "");
   for (const auto& [name, text] : plan.inputs) {
@@ -1510,7 +1536,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   InDir = Root + "in/";
   OutDir = Root + "out/";
   BakDir = Root + "bak/";
-  std::filesystem::create_directories(InDir);
+  ParkedDir = ProgramFile("parked") + "/";
+  std::filesystem::create_directories(ParkedDir);
+  ResetTrees(false);
   RestoreStartState();  // the first call keeps the start state, every later one puts it back
   return 0;
 }
