@@ -324,18 +324,23 @@ bool HasControlChars(const char* text, size_t size) {
     return false;
   };
 #if defined(__SSE2__)
-  // Sixteen bytes at a time, none of them below 32 or from 127 to 191 (most texts): only the
-  // stretches that hold one are looked at byte by byte. A text of sixteen bytes or more ends with
-  // the sixteen bytes before its end, which overlap the blocks before them: the bytes a block
-  // cannot reach are not walked one by one (a stretch of a long line shown at every find).
+  // Sixteen bytes at a time, none of them below 32 or from 127 to 191 (LF, CR, "Ё" and "ё" apart:
+  // most texts, Russian ones too): only the stretches that hold one are looked at byte by byte. A
+  // text of sixteen bytes or more ends with the sixteen bytes before its end, which overlap the
+  // blocks before them: the bytes a block cannot reach are not walked one by one (a stretch of a
+  // long line shown at every find).
   if (size >= 16) {
-    const __m128i low = _mm_set1_epi8(31), from = _mm_set1_epi8(127), span = _mm_set1_epi8(64);
+    const __m128i low = _mm_set1_epi8(31), from = _mm_set1_epi8(127), span = _mm_set1_epi8(64),
+                  lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'), yo = _mm_set1_epi8(static_cast<char>(168)),
+                  yoSmall = _mm_set1_epi8(static_cast<char>(184));
     auto flagged = [&](size_t at) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + at));
       const __m128i below = _mm_cmpeq_epi8(_mm_min_epu8(v, low), v);
       const __m128i shifted = _mm_sub_epi8(v, from);
       const __m128i within = _mm_cmpeq_epi8(_mm_min_epu8(shifted, span), shifted);
-      return _mm_movemask_epi8(_mm_or_si128(below, within)) != 0;
+      const __m128i spared = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)),
+                                          _mm_or_si128(_mm_cmpeq_epi8(v, yo), _mm_cmpeq_epi8(v, yoSmall)));
+      return _mm_movemask_epi8(_mm_andnot_si128(spared, _mm_or_si128(below, within))) != 0;
     };
     size_t i = 0;
     for (; i + 16 <= size; i += 16)

@@ -89,6 +89,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <tuple>
@@ -142,13 +143,23 @@ class Input {
   std::uint64_t state_ = 1469598103934665603ull;
 };
 
+const std::string kKeepPart = "Сохранить отредактированную часть текущего файла?";
+
 // "Приостановить" pressed while a step runs lands where the program lets the window's events
 // through: at an Esc check, between the lines and passes of a step, or as a file's result is put
 // in place (events let through while the walk's image of the file in hand no longer stands for
 // it: the file's end). Armed for a step, the press comes at the moment-th such place, or at the
 // n-th file's end.
+// The user's answer to keeping the edited part goes to that question alone, whenever it comes:
+// another question the run may ask before it (a binary file, met in one run and not in another)
+// takes its own answer from the queue, or its default.
 class PressPort : public QueuedUiPort {
  public:
+  std::optional<UiAnswer> keepPart;
+  UiAnswer Ask(const std::string& text, const std::string& caption, unsigned buttons, UiAnswer def) override {
+    if (keepPart && text == kKeepPart) answers.push_front(*keepPart);
+    return QueuedUiPort::Ask(text, caption, buttons, def);
+  }
   void Arm(int at, bool atFileEnd, std::function<void()> press) {
     seen_ = 0;
     at_ = at;
@@ -495,6 +506,7 @@ size_t MostPageOffers(const Case& c) {
 void Fresh(const Case& c) {
   RestoreStartState();
   FreshFuzzState();
+  Presses->keepPart.reset();
   InitSharedState();
   ResetContextStateForTests();
   SetRunEventInterval(std::chrono::milliseconds(c.everyPass ? 0 : 50));
@@ -624,6 +636,34 @@ void EditorRun(const Case& c) {
 // ---- The page block's run ----
 
 std::string Root, InDir, OutDir, BakDir;
+// Where the runs' subfolders wait while a run has no file below in/sub/ (outside the runs' folder).
+std::string ParkedDir;
+
+// The runs' folders in/, out/ and bak/, each with its sub/, are made once per process and emptied
+// before every run: a folder made anew is new to the program, which clears each new folder of
+// the work files of processes gone once, and remembers it for the rest of the process (made anew
+// at every run, hundreds of them an input). A run finds them empty, and the sub/ folders there
+// only when in/sub/ holds one of its files (else they wait outside, as folders of their own).
+void ResetTrees(bool subfolders) {
+  std::error_code ec;
+  for (const std::string& top : {InDir, OutDir, BakDir}) {
+    const std::filesystem::path sub = top + "sub", parked = ParkedDir + top.substr(Root.size(), 3);
+    std::filesystem::create_directories(top, ec);
+    for (const std::filesystem::path& dir : {std::filesystem::path(top), sub}) {
+      std::vector<std::filesystem::path> entries;
+      for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
+        if (entry.path() != sub) entries.push_back(entry.path());
+      for (const auto& entry : entries) std::filesystem::remove_all(entry, ec);
+    }
+    const bool there = std::filesystem::is_directory(std::filesystem::symlink_status(sub, ec));
+    if (there && !subfolders) {
+      std::filesystem::rename(sub, parked, ec);
+    } else if (!there && subfolders) {
+      std::filesystem::create_directories(parked, ec);
+      std::filesystem::rename(parked, sub, ec);
+    }
+  }
+}
 
 // Where a page block's run writes (Case::output).
 enum Output : int {
@@ -693,8 +733,6 @@ struct PageResult {
   bool wentOnAfterNewRun = false;
   bool symbolicLinkAtPause = false;  // kSymbolicLink was a symbolic link still as the pause left it
 };
-
-const std::string kKeepPart = "Сохранить отредактированную часть текущего файла?";
 
 // A run of the page block: its input files, the find it is paused at ("Приостановить" of the
 // run-step dialog; -1 none) and how "Продолжить" goes on: where (the continuation dialog's
@@ -847,9 +885,7 @@ PageResult RunPage(const Case& c, const PagePlan& plan, OfferView* view) {
   LangRun = EditorLeft;
   PageRunStarted = c.noBackups;
   std::error_code ec;
-  for (const std::string& dir : {InDir, OutDir, BakDir}) std::filesystem::remove_all(dir, ec);
-  std::filesystem::create_directories(InDir, ec);
-  std::filesystem::create_directories(OutDir, ec);
+  ResetTrees(std::any_of(plan.inputs.begin(), plan.inputs.end(), [](const auto& f) { return f.first.starts_with("sub/"); }));
   std::string list;
   if (plan.levelFirst) FuzzWrite(InDir + "0.dat", "");
   for (const auto& [name, text] : plan.inputs) {
@@ -976,8 +1012,8 @@ PageResult RunPage(const Case& c, const PagePlan& plan, OfferView* view) {
     result.tree = FilesBelow(Root, "");
     return result;
   };
-  const UiAnswer keep = c.keepPart ? UiAnswer::Yes : UiAnswer::No;
-  if (plan.pauseAt < 0) FuzzUi->answers.push_back(keep);
+  // The user's answer to keeping the edited part, in every run of the case.
+  Presses->keepPart = c.keepPart ? UiAnswer::Yes : UiAnswer::No;
   const bool started = StartPageRun(p, {});
   FreeEditRecWhenIdle();
   if (!started) Fail(c, run, "the run did not start");
@@ -1008,7 +1044,7 @@ PageResult RunPage(const Case& c, const PagePlan& plan, OfferView* view) {
       // "Начать" again over the files as the pause left them, every find answered as the run
       // without the pause answered it.
       FuzzUi->records.clear();
-      FuzzUi->answers = {keep};
+      FuzzUi->answers.clear();
       result.next = 0;
       partOffers = 0;
       const auto before = Stamps(Root);
@@ -1018,9 +1054,12 @@ PageResult RunPage(const Case& c, const PagePlan& plan, OfferView* view) {
       result.newRunWrote = Stamps(Root) != before;
     }
     FuzzUi->records.clear();
-    FuzzUi->answers = {UiAnswer::Yes, keep};
+    FuzzUi->answers = {UiAnswer::Yes};
     // After a new run that wrote files the user takes the default answer of every question.
-    if (result.newRunWrote) FuzzUi->answers.clear();
+    if (result.newRunWrote) {
+      FuzzUi->answers.clear();
+      Presses->keepPart.reset();
+    }
     result.next = plan.answersAfter;
     result.changed = plan.changedBefore;  // a continued run that offers no find changes no file
     partOffers = 0;
@@ -1497,7 +1536,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   InDir = Root + "in/";
   OutDir = Root + "out/";
   BakDir = Root + "bak/";
-  std::filesystem::create_directories(InDir);
+  ParkedDir = ProgramFile("parked") + "/";
+  std::filesystem::create_directories(ParkedDir);
+  ResetTrees(false);
   RestoreStartState();  // the first call keeps the start state, every later one puts it back
   return 0;
 }

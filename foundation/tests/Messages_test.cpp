@@ -319,8 +319,8 @@ TEST(HasControlChars, Table) {
 
 // The block-by-block look agrees with the byte rule on texts of every length up to a few blocks,
 // whichever byte is a control code: the first, the last, one in the bytes a whole block does not
-// reach at the end, and none (the line ends and Ё, which the blocks hand to the byte rule, and
-// the other letters around them).
+// reach at the end, and none (the line ends and Ё, which the blocks pass over as the byte rule
+// does, and the other letters around them).
 TEST(HasControlChars, AgreesWithTheByteRuleAtEveryPlaceAndLength) {
   auto byByte = [](const std::string& t) {
     for (unsigned char c : t)
