@@ -495,10 +495,12 @@ class OfferView : public TEditStepView {
 // file of the page block's run).
 size_t MostOffers(const Case& c) { return c.Text().size() + c.lines.size() + 8; }
 size_t MostPageOffers(const Case& c) {
-  size_t most = 8;
+  size_t most = 8, widest = 1;
+  for (const Row& r : c.rows) widest = std::max(widest, r.replace.size());
   for (const TextFile& t : c.PageFiles()) most += c.TextOf(t.lines, t.lastEnds).size() + t.lines.size();
-  // The first file's two other names are read as files of their own.
-  if (c.links) most *= 3;
+  // The first file's two other names are read as files of their own, and may read it as the run
+  // wrote it: every character of it replaced by the longest replacement.
+  if (c.links) most += 2 * most * widest;
   return most;
 }
 
