@@ -55,15 +55,8 @@ class TProgramEnding final : public QObject, public QAbstractNativeEventFilter {
     // drops it. It is heard here, from the X server.
     auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
     if (xcb_connection_t* c = QGuiApplication::platformName() == QLatin1String("xcb") && x11 ? x11->connection() : nullptr) {
-      const auto atom = [c](const char* name) {
-        xcb_intern_atom_reply_t* reply =
-            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-        const xcb_atom_t a = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-        std::free(reply);
-        return a;
-      };
-      protocols_ = atom("WM_PROTOCOLS");
-      deleteWindow_ = atom("WM_DELETE_WINDOW");
+      protocols_ = XAtomNamed(c, "WM_PROTOCOLS");
+      deleteWindow_ = XAtomNamed(c, "WM_DELETE_WINDOW");
       qApp->installNativeEventFilter(this);
     }
     ListenForSignals();
@@ -237,3 +230,11 @@ void WatchProgramEnd(QWidget* main) { Watch = std::make_unique<TProgramEnding>(m
 void EndWatching() { Watch.reset(); }
 
 int ProgramEndSignal() { return EndSignal; }
+
+unsigned XAtomNamed(xcb_connection_t* c, const char* name) {
+  xcb_intern_atom_reply_t* reply =
+      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+  const xcb_atom_t a = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+  std::free(reply);
+  return a;
+}

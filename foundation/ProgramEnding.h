@@ -10,6 +10,7 @@
 // modal window stands over it) does the same short of the end: the job stops as Esc stops it, the
 // window closes once the job has returned, and the program goes on with its main window.
 class QWidget;
+struct xcb_connection_t;
 
 // Lets pending window events through from inside a long job (the UI port's Esc check and event
 // pumping, a progress window's repaint); what comes meanwhile comes while work is at hand.
@@ -34,3 +35,6 @@ void EndWatching();
 // The signal that ended the program, 0 when none did: main() raises it again once all is put away,
 // so that whoever started the program sees it ended by that signal.
 int ProgramEndSignal();
+
+// The X server's number of the atom of that name (0, "None", when the server has none).
+unsigned XAtomNamed(xcb_connection_t* c, const char* name);

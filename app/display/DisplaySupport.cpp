@@ -30,6 +30,7 @@
 #include "compare/FormCompareView.h"
 #include "editor/StrucRec.h"
 #include "foundation/FormMenu.h"
+#include "foundation/ProgramEnding.h"
 #include "foundation/TextBoundary.h"
 #include "pageblock/FormComplexEdit.h"
 
@@ -277,19 +278,12 @@ std::optional<int> EndedStatus(pid_t pid, int ms) {
 void CloseAsTheWindowManagerDoes(unsigned long window) {
   OnGui([window] {
     xcb_connection_t* c = qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-    const auto atom = [c](const char* name) {
-      xcb_intern_atom_reply_t* reply =
-          xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-      const xcb_atom_t a = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-      std::free(reply);
-      return a;
-    };
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
     message.window = static_cast<xcb_window_t>(window);
-    message.type = atom("WM_PROTOCOLS");
-    message.data.data32[0] = atom("WM_DELETE_WINDOW");
+    message.type = XAtomNamed(c, "WM_PROTOCOLS");
+    message.data.data32[0] = XAtomNamed(c, "WM_DELETE_WINDOW");
     message.data.data32[1] = XCB_CURRENT_TIME;
     char bytes[32] = {};  // an X event is 32 bytes long
     std::memcpy(bytes, &message, sizeof message);

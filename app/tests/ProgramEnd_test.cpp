@@ -487,15 +487,20 @@ TEST_F(ProgramEnd, ClosingTheEditorWhileItPrintsStopsThePrintKeepingTheEarlierFi
   print.ExpectStopped();
 }
 
+// A long text with a spelling error or two on each of its 3,000 lines.
+std::string LetterWithErrors() {
+  std::string text;
+  for (int i = 1; i <= 3000; ++i) text += "Мы купили кифир и свежее малоко, строка " + std::to_string(i) + ".\r\n";
+  return text;
+}
+
 // The editor's spelling protocol (F7) of a long text with errors; the user closes the editor's
 // window while it checks. The check stops as Esc stops it: the protocol it offers to save says at
 // which line it stopped. Then the program ends.
 TEST_F(ProgramEnd, ClosingTheEditorWhileItChecksTheSpellingStopsTheCheckAndEndsTheProgram) {
   const std::string folder = ProgramDir() + "spell/";
-  std::string text;
-  for (int i = 1; i <= 3000; ++i) text += "Мы купили кифир и свежее малоко, строка " + std::to_string(i) + ".\r\n";
   const std::string source = folder + "letter.txt", protocol = folder + "protocol.txt";
-  Put(source, text);
+  Put(source, LetterWithErrors());
   if (!IsWordInstalled(WordCapability::Spelling)) GTEST_SKIP() << "the system's dictionaries are not installed";
   Port().Clear();
   bool checked = false;
@@ -522,10 +527,8 @@ TEST_F(ProgramEnd, ClosingTheEditorWhileItChecksTheSpellingStopsTheCheckAndEndsT
 // menu is back in front; the program goes on until the menu closes.
 TEST_F(ProgramEnd, ClosingTheEditorOfTheStartMenuWhileItChecksTheSpellingStopsTheCheckAndGivesTheMenuBack) {
   const std::string folder = ProgramDir() + "spell/";
-  std::string text;
-  for (int i = 1; i <= 3000; ++i) text += "Мы купили кифир и свежее малоко, строка " + std::to_string(i) + ".\r\n";
   const std::string source = folder + "letter.txt", protocol = folder + "protocol.txt";
-  Put(source, text);
+  Put(source, LetterWithErrors());
   if (!IsWordInstalled(WordCapability::Spelling)) GTEST_SKIP() << "the system's dictionaries are not installed";
   Port().Clear();
   bool checked = false, menuBack = false;
