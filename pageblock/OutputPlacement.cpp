@@ -17,6 +17,7 @@
 #include "context/Substitution.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
+#include "foundation/ItemStop.h"
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/ProgramWorkFiles.h"
@@ -27,6 +28,7 @@
 #include "foundation/Translate.h"
 #include "foundation/UiPort.h"
 #include "foundation/EditRec.h"
+#include "pageblock/ContinueRecord.h"
 #include "pageblock/LineIO.h"
 #include "pageblock/OutdirOptions.h"
 #include "pageblock/RunOptions.h"
@@ -175,7 +177,11 @@ bool PlaceOnto(const std::string& work, const std::string& target, std::error_co
     ec = std::make_error_code(std::errc::is_a_directory);
     return false;
   }
+  // The target that will hold the result is on record first: a continue ended right after the
+  // rename knows the file finished.
+  RecordResultPlacing(work, target);
   if (!MoveEntry(ToFsPath(work), t, ec)) return false;
+  ResultPlaced();
   PlacedTarget = target;
   NoteRunWrote(target);
   NoteRunWorkFileGone(work);
@@ -492,10 +498,17 @@ std::string BackupName(const std::string& name) {
 
 const std::string& LastPlacedTarget() { return PlacedTarget; }
 
-void NoteRunBackup(const std::string& backup, const std::string& file) {
+namespace {
+void KeepRunBackup(const std::string& backup, const std::string& file) {
   ForOwnRun();
   RunBackups[backup] = file;
   NoteRunWrote(backup);
+}
+}  // namespace
+
+void NoteRunBackup(const std::string& backup, const std::string& file) {
+  KeepRunBackup(backup, file);
+  RecordBackupMade(backup, file);
 }
 
 void ForgetRunBackup(const std::string& backup) {
@@ -549,7 +562,7 @@ void TakeUpRunBackups(const std::vector<std::pair<std::string, std::string>>& ba
   if (!EDR) return;
   RunWorkFileName();  // the run's tag, which names its backups, is fixed from here on
   ForOwnRun();
-  for (const auto& [backup, original] : backups) NoteRunBackup(backup, original);
+  for (const auto& [backup, original] : backups) KeepRunBackup(backup, original);
 }
 
 bool CompleteOutputFile(TRunOutput& out, bool trim) {
