@@ -5,7 +5,7 @@
 //
 // With bit 2 of the first byte the state file is the one a pause writes for a state made of the
 // input's texts, with the settings the paused run ran with drawn from the input, and it must read
-// back as that state, settings and all. With bit 4 as well the record is the one a continue of that
+// back as that state, settings and all, field by field. With bit 4 as well the record is the one a continue of that
 // pause writes as it finishes files (paths, counts, changed rows and output drawn from the fourth
 // part), cut at a byte the input chooses, as where a kill ends the process in the middle of a
 // write: taken up with the pause, it gives exactly the files, counts, rows and output of the
@@ -75,6 +75,23 @@ void DrawSettings(Draw& d, TPageRunOptions& o, TOutdirOptions& od) {
   od.RenameFile = d.Flag();
 }
 
+// The settings a state holds, field by field.
+std::string SettingsOf(const TPauseState& s) {
+  const TPageRunOptions& o = s.Run;
+  const TOutdirOptions& d = s.Outdir;
+  std::string t;
+  for (int v : {o.InputKind, o.OutputKind, o.Regime, o.PageInputCode, o.CaseWork, o.PageOutputCode, d.ContDirInd,
+                d.RegWorkInd})
+    t += std::to_string(v) + ",";
+  for (bool v : {o.LineRangeOn, o.UseUserTable, o.IgnoreCase, o.ProtocolOnly, d.SaveCopy, d.StructDir, d.FileRen,
+                 d.RenameFile})
+    t += v ? '1' : '0';
+  for (const std::string* v : {&o.OutputField, &o.InputCodeText, &o.OutputCodeText, &d.Outdir, &d.Rabdir,
+                               &d.PostNameRen, &d.ExtrRen})
+    t += "|" + std::to_string(v->size()) + ":" + *v;
+  return t;
+}
+
 // What the records written so far say, as the pause takes them up.
 struct TWhole {
   std::vector<std::string> finished;
@@ -118,7 +135,7 @@ std::vector<std::pair<size_t, TWhole>> WriteRecord(int page, const TPauseFiles& 
       e.ChangedFilesGrid->Rows.back() = {"", name};
       e.ChangedFileMarks.push_back(e.FileStartMark);
       e.ChangedFilesGrid->Rows.push_back({"", ""});
-      now.rows.emplace_back("", name);
+      now.rows.emplace_back(GetCurrentFileDir(false), name);
     }
     e.GatheredOutput += d.Text();
     RecordFileFinished(path);
@@ -183,7 +200,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   TPauseFiles files;
   std::string error;
   const bool read = ReadPauseFiles(page, files, error);
-  if (wellFormed && (!read || EncodePauseState(files.State) != parts[0])) std::abort();
+  if (wellFormed && (!read || EncodePauseState(files.State) != parts[0] || !files.State.HasRun ||
+                    SettingsOf(files.State) != SettingsOf(written)))
+    std::abort();
   if (!read) return 0;
   Draw record(parts[3]);
   if (wellFormed && (data[0] & 16)) {

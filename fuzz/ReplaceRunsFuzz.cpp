@@ -56,7 +56,7 @@
 // pages, or its case work), drawn apart from the paused run's; in some of them the continue is
 // ended outright at a moment of its own (a process of its own killed as the program lets the
 // window's events through, as it takes a file, or right after it has put a result in place), and
-// the program, started again, continues once more. The model: the files below the runs' folder are
+// the program, started again, continues once more at the paused position. The model: the files below the runs' folder are
 // those of the run without the pause (a work file the killed process left aside, which the next
 // start clears), and a file the killed continue had written as that run leaves it is not written
 // again.
@@ -749,7 +749,8 @@ class ContinueCrossings {
     c.crossedOutputCode = kOutputCodes[((b >> 5) & 7) % 6];
     c.crossedCase = static_cast<int>(((b >> 8) & 3) % 3);
     c.killKind = static_cast<int>(((b >> 10) & 3) % 3 == 0 ? NotKilled : 1 + ((b >> 12) & 3) % 3);
-    c.killAt = 1 + static_cast<int>((b >> 14) & 7);
+    // A case has at most five files: the moments of its files are among the first few.
+    c.killAt = 1 + static_cast<int>(c.killKind == AtEvents ? (b >> 14) & 7 : ((b >> 14) & 7) % 3);
   }
 
  private:
@@ -800,6 +801,7 @@ struct PageResult {
   bool killed = false;
   std::map<std::string, std::string> atKill;
   std::map<std::string, std::tuple<std::uint64_t, std::int64_t, std::int64_t>> stampsAtKill, stampsAtEnd;
+  std::vector<std::string> linksAtKill;  // the symbolic links among them
 };
 
 // A run of the page block: its input files, the find it is paused at ("Приостановить" of the
@@ -1194,6 +1196,9 @@ PageResult RunPage(const Case& c, const PagePlan& plan, OfferView* view) {
     host.Ask = [&](const TContinueRequest& request, TContinueChoice& choice) {
       choice = TContinueChoice{};
       choice.Start = plan.start;
+      // After a continue ended outright the user goes on where the pause stands, as the dialog
+      // offers it.
+      if (result.killed) choice.Start = ContinueAtPausedPosition;
       choice.ChosenDir = plan.chosenDir;
       choice.ChosenName = plan.chosenName;
       // A pause in a step goes back to a row of the list as the pause left it, counted from the
@@ -1242,9 +1247,12 @@ PageResult RunPage(const Case& c, const PagePlan& plan, OfferView* view) {
         result.killed = WEXITSTATUS(status) == kContinueKilled;
         result.atKill = FilesBelow(Root, "");
         result.stampsAtKill = Stamps(Root);
+        for (const auto& [path, stamp] : result.stampsAtKill)
+          if (std::filesystem::is_symlink(path, ec)) result.linksAtKill.push_back(path);
         Fresh(c);
         windowSlots();
         FuzzUi->answers = {UiAnswer::Yes};
+        Presses->keepPart = c.keepPart ? UiAnswer::Yes : UiAnswer::No;
       }
       const bool wentOn = ContinuePageRun(q, host);
       if (wentOn != (c.killKind == NotKilled || result.killed))
@@ -1529,11 +1537,15 @@ void ContinueCrossed(const Case& c, const PagePlan& paused, const PageResult& re
   for (const auto& [path, bytes] : got.atKill) {
     const auto want = ref.tree.find(path);
     if (LeftAside(path) || want == ref.tree.end() || want->second != bytes) continue;
-    // An input still as it was may be written by the continue after the kill for the first time.
+    // An input still as it was may be written by the continue after the kill for the first time;
+    // so may a symbolic link, whose bytes are those of the file it names.
+    const std::string& file = path;
+    const std::string& text = bytes;
     if (std::any_of(inputs.begin(), inputs.end(),
-                    [&](const auto& f) { return "in/" + f.first == path && f.second == bytes; }))
+                    [&](const auto& f) { return "in/" + f.first == file && f.second == text; }) ||
+        std::find(got.linksAtKill.begin(), got.linksAtKill.end(), Root + path) != got.linksAtKill.end())
       continue;
-    const auto before = got.stampsAtKill.find(path), after = got.stampsAtEnd.find(path);
+    const auto before = got.stampsAtKill.find(Root + path), after = got.stampsAtEnd.find(Root + path);
     if (before == got.stampsAtKill.end() || after == got.stampsAtEnd.end() || before->second != after->second)
       Fail(c, run, path + " was written again after the kill");
   }
