@@ -32,6 +32,7 @@
 #include "foundation/FileIO.h"
 #include "foundation/FontStandIns.h"
 #include "foundation/FormMenu.h"
+#include "foundation/FormShowFile1.h"
 #include "foundation/FormULogoEd.h"
 #include "foundation/HelpViewer.h"
 #include "foundation/IniFile.h"
@@ -44,6 +45,7 @@
 #include "foundation/Translate.h"
 #include "foundation/TranslateForm.h"
 #include "foundation/UiPort.h"
+#include "foundation/UnsavedWork.h"
 #include "foundation/WindowPlacement.h"
 #include "foundation/WindowSlots.h"
 
@@ -561,6 +563,12 @@ int RunKorvix(QApplication& app, int argc, char** argv) {
       ArmTestQuit();
       // Its close while a job runs, and a signal, stop the job first (ProgramEnding.h).
       WatchProgramEnd(main);
+      // The texts an earlier start kept when a signal ended it are offered once the main window
+      // is up; an unattended script leaves them to a start with a user.
+      if (!ScriptParams)
+        QTimer::singleShot(0, qApp, [] {
+          OfferRecoveredTexts([](const std::string& file) { return OpenFileInEditor && OpenFileInEditor(file, false); });
+        });
       rc = app.exec();
       // A main window still there when the loop has ended (a signal ended it) is freed below.
       QObject::disconnect(endWithMain);

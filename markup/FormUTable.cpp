@@ -43,6 +43,8 @@
 #include "foundation/TranslateForm.h"
 #include "foundation/TypingGrid.h"
 #include "foundation/UiPort.h"
+#include "foundation/UnsavedWork.h"
+#include "foundation/WindowPlacement.h"
 #include "foundation/WindowScale.h"
 #include "markup/FormTabCellSize.h"
 #include "markup/TableFile.h"
@@ -159,6 +161,15 @@ TFormUTable::TFormUTable() {
   if (ScaleWindows) ScaleForm(this, ScaleSmall);
   hmOpt2_NewTabClick();
   UpdateTableMruMenu();
+  // The program's end asks this window's question about a changed table (the window in front),
+  // or keeps the table.
+  unsavedWork_ = std::make_unique<TUnsavedWorkEntry>(TUnsavedWork{
+      this, [this] { return TableModified; },
+      [this] {
+        ShowInFront(this);
+        return AskToKeepTable();
+      },
+      [this] { KeepTable(); }});
 }
 
 TFormUTable::~TFormUTable() {
@@ -819,6 +830,4 @@ TFormUTable* GetFormUTable() {
   return FormUTable;
 }
 
-void CloseFormUTable() {
-  if (FormUTable) FormUTable->CloseForGood();
-}
+bool CloseFormUTable() { return !FormUTable || FormUTable->CloseForGood(); }

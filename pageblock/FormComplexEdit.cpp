@@ -60,6 +60,7 @@
 #include "foundation/Translate.h"
 #include "foundation/TranslateForm.h"
 #include "foundation/UiPort.h"
+#include "foundation/UnsavedWork.h"
 #include "foundation/WindowScale.h"
 #include "foundation/WindowSlots.h"
 #include "foundation/EditRec.h"
@@ -203,6 +204,22 @@ TFormComplexEdit::TFormComplexEdit(QWidget* parent) : QWidget(parent, Qt::Window
   setFont(small);
   FormCreate();
   InstallLayoutKeys(this);
+  // The window's close keeps the pages' settings and the context table in "Korvix.ini" without a
+  // question; every other end of the program keeps them the same way.
+  unsavedWork_ = std::make_unique<TUnsavedWorkEntry>(TUnsavedWork{
+      this, [] { return true; },
+      [this] {
+        SaveComplexEditSettings();
+        return true;
+      },
+      [this] {
+        std::string before, after;
+        const std::string ini = ProgramFile("Korvix.ini");
+        (void)ReadWholeFile(ini, before);
+        SaveComplexEditSettings();
+        if (ReadWholeFile(ini, after) && after != before)
+          TellKept(TranslateStr("Таблица контекстов и параметры Страничного блока"), ini);
+      }});
 }
 
 TFormComplexEdit::~TFormComplexEdit() {

@@ -14,6 +14,7 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -26,6 +27,7 @@
 
 struct TOutdirPage;
 class QAction;
+class TUnsavedWorkEntry;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -501,6 +503,8 @@ class TFormComplexEdit : public QWidget {
   bool created_ = false;
   int held_ = 0;                 // handlers that hold the window (THeld)
   bool freeWhenReleased_ = false;  // closed while held
+  // What the close keeps is kept at every end of the program.
+  std::unique_ptr<TUnsavedWorkEntry> unsavedWork_;
 };
 
 // The page block if it exists.

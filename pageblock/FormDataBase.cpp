@@ -17,17 +17,21 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cerrno>
 #include <set>
 
 #include "context/FormContextSymbols.h"
 #include "foundation/ControlKeys.h"
+#include "foundation/FileIO.h"
 #include "foundation/Messages.h"
 #include "foundation/ModalResult.h"
+#include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/Translate.h"
 #include "foundation/TranslateForm.h"
 #include "foundation/UiPort.h"
+#include "foundation/UnsavedWork.h"
 #include "foundation/WindowScale.h"
 #include "pageblock/FormShowTask.h"
 #include "pageblock/QueryStore.h"
@@ -286,6 +290,14 @@ TFormDataBase::TFormDataBase(QWidget* parent) : QDialog(parent) {
   rgRegimClick(0);
   if (ScaleWindows) ScaleForm(this, ScaleLarge);
   for (int c = 0; c < 4; ++c) sgCntxt->setColumnWidth(c, sgCntxt->columnWidth(c) + sgCntxt->columnWidth(c) / 5);
+  // The program's end asks the window's question about records not written, or keeps them.
+  unsavedWork_ = std::make_unique<TUnsavedWorkEntry>(TUnsavedWork{
+      this,
+      [this] {
+        PostEdits();
+        return pending_ || (model_ && model_->isDirty());
+      },
+      [this] { return AskToWriteRecords(); }, [this] { KeepUnwrittenRecords(); }});
 }
 
 TFormDataBase::~TFormDataBase() {
@@ -595,17 +607,47 @@ void TFormDataBase::done(int result) {
     deleteLater();
     return;
   }
-  PostEdits();
-  if (pending_ || (model_ && model_->isDirty())) {
-    const UiAnswer a = Ui().Ask(
-        TranslateStr("Записи, возможно, редактировались.") + "\r\n" + TranslateStr("Сохранить изменения в Базе данных?"),
-        "Korvix", BtnYes | BtnNo | BtnCancel, UiAnswer::Yes);
-    if (a == UiAnswer::Cancel) return;
-    if (a == UiAnswer::Yes && !ApplyUpdates()) return;
-    if (a == UiAnswer::No) CancelUpdates();
-  }
+  if (!AskToWriteRecords()) return;
   showing_ = false;
   QDialog::done(result);
+}
+
+bool TFormDataBase::AskToWriteRecords() {
+  PostEdits();
+  if (!pending_ && !(model_ && model_->isDirty())) return true;
+  const UiAnswer a = Ui().Ask(
+      TranslateStr("Записи, возможно, редактировались.") + "\r\n" + TranslateStr("Сохранить изменения в Базе данных?"),
+      "Korvix", BtnYes | BtnNo | BtnCancel, UiAnswer::Yes);
+  if (a == UiAnswer::Cancel) return false;
+  if (a == UiAnswer::Yes) return ApplyUpdates();
+  CancelUpdates();
+  return true;
+}
+
+void TFormDataBase::KeepUnwrittenRecords() {
+  // The records as they would be written, each with its description and content; a record
+  // marked for deletion holds no typed work.
+  if (!model_) return;
+  std::string text;
+  for (int r = 0; r < model_->rowCount(); ++r) {
+    bool changed = false;
+    for (int c : {StoreDiscr, StoreDataEdit}) changed = changed || model_->isDirty(model_->index(r, c));
+    const QString mark = model_->headerData(r, Qt::Vertical).toString();
+    if (!changed || mark == QLatin1String("!")) continue;
+    const int num = model_->data(model_->index(r, StoreNum)).toInt();
+    text += (mark == QLatin1String("*") || num <= 0 ? TranslateStr("Новая запись") : TranslateStr("Запись") + " " + std::to_string(num)) +
+            "\r\n" + TranslateStr("Описание:") + "\r\n" + FromQt(model_->data(model_->index(r, StoreDiscr)).toString()) +
+            "\r\n" + TranslateStr("Содержимое:") + "\r\n" + FromQt(model_->data(model_->index(r, StoreDataEdit)).toString()) +
+            "\r\n\r\n";
+  }
+  if (text.empty()) return;
+  const std::string what = TranslateStr("Незаписанные изменения Базы данных") + " " + tableFile_;
+  const size_t dot = tableFile_.rfind('.');
+  const std::string kept = RecoveryFileFor(ProgramFile(tableFile_.substr(0, dot) + ".txt"));
+  if (WriteFileAtomic(kept, text))
+    TellKept(what, kept);
+  else
+    TellNotKept(what, SaveErrorText(errno));
 }
 
 TFormDataBase* GetFormDataBase() {

@@ -19,6 +19,9 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QSqlTableModel>
+#include <QTableWidget>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
 #include <sys/wait.h>
@@ -40,19 +43,29 @@
 #include "SpecSetFromMenu.h"
 #include "app/Registration.h"
 #include "editor/FormShowFile2.h"
+#include "editor/OpenFiles.h"
 #include "foundation/DesktopAdapters.h"
+#include "foundation/ArchiveFile.h"
 #include "foundation/FileIO.h"
 #include "foundation/FormMenu.h"
+#include "foundation/IniFile.h"
 #include "foundation/ProgramEnding.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/RunStop.h"
 #include "foundation/Startup.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
+#include "foundation/testing/ModalDriver.h"
 #include "foundation/testing/ScopedEnv.h"
 #include "foundation/testing/TestSupport.h"
+#include "foundation/testing/TypeText.h"
 #include "lists/FileLists.h"
+#include "markup/FormUTable.h"
+#include "markup/TableFile.h"
 #include "pageblock/FormComplexEdit.h"
+#include "pageblock/FormDataBase.h"
+#include "pageblock/FormTabUser.h"
+#include "pageblock/FormUpdateArch.h"
 #include "typeset/FormFileMerge.h"
 #include "typeset/FormShowFileC.h"
 #include "typeset/SpecPdf.h"
@@ -683,6 +696,333 @@ TEST_F(ProgramEnd, WorkFilesAKilledProgramLeftGoWithTheNextPdfWrittenThere) {
   EXPECT_FALSE(timedOut);
   EXPECT_EQ(rc, 0);
   EXPECT_EQ(NamesIn(folder), (Lines{".pdf-" + running + "-Ab12Cd", "report.pdf", "report.txt"}));
+}
+
+// ---- What is typed and not saved, at the program's end ----
+
+// The editor the page block's "Редактор файлов" opens in its place.
+TFormShowFile2* EditorFromThePageBlock(TFormComplexEdit* block) {
+  QTest::mouseClick(block->bbEditFile, Qt::LeftButton);
+  return FormShowFile2 && FormShowFile2->isVisible() ? FormShowFile2 : nullptr;
+}
+
+// A file opened with "Открыть" and its dialog, the keys End and then the text typed on its first
+// line ("Модиф." shown).
+void OpenInTheEditorAndType(TFormShowFile2* editor, const std::string& file, const std::string& typed) {
+  Port().files.push_back(file);
+  editor->Action("aOpen")->trigger();
+  ASSERT_EQ(StrucRec.FileName, CanonicalFilePath(file));
+  QTest::keyClick(editor->pbInfo, Qt::Key_End);
+  TypeText(editor->pbInfo, typed);
+  ASSERT_TRUE(StrucRec.Modified);
+}
+
+// "Блок-редактор" -> "Переход в Страничный блок": the editor hides behind the page block.
+void BackToThePageBlock(TFormShowFile2* editor) {
+  editor->findChild<QAction*>(QStringLiteral("hmPgBlock"))->trigger();
+  ASSERT_FALSE(editor->isVisible());
+}
+
+// The table editor opened with the editor's "Таблица", a cell typed and entered.
+TFormUTable* TableTypedFromTheEditor(TFormShowFile2* editor, const std::string& typed) {
+  editor->findChild<QAction*>(QStringLiteral("hmTabMenu"))->trigger();
+  QApplication::processEvents();
+  TFormUTable* table = FormUTable;
+  if (!table || !table->isVisible()) {
+    ADD_FAILURE() << "no table editor";
+    return nullptr;
+  }
+  table->sgTab->setCurrentCell(1, 1);
+  table->sgTab->editItem(table->sgTab->item(1, 1));
+  auto* cell = table->sgTab->viewport()->findChild<QLineEdit*>();
+  if (!cell) {
+    ADD_FAILURE() << "no cell editor";
+    return nullptr;
+  }
+  TypeText(cell, typed);
+  QTest::keyClick(cell, Qt::Key_Return);
+  // The cell takes its editor's text once the key's events are through.
+  QApplication::processEvents();
+  if (!table->TableModified) ADD_FAILURE() << "the table holds " << table->Table.Cell(1, 1);
+  return table->TableModified ? table : nullptr;
+}
+
+std::vector<UiRecord> Asked() {
+  std::vector<UiRecord> asked;
+  for (const UiRecord& r : Port().records)
+    if (r.what == "ask") asked.push_back(r);
+  return asked;
+}
+
+// What is typed and not saved in another window when the page block ends the program: a file
+// typed into in the editor the page block opened, or a cell of the table editor that editor
+// opened, then "Блок-редактор" -> "Переход в Страничный блок" back. The page block's "Завершить
+// работу" and its close by the window manager ask that window's own question first, the window
+// brought back: "Отмена" (which Esc answers) keeps the program with the typing on the screen and
+// nothing written; "Да" writes it (the table where the user says), and the program ends.
+TEST_F(ProgramEnd, EndingTheProgramFromThePageBlockAsksAboutTheTypedWorkFirst) {
+  const std::string letter = ProgramDir() + "письмо.txt", before = "Первая строка\r\nвторая\r\n";
+  const std::string table = ProgramDir() + "склад.tbl";
+  const auto finish = [](TFormComplexEdit* w) { QTest::mouseClick(w->bbCancel, Qt::LeftButton); };
+  const auto typeLetter = [&](TFormShowFile2* e) { OpenInTheEditorAndType(e, letter, "!"); };
+  const auto letterShown = [] { return FormShowFile2 && FormShowFile2->isVisible() && StrucRec.Modified; };
+  const auto aboutLetter = [](const UiRecord& a) {
+    return a.text.starts_with("Файл ") && a.text.ends_with("был изменен.\r\nЗаписать изменения в файл?");
+  };
+  const auto letterWritten = [&] { return Get(letter) == "Первая строка!\r\nвторая\r\n"; };
+  struct Case {
+    const char* how;
+    std::function<void(TFormShowFile2*)> type;
+    std::function<void(TFormComplexEdit*)> close;
+    std::function<bool()> shown;                   // the typing on the screen
+    std::function<bool(const UiRecord&)> question;  // the window's own question, with "Отмена"
+    std::function<bool()> written;                 // what "Да" wrote
+  } cases[] = {
+      {"the letter, Завершить работу", typeLetter, finish, letterShown, aboutLetter, letterWritten},
+      {"the letter, the window manager's close", typeLetter, [](TFormComplexEdit* w) { CloseAsTheWindowManagerDoes(w); },
+       letterShown, aboutLetter, letterWritten},
+      {"the table, Завершить работу",
+       [](TFormShowFile2* e) { ASSERT_NE(TableTypedFromTheEditor(e, "гвозди"), nullptr); }, finish,
+       [] { return FormUTable && FormUTable->isVisible() && FormUTable->TableModified; },
+       [](const UiRecord& a) {
+         return a.text == "Интерактивная Таблица была создана.\r\nСохранить её в табличном файле?" &&
+                a.kind == static_cast<int>(BtnYes | BtnNo | BtnCancel);
+       },
+       [&] {
+         TTableModel back;
+         return FileExists(table) && ReadFileTable(back, table) && back.Cell(1, 1) == "гвозди";
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    Put(letter, before);
+    Port().Clear();
+    bool stayed = false, shown = false;
+    std::string afterCancel;
+    const int rc = RunProgram(
+        [&] {
+          const QPointer<TFormComplexEdit> block = FormComplexEdit;
+          ASSERT_TRUE(block);
+          TFormShowFile2* editor = EditorFromThePageBlock(block);
+          ASSERT_NE(editor, nullptr);
+          c.type(editor);
+          BackToThePageBlock(editor);
+          if (HasFatalFailure()) return;
+          Port().answers = {UiAnswer::Cancel};
+          c.close(block);
+          stayed = block && block->isVisible();
+          shown = c.shown();
+          afterCancel = Get(letter);
+          if (!stayed) return;
+          Port().answers = {UiAnswer::Yes};
+          Port().files.push_back(table);
+          c.close(block);
+        },
+        "ALL");
+    EXPECT_FALSE(timedOut);
+    EXPECT_EQ(rc, 0);
+    EXPECT_TRUE(stayed) << "the program ended without the window's question";
+    EXPECT_TRUE(shown) << "the typing is not on the screen after \"Отмена\"";
+    EXPECT_EQ(afterCancel, before);
+    EXPECT_TRUE(c.written()) << "\"Да\" did not write what was typed";
+    const std::vector<UiRecord> asked = Asked();
+    ASSERT_EQ(asked.size(), 2u);
+    for (const UiRecord& a : asked) EXPECT_TRUE(c.question(a)) << a.text;
+  }
+}
+
+// What is typed and not saved when a SIGTERM, SIGHUP or SIGINT ends the program (configuration
+// ALL): a row of the page block's context table (its last cell still in the cell's editor), two
+// files of the editor the page block opened (one long, which the editor holds in pieces of the
+// file it reads), the table editor's table. Each is kept as the window's close keeps it (the
+// context table in "Korvix.ini") or in a recovery file beside its own file, with the whole text as
+// a save writes it and the file itself as it was; the console names each. The next start offers
+// each kept text: "Да" opens it in the editor, "Отмена" keeps it for the start after.
+TEST_F(ProgramEnd, ASignalKeepsTheTypedWorkOfEveryWindowAndTheNextStartOffersIt) {
+  const std::string shortText = "Первая строка\r\nвторая\r\n";
+  std::string longText;
+  for (int i = 1; i <= 40000; ++i) longText += "Строка " + std::to_string(i) + " длинного отчёта о поставках\r\n";
+  std::string longTyped = longText;
+  longTyped.insert(longText.find("\r\n"), " (итог)");
+  for (int sig : kEndSignals) {
+    SCOPED_TRACE(sig);
+    const std::string folder = ProgramDir() + "тексты" + std::to_string(sig) + "/";
+    const std::string a = folder + "письмо.txt", b = folder + "отчёт.txt";
+    const std::string keptA = folder + "письмо.recovered.txt", keptB = folder + "отчёт.recovered.txt";
+    const std::string keptTable = ProgramDir() + "Интерактивная Таблица.recovered.tbl";
+    // Each signal's case starts with nothing kept before.
+    {
+      TIniFile clean(ProgramFile("Korvix.ini"));
+      clean.EraseSection("Recovery");
+      clean.EraseSection("ConvCntx");
+    }
+    std::error_code ec;
+    fs::remove(ToFsPath(keptTable), ec);
+    Put(a, shortText);
+    Put(b, longText);
+    Port().Clear();
+    testing::internal::CaptureStderr();
+    const int rc = RunProgram(
+        [&] {
+          TFormComplexEdit* block = FormComplexEdit;
+          ASSERT_NE(block, nullptr);
+          TFormShowFile2* editor = EditorFromThePageBlock(block);
+          ASSERT_NE(editor, nullptr);
+          OpenInTheEditorAndType(editor, a, "!");
+          OpenInTheEditorAndType(editor, b, " (итог)");
+          ASSERT_NE(TableTypedFromTheEditor(editor, "гвозди"), nullptr);
+          BackToThePageBlock(editor);
+          if (HasFatalFailure()) return;
+          QApplication::setActiveWindow(block);
+          QTableWidget* grid = block->sgTask_0;
+          QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(1, 1)).center());
+          TypeAtFocus("кот");
+          ASSERT_NE(QApplication::focusWidget(), nullptr);
+          QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+          TypeAtFocus("КОТ");
+          SendSignal(sig);
+        },
+        "ALL");
+    const std::string console = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(timedOut);
+    EXPECT_EQ(rc, 128 + sig);
+    EXPECT_TRUE(Asked().empty());
+    EXPECT_EQ(Get(a), shortText);
+    EXPECT_TRUE(Get(b) == longText) << "the long file was changed";
+    EXPECT_EQ(Get(keptA), "Первая строка!\r\nвторая\r\n");
+    const std::string gotB = Get(keptB);
+    EXPECT_TRUE(gotB == longTyped) << "the long text kept holds " << gotB.size() << " bytes of " << longTyped.size();
+    TTableModel table;
+    EXPECT_TRUE(FileExists(keptTable) && ReadFileTable(table, keptTable) && table.Cell(1, 1) == "гвозди")
+        << Cp1251ToUtf8(Get(keptTable)) << ::testing::PrintToString(Port().Texts("message"));
+    for (const std::string& kept : {keptA, keptB, keptTable, ProgramFile("Korvix.ini")})
+      EXPECT_NE(console.find(Cp1251ToUtf8(kept)), std::string::npos) << kept << " not named on the console:\n" << console;
+    const std::string row = TIniFile(ProgramFile("Korvix.ini")).ReadString("ConvCntx", "Row1", "");
+    EXPECT_NE(row.find("кот"), std::string::npos) << row;
+    EXPECT_NE(row.find("КОТ"), std::string::npos) << row;
+
+    // The next start offers the two texts; the first is opened, the second kept.
+    Port().Clear();
+    Port().answers = {UiAnswer::Yes, UiAnswer::Cancel};
+    std::string opened;
+    const int next = RunProgram(
+        [&] {
+          ASSERT_TRUE(QTest::qWaitFor([] { return Asked().size() >= 2; }, 10000)) << "the kept texts were not offered";
+          opened = FormShowFile2 ? StrucRec.FileName : std::string();
+          if (FormShowFile2) FormShowFile2->close();
+          if (FormComplexEdit) FormComplexEdit->close();
+        },
+        "ALL");
+    EXPECT_FALSE(timedOut);
+    EXPECT_EQ(next, 0);
+    const std::vector<UiRecord> offered = Asked();
+    ASSERT_EQ(offered.size(), 2u);
+    const bool aFirst = offered[0].text.find(keptA) != std::string::npos;
+    const std::string first = aFirst ? keptA : keptB, second = aFirst ? keptB : keptA;
+    EXPECT_EQ(offered[0].text, "Несохраненный текст файла\r\n" + (aFirst ? a : b) +
+                                   "\r\nсохранен при завершении работы программы в файле\r\n" + first +
+                                   "\r\nОткрыть его в Редакторе?");
+    EXPECT_NE(offered[1].text.find(second), std::string::npos) << offered[1].text;
+    EXPECT_EQ(opened, CanonicalFilePath(first));
+    // Kept, the second is offered again at the start after; the first is not.
+    const TIniFile ini(ProgramFile("Korvix.ini"));
+    std::string remembered;
+    for (const std::string& key : ini.ReadSection("Recovery")) remembered += ini.ReadString("Recovery", key, "") + "\n";
+    EXPECT_NE(remembered.find(second), std::string::npos) << remembered;
+    EXPECT_EQ(remembered.find(first + "\n"), std::string::npos) << remembered;
+  }
+}
+
+// The modal windows of the page block when a signal ends the program: the archive window with a
+// cell deleted in its grid, the database window with a query stored into a new record not written
+// ("Записать" not pressed), the code-table editor with a template typed into. Each is kept in a
+// recovery file of the program folder named on the console; the archive and the database as
+// they were.
+TEST_F(ProgramEnd, ASignalKeepsWhatTheModalWindowsOfThePageBlockHold) {
+  struct Case {
+    const char* window;
+    int sig;
+    std::function<void(TFormComplexEdit*)> open;  // the button that shows it modally
+    std::function<void(QWidget*)> type;           // what the user does in it
+    const char* kept;                             // the recovery file in the program folder
+    std::vector<std::string> holds;               // what that file holds
+  } cases[] = {
+      {"the archive", SIGHUP,
+       [](TFormComplexEdit* w) {
+         SetArchiveCellTexts({"кошка", "собака"});
+         w->bbUpdateArch_3->click();
+       },
+       [](QWidget* shown) {
+         auto* arch = qobject_cast<TFormUpdateArch*>(shown);
+         ASSERT_NE(arch, nullptr);
+         arch->edNumRow->setText(QStringLiteral("1"));
+         QTest::keyClick(arch->sgUpdateArch, Qt::Key_Delete, Qt::AltModifier);
+       },
+       "Архив.recovered.txt", {"собака"}},
+      {"the database", SIGTERM,
+       [](TFormComplexEdit* w) {
+         QApplication::setActiveWindow(w);
+         QTableWidget* grid = w->sgTask_0;
+         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(1, 1)).center());
+         TypeAtFocus("кот");
+         ASSERT_NE(QApplication::focusWidget(), nullptr);
+         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+         w->cmbQuery_0->setEditText(ToQt("База данных"));
+         w->bbSavecntx_0->click();
+       },
+       [](QWidget* shown) {
+         auto* db = qobject_cast<TFormDataBase*>(shown);
+         ASSERT_NE(db, nullptr);
+         TypeText(db->DBMemo1, "запрос о кошках");
+         QTest::mouseClick(db->bbSetBD, Qt::LeftButton);
+         ASSERT_TRUE(db->TransferPending());
+       },
+       "KorvixC.recovered.txt", {"Новая запись", "запрос о кошках", "кот"}},
+      {"the code-table editor", SIGINT,
+       [](TFormComplexEdit* w) {
+         if (!w->cbTabuse_1->isChecked()) w->cbTabuse_1->click();
+         ASSERT_TRUE(w->bbTabuse_1->isEnabled());
+         w->bbTabuse_1->click();
+       },
+       [](QWidget* shown) {
+         auto* codes = qobject_cast<TFormTabUser*>(shown);
+         ASSERT_NE(codes, nullptr);
+         QTest::mouseClick(codes->bbMakeTab, Qt::LeftButton);
+         codes->mmTabuser->moveCursor(QTextCursor::Start);
+         TypeText(codes->mmTabuser, "правка ");
+       },
+       "Таблица перекодировки.recovered.txt", {"правка 000", "255  {"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.window);
+    Port().Clear();
+    testing::internal::CaptureStderr();
+    bool typed = false;
+    const int rc = RunProgram(
+        [&] {
+          TFormComplexEdit* block = FormComplexEdit;
+          ASSERT_NE(block, nullptr);
+          ModalDriver modal;
+          modal.Then([&](QWidget* shown) {
+            c.type(shown);
+            if (HasFatalFailure()) return;
+            typed = true;
+            SendSignal(c.sig);
+          });
+          c.open(block);
+        },
+        "ALL");
+    const std::string console = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(typed);
+    EXPECT_FALSE(timedOut);
+    EXPECT_EQ(rc, 128 + c.sig);
+    const std::string kept = ProgramFile(c.kept);
+    const std::string holds = Get(kept);
+    for (const std::string& text : c.holds) EXPECT_NE(holds.find(text), std::string::npos) << text << " not in:\n" << holds;
+    EXPECT_NE(console.find(Cp1251ToUtf8(kept)), std::string::npos) << console;
+    std::error_code ec;
+    fs::remove(ToFsPath(kept), ec);
+  }
 }
 
 }  // namespace

@@ -410,6 +410,38 @@ TEST_F(TableWindow, ClosingForGoodAsksToSaveAChangedTable) {
   EXPECT_EQ(back.Cell(1, 1), "новая");
 }
 
+// Closed for good while a typed table is not saved: "Отмена" (Esc answers so) on the question of
+// a new table, and a save the question leads to whose file dialog is left, keep the table and the
+// window, in front; nothing of the table is lost without a "Нет".
+TEST_F(TableWindow, ClosingForGoodKeepsTheTableWhenTheSaveIsNotMade) {
+  TFormUTable* w = Show();
+  TypeCell(w, 1, 1, "гвозди");
+  struct Case {
+    const char* how;
+    std::vector<UiAnswer> answers;
+  } cases[] = {{"Отмена", {UiAnswer::Cancel}}, {"Да, the file dialog left", {UiAnswer::Yes}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    TestUi().Clear();
+    TestUi().answers.assign(c.answers.begin(), c.answers.end());
+    EXPECT_FALSE(CloseFormUTable());
+    Flush();
+    ASSERT_EQ(FormUTable, w);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->TableModified);
+    EXPECT_EQ(Shown(w, 1, 1), "гвозди");
+    const auto asked = TestUi().records;
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked[0].text, "Интерактивная Таблица была создана.\r\nСохранить её в табличном файле?");
+    EXPECT_EQ(asked[0].kind, static_cast<int>(BtnYes | BtnNo | BtnCancel));
+  }
+  // "Нет" lets it go.
+  TestUi().answers = {UiAnswer::No};
+  EXPECT_TRUE(CloseFormUTable());
+  Flush();
+  EXPECT_EQ(FormUTable, nullptr);
+}
+
 // Every command that puts another table in place of a changed one first asks to save it:
 // Cancel keeps the table and the command does nothing else (no file or load dialog of its own),
 // No drops it, Yes saves it (through "Сохранить как Tbl ..." when it has no file, else into its
