@@ -826,7 +826,7 @@ TEST_F(ProgramEnd, EndingTheProgramFromThePageBlockAsksAboutTheTypedWorkFirst) {
     EXPECT_EQ(afterCancel, before);
     EXPECT_TRUE(c.written()) << "\"Да\" did not write what was typed";
     const std::vector<UiRecord> asked = Asked();
-    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked.size(), 2u);
     for (const UiRecord& a : asked) EXPECT_TRUE(c.question(a)) << a.text;
   }
 }
@@ -916,7 +916,10 @@ TEST_F(ProgramEnd, ASignalKeepsTheTypedWorkOfEveryWindowAndTheNextStartOffersIt)
     EXPECT_FALSE(timedOut);
     EXPECT_EQ(next, 0);
     const std::vector<UiRecord> offered = Asked();
-    ASSERT_EQ(offered.size(), 2u);
+    if (offered.size() != 2u) {
+      ADD_FAILURE() << offered.size() << " texts offered";
+      continue;
+    }
     const bool aFirst = offered[0].text.find(keptA) != std::string::npos;
     const std::string first = aFirst ? keptA : keptB, second = aFirst ? keptB : keptA;
     EXPECT_EQ(offered[0].text, "Несохраненный текст файла\r\n" + (aFirst ? a : b) +
@@ -1013,7 +1016,7 @@ TEST_F(ProgramEnd, ASignalKeepsWhatTheModalWindowsOfThePageBlockHold) {
         },
         "ALL");
     const std::string console = testing::internal::GetCapturedStderr();
-    ASSERT_TRUE(typed);
+    EXPECT_TRUE(typed);
     EXPECT_FALSE(timedOut);
     EXPECT_EQ(rc, 128 + c.sig);
     const std::string kept = ProgramFile(c.kept);
