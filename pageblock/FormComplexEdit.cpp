@@ -53,6 +53,7 @@
 #include "foundation/ProgramEnding.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/ProgramWorkFiles.h"
+#include "foundation/QtUiPort.h"
 #include "foundation/SharedState.h"
 #include "foundation/StartState.h"
 #include "foundation/Startup.h"
@@ -721,9 +722,12 @@ void TFormComplexEdit::FormKeyDown(QKeyEvent* key) {
   }
 }
 
-bool TFormComplexEdit::ApplicationEvents1Message(QObject* /*receiver*/, QKeyEvent* key) {
+bool TFormComplexEdit::ApplicationEvents1Message(QObject* receiver, QKeyEvent* key) {
   if (key->key() != Qt::Key_Escape) return false;
   if (!ScriptRunning && !TopLevelNamed("TFormCallWinExec")) return false;
+  // A question or message box the program shows takes its own Esc, as it does in a run of the
+  // page: Esc on the question about a UTF-8 file leaves that file and the replay goes on.
+  if (KeyForMessageBox(receiver)) return false;
   ScriptStopRequest = true;
   EscPressed = true;
   return true;

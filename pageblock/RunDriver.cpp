@@ -389,8 +389,9 @@ Next Session::FileChecks() {
       // A file is never read in a code page guessed for it: a context run would change (or find)
       // in a 866 or KOI8-R file's box drawing the Windows-1251 characters of its bytes, and cut
       // the characters of a UTF-8 file into those of single bytes. Unless the user says how it is
-      // coded, the file stays as it is and the protocol says why. Nobody answers an unattended
-      // replay (one that recorded no answer of its own).
+      // coded, the file stays as it is and the protocol says why. The questions are those of a
+      // run of the page also in a replay from the script window; a replay takes the answers it
+      // recorded, and nobody answers a command-line replay past them.
       const bool utf8 = verdict == CodePageUtf8;
       auto leftAsItIs = [&] {
         Protocol(ProtocolText(utf8 ? "~~Файл в кодировке UTF-8 оставлен без изменений: "
@@ -398,17 +399,15 @@ Next Session::FileChecks() {
                  GetCurrentFileDir(false) + e_.CurrentFileName);
         return Next::PassOn;
       };
-      auto unattended = [] { return ScriptParams && !ScriptAnswerWaits(); };
-      if (unattended()) return leftAsItIs();
-      const bool asked = !ScriptRunning || ScriptAnswerWaits();
+      if (RunQuestionUnanswered()) return leftAsItIs();
       // Esc leaves the UTF-8 file as "Да" does: going on would read it in a code page it is not in.
-      if (utf8 && asked &&
+      if (utf8 &&
           AskRunQuestion(TranslateStr("Файл ") + shown + TranslateStr(" в кодировке UTF-8,") + kCrLf +
                              TranslateStr("а не WIN1251, KOI8R или DOS.") + kCrLf +
                              TranslateStr("Оставить файл без изменений?"),
                          UiAnswer::Yes, true) == UiAnswer::Yes)
         return leftAsItIs();
-      if (!utf8 && asked &&
+      if (!utf8 &&
           Ask(TranslateStr("Кодировка файла ") + shown + kCrLf +
                   TranslateStr("не может быть определена однозначно.") + kCrLf + TranslateStr("Продолжить процесс редактирования?"),
               UiAnswer::Yes) != UiAnswer::Yes)
@@ -420,7 +419,7 @@ Next Session::FileChecks() {
               UiAnswer::Yes) == UiAnswer::Yes) {
         code = 0;
       } else {
-        if (unattended()) return leftAsItIs();
+        if (RunQuestionUnanswered()) return leftAsItIs();
         code = Ask(title + TranslateStr("KOI8R - в случае согласия (YES),") + kCrLf +
                        TranslateStr("DOS - в случае несогласия (NO)"),
                    UiAnswer::Yes) == UiAnswer::Yes
