@@ -13,7 +13,6 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -22,6 +21,7 @@
 #include "app/tests/SpecSetFromMenu.h"
 #include "editor/FormShowFile2.h"
 #include "foundation/FileIO.h"
+#include "foundation/IniFile.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/testing/TestSupport.h"
@@ -29,6 +29,7 @@
 #include "markup/TableModel.h"
 #include "typeset/SpecLinks.h"
 #include "typeset/SpecMeasure.h"
+#include "typeset/SpecParams.h"
 #include "typeset/SpecRunState.h"
 
 namespace {
@@ -81,7 +82,7 @@ struct ExpectedLine {
   Aligned aligned;
 };
 
-// A line of the document beside its words on the PDF page and where its room is.
+// A line of the document beside its words on the PDF page.
 struct FoundLine {
   const ExpectedLine* expected = nullptr;
   int page = 0;  // from 1
@@ -113,8 +114,18 @@ bool LeaderDots(const QString& text) {
   return dots.match(text).hasMatch();
 }
 
-// The document and the lines it is read back as, in their order. Each line has a word of its
-// own: the kind's letters and the form's number.
+// A line's own word: the letters of its kind and the form's number; and the form's text with it.
+std::string LineWord(const char* kind, size_t form) {
+  return std::string(kind) + (form < 9 ? "0" : "") + std::to_string(form + 1);
+}
+std::string WithWord(const char* form, const std::string& word) {
+  std::string text = form;
+  const size_t at = text.find('#');
+  if (at != std::string::npos) text.replace(at, 1, word);
+  return text;
+}
+
+// The document and the lines it is read back as, in their order.
 struct AlignmentDocument {
   std::string text;
   std::vector<ExpectedLine> lines;
@@ -122,43 +133,43 @@ struct AlignmentDocument {
 
 AlignmentDocument MakeDocument(const std::string& table) {
   AlignmentDocument doc;
-  const auto id = [](const char* prefix, size_t form) { return std::string(prefix) + (form < 9 ? "0" : "") + std::to_string(form + 1); };
-  const auto withId = [](const char* form, const std::string& word) {
-    std::string text = form;
-    const size_t at = text.find('#');
-    if (at != std::string::npos) text.replace(at, 1, word);
-    return text;
+  // Each kind of line: its letters, and what stands around a form.
+  struct Lines {
+    Kind kind;
+    const char* letters;
+    const char* before;
+    const char* after;
   };
-  const auto expect = [&doc](Kind kind, const std::string& word, const Form& form) {
-    doc.lines.push_back({kind, std::string(form.text).find('#') == std::string::npos ? std::string() : word, form.aligned});
-  };
-  doc.text = "[p]Проверка выравнивания строк.[/p]\r\n[t](" + table + ")\r\n[p]Рамка.[/p]\r\n";
-  for (size_t f = 0; f < kForms.size(); ++f) expect(Kind::Cell, id("Яч", f), kForms[f]);
-  doc.text += "[o](fgtype=\"rect\")\r\n";
-  for (size_t f = 0; f < kForms.size(); ++f) {
-    doc.text += withId(kForms[f].text, id("Рм", f)) + "\r\n";
-    expect(Kind::Frame, id("Рм", f), kForms[f]);
+  const Lines kinds[] = {{Kind::Cell, "Яч", "", ""},
+                         {Kind::Frame, "Рм", "", ""},
+                         {Kind::List, "Сп", "[li]", ""},
+                         {Kind::Plain, "Пс", "", ""},
+                         {Kind::Paragraph, "Аб", "[pp]", "[/p]"}};
+  const std::map<Kind, std::pair<std::string, std::string>> around = {
+      {Kind::Cell, {"[p]Проверка выравнивания строк.[/p]\r\n[t](" + table + ")\r\n", ""}},
+      {Kind::Frame, {"[p]Рамка.[/p]\r\n[o](fgtype=\"rect\")\r\n", "[/o]\r\n"}},
+      {Kind::List, {"[p]Список.[/p]\r\n[l](type=\"1\" lipref=\"\" lidelim=\".\" liposit=\"\" lilength=\"\" lioff=\"\" "
+                    "liwidth=\"\" listyle=\"\" lifont=\"\" lhsize=\"\" shift=\"\")\r\n",
+                    "[/l]\r\n"}},
+      {Kind::Plain, {"[p]Строки.[/p]\r\n", ""}},
+      {Kind::Paragraph, {"[p]Абзацы.[/p]\r\n", "[p]Конец.[/p]\r\n"}}};
+  for (const Lines& k : kinds) {
+    doc.text += around.at(k.kind).first;
+    for (size_t f = 0; f < kForms.size(); ++f) {
+      const std::string word = LineWord(k.letters, f);
+      // The table's cells are in its file.
+      if (k.kind != Kind::Cell) doc.text += k.before + WithWord(kForms[f].text, word) + k.after + "\r\n";
+      doc.lines.push_back({k.kind, std::string(kForms[f].text).find('#') == std::string::npos ? std::string() : word,
+                           kForms[f].aligned});
+    }
+    // A line longer than the room where the marks act on the lines a text is broken into.
+    if (k.kind == Kind::Plain || k.kind == Kind::Paragraph) {
+      const std::string word = LineWord(k.letters, kForms.size());
+      doc.text += k.before + WithWord(kLong, word) + k.after + "\r\n";
+      doc.lines.push_back({k.kind, word, Aligned::CentredLong});
+    }
+    doc.text += around.at(k.kind).second;
   }
-  doc.text += "[/o]\r\n[p]Список.[/p]\r\n[l](type=\"1\" lipref=\"\" lidelim=\".\" liposit=\"\" lilength=\"\" lioff=\"\" "
-              "liwidth=\"\" listyle=\"\" lifont=\"\" lhsize=\"\" shift=\"\")\r\n";
-  for (size_t f = 0; f < kForms.size(); ++f) {
-    doc.text += "[li]" + withId(kForms[f].text, id("Сп", f)) + "\r\n";
-    expect(Kind::List, id("Сп", f), kForms[f]);
-  }
-  doc.text += "[/l]\r\n[p]Строки.[/p]\r\n";
-  for (size_t f = 0; f < kForms.size(); ++f) {
-    doc.text += withId(kForms[f].text, id("Пс", f)) + "\r\n";
-    expect(Kind::Plain, id("Пс", f), kForms[f]);
-  }
-  doc.text += withId(kLong, "Пс15") + "\r\n";
-  doc.lines.push_back({Kind::Plain, "Пс15", Aligned::CentredLong});
-  doc.text += "[p]Абзацы.[/p]\r\n";
-  for (size_t f = 0; f < kForms.size(); ++f) {
-    doc.text += "[pp]" + withId(kForms[f].text, id("Аб", f)) + "[/p]\r\n";
-    expect(Kind::Paragraph, id("Аб", f), kForms[f]);
-  }
-  doc.text += "[pp]" + withId(kLong, "Аб15") + "[/p]\r\n[p]Конец.[/p]\r\n";
-  doc.lines.push_back({Kind::Paragraph, "Аб15", Aligned::CentredLong});
   return doc;
 }
 
@@ -170,10 +181,7 @@ bool WriteFormsTable(const std::string& path) {
   t.SetColWidth(0, 460);
   for (int r = 0; r < t.RowCount(); ++r) {
     t.SetRowHeight(r, 24);
-    std::string text = kForms[static_cast<size_t>(r)].text;
-    const size_t at = text.find('#');
-    if (at != std::string::npos) text.replace(at, 1, "Яч" + std::string(r < 9 ? "0" : "") + std::to_string(r + 1));
-    t.SetCell(0, r, text);
+    t.SetCell(0, r, WithWord(kForms[static_cast<size_t>(r)].text, LineWord("Яч", static_cast<size_t>(r))));
   }
   for (TableFlag f : {TableFlag::VertLine, TableFlag::HorzLine}) t.SetFlag(f, true);
   return WriteFileTable(t, path);
@@ -217,6 +225,12 @@ using SpecSetAlignment = SpecSetFromMenuTest;
 
 // Every form of the marks in every kind of line, printed once and read back line by line.
 TEST_F(SpecSetAlignment, EveryFormOfTheMarksStandsWhereItsMarkPutsItOnPaperAndInTheViewer) {
+  // No page numbers: the pages hold the document's lines alone.
+  TSpecSetParams params;
+  params.AllNumPage = true;
+  TIniFile ini(ProgramFile("Korvix.ini"));
+  SaveSpecSetParams(ini, params);
+  ASSERT_TRUE(ini.UpdateFile());
   ASSERT_TRUE(WriteFormsTable(ProgramFile("формы.tbl")));
   const AlignmentDocument doc = MakeDocument("формы.tbl");
   ASSERT_NO_FATAL_FAILURE(TypesetAllSpecSetPages(ProgramFile("формы.txt"), doc.text));
@@ -236,15 +250,18 @@ TEST_F(SpecSetAlignment, EveryFormOfTheMarksStandsWhereItsMarkPutsItOnPaperAndIn
   const std::vector<QImage> pictures = SpecPdfPageImages(pdf, 144);
   ASSERT_EQ(pictures.size(), static_cast<size_t>(pages));
 
+  // What stands apart from where it is to stand, each told once.
+  std::vector<std::string> apart;
+
   // No mark is text of any page.
   for (int p = 0; p < pages; ++p)
     for (const SpecPdfWordLine& line : text[static_cast<size_t>(p)])
       for (const char* mark : {"[fl]", "[ml]", "[sp]", "[li]", "[pp]", "[/p]"})
-        EXPECT_FALSE(QString::fromStdString(Words(line)).contains(QLatin1String(mark)))
-            << "page " << p + 1 << ": " << Words(line);
+        if (QString::fromStdString(Words(line)).contains(QLatin1String(mark)))
+          apart.push_back("page " + std::to_string(p + 1) + " shows " + mark + ": " + Words(line));
 
-  // The document's lines found in their order, each by its own word (a leader alone by its
-  // dots after the line before it).
+  // The document's lines found in their order, each by its own word, a leader alone by its dots
+  // on the line after the one before it.
   std::vector<std::pair<int, const SpecPdfWordLine*>> all;
   for (int p = 0; p < pages; ++p) {
     std::vector<const SpecPdfWordLine*> lines;
@@ -256,16 +273,18 @@ TEST_F(SpecSetAlignment, EveryFormOfTheMarksStandsWhereItsMarkPutsItOnPaperAndIn
   size_t at = 0;
   for (const ExpectedLine& expected : doc.lines) {
     const QString id = QString::fromStdString(Cp1251ToUtf8(expected.id));
+    const std::string what = std::string(KindName(expected.kind)) + " " + Cp1251ToUtf8(expected.id);
     size_t k = at;
-    for (; k < all.size(); ++k) {
+    for (; k < all.size() && (k == at || !expected.id.empty()); ++k) {
       const SpecPdfWordLine& words = *all[k].second;
       const bool match = std::any_of(words.begin(), words.end(), [&](const SpecPdfWord& w) {
         return expected.id.empty() ? LeaderDots(w.text) : w.text.contains(id);
       });
       if (match) break;
     }
-    if (k == all.size()) {
-      ADD_FAILURE() << KindName(expected.kind) << " " << expected.id << ": not on the pages";
+    if (k == all.size() || (expected.id.empty() && k > at)) {
+      apart.push_back(what + (expected.id.empty() && at < all.size() ? ": a leader of dots, but the line there reads " + Words(*all[at].second)
+                                                                      : ": not on the pages"));
       continue;
     }
     FoundLine line{&expected, all[k].first, *all[k].second, {}};
@@ -273,7 +292,6 @@ TEST_F(SpecSetAlignment, EveryFormOfTheMarksStandsWhereItsMarkPutsItOnPaperAndIn
     found.push_back(line);
     at = k + 1;
   }
-  ASSERT_EQ(found.size(), doc.lines.size());
 
   // The ink of a line on its PDF page, in points, and the rules beside it (a frame's sides, a
   // table's): the band of its words below their upper third, where no other line reaches.
@@ -301,25 +319,26 @@ TEST_F(SpecSetAlignment, EveryFormOfTheMarksStandsWhereItsMarkPutsItOnPaperAndIn
   room[Kind::Plain] = room[Kind::Paragraph] = {areaLeft, areaRight};
   for (const FoundLine& line : found) {
     const Kind kind = line.expected->kind;
+    const std::string what = std::string(KindName(kind)) + " " + Words(line.words);
     if (kind == Kind::List && !room.count(kind)) room[kind] = {line.words.front().right, areaRight};
     if ((kind == Kind::Frame || kind == Kind::Cell) && line.expected->id.find("09") != std::string::npos) {
-      SCOPED_TRACE(KindName(kind));
       double inkLeft = 0, inkRight = 0, ruleLeft = 0, ruleRight = 0;
       pdfInk(line, inkLeft, inkRight, ruleLeft, ruleRight);
-      ASSERT_GT(ruleLeft, 0);
-      ASSERT_GT(ruleRight, ruleLeft);
       const double left = line.words.front().left, right = line.words.back().right;
-      EXPECT_NEAR((left + right) / 2, (ruleLeft + ruleRight) / 2, 2.0) << Words(line.words);
-      EXPECT_GT(right - left, 0.9 * (ruleRight - ruleLeft)) << Words(line.words);
-      room[kind] = {left, right};
+      if (ruleLeft < 0 || ruleRight < 0)
+        apart.push_back(what + ": no rules beside it");
+      else if (std::abs((left + right) / 2 - (ruleLeft + ruleRight) / 2) > 2 || right - left < 0.9 * (ruleRight - ruleLeft))
+        apart.push_back(what + ": spread from " + std::to_string(left) + " to " + std::to_string(right) + " between rules at " +
+                        std::to_string(ruleLeft) + " and " + std::to_string(ruleRight));
+      else
+        room[kind] = {left, right};
     }
   }
-  ASSERT_EQ(room.size(), 5u);
 
   // Each line where its mark puts it, by its words and by its ink; its words as written.
-  std::vector<std::string> apart;
   for (const FoundLine& line : found) {
     const ExpectedLine& e = *line.expected;
+    if (!room.count(e.kind)) continue;
     const auto [left, right] = room[e.kind];
     const double middle = (left + right) / 2;
     const std::string what = std::string(KindName(e.kind)) + " " + Cp1251ToUtf8(e.id) + " (" + Words(line.words) + ")";
@@ -405,7 +424,9 @@ TEST_F(SpecSetAlignment, EveryFormOfTheMarksStandsWhereItsMarkPutsItOnPaperAndIn
     besidePaper("left", shownLeft, inkLeft);
     besidePaper("right", shownRight, inkRight);
   }
-  EXPECT_EQ(apart, std::vector<std::string>{});
+  std::string told;
+  for (const std::string& fault : apart) told += "\n  " + fault;
+  EXPECT_TRUE(apart.empty()) << apart.size() << " apart:" << told;
 }
 
 }  // namespace
