@@ -725,4 +725,52 @@ TEST_F(ProgramEnd, ClosingTheViewerWhileItWritesAPdfStopsTheWritingAndKeepsTheEa
   writing.ExpectStopped();
 }
 
+// Run by the test below in a process of its own over the program folder that test names: a long
+// merge started from the editor's menu, its Ghostscript running, and the program waiting until
+// the test kills it.
+TEST_F(ProgramEnd, AMergeRunsUntilTheProgramIsKilled) {
+  if (!std::getenv("KORVIX_TEST_KILLED_MERGE")) GTEST_SKIP() << "run by the test of a merge killed outright";
+  TLongMerge merge;
+  RunProgram([&] {
+    merge.Start(FormShowFile2);
+    if (!merge.running) return;
+    QTest::qWait(60000);
+  });
+}
+
+// A program killed outright (SIGKILL: nothing of it runs to end what it started) while a merge of
+// PDF files runs: its Ghostscript ends with it, and writes no more into its work file.
+TEST_F(ProgramEnd, GhostscriptEndsWithAProgramKilledDuringAMerge) {
+  const std::string home = ProgramDir() + "killed/";
+  fs::create_directories(ToFsPath(home));
+  QProcess program;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("KORVIX_HOME"), QString::fromStdString(ToFsPath(DelBackslash(home)).string()));
+  env.insert(QStringLiteral("KORVIX_HOME_KEEP"), QStringLiteral("1"));
+  env.insert(QStringLiteral("KORVIX_TEST_KILLED_MERGE"), QStringLiteral("1"));
+  program.setProcessEnvironment(env);
+  program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  program.setStandardOutputFile(QProcess::nullDevice());
+  program.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=ProgramEnd.AMergeRunsUntilTheProgramIsKilled")});
+  ASSERT_TRUE(program.waitForStarted());
+  std::string gsPid;
+  const bool running = QTest::qWaitFor(
+      [&] { return ReadWholeFile(home + "gs.pid", gsPid) && gsPid.ends_with('\n'); }, 90000);
+  ::kill(static_cast<pid_t>(program.processId()), SIGKILL);
+  program.waitForFinished(30000);
+  ASSERT_TRUE(running) << "Ghostscript's stand-in never started";
+  gsPid = Trim(gsPid);
+  // Ended: gone, or a process nobody has yet taken the end of.
+  const auto ended = [&gsPid] {
+    std::string stat;
+    if (!std::getline(std::ifstream("/proc/" + gsPid + "/stat"), stat)) return true;
+    const size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && (stat[close + 2] == 'Z' || stat[close + 2] == 'X');
+  };
+  const bool gone = QTest::qWaitFor(ended, 10000);
+  if (!gone) ::kill(std::stoi(gsPid), SIGKILL);
+  EXPECT_TRUE(gone) << "Ghostscript runs on after the program was killed: " << gsPid;
+}
+
 }  // namespace
