@@ -37,6 +37,7 @@
 #include "foundation/IniFile.h"
 #include "foundation/ProgramEnding.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/ReplacementFile.h"
 #include "foundation/QtLanguage.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
@@ -561,6 +562,9 @@ int RunKorvix(QApplication& app, int argc, char** argv) {
       ArmTestQuit();
       // Its close while a job runs, and a signal, stop the job first (ProgramEnding.h).
       WatchProgramEnd(main);
+      // A copy over a user's file that an earlier program's end cut short is put right (or the
+      // file's earlier bytes named) once the main window is up.
+      QMetaObject::invokeMethod(qApp, [] { RecoverAndTellCutReplacements(); }, Qt::QueuedConnection);
       rc = app.exec();
       // A main window still there when the loop has ended (a signal ended it) is freed below.
       QObject::disconnect(endWithMain);
