@@ -99,7 +99,8 @@ std::function<bool(QPrinter&)> PrintDialogSlot = [](QPrinter& printer) {
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&dialog] {
       const auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
       if (!name || !name->isEnabled()) {
-        QMetaObject::invokeMethod(&dialog, "_q_checkFields");
+        // Qt's checks of a printer's options, where this Qt has them by that name.
+        if (!QMetaObject::invokeMethod(&dialog, "_q_checkFields")) dialog.accept();
         return;
       }
       if (ConfirmPdfFile(FromQt(QFileInfo(name->text()).absoluteFilePath()))) dialog.accept();
