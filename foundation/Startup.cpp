@@ -38,6 +38,7 @@
 #include "foundation/IniFile.h"
 #include "foundation/ProgramEnding.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/ReplacementFile.h"
 #include "foundation/QtLanguage.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
@@ -569,6 +570,9 @@ int RunKorvix(QApplication& app, int argc, char** argv) {
         QTimer::singleShot(0, qApp, [] {
           OfferRecoveredTexts([](const std::string& file) { return OpenFileInEditor && OpenFileInEditor(file, false); });
         });
+      // A copy over a user's file that an earlier program's end cut short is put right (or the
+      // file's earlier bytes named) once the main window is up.
+      QMetaObject::invokeMethod(qApp, [] { RecoverAndTellCutReplacements(); }, Qt::QueuedConnection);
       rc = app.exec();
       // A main window still there when the loop has ended (a signal ended it) is freed below.
       QObject::disconnect(endWithMain);

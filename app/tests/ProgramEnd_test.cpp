@@ -300,6 +300,45 @@ struct TLongPrint {
   const std::string earlier = "%PDF-1.4 the earlier print\n";
 };
 
+// A document of twelve pages beside an earlier PDF file of its name, written by the viewer's
+// "PDF-файл" ("Просмотр и печать" from the editor, all pages), the user (or the system) acting
+// as the program makes its fifth Esc check of the writing; the folder's names then.
+struct TViewerPdf {
+  TViewerPdf() {
+    std::string text;
+    for (int page = 1; page <= 12; ++page)
+      text += (page > 1 ? "[pg]\r\n" : "") + std::string("[h2]Раздел ") + std::to_string(page) +
+              "\r\n[p]Поставки шли равномерно, задержки были короткими и не повлияли на выпуск.[/p]\r\n";
+    Put(folder + "report.txt", text);
+    Put(pdf, earlier);
+    SpecOpenPdfFile = [](const std::string&) {};
+    SpecEventIntervalMs = 0;  // Esc is looked for before every page
+  }
+  void Write(const std::function<void()>& act) {
+    TFormShowFile2* editor = ShowInEditor(folder + "report.txt");
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(ShowAllSpecSetPages(editor));
+    Port().answers = {UiAnswer::Yes, UiAnswer::Yes};  // all pages, the earlier file replaced
+    Port().files.push_back(pdf);
+    Port().DoAt(5, [this, act] {
+      beside = NamesIn(folder);
+      act();
+    });
+    FormShowFileC->tbSave->trigger();
+  }
+  // What the stopped writing left: the earlier file as it was with nothing beside it; its work
+  // file was there when the act came.
+  void ExpectStopped() const {
+    EXPECT_EQ(beside.size(), 3u) << ::testing::PrintToString(beside);
+    EXPECT_EQ(Get(pdf), earlier);
+    EXPECT_EQ(NamesIn(folder), (Lines{"report.pdf", "report.txt"}));
+  }
+
+  const std::string folder = ProgramDir() + "typeset/";
+  const std::string pdf = folder + "report.pdf", earlier = "%PDF-1.4 the earlier document\n";
+  Lines beside;
+};
+
 // The user starts a long merge; the editor's window is closed while it runs: the merge is
 // stopped and says so, Ghostscript is ended, its work file gone and the older output as it was,
 // and the program ends, leaving its lock. The next start over the folder shows its window.
@@ -613,35 +652,12 @@ TEST_F(ProgramEnd, ASignalStopsThePrintRemovesItsWorkFileAndEndsTheProgram) {
 TEST_F(ProgramEnd, ASignalStopsTheTypesettersPdfAndAMergeRemovingTheirWorkFiles) {
   {
     SCOPED_TRACE("the viewer's PDF");
-    const std::string folder = ProgramDir() + "typeset/";
-    std::string text;
-    for (int page = 1; page <= 12; ++page)
-      text += (page > 1 ? "[pg]\r\n" : "") + std::string("[h2]Раздел ") + std::to_string(page) +
-              "\r\n[p]Поставки шли равномерно, задержки были короткими и не повлияли на выпуск.[/p]\r\n";
-    Put(folder + "report.txt", text);
-    const std::string pdf = folder + "report.pdf", earlier = "%PDF-1.4 the earlier document\n";
-    Put(pdf, earlier);
-    SpecOpenPdfFile = [](const std::string&) {};
-    SpecEventIntervalMs = 0;  // Esc is looked for before every page
+    TViewerPdf writing;
     Port().Clear();
-    Lines beside;
-    const int rc = RunProgram([&] {
-      TFormShowFile2* editor = ShowInEditor(folder + "report.txt");
-      ASSERT_NE(editor, nullptr);
-      ASSERT_TRUE(ShowAllSpecSetPages(editor));
-      Port().answers = {UiAnswer::Yes, UiAnswer::Yes};  // all pages, the earlier file replaced
-      Port().files.push_back(pdf);
-      Port().DoAt(5, [&] {
-        beside = NamesIn(folder);
-        SendSignal(SIGTERM);
-      });
-      FormShowFileC->tbSave->trigger();
-    });
+    const int rc = RunProgram([&] { writing.Write([] { SendSignal(SIGTERM); }); });
     EXPECT_FALSE(timedOut) << "the program did not end";
     EXPECT_EQ(rc, 128 + SIGTERM);
-    EXPECT_EQ(beside.size(), 3u) << ::testing::PrintToString(beside);
-    EXPECT_EQ(Get(pdf), earlier);
-    EXPECT_EQ(NamesIn(folder), (Lines{"report.pdf", "report.txt"}));
+    writing.ExpectStopped();
   }
   {
     SCOPED_TRACE("a merge");
@@ -1026,6 +1042,78 @@ TEST_F(ProgramEnd, ASignalKeepsWhatTheModalWindowsOfThePageBlockHold) {
     std::error_code ec;
     fs::remove(ToFsPath(kept), ec);
   }
+}
+
+// The page viewer closed by the window manager while its "PDF-файл" writes a document over an
+// earlier file ("Просмотр и печать" from the editor, the viewer in front): the writing stops as Esc
+// stops it and says so, the earlier file stays as it was with nothing beside it, the viewer goes
+// once the writing has returned, and the program goes on with the editor, whose close ends it.
+TEST_F(ProgramEnd, ClosingTheViewerWhileItWritesAPdfStopsTheWritingAndKeepsTheEarlierFile) {
+  TViewerPdf writing;
+  Port().Clear();
+  bool viewerWent = false, editorStayed = false;
+  const int rc = RunProgram([&] {
+    writing.Write([] { CloseAsTheWindowManagerDoes(FormShowFileC); });
+    if (HasFatalFailure()) return;
+    viewerWent = QTest::qWaitFor([] { return !FormShowFileC || !FormShowFileC->isVisible(); }, 10000);
+    editorStayed = FormShowFile2 && FormShowFile2->isVisible();
+    if (FormShowFile2) FormShowFile2->close();
+  });
+  EXPECT_FALSE(timedOut) << "the program did not end";
+  EXPECT_EQ(rc, 0);
+  EXPECT_TRUE(viewerWent) << "the viewer stayed after its close";
+  EXPECT_TRUE(editorStayed) << "the editor went with the viewer";
+  const Lines told = TestUi().Texts("message");
+  EXPECT_NE(std::find(told.begin(), told.end(), "Процесс генерации прерван по Esc"), told.end()) << ::testing::PrintToString(told);
+  writing.ExpectStopped();
+}
+
+// Run by the test below in a process of its own over the program folder that test names: a long
+// merge started from the editor's menu, its Ghostscript running, and the program waiting until
+// the test kills it.
+TEST_F(ProgramEnd, AMergeRunsUntilTheProgramIsKilled) {
+  if (!std::getenv("KORVIX_TEST_KILLED_MERGE")) GTEST_SKIP() << "run by the test of a merge killed outright";
+  TLongMerge merge;
+  RunProgram([&] {
+    merge.Start(FormShowFile2);
+    if (!merge.running) return;
+    QTest::qWait(60000);
+  });
+}
+
+// A program killed outright (SIGKILL: nothing of it runs to end what it started) while a merge of
+// PDF files runs: its Ghostscript ends with it, and writes no more into its work file.
+TEST_F(ProgramEnd, GhostscriptEndsWithAProgramKilledDuringAMerge) {
+  const std::string home = ProgramDir() + "killed/";
+  fs::create_directories(ToFsPath(home));
+  QProcess program;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("KORVIX_HOME"), QString::fromStdString(ToFsPath(DelBackslash(home)).string()));
+  env.insert(QStringLiteral("KORVIX_HOME_KEEP"), QStringLiteral("1"));
+  env.insert(QStringLiteral("KORVIX_TEST_KILLED_MERGE"), QStringLiteral("1"));
+  program.setProcessEnvironment(env);
+  program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  program.setStandardOutputFile(QProcess::nullDevice());
+  program.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=ProgramEnd.AMergeRunsUntilTheProgramIsKilled")});
+  ASSERT_TRUE(program.waitForStarted());
+  std::string gsPid;
+  const bool running = QTest::qWaitFor(
+      [&] { return ReadWholeFile(home + "gs.pid", gsPid) && gsPid.ends_with('\n'); }, 90000);
+  ::kill(static_cast<pid_t>(program.processId()), SIGKILL);
+  program.waitForFinished(30000);
+  ASSERT_TRUE(running) << "Ghostscript's stand-in never started";
+  gsPid = Trim(gsPid);
+  // Ended: gone, or a process nobody has yet taken the end of.
+  const auto ended = [&gsPid] {
+    std::string stat;
+    if (!std::getline(std::ifstream("/proc/" + gsPid + "/stat"), stat)) return true;
+    const size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && (stat[close + 2] == 'Z' || stat[close + 2] == 'X');
+  };
+  const bool gone = QTest::qWaitFor(ended, 10000);
+  if (!gone) ::kill(std::stoi(gsPid), SIGKILL);
+  EXPECT_TRUE(gone) << "Ghostscript runs on after the program was killed: " << gsPid;
 }
 
 }  // namespace
