@@ -208,27 +208,37 @@ class UsersFilesReplay : public ::testing::Test {
     return s;
   }
 
-  // Every section replayed in one script, straight through ("Для всех файлов"), or paused at the
-  // first find of the second file changed (the first taken to its end) and continued at the
-  // paused position. Each run's protocol is saved beside its folder.
-  void Replay(bool paused) {
+  // How a section's run goes: straight through ("Для всех файлов"), or paused at the first find
+  // of the second file changed (the first taken to its end) and continued at the paused
+  // position or from the start of the first file, a.txt, chosen from the changed files.
+  enum How { Straight, AtThePausedPosition, FromAChangedFile };
+  static std::vector<Mode> ModesOf(How how) {
+    if (how == FromAChangedFile) return {RenamedExtension, RenamedPostfix};  // the inputs stay as they were
+    return {InPlaceWithBak, CopiesOfChanged, CopiesOfAll, RenamedExtension, RenamedPostfix};
+  }
+
+  // Every section of how replayed in one script. Each run's protocol is saved beside its folder.
+  void Replay(How how) {
     ContextTable query;
     query.Titles = {"", "Поиск", "Замена", ""};
     query.Rows.push_back({"1", "кот", "пёс", ""});
     ASSERT_TRUE(SaveContextTable(query, home + "запрос.txt", false).Ok());
     Lines script;
     for (int page = 0; page <= 2; ++page)
-      for (const Mode mode : {InPlaceWithBak, CopiesOfChanged, CopiesOfAll, RenamedExtension, RenamedPostfix}) {
+      for (const Mode mode : ModesOf(how)) {
         Lay(Base(page, mode), Before(mode));
         const Lines section = Section(page, mode);
         script.insert(script.end(), section.begin(), section.end());
-        if (!paused) {
+        if (how == Straight) {
           script.insert(script.end(), {">НАЧАТЬ: 14", ">СОХРАНИТЬ ПРОТОКОЛ: " + Base(page, mode) + "protocol.txt"});
           continue;
         }
         script.insert(script.end(), {">НАЧАТЬ: 12: 11: 3", ">СОХРАНИТЬ ПРОТОКОЛ: " + Base(page, mode) + "paused.txt"});
         script.insert(script.end(), section.begin(), section.end());
-        script.insert(script.end(), {"[ПРОДОЛЖЕНИЕ РЕДАКТИРОВАНИЯ]", "/1/начало редактирования (индекс): 0",
+        script.insert(script.end(), {"[ПРОДОЛЖЕНИЕ РЕДАКТИРОВАНИЯ]",
+                                     "/1/начало редактирования (индекс): " + std::string(how == FromAChangedFile ? "2" : "0"),
+                                     "/4/каталог выбранного файла: ",
+                                     "/5/имя выбранного файла: " + std::string(how == FromAChangedFile ? "a.txt" : ""),
                                      ">ПРОДОЛЖИТЬ: 14", ">СОХРАНИТЬ ПРОТОКОЛ: " + Base(page, mode) + "protocol.txt"});
       }
     std::string bytes;
@@ -239,9 +249,9 @@ class UsersFilesReplay : public ::testing::Test {
     EXPECT_EQ(r.rc, 0) << r.err << Get(home + "_protscr.txt");
   }
 
-  void ExpectUsersFilesStay() {
+  void ExpectUsersFilesStay(How how) {
     for (int page = 0; page <= 2; ++page)
-      for (const Mode mode : {InPlaceWithBak, CopiesOfChanged, CopiesOfAll, RenamedExtension, RenamedPostfix}) {
+      for (const Mode mode : ModesOf(how)) {
         SCOPED_TRACE("page " + std::to_string(page) + ", " + kModes[mode]);
         const std::string base = Base(page, mode);
         const TAfter want = After(page, mode);
@@ -256,13 +266,20 @@ class UsersFilesReplay : public ::testing::Test {
 };
 
 TEST_F(UsersFilesReplay, NoReplayedRunWritesOverAFileItDidNotMake) {
-  Replay(false);
-  ExpectUsersFilesStay();
+  Replay(Straight);
+  ExpectUsersFilesStay(Straight);
 }
 
 TEST_F(UsersFilesReplay, NoReplayedRunPausedAndContinuedWritesOverAFileItDidNotMake) {
-  Replay(true);
-  ExpectUsersFilesStay();
+  Replay(AtThePausedPosition);
+  ExpectUsersFilesStay(AtThePausedPosition);
+}
+
+// Continued from the start of a.txt, whose result the paused run wrote under a free name, the run
+// writes that result again under the same name: it is the run's own, and no other name is taken.
+TEST_F(UsersFilesReplay, AContinueFromAChangedFileWritesItsResultAgainUnderTheSameName) {
+  Replay(FromAChangedFile);
+  ExpectUsersFilesStay(FromAChangedFile);
 }
 
 // ---- In the page-block window ----
