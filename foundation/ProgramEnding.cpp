@@ -11,6 +11,7 @@
 #include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
+#include <QWidget>
 #include <QtGui/qguiapplication_platform.h>
 #include <cerrno>
 #include <csignal>
