@@ -65,8 +65,15 @@ CellEditorKey HandleCellEditorKey(QTableWidget* grid, QLineEdit* editor, int key
 void NumberTypedGridRow(QTableWidget* grid, int row);
 // Ctrl+V in a grid's cell editor while the clipboard holds no row a grid copied: the clipboard's
 // text up to its first line end goes into the cell being edited at the caret (over the selection),
-// as typing does, never written over the row's cells. True when the key was taken so.
+// as typing does, never written over the row's cells. True when the key was taken so. (A table
+// with typing rules, TypingGrid.h, takes text of several lines as rows before this is asked.)
 bool PasteIntoCellEditor(QLineEdit* editor, int key, Qt::KeyboardModifiers shift);
+// The typing rules (TypingGrid.h) of a context grid, a TTypingGrid: Tab goes through the cells
+// of the data rows typed into (typed: the columns that are), row after row; past the last cell
+// (and with Enter, where the grid's own keys give it) into the empty row at the end, numbered, as
+// Enter's row key makes it; rows pasted are numbered as typed rows, the table still ending with
+// its empty row. changed is told when rows were added or pasted.
+void TypeAsContextGrid(QTableWidget* grid, std::function<bool(int col)> typed, std::function<void()> changed = {});
 void AddGridRowAtEnd(QTableWidget* grid);
 void ClearGridRows(QTableWidget* grid);
 
