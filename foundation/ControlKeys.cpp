@@ -176,12 +176,12 @@ namespace {
 // The clipboard's mark of a row copied from a grid: plain text of other programs is never taken
 // for a row.
 const QString kGridRowFormat = QStringLiteral("application/x-korvix-grid-row");
+}  // namespace
 
 bool GridRowOnClipboard() {
   const QMimeData* data = QGuiApplication::clipboard()->mimeData();
   return data && data->hasFormat(kGridRowFormat) && QString::fromUtf8(data->data(kGridRowFormat)) == data->text();
 }
-}  // namespace
 
 bool PasteIntoCellEditor(QLineEdit* editor, int key, Qt::KeyboardModifiers shift) {
   shift &= ~Qt::KeypadModifier;

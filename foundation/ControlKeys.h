@@ -51,6 +51,8 @@ void WriteGridCells(QTableWidget* grid, const TGridCells& cells);
 // GridRowKey); the clipboard is the desktop's. True when the key was one of them and changed
 // something. Ctrl+C puts the row on the clipboard marked as a grid's row.
 bool HandleGridRowKey(QTableWidget* grid, int key, Qt::KeyboardModifiers shift, int cols);
+// The clipboard holds a row a grid copied with Ctrl+C (its mark, and the text the copy wrote).
+bool GridRowOnClipboard();
 // A key pressed in an editor a window lays over a cell of a numbered grid (the context tables):
 // text of the clipboard pasted into the cell (PasteIntoCellEditor) or a row key of the grid
 // (HandleGridRowKey). RowsMoved: a key that adds, removes or writes over rows (Enter, Ins,

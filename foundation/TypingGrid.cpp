@@ -12,20 +12,14 @@
 #include <QMimeData>
 #include <QSignalBlocker>
 
-#include <algorithm>
-
+#include "foundation/ControlKeys.h"
 #include "foundation/InputHelpers.h"
 #include "foundation/TextBoundary.h"
 
 namespace {
 
-// What the clipboard holds as the program's text; a row a grid copied is told by its mark.
+// What the clipboard holds as the program's text.
 std::string ClipboardText() { return FromQt(QGuiApplication::clipboard()->text()); }
-
-bool MarkedGridRow() {
-  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-  return data && data->hasFormat(QStringLiteral("application/x-korvix-grid-row"));
-}
 
 // Text handed to an editor as typed, so that its own signals and undo take it as typing.
 void TypeInto(QLineEdit* editor, const QString& text) {
@@ -40,12 +34,19 @@ bool IsPaste(const QKeyEvent* key, bool shiftInsert) {
          (shiftInsert && key->key() == Qt::Key_Insert && mods == Qt::ShiftModifier);
 }
 
+// The item "Paste" of a line's own menu (named so from Qt 6.5 on; by Qt's own text before).
+bool IsPasteItem(const QAction* item) {
+  if (item->objectName() == QLatin1String("edit-paste")) return true;
+  return item->objectName().isEmpty() && item->text().section(QLatin1Char('\t'), 0, 0) == QLineEdit::tr("&Paste");
+}
+
 // A cell editor's paste (its keys, its own menu's "Paste", text dropped on it) goes through the
 // table's rules. A row a grid copied is left to the window of an editor laid over a cell (its
-// row command writes it over the row); an item editor writes it from its cell on.
-class TCellEditorPaste : public QObject {
+// row command writes it over the row); an item editor writes it from its cell on. Enter in an
+// item editor is noted, so that the close it makes goes on as Enter does.
+class TCellEditorKeys : public QObject {
  public:
-  TCellEditorPaste(TTypingRules* rules, QLineEdit* editor, std::function<QModelIndex()> cell, bool itemEditor,
+  TCellEditorKeys(TTypingRules* rules, QLineEdit* editor, std::function<QModelIndex()> cell, bool itemEditor,
                    bool shiftInsert)
       : QObject(editor),
         rules_(rules),
@@ -65,15 +66,16 @@ class TCellEditorPaste : public QObject {
         return false;
       case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
-        // Enter in an item editor: the editor it closes goes on as Enter does.
         if (itemEditor_ && TTypingRules::IsPlainEnter(key)) rules_->EnterPressedInItemEditor();
         if (!IsPaste(key, shiftInsert_)) return false;
         return Paste();
       }
       case QEvent::ContextMenu: {
+        // A window's own menu of its editor is the window's.
+        if (editor_->contextMenuPolicy() != Qt::DefaultContextMenu) return false;
         QMenu* menu = editor_->createStandardContextMenu();
         for (QAction* a : menu->actions())
-          if (a->objectName() == QLatin1String("edit-paste")) {
+          if (IsPasteItem(a)) {
             a->disconnect();
             connect(a, &QAction::triggered, this, [this] { Paste(); });
           }
@@ -173,7 +175,7 @@ QModelIndex TTypingRules::TabTarget(bool back) {
   }
   // The cell the view moves to next goes on with the row's run of Tabs.
   if (to.isValid()) {
-    tabFrom_ = view_->currentIndex().column();
+    tabFrom_ = view_->currentIndex();
     tabTo_ = to;
   }
   return to;
@@ -221,7 +223,11 @@ bool TTypingRules::ItemEditorClosedByEnter(QAbstractItemDelegate::EndEditHint hi
 void TTypingRules::NoteCurrent(const QModelIndex& now) {
   if (readying_) return;
   if (now.isValid() && now == tabTo_) {
-    if (runCol_ < 0) runCol_ = tabFrom_;
+    // A run goes on in its row; Tab into the next row begins the next row's run there.
+    if (now.row() != tabFrom_.row())
+      runCol_ = now.column();
+    else if (runCol_ < 0)
+      runCol_ = tabFrom_.column();
   } else {
     runCol_ = -1;
   }
@@ -234,11 +240,11 @@ void TTypingRules::TakeItemEditor(QWidget* editor, const QModelIndex& index) {
   if (!line || line->property("typingRules").toBool()) return;
   line->setProperty("typingRules", true);
   const QPersistentModelIndex cell(index);
-  line->installEventFilter(new TCellEditorPaste(this, line, [cell] { return QModelIndex(cell); }, true, true));
+  line->installEventFilter(new TCellEditorKeys(this, line, [cell] { return QModelIndex(cell); }, true, true));
 }
 
 void TTypingRules::TakeCellEditor(QLineEdit* editor, std::function<QModelIndex()> cell, bool shiftInsert) {
-  editor->installEventFilter(new TCellEditorPaste(this, editor, std::move(cell), false, shiftInsert));
+  editor->installEventFilter(new TCellEditorKeys(this, editor, std::move(cell), false, shiftInsert));
 }
 
 TTypingRules::Pasted TTypingRules::PasteInto(QLineEdit* editor, const QModelIndex& cell) {
@@ -251,7 +257,7 @@ TTypingRules::Pasted TTypingRules::PasteInto(QLineEdit* editor, const QModelInde
     return Pasted::Typed;
   }
   const TClipboardRows clip = ClipboardRows(FromQt(text), view_->model()->columnCount());
-  if (clip.CopiedRow || MarkedGridRow()) return Pasted::CopiedRow;
+  if (clip.CopiedRow || GridRowOnClipboard()) return Pasted::CopiedRow;
   if (clip.Rows.empty()) return Pasted::Nothing;
   TypeInto(editor, ToQt(clip.Rows[0][0]));
   if (clip.Rows.size() == 1 && clip.Rows[0].size() == 1) return Pasted::Typed;

@@ -66,7 +66,8 @@ class TTypingRules {
   bool Tab(bool back);
   bool Enter();
   bool EnterMoves() const { return EnterGoesDown || static_cast<bool>(RowForEntries); }
-  // The column where the current row's run of Tabs began; -1 when the cell was not reached by Tab.
+  // The column where the current row's run of Tabs began (a Tab into the next row begins one
+  // there); -1 when the cell was not reached by Tab.
   int TabRunColumn() const { return runCol_; }
 
   // The clipboard's text pasted into the editor of a cell, as above.
@@ -115,7 +116,7 @@ class TTypingRules {
 
   QTableView* view_;
   int runCol_ = -1;              // the column the row's run of Tabs began in
-  int tabFrom_ = -1;             // the column the last Tab went from
+  QModelIndex tabFrom_;          // the cell the last Tab went from
   QPersistentModelIndex tabTo_;  // and the cell it went to
   bool readying_ = false;        // the window is making the row for entries ready
   bool enterInItemEditor_ = false;

@@ -3,11 +3,14 @@
 // or down as in a spreadsheet, text of several lines pasted as rows.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTableWidget>
 #include <QTest>
 
@@ -114,14 +117,14 @@ TEST(TypingGrid, EnterGoesIntoTheRowForEntriesOrDownAsInASpreadsheet) {
     t.Choose(0, 2);
     TypeTableAtFocus("x\n");
     EXPECT_EQ(t.At(), (std::pair<int, int>{4, 1}));
-    EXPECT_EQ(t.Shown()[0], "1|a|x");
+    EXPECT_EQ(t.Shown().at(0), "1|a|x");
     // A click on another row while a cell is edited commits it and goes there, nowhere else.
     t.Choose(1, 1);
     TypeAtFocus("y");
     t.grid->setCurrentCell(2, 2);
     QApplication::processEvents();
     EXPECT_EQ(t.At(), (std::pair<int, int>{2, 2}));
-    EXPECT_EQ(t.Shown()[1], "2|y|d");
+    EXPECT_EQ(t.Shown().at(1), "2|y|d");
     EXPECT_EQ(t.added, 2);
   }
   {
@@ -135,8 +138,8 @@ TEST(TypingGrid, EnterGoesIntoTheRowForEntriesOrDownAsInASpreadsheet) {
     // Without Tabs Enter keeps the column.
     t.Choose(0, 2);
     TypeTableAtFocus("ааа\nббб\n");
-    EXPECT_EQ(t.Shown()[0], "р1к1|р1к2|ааа");
-    EXPECT_EQ(t.Shown()[1], "р2к1|р2к2|ббб");
+    EXPECT_EQ(t.Shown().at(0), "р1к1|р1к2|ааа");
+    EXPECT_EQ(t.Shown().at(1), "р2к1|р2к2|ббб");
   }
 }
 
@@ -159,7 +162,24 @@ TEST(TypingGrid, LinesPastedIntoACellBecomeRows) {
     QGuiApplication::clipboard()->setText(ToQt("камамбер"));
     Key(Qt::Key_V, Qt::ControlModifier);
     Key(Qt::Key_Tab);
-    EXPECT_EQ(t.Shown()[3], "2|мышь|сыркамамбер");
+    EXPECT_EQ(t.Shown().at(3), "2|мышь|сыркамамбер");
+    // The editor's own menu pastes the same way.
+    t.Choose(4, 1);
+    TypeAtFocus("ё");
+    QGuiApplication::clipboard()->setText(ToQt("ж\nуж"));
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(2, 2));
+    QApplication::sendEvent(QApplication::focusWidget(), &menu);
+    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(popup, nullptr);
+    QAction* paste = nullptr;
+    for (QAction* a : popup->actions())
+      if (a->text().startsWith(QLineEdit::tr("&Paste"))) paste = a;
+    ASSERT_NE(paste, nullptr);
+    paste->trigger();
+    popup->close();
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(t.Shown().at(4), "|ёж|");
+    EXPECT_EQ(t.Shown().at(5), "|уж|");
   }
   {
     TableWindow t({"a|b|c"});

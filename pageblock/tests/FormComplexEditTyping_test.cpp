@@ -7,8 +7,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTableWidget>
 #include <QTest>
 
@@ -231,6 +233,11 @@ TEST_F(ContextTableTyping, LinesPastedIntoTheTableAreRows) {
   QGuiApplication::clipboard()->setText(ToQt("грызун"));
   Press(Qt::Key_V, Qt::ControlModifier);
   EXPECT_EQ(Rows(grid).front(), "1|крыса|кролик|грызун");
+  // The cell editor's menu is the table's own.
+  QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(2, 2));
+  QApplication::sendEvent(w->edTask_0, &menu);
+  EXPECT_TRUE(w->ppmTask_0->isVisible());
+  w->ppmTask_0->close();
 }
 
 }  // namespace
