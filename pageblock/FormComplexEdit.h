@@ -457,10 +457,6 @@ class TFormComplexEdit : public QWidget {
   void HoverDropDown(QWidget* sheet, const QPoint& pos);
   void PlaceTaskEditor(int row, int col);
   void ParkTaskEditor();
-  // Tab and Shift+Tab in the cell editor: the next (previous) search or replacement cell (from a
-  // comment cell back to its row's replacement); false at the grid's end (the focus then leaves
-  // the grid).
-  bool MoveTaskCell(bool back);
   // The columns typed into in place: search, replacement and comment.
   static bool TaskColumnTyped(int col);
   // A key typed while the grid has the keyboard: the editor opened over the current cell (the

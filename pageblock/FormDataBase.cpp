@@ -11,12 +11,14 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyledItemDelegate>
 #include <QSqlTableModel>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cerrno>
 #include <set>
 
@@ -30,6 +32,7 @@
 #include "foundation/TextBoundary.h"
 #include "foundation/Translate.h"
 #include "foundation/TranslateForm.h"
+#include "foundation/TypingGrid.h"
 #include "foundation/UiPort.h"
 #include "foundation/UnsavedWork.h"
 #include "foundation/WindowScale.h"
@@ -60,6 +63,16 @@ void SetMemoText(QPlainTextEdit* memo, const std::string& text) {
 }
 
 std::string Translated(const char* text) { return TranslateStr(text); }
+
+// The titles and the row numbers of the context table are not typed into.
+class TContextCellDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    if (index.row() == 0 || index.column() == 0) return nullptr;
+    return QStyledItemDelegate::createEditor(parent, option, index);
+  }
+};
 
 }  // namespace
 
@@ -146,8 +159,22 @@ TFormDataBase::TFormDataBase(QWidget* parent) : QDialog(parent) {
   gbItemData->setObjectName(QStringLiteral("gbItemData"));
   lbItemData = new QLabel(gbItemData);
   lbItemData->setObjectName(QStringLiteral("lbItemData"));
-  sgCntxt = new QTableWidget(2, 4, gbItemData);
+  sgCntxt = new TTypingGrid<QTableWidget>(2, 4, gbItemData);
   sgCntxt->setObjectName(QStringLiteral("sgCntxt"));
+  // Typed into as the page block's table: Tab through the search, replacement and comment cells
+  // and Enter into the numbered row for new entries; what is typed over a title or a number goes
+  // into the row's search cell.
+  sgCntxt->setItemDelegate(new TContextCellDelegate(sgCntxt));
+  sgCntxt->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                           QAbstractItemView::AnyKeyPressed);
+  TypeAsContextGrid(sgCntxt, [](int col) { return col >= 1; });
+  TypeIntoCurrentCell(sgCntxt, [this]() -> QWidget* {
+    const int row = std::max(sgCntxt->currentRow(), 1);
+    if (row >= sgCntxt->rowCount()) return nullptr;
+    const int col = std::max(sgCntxt->currentColumn(), 1);
+    if (row != sgCntxt->currentRow() || col != sgCntxt->currentColumn()) sgCntxt->setCurrentCell(row, col);
+    return sgCntxt;
+  });
   sgCntxt->horizontalHeader()->hide();
   sgCntxt->verticalHeader()->hide();
   sgCntxt->setSelectionMode(QAbstractItemView::SingleSelection);
