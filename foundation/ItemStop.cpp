@@ -32,3 +32,9 @@ void ResultPlaced() {
   static long placed = 0;
   Reached(TStopPoint::ResultPlaced, stopAt, placed);
 }
+
+void CopyBlockDone() {
+  static const long stopAt = StopAt("KORVIX_TEST_STOP_IN_COPY");
+  static long done = 0;
+  Reached(TStopPoint::CopyBlockDone, stopAt, done);
+}

@@ -1,17 +1,23 @@
 #pragma once
-// The points where tests of the whole program stop it between two steps of its work: a run or a
-// file operation calls ItemStarting() as it takes its next file, and a run calls ResultPlaced()
-// as it has put a file's result in place (renamed onto its target, nothing done after it). With
-// KORVIX_TEST_STOP_AT_ITEM=n (KORVIX_TEST_STOP_AT_PLACED=n) in the environment the process stops
-// itself (SIGSTOP) at the n-th call, so that a test acts at a known point of the process's
-// progress however fast the machine is (it kills the process there, or lets it go on with
-// SIGCONT). Without the variables nothing happens.
+// The points where tests of the whole program stop it at a known step of its work, so that a test
+// acts there however fast the machine is (it kills the process, or lets it go on with SIGCONT).
+// With the variable of a point in the environment, KORVIX_TEST_STOP_AT_ITEM=n for instance, the
+// process stops itself (SIGSTOP) at the n-th call of that point. Without the variables nothing
+// happens.
 #include <functional>
 
-enum class TStopPoint { ItemStarting, ResultPlaced };
+enum class TStopPoint { ItemStarting, ResultPlaced, CopyBlockDone };
 
+// A run or a file operation calls it as it takes its next file, before it works on that file
+// (KORVIX_TEST_STOP_AT_ITEM).
 void ItemStarting();
+// A run calls it as it has put a file's result in place (renamed onto its target, nothing done
+// after it) (KORVIX_TEST_STOP_AT_PLACED).
 void ResultPlaced();
+// A copy of a whole output over the user's file in place (foundation/ReplacementFile.h) calls it
+// after each block it wrote, the file then holding the new bytes' first blocks over the earlier
+// ones (KORVIX_TEST_STOP_IN_COPY).
+void CopyBlockDone();
 
 // A test in the program's own process (a fuzz target) hears the points here instead, each call.
 extern std::function<void(TStopPoint)> StopPointReached;

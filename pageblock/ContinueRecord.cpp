@@ -37,7 +37,7 @@ constexpr size_t kHeaderBytes = 8 + 8;
 
 enum Kind : unsigned char {
   KindBegan = 1,
-  KindBackup = 2,
+  KindRunFile = 2,
   KindPlacing = 3,
   KindFinished = 4,
 };
@@ -326,12 +326,18 @@ bool TakeUpDoneRecord(int page, TPauseFiles& files) {
         beganOutput = output;
         break;
       }
-      case KindBackup: {
-        std::string backup, original;
-        ok = r.Text(backup, false, "2") && r.Text(original, false, "2");
+      case KindRunFile: {
+        unsigned char kind = 0;
+        std::string path, input;
+        ok = r.Byte(kind, "2") && kind <= 1 && r.Text(path, false, "2") && r.Text(input, false, "2");
         if (!ok) break;
-        s.Backups.emplace_back(backup, original);
-        s.Written.push_back(backup);
+        if (kind == 0) {
+          s.Backups.emplace_back(path, input);
+        } else {
+          s.HasResults = true;
+          s.Results.emplace_back(path, input);
+        }
+        s.Written.push_back(path);
         break;
       }
       case KindPlacing: {
@@ -424,12 +430,12 @@ void RemoveDoneRecord(int page) {
   fs::remove(ToFsPath(PauseDoneFile(page)), ec);
 }
 
-void RecordBackupMade(const std::string& backup, const std::string& file) {
+void RecordRunFileMade(TRunFileKind kind, const std::string& path, const std::string& file) {
   if (!Keeping()) return;
-  std::string fields;
-  PutText(fields, backup, false);
+  std::string fields(1, static_cast<char>(kind == TRunFileKind::Result ? 1 : 0));
+  PutText(fields, path, false);
   PutText(fields, file, false);
-  Append(KindBackup, fields);
+  Append(KindRunFile, fields);
 }
 
 void RecordResultPlacing(const std::string& work, const std::string& target) {

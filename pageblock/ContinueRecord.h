@@ -18,7 +18,9 @@
 //     1 a continue began: whether it went on with a file the list of changed files holds (1 byte;
 //       not when it passed over the paused file, which a continue before it finished), that file
 //       (relative directory and name, as the list has it) and the size of its output then (64-bit)
-//     2 a backup made: its path and the path of the file whose original it holds
+//     2 a file made for an input (RunFileNames.h): its kind (1 byte: 0 a backup or copy, which
+//       holds the input's original, 1 the input's result under a name of its own), its path and
+//       the input's path
 //     3 a result about to be put in place by a rename: the target's path, the identity the result
 //       has (what lies at the target once the rename is done), and the fields of 4 for its file as
 //       they will stand: when the target holds the result and the file's own record 4 is missing
@@ -35,6 +37,8 @@
 // those results too, may take back the last records with them.
 #include <cstdint>
 #include <string>
+
+#include "pageblock/RunFileNames.h"
 
 struct TPauseFiles;
 struct TPauseState;
@@ -62,7 +66,7 @@ void EndDoneRecord();
 void RemoveDoneRecord(int page);
 
 // What the run in EDR does, while it keeps its record (nothing otherwise).
-void RecordBackupMade(const std::string& backup, const std::string& file);
+void RecordRunFileMade(TRunFileKind kind, const std::string& path, const std::string& file);
 // Before the work file is renamed onto target: where the file in hand's result goes.
 void RecordResultPlacing(const std::string& work, const std::string& target);
 // The file at path is finished (its summary written): the last file RunProgress noted.

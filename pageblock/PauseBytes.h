@@ -1,11 +1,13 @@
 #pragma once
 // The bytes of the pause files' binary forms ("_Ecntx<p>.bnr" and the record of a continued run,
 // "_Edone<p>.bnr"): integers 32- and 64-bit little-endian, texts behind their length, the run's
-// statistics entries and marks; and a reader that takes the fields in order and remembers the
-// first thing that does not fit. For the pause files' own units only.
+// statistics entries and marks, lists of path pairs; and a reader that takes the fields in order
+// and remembers the first thing that does not fit. For the pause files' own units only.
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "foundation/EditRec.h"
 #include "foundation/Translate.h"
@@ -114,6 +116,23 @@ inline bool ReadStatis(Reader& r, TStatis& s, const char* field) {
                   r.Int(s.LinesUnchanged, field) && r.Int64(s.BytesChanged, field) && r.Int64(s.BytesUnchanged, field) &&
                   r.Int(s.FoundContexts, field) && r.Int64(ms, field);
   s.Seconds = static_cast<long double>(ms) / 1000;
+  return ok;
+}
+
+// A list of path pairs (the backups, the results): their number, then two texts each.
+inline void PutPairs(std::string& out, const std::vector<std::pair<std::string, std::string>>& pairs) {
+  PutInt(out, static_cast<std::int32_t>(pairs.size()));
+  for (const auto& [first, second] : pairs) {
+    PutText(out, first, false);
+    PutText(out, second, false);
+  }
+}
+
+inline bool ReadPairs(Reader& r, std::vector<std::pair<std::string, std::string>>& pairs, const char* field) {
+  std::int32_t n = 0;
+  bool ok = r.Count(n, 8, 0, field);
+  pairs.resize(ok ? static_cast<size_t>(n) : 0);
+  for (auto& [first, second] : pairs) ok = ok && r.Text(first, false, field) && r.Text(second, false, field);
   return ok;
 }
 

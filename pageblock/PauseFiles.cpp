@@ -23,6 +23,7 @@
 #include "pageblock/OutdirOptions.h"
 #include "pageblock/OutputPlacement.h"
 #include "pageblock/PauseBytes.h"
+#include "pageblock/RunFileNames.h"
 #include "pageblock/RunDriver.h"
 #include "pageblock/RunOptions.h"
 #include "pageblock/WorkFiles.h"
@@ -35,7 +36,7 @@ const char* const kCrLf = "\r\n";
 
 void PutByte(std::string& out, bool v) { out += static_cast<char>(v ? 1 : 0); }
 
-// Field 34: the run's page settings, then its output-directory options.
+// Field 35: the run's page settings, then its output-directory options.
 void PutRunSettings(std::string& out, const TPageRunOptions& o, const TOutdirOptions& d) {
   for (int v : {o.InputKind, o.OutputKind, o.Regime}) PutInt(out, v);
   PutText(out, o.OutputField, false);
@@ -58,9 +59,9 @@ void PutRunSettings(std::string& out, const TPageRunOptions& o, const TOutdirOpt
   PutByte(out, d.RenameFile);
 }
 
-// Field 34 back; every choice within the items its control has (-1: none chosen).
+// Field 35 back; every choice within the items its control has (-1: none chosen).
 bool ReadRunSettings(Reader& r, TPageRunOptions& o, TOutdirOptions& d) {
-  const char* const f = "34";
+  const char* const f = "35";
   const auto item = [&](int& v, int last) {
     std::int32_t x = 0;
     if (!r.Int(x, f)) return false;
@@ -142,11 +143,7 @@ std::string EncodePauseState(const TPauseState& s) {
       PutInt(out, static_cast<std::int32_t>(s.ChangedFileStarts.size()));
       for (const TStatisMark& m : s.ChangedFileStarts) PutInt64(out, m.OutputBytes);
       if (s.HasBackups) {
-        PutInt(out, static_cast<std::int32_t>(s.Backups.size()));
-        for (const auto& [backup, original] : s.Backups) {
-          PutText(out, backup, false);
-          PutText(out, original, false);
-        }
+        PutPairs(out, s.Backups);
         if (s.HasWritten) {
           PutInt(out, static_cast<std::int32_t>(s.Written.size()));
           for (const std::string& file : s.Written) PutText(out, file, false);
@@ -164,7 +161,10 @@ std::string EncodePauseState(const TPauseState& s) {
                 out += static_cast<char>(s.PageStarted ? 1 : 0);
                 PutText(out, s.OutputFolder, false);
                 PutText(out, s.CopiesFolder, false);
-                if (s.HasRun) PutRunSettings(out, s.Run, s.Outdir);
+                if (s.HasResults) {
+                  PutPairs(out, s.Results);
+                  if (s.HasRun) PutRunSettings(out, s.Run, s.Outdir);
+                }
               }
             }
           }
@@ -227,11 +227,7 @@ bool DecodePauseState(const std::string& bytes, TPauseState& state, std::string&
       last = "26";
       // The run's backups follow in files written since they are kept.
       if (ok && r.Left() > 0) {
-        std::int32_t backups = 0;
-        ok = r.Count(backups, 8, 0, "27");
-        s.Backups.resize(ok ? static_cast<size_t>(backups) : 0);
-        for (auto& [backup, original] : s.Backups)
-          ok = ok && r.Text(backup, false, "27") && r.Text(original, false, "27");
+        ok = ReadPairs(r, s.Backups, "27");
         s.HasBackups = ok;
         last = "27";
         // The files the run wrote follow in files written since they are kept.
@@ -276,11 +272,18 @@ bool DecodePauseState(const std::string& bytes, TPauseState& state, std::string&
                 s.PageStarted = started == 1;
                 s.HasStart = ok;
                 last = "33";
-                // The settings the run runs with follow in files written since they are kept.
+                // The run's results under names of their own follow in files written since they
+                // are kept.
                 if (ok && r.Left() > 0) {
-                  ok = ReadRunSettings(r, s.Run, s.Outdir);
-                  s.HasRun = ok;
+                  ok = ReadPairs(r, s.Results, "34");
+                  s.HasResults = ok;
                   last = "34";
+                  // The settings the run runs with follow in files written since they are kept.
+                  if (ok && r.Left() > 0) {
+                    ok = ReadRunSettings(r, s.Run, s.Outdir);
+                    s.HasRun = ok;
+                    last = "35";
+                  }
                 }
               }
             }
@@ -427,6 +430,8 @@ TPauseState CapturePauseState() {
   for (TStatisMark& m : s.ChangedFileStarts) within(m);
   s.HasBackups = true;
   s.Backups = RunBackupsMade();
+  s.HasResults = true;
+  s.Results = RunResultsMade();
   s.HasWritten = true;
   s.Written = RunWrittenFiles();
   s.HasProgress = true;

@@ -8,8 +8,9 @@
 //                    behind their length, then the file in hand's stamp, the run's counts, the
 //                    line in hand as read, the output the run had gathered, the run's
 //                    backups, the files it wrote and those it finished, how the pause stands,
-//                    whether the run was begun by a start button, and the settings it runs
-//                    with (TPauseState says which field is which);
+//                    whether the run was begun by a start button, its results under names of
+//                    their own, and the settings it runs with (TPauseState says which field is
+//                    which);
 //   "_Efile<p>.txt"  the files the run changed: relative directory, TAB, name (an old file has a
 //                    blank in place of the TAB: it is split at its first blank);
 //   "_Ecntx.txt"     the context table of the page (context page only): per grid row its number,
@@ -120,7 +121,14 @@ struct TPauseState {
   bool PageStarted = true;     // 33
   std::string OutputFolder;    // 33
   std::string CopiesFolder;    // 33
-  // After the folders (a file without them reads with HasRun false: its continue takes the output
+  // After the folders (a file without them reads with HasResults false: no result is known as the
+  // run's own, and a file it wrote is never replaced by another): the results the run put under
+  // names of their own (renamed, or into an output folder), each its path and the path of its
+  // input (their number, then two texts each), which the continue replaces when it edits that
+  // input again.
+  bool HasResults = false;
+  std::vector<std::pair<std::string, std::string>> Results;  // 34
+  // After the results (a file without them reads with HasRun false: its continue takes the output
   // and the codes from the page as it stands): the settings the run took at its start, which its
   // continue runs with whatever the page shows by then: what it reads of its page
   // (TPageRunOptions: the kinds of input and output, the output field, the code pages in and out
@@ -129,8 +137,8 @@ struct TPauseState {
   // how results are written, copies, the tree, names and extensions); texts, integers and bytes
   // in the order of the two records.
   bool HasRun = false;
-  TPageRunOptions Run;   // 34
-  TOutdirOptions Outdir;  // 34
+  TPageRunOptions Run;    // 35
+  TOutdirOptions Outdir;  // 35
 };
 
 // The bytes of "_Ecntx<p>.bnr" for a state.

@@ -9,7 +9,9 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QComboBox>
 #include <QTabWidget>
 #include <QSpinBox>
