@@ -6,18 +6,25 @@
 //   into the source folder, or a new run made over another folder into another output folder: the
 //   continue writes the rest into the paused run's output folder, the inputs and the other run's
 //   results stay as they are, and the page keeps what the user set.
-// - The code page (Windows-1251 to KOI8-R continued with the page set to DOS), the case page
-//   (upper case continued with the page set to lower) and the context page (a Windows-1251 run
-//   continued with the page's input set to KOI8-R) paused at their first find: the continue writes
-//   what the run without the pause writes, and the page's boxes stay as the user set them.
+// - The code page (Windows-1251 or "Auto" to KOI8-R continued with the page's output, or input,
+//   set to DOS), the case page (upper case continued with the page set to lower) and the context
+//   page (a Windows-1251 run continued with the page's input set to KOI8-R) paused at their first
+//   find: the continue writes what the run without the pause writes, and the page's boxes stay as
+//   the user set them.
 // - The paused run's output folder removed during the pause: "Продолжить" says so before it asks
 //   or writes anything.
+// - A run in place with copies in a working folder, or renaming its results to ".new", paused and
+//   its "Параметры" set otherwise: the continue, stopped by Esc, and the continue of the pause that
+//   Esc left write the copies and the names the run without the pause writes.
 // - After a restart: the built program replays a run into an output folder paused at its first
 //   find ("korvix ALL script"), and then a script that sets the page to write back into the source
 //   folder, or the code page's output to DOS, and continues it: the rest goes where and as the
-//   paused run wrote.
+//   paused run wrote; with the output folder removed before, the replay says so, ends with a
+//   failure and writes nothing.
 #include <gtest/gtest.h>
 
+#include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QTemporaryDir>
 #include <QLineEdit>
@@ -33,12 +40,15 @@
 #include "context/ContextTableFile.h"
 #include "foundation/FileIO.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/TextBoundary.h"
 #include "foundation/testing/ModalDriver.h"
 #include "foundation/testing/TestSupport.h"
 #include "pageblock/FormComplexEdit.h"
 #include "pageblock/FormEditControl2.h"
+#include "pageblock/FormEditOutdir.h"
 #include "pageblock/LineConvert.h"
 #include "pageblock/OutdirOptions.h"
+#include "pageblock/PauseFiles.h"
 
 namespace {
 
@@ -67,9 +77,9 @@ class ContinueAsItsRun : public TPageBlockRunsTest {
     std::remove(PauseState(page).c_str());
     TestUi().Clear();
   }
-  // Page 0 ("кот" -> "кот2"), 1 (Windows-1251 -> KOI8-R) or 2 (to upper case) set by hand to write
-  // the folder in into a copy of its tree in out.
-  void SetUpPage(int page) {
+  // Page 0 ("кот" -> "кот2"), 1 (Windows-1251, or inputCode, -> KOI8-R) or 2 (to upper case) set by
+  // hand to write the folder in into a copy of its tree in out.
+  void SetUpPage(int page, int inputCode = InCodeWin) {
     w->pcComplexEdit->setCurrentIndex(page);
     {
       ModalDriver modal;
@@ -81,7 +91,7 @@ class ContinueAsItsRun : public TPageBlockRunsTest {
       w->SetTaskTable(t);
       ChooseItem(w->cmbInpcode_0, InCodeWin);
     } else if (page == 1) {
-      ChooseItem(w->cmbInpcode_1, InCodeWin);
+      ChooseItem(w->cmbInpcode_1, inputCode);
       ChooseItem(w->cmbOutcode_1, OutCodeKoi);
     } else {
       ChooseItem(w->cmbInpcode_2, InCodeWin);
@@ -154,20 +164,112 @@ TEST_F(ContinueAsItsRun, AContinueWritesWhereItsRunWroteWhateverThePageSaysSince
   }
 }
 
+// A run in place paused after its first find, its "Параметры" then set otherwise by the user: a
+// run keeping a copy of each changed file in a working folder set to keep none, a run renaming its
+// results to ".new" set to write them over the inputs. The continue ("Для всех файлов") is
+// stopped by Esc as it goes and leaves a pause of its own, whose continue finishes the run: the
+// folders hold what the run without a pause leaves there (the copies in the working folder;
+// every result under ".new", every input as it was).
+TEST_F(ContinueAsItsRun, AContinueAndThePauseItLeaveKeepTheRunsCopiesAndNames) {
+  const std::string base = root + "место/", work = root + "копии/";
+  const auto check = [](QCheckBox* box, bool on) {
+    if (box->isChecked() != on) QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+    ASSERT_EQ(box->isChecked(), on);
+  };
+  // "Параметры" of the context page set by hand.
+  const auto outdir = [&](const std::function<void(TFormEditOutdir*)>& set) {
+    ModalDriver modal;
+    modal.Then([set](QWidget* window) {
+      auto* d = qobject_cast<TFormEditOutdir*>(window);
+      ASSERT_NE(d, nullptr);
+      set(d);
+      QTest::mouseClick(d->bbRun, Qt::LeftButton);
+    });
+    Press(w->bbOutdir_0);
+    EXPECT_EQ(modal.Left(), 0u);
+  };
+  const struct {
+    const char* name;
+    std::function<void(TFormEditOutdir*)> run, meanwhile;
+  } cases[] = {
+      {"copies of the changed files in a working folder, the page set to keep none",
+       [&](TFormEditOutdir* d) {
+         ChooseItem(d->cmbRegWork, RegWorkToSourceDir);
+         check(d->cbRenameFile, false);
+         check(d->cbSaveCopy, true);
+         TypeOver(d->edRabdir, work);
+         QTest::mouseClick(d->rgContDirButtons->button(ContDirChangedFiles), Qt::LeftButton, {}, QPoint(6, 6));
+       },
+       [&](TFormEditOutdir* d) { check(d->cbSaveCopy, false); }},
+      {"results renamed to .new, the page set to write over the inputs",
+       [&](TFormEditOutdir* d) {
+         ChooseItem(d->cmbRegWork, RegWorkToSourceDir);
+         check(d->cbSaveCopy, false);
+         check(d->cbRenameFile, true);
+         check(d->cbFileRen, true);
+         TypeOver(d->edExtrRen, "new");
+         TypeOver(d->edPostNameRen, "");
+       },
+       [&](TFormEditOutdir* d) { check(d->cbRenameFile, false); }},
+  };
+  const auto fresh = [&] {
+    fs::remove_all(ToFsPath(base));
+    fs::remove_all(ToFsPath(work));
+    for (const char* f : {"a.txt", "b.txt", "c.txt", "d.txt", "под/e.txt", "под/f.txt"}) Put(base + f, "кот\r\nкот\r\nкот\r\n");
+    std::remove(PauseState(0).c_str());
+    TestUi().Clear();
+  };
+  const auto trees = [&] { return std::make_pair(ReadTree(base), ReadTree(work)); };
+  const auto allFiles = [](TFormEditControl2* d) { Press(d->sbRun4); };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    w->pcComplexEdit->setCurrentIndex(0);
+    TypeInputFolderByHand(w, 0, base);
+    outdir(c.run);
+    ContextTable t = w->TaskTable();
+    t.Rows.assign(1, {"1", "кот", "кот2", ""});
+    w->SetTaskTable(t);
+    ChooseItem(w->cmbInpcode_0, InCodeWin);
+    fresh();
+    ASSERT_TRUE(BeginWithPresses(w, 0, allFiles));
+    const auto whole = trees();
+    fresh();
+    ASSERT_TRUE(BeginWithPresses(w, 0, [](TFormEditControl2* d) {
+      Press(d->sbRun1);
+      Press(d->bbAbort);
+    }));
+    ASSERT_TRUE(FileExists(PauseState(0))) << "the run was not paused";
+    outdir(c.meanwhile);
+    TestUi().Clear();
+    ASSERT_TRUE(ContinueWithPresses(w, 0, [](TFormEditControl2* d) {
+      EscKeys().DoAtEvents(4, [] { EscKeys().PressEsc(); });
+      Press(d->sbRun4);
+    }));
+    EscKeys().CancelEscToCome();
+    EXPECT_NE(trees(), whole) << "the Esc came after the last file";
+    ASSERT_EQ(PauseStandingOf(0), TPauseStanding::Open) << "the stopped continue left no pause";
+    TestUi().Clear();
+    ASSERT_TRUE(ContinueWithPresses(w, 0, allFiles));
+    EXPECT_EQ(trees(), whole);
+  }
+}
+
 TEST_F(ContinueAsItsRun, AContinueConvertsAndReadsWithItsRunsCodesAndCase) {
   struct TCase {
     const char* name;
     int page;
     QComboBox* box;  // the box the user changes during the pause
     int item;        // to this item
+    int inputCode = InCodeWin;  // the code page's input as the run began
   } cases[] = {
       {"Windows-1251 to KOI8-R continued with the page set to DOS", 1, w->cmbOutcode_1, OutCodeDos},
+      {"\"Auto\" to KOI8-R continued with the page's input set to DOS", 1, w->cmbInpcode_1, InCodeDos, InCodeAuto},
       {"upper case continued with the page set to lower", 2, w->cmbWork_2, CaseToLower},
       {"a Windows-1251 context run continued with the page's input set to KOI8-R", 0, w->cmbInpcode_0, InCodeKoi},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
-    SetUpPage(c.page);
+    SetUpPage(c.page, c.inputCode);
     const TTree whole = Whole(c.page);
     ASSERT_NE(whole.at("b.txt"), inputs.at("b.txt"));
     BeginAndPause(c.page);
@@ -278,6 +380,31 @@ TEST(ContinueAsItsRunAfterARestart, AReplayedContinueWritesWhereAndAsItsRunWrote
     replay(resumed);
     EXPECT_EQ(ReadTree(in), inputs);
     EXPECT_EQ(ReadTree(out), want);
+  }
+  // The paused run's output folder removed before the replayed continue: it says so and writes
+  // nothing, also not back into the source folder its page names now.
+  {
+    fs::remove_all(ToFsPath(in));
+    fs::remove_all(ToFsPath(out));
+    for (const auto& [name, bytes] : inputs)
+      if (bytes != "<dir>") Put(in + name, bytes);
+    Lines paused = ScriptPage(0, in, out, false, OutCodeKoi, query);
+    paused.push_back(">НАЧАТЬ: 12: 3");
+    replay(paused);
+    ASSERT_TRUE(fs::exists(ToFsPath(out + "a.txt")));
+    fs::remove_all(ToFsPath(out));
+    Lines resumed = ScriptPage(0, in, out, true, OutCodeKoi, query);
+    resumed.insert(resumed.end(),
+                   {"[ПРОДОЛЖЕНИЕ РЕДАКТИРОВАНИЯ]", "/1/начало редактирования (индекс): 0", ">ПРОДОЛЖИТЬ: 14"});
+    std::string bytes;
+    for (const std::string& line : resumed) bytes += line + "\r\n";
+    Put(home + "script.txt", bytes);
+    const TCommandLineReplay r = RunCommandLineScript(tmp.path(), "script.txt");
+    ASSERT_TRUE(r.finished) << r.err;
+    EXPECT_NE(r.rc, 0) << "a replay that wrote nothing ended as done";
+    EXPECT_NE(r.err.find(Cp1251ToUtf8("каталог записи приостановленного сеанса не найден")), std::string::npos) << r.err;
+    EXPECT_EQ(ReadTree(in), inputs);
+    EXPECT_FALSE(fs::exists(ToFsPath(out)));
   }
 }
 

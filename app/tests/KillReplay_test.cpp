@@ -26,6 +26,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <sstream>
 
@@ -476,9 +477,10 @@ TEST_F(KillReplay, EveryKilledFileOperationLeavesEachFileAtItsSourceOrItsTarget)
 }
 
 // A run paused at the find of its second file ("До конца текущего файла" in the first, then
-// "Приостановить"), continued with "Для всех файлов" and killed (SIGKILL where it stopped itself)
-// as it takes a file, or right after it has put a result in place, then continued again: every
-// file is edited once, as by the run without the pause ("мир" -> "мир2": a file edited twice reads
+// "Приостановить"), continued with "Для всех файлов" from a page set to write another way and
+// killed (SIGKILL where it stopped itself) as it takes a file, or right after it has put a result
+// in place, then continued again from that page: every file is edited once and written where the
+// paused run writes it, as by the run without the pause ("мир" -> "мир2": a file edited twice reads
 // "мир22"), in place with ".bak" backups, with copies, and into an output tree; the second
 // continue says nothing of the paused file having changed, and its end counts the finds the run
 // without the pause counts.
@@ -495,13 +497,16 @@ TEST_F(KillReplay, AContinueKilledAtAnyFileIsFinishedByTheNextWithEachFileEdited
     const size_t at = text.rfind(mark);
     return at == std::string::npos ? std::string("none") : text.substr(at, text.find(')', at) - at);
   };
-  for (const TNamed<TWay>& w : kWays) {
+  for (size_t k = 0; k < std::size(kWays); ++k) {
+    const TNamed<TWay>& w = kWays[k];
     SCOPED_TRACE(w.name);
-    const auto page = [&](const fs::path& root) {
-      Lines s = RunScript(w.value, root);
-      s.pop_back();  // its ">НАЧАТЬ"
+    // The page of a way, without its ">НАЧАТЬ".
+    const auto pageOf = [](TWay way, const fs::path& root) {
+      Lines s = RunScript(way, root);
+      s.pop_back();
       return s;
     };
+    const auto page = [&](const fs::path& root) { return pageOf(w.value, root); };
     TTrial ref(base / "reference", tree, [&](const fs::path& root) {
       Lines s = page(root);
       s.push_back(">НАЧАТЬ: 14");
@@ -530,7 +535,8 @@ TEST_F(KillReplay, AContinueKilledAtAnyFileIsFinishedByTheNextWithEachFileEdited
       const TCommandLineReplay paused = trial.Run();
       ASSERT_TRUE(paused.finished && paused.rc == 0) << paused.err;
       ASSERT_TRUE(fs::exists(trial.Root() / "home" / "_Ecntx0.bnr")) << "the run was not paused";
-      Lines resume = page(trial.Root());
+      // The continues replay the page set to write the next way: they write as the paused run.
+      Lines resume = pageOf(kWays[(k + 1) % std::size(kWays)].value, trial.Root());
       resume.insert(resume.end(),
                     {"[ПРОДОЛЖЕНИЕ РЕДАКТИРОВАНИЯ]", "/1/начало редактирования (индекс): 0", ">ПРОДОЛЖИТЬ: 14"});
       trial.Script(resume);
