@@ -4,12 +4,14 @@
 // separators "\x01\x02" into the four files.
 //
 // With bit 2 of the first byte the state file is the one a pause writes for a state made of the
-// input's texts, with the settings the paused run ran with drawn from the input, and it must read
-// back as that state, settings and all, field by field. With bit 4 as well the record is the one a continue of that
-// pause writes as it finishes files (paths, counts, changed rows and output drawn from the fourth
-// part), cut at a byte the input chooses, as where a kill ends the process in the middle of a
-// write: taken up with the pause, it gives exactly the files, counts, rows and output of the
-// records written whole before the cut, and never a part of the one cut. Otherwise the fourth part
+// input's texts, with the results and the settings the paused run ran with drawn from the input,
+// and it must read back as that state, results and settings and all, field by field. With bit 4
+// as well the record is the one a continue of that pause writes as it finishes files (paths,
+// counts, changed rows and output drawn from the fourth part, a backup or a result under a name of
+// its own made for each), cut at a byte the input chooses, as where a kill ends the process in the
+// middle of a write: taken up with the pause, it gives exactly the files, counts, rows, output,
+// backups and results of the records written whole before the cut, and never a part of the one
+// cut. Otherwise the fourth part
 // follows a header that names the pause, as records of any form. Whatever was taken up, the state
 // must still be one a pause can write and read back.
 #include "FuzzSupport.h"
@@ -17,6 +19,7 @@
 #include "pageblock/ContinueRecord.h"
 #include "pageblock/LineConvert.h"
 #include "pageblock/PauseFiles.h"
+#include "pageblock/RunFileNames.h"
 #include "pageblock/RunProgress.h"
 
 namespace {
@@ -98,11 +101,13 @@ struct TWhole {
   int found = 0;
   std::string output;
   std::vector<std::pair<std::string, std::string>> rows;
+  // The backups and the results under names of their own made for the files finished.
+  std::vector<std::pair<std::string, std::string>> backups, results;
 };
 
 // A continue of the pause in files finishes files as the fourth part says and keeps its record;
-// the record is cut at the chosen byte. Returns what the records before each cut say: element k
-// for a cut that leaves k whole records of finished files, with the byte at which each ends.
+// the record is cut at the chosen byte. Returns what the records before each cut say, with the
+// byte at which each ends: one entry for each record of a file made and of a file finished.
 std::vector<std::pair<size_t, TWhole>> WriteRecord(int page, const TPauseFiles& files, Draw& d) {
   std::vector<std::pair<size_t, TWhole>> whole;
   CreateEditRec();
@@ -123,11 +128,18 @@ std::vector<std::pair<size_t, TWhole>> WriteRecord(int page, const TPauseFiles& 
     return bytes.size();
   };
   whole.push_back({size(), now});
-  for (int n = d.Byte() % 6; n > 0; --n) {
-    const std::string name = "done" + std::to_string(whole.size()) + ".txt";
+  for (int n = d.Byte() % 6, k = 1; n > 0; --n, ++k) {
+    const std::string name = "done" + std::to_string(k) + ".txt";
     e.CurrentFileName = name;
     FuzzProgramFile(name, d.Text());
     const std::string path = ProgramFile(name);
+    // Each file before it finishes has a file made for it: a backup, or every second one its
+    // result under a name of its own.
+    const bool result = k % 2 == 0;
+    const std::string made = path + (result ? ".new" : ".bak");
+    NoteRunFile(result ? TRunFileKind::Result : TRunFileKind::Original, made, path);
+    (result ? now.results : now.backups).emplace_back(made, path);
+    whole.push_back({size(), now});
     NoteFileFinished(path);
     e.FoundCount += d.Byte() % 4;
     e.FileChanged = d.Flag();
@@ -184,12 +196,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     written.ArchiveText = parts[2];
     for (char& c : written.ArchiveText)
       if (c == '\0') c = ' ';
-    // The fields up to the settings the run ran with, which the input draws.
+    // The fields up to the settings the run ran with, which the input draws, and its results
+    // under names of their own before them.
     written.HasCounts = written.HasReadLine = written.HasOutput = written.HasBackups = written.HasWritten = true;
-    written.HasProgress = written.HasStanding = written.HasStart = written.HasRun = true;
+    written.HasProgress = written.HasStanding = written.HasStart = written.HasResults = written.HasRun = true;
     written.Statistics.assign(1, TStatis{});
     Draw settings(parts[1]);
     DrawSettings(settings, written.Run, written.Outdir);
+    for (int n = settings.Byte() % 3; n > 0; --n) written.Results.emplace_back(settings.Text(), settings.Text());
     parts[0] = EncodePauseState(written);
   }
   // The names are full paths in the program folder.
@@ -201,7 +215,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   std::string error;
   const bool read = ReadPauseFiles(page, files, error);
   if (wellFormed && (!read || EncodePauseState(files.State) != parts[0] || !files.State.HasRun ||
-                    SettingsOf(files.State) != SettingsOf(written)))
+                    SettingsOf(files.State) != SettingsOf(written) || files.State.Results != written.Results))
     std::abort();
   if (!read) return 0;
   Draw record(parts[3]);
@@ -222,6 +236,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     if (f.size() != before + want.finished.size()) std::abort();
     for (size_t k = 0; k < want.finished.size(); ++k)
       if (f[before + k].Path != want.finished[k]) std::abort();
+    // The files made for them follow those of the pause, in the order they were made.
+    const auto madeAfter = [](const auto& got, const auto& pause, const auto& made) {
+      return got.size() == pause.size() + made.size() && std::equal(made.begin(), made.end(), got.begin() + pause.size());
+    };
+    if (!madeAfter(again.State.Backups, files.State.Backups, want.backups) ||
+        !madeAfter(again.State.Results, files.State.Results, want.results))
+      std::abort();
     if (!want.finished.empty() &&
         (again.State.FoundCount != want.found || again.State.Output != want.output || again.ChangedFiles != want.rows))
       std::abort();
