@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QComboBox>
 #include <QTabWidget>
 #include <QSpinBox>

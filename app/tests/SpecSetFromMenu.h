@@ -4,6 +4,7 @@
 // printing all pages on Qt's PDF printer.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
