@@ -62,8 +62,8 @@ inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 class TFrameLines {
  public:
   // A line, not empty; false when it is a border in both code pages, and its words need not be
-  // seen. A line whose first byte is no corner, tee or horizontal line in either code page changes
-  // nothing and asks for its words.
+  // seen. A line whose first byte is no corner, tee or horizontal line in either code page, or
+  // whose second byte is no box drawing in either, changes nothing and asks for its words.
   bool WholeLine(std::string_view line);
   // A word of a line that asks for its words. A word whose first byte is no corner or tee opening
   // to the right, or whose second is no box drawing, in either code page, changes nothing.
@@ -75,9 +75,9 @@ class TFrameLines {
  private:
   bool top_[2] = {false, false};  // a top border of a frame one column wide seen, 866 and KOI8-R
 };
-// The bytes that are a corner or tee opening to the right, or a horizontal line, in 866 or KOI8-R:
-// the first bytes of a line that WholeLine weighs.
-const std::array<bool, 256>& BorderStarts();
+// The first two bytes of a line that WholeLine weighs: the first a corner or tee opening to the
+// right or a horizontal line, the second box drawing, in 866 or KOI8-R.
+bool MayBeBorder(std::string_view line);
 
 // The verdict of the evidence (DetectCodePageOfText's rule): whether a byte is above 127, what
 // UTF-8 tells, the frames, and the scores of the three readings with the box drawing of a frame's

@@ -35,10 +35,22 @@ namespace {
 constexpr unsigned kAsciiClasses = 16;
 constexpr unsigned kClasses = kAsciiClasses + 128;
 constexpr unsigned ClassOf(unsigned char b) { return b < 128 ? b & 15u : b - (128u - kAsciiClasses); }
-// A text counted with the cells it touches kept apart up to so many bytes; a longer one has every
-// cell looked at.
+// Each byte's class, and the first cell of its row (the pairs it begins), looked up.
+struct TClassTables {
+  std::array<std::uint8_t, 256> Class{};
+  std::array<std::uint16_t, 256> Row{};
+  constexpr TClassTables() {
+    for (unsigned b = 0; b < 256; ++b) {
+      Class[b] = static_cast<std::uint8_t>(ClassOf(static_cast<unsigned char>(b)));
+      Row[b] = static_cast<std::uint16_t>(Class[b] * kClasses);
+    }
+  }
+};
+constexpr TClassTables kClassTables;
+// A text counted with the cells it touches kept apart up to so many bytes (keeping them costs a
+// third of the count's time, clearing the whole table as much as counting so many bytes); a longer
+// one has every cell looked at.
 constexpr size_t kTouchedTextBytes = size_t{1} << 16;
-constexpr size_t kCarriedBytes = size_t{1} << 18;
 
 // The bits of up to 64 bytes of text, bit j for byte j (none beyond the bytes given).
 struct TBits {
@@ -48,8 +60,8 @@ struct TBits {
   std::uint64_t Lead3 = 0;  // of three (E0-EF),
   std::uint64_t Lead4 = 0;  // of four (F0-F4)
   std::uint64_t Word = 0;   // neither a blank nor a line end
+  std::uint64_t Lf = 0;     // a line end
   std::uint64_t Box = 0;    // 80-DF: where the box drawing of 866 (B0-DF) or KOI8-R (80-BE) stands
-  std::uint64_t Corner = 0;  // 80-DB: where their corners and tees opening to the right stand
   std::uint64_t DosBlock = 0, KoiBlock = 0;  // the blocks and shades of 866, of KOI8-R (BarBlocks)
 };
 
@@ -65,8 +77,8 @@ TBits BitsOf(const unsigned char* p, size_t count) {
     if ((c & 0xF0) == 0xE0) bits.Lead3 |= bit;
     if (c >= 0xF0 && c <= 0xF4) bits.Lead4 |= bit;
     if (c != ' ' && c != '\t' && c != '\r' && c != '\n') bits.Word |= bit;
+    if (c == '\n') bits.Lf |= bit;
     if (c >= 0x80 && c <= 0xDF) bits.Box |= bit;
-    if (c >= 0x80 && c <= 0xDB) bits.Corner |= bit;
     if (blocks[c] & 1) bits.DosBlock |= bit;
     if (blocks[c] & 2) bits.KoiBlock |= bit;
   }
@@ -93,10 +105,11 @@ TBits BitsOf64(const unsigned char* p) {
     bits.Lead2 |= mask(in(0xC2, 0xDF));
     bits.Lead3 |= mask(_mm_cmpeq_epi8(_mm_and_si128(v, set(0xF0)), set(0xE0)));
     bits.Lead4 |= mask(in(0xF0, 0xF4));
-    bits.Word |= ~mask(_mm_or_si128(_mm_or_si128(eq(' '), eq('\t')), _mm_or_si128(eq('\r'), eq('\n')))) &
+    const __m128i lf = eq('\n');
+    bits.Lf |= mask(lf);
+    bits.Word |= ~mask(_mm_or_si128(_mm_or_si128(eq(' '), eq('\t')), _mm_or_si128(eq('\r'), lf))) &
                  (std::uint64_t{0xFFFF} << (16 * q));
     bits.Box |= mask(in(0x80, 0xDF));
-    bits.Corner |= mask(in(0x80, 0xDB));
     bits.DosBlock |= mask(_mm_or_si128(in(0xB0, 0xB2), in(0xDB, 0xDF)));
     bits.KoiBlock |= mask(in(0x8B, 0x92));
   }
@@ -116,26 +129,13 @@ std::uint64_t Behind(std::uint64_t now, std::uint64_t before, int k) { return no
 // class below 128), and, for a short text, the cells counted at least once. The tables are kept
 // per thread for the next reader, cleared.
 struct TPairCounts {
-  // The counts, 32 bits wide to keep the table close at hand, carried into the 64-bit counts every
-  // kCarriedBytes bytes (long before they could overflow).
-  std::array<std::uint32_t, kClasses * kClasses> Count{};
-  std::vector<std::uint64_t> Carried;
-  size_t Uncarried = 0;  // the pairs counted since
+  std::array<std::uint64_t, kClasses * kClasses> Count{};
   std::vector<std::uint16_t> Touched;
   bool All = false;  // the text grew long: every cell is looked at, no longer those touched alone
-  std::uint64_t Of(unsigned cell) const { return Count[cell] + (Carried.empty() ? 0 : Carried[cell]); }
-  void Carry() {
-    Carried.resize(Count.size());
-    for (size_t cell = 0; cell < Count.size(); ++cell) Carried[cell] += Count[cell];
-    Count.fill(0);
-    Uncarried = 0;
-  }
   void Clear() {
     if (All) Count.fill(0);
     else
       for (std::uint16_t cell : Touched) Count[cell] = 0;
-    Carried.clear();
-    Uncarried = 0;
     Touched.clear();
     All = false;
   }
@@ -145,26 +145,28 @@ struct TPairCounts {
 [[gnu::noinline]] void Touch(TPairCounts& pairs, unsigned cell) { pairs.Touched.push_back(static_cast<std::uint16_t>(cell)); }
 
 template <bool kTouched>
-inline void CountPair(TPairCounts& pairs, unsigned before, unsigned c) {
-  const unsigned cell = before * kClasses + c;
+inline void CountPair(TPairCounts& pairs, unsigned cell) {
   if (++pairs.Count[cell] == 1 && kTouched) [[unlikely]]
     Touch(pairs, cell);
 }
 
-// The pairs of n bytes (up to 64) after the class before, a bar's bytes as blanks.
+// The pairs of n bytes (up to 64) after the byte before, a bar's bytes as blanks.
 template <bool kTouched>
-void CountPairs(TPairCounts& pairs, const unsigned char* q, size_t n, std::uint64_t bars, unsigned& before) {
+void CountPairs(TPairCounts& pairs, const unsigned char* q, size_t n, std::uint64_t bars, unsigned char& before) {
+  const TClassTables& t = kClassTables;
+  unsigned row = t.Row[before];
   if (bars == 0) {
     for (size_t j = 0; j < n; ++j) {
-      const unsigned c = ClassOf(q[j]);
-      CountPair<kTouched>(pairs, before, c);
-      before = c;
+      CountPair<kTouched>(pairs, row + t.Class[q[j]]);
+      row = t.Row[q[j]];
     }
+    before = q[n - 1];
   } else {
     for (size_t j = 0; j < n; ++j) {
-      const unsigned c = (bars >> j & 1) ? ClassOf(' ') : ClassOf(q[j]);
-      CountPair<kTouched>(pairs, before, c);
-      before = c;
+      const unsigned char b = (bars >> j & 1) ? ' ' : q[j];
+      CountPair<kTouched>(pairs, row + t.Class[b]);
+      row = t.Row[b];
+      before = b;
     }
   }
 }
@@ -231,6 +233,7 @@ struct TCodePageReader::TState {
   TFrameLines Frames;
   std::unique_ptr<TPairCounts> Pairs = TakePairCounts();
   std::vector<size_t> Candidates;  // the words of a block that may be a frame's border
+  std::vector<size_t> LineStarts;  // the lines of a block that may be one, or that begin with blanks
   // The run of Russian letters in UTF-8 going on: its length and where it would go on.
   int LettersInRow = 0;
   size_t RowGoesOn = 0;
@@ -281,6 +284,7 @@ void TCodePageReader::TState::Lines(const unsigned char* p, size_t m, bool atEnd
     Utf8.Bom = m >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF;
   }
   Candidates.clear();
+  LineStarts.clear();
   LettersInRow = 0;
   TPairCounts& pairs = *Pairs;
   Bytes += m;
@@ -289,7 +293,8 @@ void TCodePageReader::TState::Lines(const unsigned char* p, size_t m, bool atEnd
   TBits now = bitsAt(0);
   // The bits of the 64 bytes before.
   std::uint64_t good0 = 0, long0 = 0, four0 = 0, broken0 = 0, word0 = 0, dos0 = 0, koi0 = 0, high = 0;
-  unsigned before = 0;  // the class of the byte before: a line end's at the start
+  std::uint64_t lf0 = std::uint64_t{1} << 63;  // a line end before the block
+  unsigned char before = '\n';  // the byte before, a bar's as a blank: a line end at the start
   for (size_t at = 0; at < m; at += 64) {
     const TBits next = at + 64 < m ? bitsAt(at + 64) : TBits{};
     // Well-formed sequences: a lead byte and as many continuation bytes as it asks; those of
@@ -321,15 +326,20 @@ void TCodePageReader::TState::Lines(const unsigned char* p, size_t m, bool atEnd
         (now.KoiBlock & (Behind(now.KoiBlock, koi0, 1) | Ahead(now.KoiBlock, next.KoiBlock, 1)));
     // The words whose first two bytes may be the box drawing of a frame's border.
     const std::uint64_t starts = now.Word & ~Behind(now.Word, word0, 1);
-    for (std::uint64_t bits = starts & now.Corner & Ahead(now.Box, next.Box, 1); bits != 0; bits &= bits - 1)
+    const std::uint64_t boxNext = Ahead(now.Box, next.Box, 1);
+    for (std::uint64_t bits = starts & now.Box & boxNext; bits != 0; bits &= bits - 1)
       Candidates.push_back(at + static_cast<size_t>(std::countr_zero(bits)));
-    // The letter pairs, a bar's bytes as blanks; of 64 bytes below 128 only the first pair counts.
+    // The lines whose first two bytes may be box drawing, or that begin with a blank.
     const size_t n = std::min<size_t>(64, m - at);
+    const std::uint64_t here = n == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
+    const std::uint64_t blank = ~now.Word & ~now.Lf & here;
+    for (std::uint64_t bits = Behind(now.Lf, lf0, 1) & here & ((now.Box & boxNext) | blank); bits != 0; bits &= bits - 1)
+      LineStarts.push_back(at + static_cast<size_t>(std::countr_zero(bits)));
+    // The letter pairs, a bar's bytes as blanks; of 64 bytes below 128 only the first pair counts.
     const unsigned char* q = p + at;
-    if ((pairs.Uncarried += n) > kCarriedBytes) pairs.Carry();
     if (now.High == 0) {
-      if (before >= kAsciiClasses) CountPair<true>(pairs, before, ClassOf(q[0]));
-      before = ClassOf(q[n - 1]);
+      if (before >= 128) CountPair<true>(pairs, kClassTables.Row[before] + kClassTables.Class[q[0]]);
+      before = q[n - 1];
     } else if (pairs.All) {
       CountPairs<false>(pairs, q, n, bars, before);
     } else {
@@ -340,6 +350,7 @@ void TCodePageReader::TState::Lines(const unsigned char* p, size_t m, bool atEnd
     four0 = four;
     broken0 = broken;
     word0 = now.Word;
+    lf0 = now.Lf;
     dos0 = now.DosBlock;
     koi0 = now.KoiBlock;
     now = next;
@@ -350,28 +361,37 @@ void TCodePageReader::TState::Lines(const unsigned char* p, size_t m, bool atEnd
 }
 
 // The lines of whole lines (or the text's last bytes) to the frames, as FindFramedPages takes
-// them: a line whose first byte can begin no border, and the words no candidate, change nothing.
+// them, in the text's order: a line whose first two bytes can begin no border changes nothing and
+// asks for its words, a word no candidate changes nothing.
 void TCodePageReader::TState::FramesOf(const unsigned char* p, size_t m) {
-  const auto& borderStarts = BorderStarts();
-  size_t candidate = 0;
-  for (size_t start = 0; start < m && !Frames.Done();) {
+  const char* const text = reinterpret_cast<const char*>(p);
+  size_t word = 0;
+  size_t quietFrom = 0, quietTo = 0;  // a line that is a border in both code pages: its words unseen
+  auto wordsBefore = [&](size_t upTo) {
+    for (; word < Candidates.size() && Candidates[word] < upTo; ++word) {
+      const size_t from = Candidates[word];
+      if (from >= quietFrom && from < quietTo) continue;
+      size_t to = from;
+      while (to < m && p[to] != '\n' && !IsBlank(text[to])) ++to;
+      Frames.Word(std::string_view(text + from, to - from));
+    }
+  };
+  for (const size_t start : LineStarts) {
+    wordsBefore(start);
+    if (Frames.Done()) return;
     const void* lf = std::memchr(p + start, '\n', m - start);
     const size_t end = lf ? static_cast<size_t>(static_cast<const unsigned char*>(lf) - p) : m;
     size_t from = start, to = end;
-    start = end + 1;
-    const size_t first = candidate;
-    while (candidate < Candidates.size() && Candidates[candidate] < end) ++candidate;
-    while (from < to && IsBlank(static_cast<char>(p[from]))) ++from;
-    while (to > from && IsBlank(static_cast<char>(p[to - 1]))) --to;
+    while (from < to && IsBlank(text[from])) ++from;
+    while (to > from && IsBlank(text[to - 1])) --to;
     if (from == to) continue;
-    const char* line = reinterpret_cast<const char*>(p);
-    if (borderStarts[p[from]] && !Frames.WholeLine(std::string_view(line + from, to - from))) continue;
-    for (size_t k = first; k < candidate; ++k) {
-      size_t wordEnd = Candidates[k];
-      while (wordEnd < to && !IsBlank(line[wordEnd])) ++wordEnd;
-      Frames.Word(std::string_view(line + Candidates[k], wordEnd - Candidates[k]));
+    const std::string_view line(text + from, to - from);
+    if (MayBeBorder(line) && !Frames.WholeLine(line)) {
+      quietFrom = start;
+      quietTo = end;
     }
   }
+  if (!Frames.Done()) wordsBefore(m);
 }
 
 void TCodePageReader::TState::Finish() {
@@ -432,7 +452,7 @@ TCodePageScores TCodePageReader::Scores(int framedIn) const {
   const TPairCounts& pairs = *s_->Pairs;
   auto add = [&](unsigned cell) {
     const unsigned a = cell / kClasses, b = cell % kClasses;
-    const std::uint64_t count = pairs.Of(cell);
+    const std::uint64_t count = pairs.Count[cell];
     if (count == 0 || (a < kAsciiClasses && b < kAsciiClasses)) return;
     const double n = static_cast<double>(count);
     for (int k = 0; k < 3; ++k) {

@@ -364,14 +364,20 @@ bool codepage::UsualSign(char32_t u) {
          u == 0x20BD || (u >= 0x2100 && u <= 0x22FF) || (u >= 0x2500 && u <= 0x25FF) || u == 0xFEFF;
 }
 
-const std::array<bool, 256>& codepage::BorderStarts() {
-  static const auto starts = [] {
-    std::array<bool, 256> s{};
-    for (unsigned b = 0; b < 256; ++b)
-      for (int k = 0; k < 2; ++k) s[b] = s[b] || (FrameRoles(k)(static_cast<char>(b)) & (OpensRight | Horizontal));
-    return s;
+bool codepage::MayBeBorder(std::string_view line) {
+  // Bit 1: a border's first byte, bit 2: its second, in either code page.
+  static const auto bytes = [] {
+    std::array<std::uint8_t, 256> b{};
+    for (unsigned c = 0; c < 256; ++c)
+      for (int k = 0; k < 2; ++k) {
+        const std::uint8_t role = FrameRoles(k)(static_cast<char>(c));
+        if (role & (OpensRight | Horizontal)) b[c] |= 1;
+        if (role & Box) b[c] |= 2;
+      }
+    return b;
   }();
-  return starts;
+  return line.size() >= 3 && (bytes[static_cast<unsigned char>(line[0])] & 1) &&
+         (bytes[static_cast<unsigned char>(line[1])] & 2);
 }
 
 bool codepage::TFrameLines::WholeLine(std::string_view line) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <iterator>
+#include <memory>
 #include <sstream>
 
 #include "foundation/CodePageParts.h"
@@ -480,12 +481,13 @@ int DetectCodePageOfText(std::string_view bytes) {
 int DetectFileCodePage(std::istream& textFile, size_t blockSize) {
   // Read in blocks straight into the buffer (a large read of a file stream bypasses its own).
   TCodePageReader reader;
-  std::string block(std::max<size_t>(blockSize, 1), '\0');
+  const size_t size = std::max<size_t>(blockSize, 1);
+  const auto block = std::make_unique_for_overwrite<char[]>(size);
   std::streambuf* in = textFile.rdbuf();
   for (;;) {
-    const std::streamsize got = in ? in->sgetn(block.data(), static_cast<std::streamsize>(block.size())) : 0;
+    const std::streamsize got = in ? in->sgetn(block.get(), static_cast<std::streamsize>(size)) : 0;
     if (got <= 0) break;
-    reader.Add(std::string_view(block.data(), static_cast<size_t>(got)));
+    reader.Add(std::string_view(block.get(), static_cast<size_t>(got)));
   }
   return reader.Verdict();
 }

@@ -113,8 +113,8 @@ TEST(CodePageReader, AFileReadInBlocksIsToldByItsWholeLines) {
   }
 }
 
-// A long text, whose letter pairs are carried into wider counts every 256 KB, is scored as the
-// plain passes score it.
+// A long text, whose letter pairs are counted without keeping apart the cells they touch, is
+// scored as the plain passes score it.
 TEST(CodePageReader, ALongTextIsScoredAsThePlainPassesScoreIt) {
   const std::string text = Repeated(RecodeByTable("Съешь же ещё этих мягких французских булок, да выпей чаю.\r\n", TabWinKoi), 12000);
   TCodePageReader reader;
