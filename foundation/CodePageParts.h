@@ -75,9 +75,17 @@ class TFrameLines {
  private:
   bool top_[2] = {false, false};  // a top border of a frame one column wide seen, 866 and KOI8-R
 };
-// The first two bytes of a line that WholeLine weighs: the first a corner or tee opening to the
-// right or a horizontal line, the second box drawing, in 866 or KOI8-R.
-bool MayBeBorder(std::string_view line);
+// What a byte may be in a border, in 866 or KOI8-R: the first byte of a line that WholeLine weighs
+// (a corner or tee opening to the right, or a horizontal line), the second byte of such a line or
+// word (box drawing), the first byte of a word that Word weighs (a corner or tee opening to the
+// right).
+inline constexpr std::uint8_t kBorderLineFirst = 1, kBorderSecond = 2, kBorderWordFirst = 4;
+const std::array<std::uint8_t, 256>& BorderBytes();
+inline bool MayBeBorder(std::string_view line) {
+  const auto& bytes = BorderBytes();
+  return line.size() >= 3 && (bytes[static_cast<unsigned char>(line[0])] & kBorderLineFirst) &&
+         (bytes[static_cast<unsigned char>(line[1])] & kBorderSecond);
+}
 
 // The verdict of the evidence (DetectCodePageOfText's rule): whether a byte is above 127, what
 // UTF-8 tells, the frames, and the scores of the three readings with the box drawing of a frame's

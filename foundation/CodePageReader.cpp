@@ -51,6 +51,8 @@ constexpr TClassTables kClassTables;
 // third of the count's time, clearing the whole table as much as counting so many bytes); a longer
 // one has every cell looked at.
 constexpr size_t kTouchedTextBytes = size_t{1} << 16;
+// The bytes of whole lines gone through at a time.
+constexpr size_t kLinesBlock = size_t{1} << 18;
 
 // The bits of up to 64 bytes of text, bit j for byte j (none beyond the bytes given).
 struct TBits {
@@ -59,7 +61,6 @@ struct TBits {
   std::uint64_t Lead2 = 0;  // the first byte of a sequence of two (C2-DF),
   std::uint64_t Lead3 = 0;  // of three (E0-EF),
   std::uint64_t Lead4 = 0;  // of four (F0-F4)
-  std::uint64_t Word = 0;   // neither a blank nor a line end
   std::uint64_t Lf = 0;     // a line end
   std::uint64_t Box = 0;    // 80-DF: where the box drawing of 866 (B0-DF) or KOI8-R (80-BE) stands
   std::uint64_t DosBlock = 0, KoiBlock = 0;  // the blocks and shades of 866, of KOI8-R (BarBlocks)
@@ -76,7 +77,6 @@ TBits BitsOf(const unsigned char* p, size_t count) {
     if (c >= 0xC2 && c <= 0xDF) bits.Lead2 |= bit;
     if ((c & 0xF0) == 0xE0) bits.Lead3 |= bit;
     if (c >= 0xF0 && c <= 0xF4) bits.Lead4 |= bit;
-    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') bits.Word |= bit;
     if (c == '\n') bits.Lf |= bit;
     if (c >= 0x80 && c <= 0xDF) bits.Box |= bit;
     if (blocks[c] & 1) bits.DosBlock |= bit;
@@ -105,10 +105,7 @@ TBits BitsOf64(const unsigned char* p) {
     bits.Lead2 |= mask(in(0xC2, 0xDF));
     bits.Lead3 |= mask(_mm_cmpeq_epi8(_mm_and_si128(v, set(0xF0)), set(0xE0)));
     bits.Lead4 |= mask(in(0xF0, 0xF4));
-    const __m128i lf = eq('\n');
-    bits.Lf |= mask(lf);
-    bits.Word |= ~mask(_mm_or_si128(_mm_or_si128(eq(' '), eq('\t')), _mm_or_si128(eq('\r'), lf))) &
-                 (std::uint64_t{0xFFFF} << (16 * q));
+    bits.Lf |= mask(eq('\n'));
     bits.Box |= mask(in(0x80, 0xDF));
     bits.DosBlock |= mask(_mm_or_si128(in(0xB0, 0xB2), in(0xDB, 0xDF)));
     bits.KoiBlock |= mask(in(0x8B, 0x92));
@@ -124,6 +121,38 @@ TBits BitsOf64(const unsigned char* p) { return BitsOf(p, 64); }
 std::uint64_t Ahead(std::uint64_t now, std::uint64_t after, int k) { return now >> k | after << (64 - k); }
 // Bit j tells of byte j - k, the top k of before coming in at the bottom.
 std::uint64_t Behind(std::uint64_t now, std::uint64_t before, int k) { return now << k | before >> (64 - k); }
+
+// Of the sequences of two bytes that begin at the bits of two (of the bytes at p, each followed by
+// its second byte), those that are a Russian letter: D0 90-BF, D0 81 (Ё), D1 80-8F, D1 91 (ё).
+std::uint64_t RussianBits(const unsigned char* p, std::uint64_t two, bool whole) {
+#if defined(__SSE2__)
+  if (whole) {  // the 64 bytes and the one after them are there
+    std::uint64_t bits = 0;
+    auto set = [](unsigned c) { return _mm_set1_epi8(static_cast<char>(c)); };
+    for (int q = 0; q < 4; ++q) {
+      const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * q));
+      const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * q + 1));
+      auto in = [&](unsigned lo, unsigned hi) {
+        const __m128i t = _mm_sub_epi8(v1, set(lo));
+        return _mm_cmpeq_epi8(_mm_min_epu8(t, set(hi - lo)), t);
+      };
+      const __m128i small = _mm_and_si128(_mm_cmpeq_epi8(v0, set(0xD0)), _mm_or_si128(in(0x90, 0xBF), _mm_cmpeq_epi8(v1, set(0x81))));
+      const __m128i large = _mm_and_si128(_mm_cmpeq_epi8(v0, set(0xD1)), _mm_or_si128(in(0x80, 0x8F), _mm_cmpeq_epi8(v1, set(0x91))));
+      bits |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(small, large)))) << (16 * q);
+    }
+    return bits & two;
+  }
+#endif
+  (void)whole;
+  std::uint64_t bits = 0;
+  for (std::uint64_t rest = two; rest != 0; rest &= rest - 1) {
+    const int j = std::countr_zero(rest);
+    const unsigned b = p[j], c = p[j + 1];
+    if ((b == 0xD0 && ((c >= 0x90 && c <= 0xBF) || c == 0x81)) || (b == 0xD1 && (c <= 0x8F || c == 0x91)))
+      bits |= std::uint64_t{1} << j;
+  }
+  return bits;
+}
 
 // The letter pairs of a text: how often each class follows each (the text's first byte follows a
 // class below 128), and, for a short text, the cells counted at least once. The tables are kept
@@ -234,45 +263,31 @@ struct TCodePageReader::TState {
   std::unique_ptr<TPairCounts> Pairs = TakePairCounts();
   std::vector<size_t> Candidates;  // the words of a block that may be a frame's border
   std::vector<size_t> LineStarts;  // the lines of a block that may be one, or that begin with blanks
-  // The run of Russian letters in UTF-8 going on: its length and where it would go on.
-  int LettersInRow = 0;
-  size_t RowGoesOn = 0;
 
   ~TState() {
     Pairs->Clear();
     SparePairCounts.push_back(std::move(Pairs));
   }
   void Lines(const unsigned char* p, size_t m, bool atEnd);
-  void Sequences(const unsigned char* p, size_t at, std::uint64_t good, std::uint64_t two, std::uint64_t three);
+  void Usual(const unsigned char* p, std::uint64_t others, std::uint64_t two, std::uint64_t three);
   void FramesOf(const unsigned char* p, size_t m);
   void Finish();
 };
 
-// The characters of the well-formed sequences starting at the bits of good (of the 64 bytes at
-// at): a Russian letter and the usual signs, while they can still tell; the Russian letters of
-// two bytes in a row. Sequences of three and four bytes are no Russian letter and end a row by
-// the place they take.
-void TCodePageReader::TState::Sequences(const unsigned char* p, size_t at, std::uint64_t good, std::uint64_t two,
-                                        std::uint64_t three) {
-  const bool told = Utf8.RussianSeen && !Utf8.Usual;
-  for (std::uint64_t bits = told ? two : good; bits != 0; bits &= bits - 1) {
+// Whether the characters of the sequences other than Russian letters that begin at the bits of
+// others (of the 64 bytes at p) are all signs beside the letters of a Russian text; once one is
+// not, none is looked at again.
+void TCodePageReader::TState::Usual(const unsigned char* p, std::uint64_t others, std::uint64_t two,
+                                    std::uint64_t three) {
+  for (std::uint64_t bits = others; bits != 0 && Utf8.Usual; bits &= bits - 1) {
     const int j = std::countr_zero(bits);
-    const unsigned char* s = p + at + static_cast<size_t>(j);
+    const unsigned char* s = p + j;
     const std::uint64_t bit = std::uint64_t{1} << j;
     char32_t u;
     if (two & bit) u = static_cast<char32_t>((s[0] & 0x1F) << 6 | (s[1] & 0x3F));
     else if (three & bit) u = static_cast<char32_t>((s[0] & 0x0F) << 12 | (s[1] & 0x3F) << 6 | (s[2] & 0x3F));
     else u = static_cast<char32_t>((s[0] & 0x07) << 18 | (s[1] & 0x3F) << 12 | (s[2] & 0x3F) << 6 | (s[3] & 0x3F));
-    const bool russian = RussianLetter(u);
-    if (!told) {
-      Utf8.RussianSeen = Utf8.RussianSeen || russian;
-      Utf8.Usual = Utf8.Usual && (russian || UsualSign(u));
-    }
-    if (!(two & bit)) continue;
-    const size_t where = at + static_cast<size_t>(j);
-    LettersInRow = russian ? (LettersInRow > 0 && RowGoesOn == where ? LettersInRow + 1 : 1) : 0;
-    RowGoesOn = where + 2;
-    if (LettersInRow == kUtf8RussianWord) ++Utf8.RussianWords;
+    Utf8.Usual = UsualSign(u);
   }
 }
 
@@ -285,14 +300,14 @@ void TCodePageReader::TState::Lines(const unsigned char* p, size_t m, bool atEnd
   }
   Candidates.clear();
   LineStarts.clear();
-  LettersInRow = 0;
   TPairCounts& pairs = *Pairs;
   Bytes += m;
   if (Bytes > kTouchedTextBytes) pairs.All = true;
   auto bitsAt = [&](size_t at) { return at + 64 <= m ? BitsOf64(p + at) : BitsOf(p + at, m - at); };
+  const auto& borderBytes = BorderBytes();
   TBits now = bitsAt(0);
   // The bits of the 64 bytes before.
-  std::uint64_t good0 = 0, long0 = 0, four0 = 0, broken0 = 0, word0 = 0, dos0 = 0, koi0 = 0, high = 0;
+  std::uint64_t good0 = 0, long0 = 0, four0 = 0, broken0 = 0, russian0 = 0, dos0 = 0, koi0 = 0, high = 0;
   std::uint64_t lf0 = std::uint64_t{1} << 63;  // a line end before the block
   unsigned char before = '\n';  // the byte before, a bar's as a blank: a line end at the start
   for (size_t at = 0; at < m; at += 64) {
@@ -314,7 +329,14 @@ void TCodePageReader::TState::Lines(const unsigned char* p, size_t m, bool atEnd
     }
     const std::uint64_t good = two | three | four, longer = three | four;
     Utf8.Sequences += Ones(good);
-    if (good != 0) Sequences(p, at, good, two, three);
+    // The Russian letters (of two bytes), their words of kUtf8RussianWord letters in a row (the
+    // third letter of each run), and whether the other characters are signs beside them.
+    const std::uint64_t russian = two != 0 ? RussianBits(p + at, two, at + 65 <= m) : 0;
+    Utf8.RussianSeen = Utf8.RussianSeen || russian != 0;
+    static_assert(kUtf8RussianWord == 3);
+    Utf8.RussianWords += Ones(russian & Behind(russian, russian0, 2) & Behind(russian, russian0, 4) &
+                              ~Behind(russian, russian0, 6));
+    if (Utf8.Usual && (good & ~russian) != 0) Usual(p + at, good & ~russian, two, three);
     // The bytes above 127 that no sequence takes, and the stretches they make.
     const std::uint64_t covered = good | Behind(good, good0, 1) | Behind(longer, long0, 2) | Behind(four, four0, 3);
     const std::uint64_t broken = now.High & ~covered;
@@ -324,16 +346,24 @@ void TCodePageReader::TState::Lines(const unsigned char* p, size_t m, bool atEnd
     const std::uint64_t bars =
         (now.DosBlock & (Behind(now.DosBlock, dos0, 1) | Ahead(now.DosBlock, next.DosBlock, 1))) |
         (now.KoiBlock & (Behind(now.KoiBlock, koi0, 1) | Ahead(now.KoiBlock, next.KoiBlock, 1)));
-    // The words whose first two bytes may be the box drawing of a frame's border.
-    const std::uint64_t starts = now.Word & ~Behind(now.Word, word0, 1);
-    const std::uint64_t boxNext = Ahead(now.Box, next.Box, 1);
-    for (std::uint64_t bits = starts & now.Box & boxNext; bits != 0; bits &= bits - 1)
-      Candidates.push_back(at + static_cast<size_t>(std::countr_zero(bits)));
-    // The lines whose first two bytes may be box drawing, or that begin with a blank.
+    // The words whose first two bytes may be the box drawing of a frame's border (both bytes
+    // 80-DF, the byte before a blank or a line end), and the lines that may begin with one or
+    // begin with a blank.
+    const std::uint64_t boxes = now.Box & Ahead(now.Box, next.Box, 1), lineStarts = Behind(now.Lf, lf0, 1);
+    for (std::uint64_t bits = boxes; bits != 0; bits &= bits - 1) {
+      const size_t word = at + static_cast<size_t>(std::countr_zero(bits));
+      if ((word == 0 || p[word - 1] == '\n' || IsBlank(static_cast<char>(p[word - 1]))) &&
+          (borderBytes[p[word]] & kBorderWordFirst) && (borderBytes[p[word + 1]] & kBorderSecond))
+        Candidates.push_back(word);
+    }
     const size_t n = std::min<size_t>(64, m - at);
-    const std::uint64_t here = n == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
-    const std::uint64_t blank = ~now.Word & ~now.Lf & here;
-    for (std::uint64_t bits = Behind(now.Lf, lf0, 1) & here & ((now.Box & boxNext) | blank); bits != 0; bits &= bits - 1)
+    std::uint64_t blankStarts = 0;
+    for (std::uint64_t bits = lineStarts; bits != 0; bits &= bits - 1) {
+      const int j = std::countr_zero(bits);
+      if (static_cast<size_t>(j) < n && IsBlank(static_cast<char>(p[at + static_cast<size_t>(j)])))
+        blankStarts |= std::uint64_t{1} << j;
+    }
+    for (std::uint64_t bits = lineStarts & (boxes | blankStarts); bits != 0; bits &= bits - 1)
       LineStarts.push_back(at + static_cast<size_t>(std::countr_zero(bits)));
     // The letter pairs, a bar's bytes as blanks; of 64 bytes below 128 only the first pair counts.
     const unsigned char* q = p + at;
@@ -349,7 +379,7 @@ void TCodePageReader::TState::Lines(const unsigned char* p, size_t m, bool atEnd
     long0 = longer;
     four0 = four;
     broken0 = broken;
-    word0 = now.Word;
+    russian0 = russian;
     lf0 = now.Lf;
     dos0 = now.DosBlock;
     koi0 = now.KoiBlock;
@@ -426,6 +456,16 @@ void TCodePageReader::Add(std::string_view bytes) {
   }
   size_t whole = n;
   while (whole > 0 && p[whole - 1] != '\n') --whole;
+  // The whole lines a block of about kLinesBlock bytes at a time (a longer line whole).
+  while (whole > kLinesBlock) {
+    const void* lf = memrchr(p, '\n', kLinesBlock);
+    if (lf == nullptr) lf = std::memchr(p + kLinesBlock, '\n', whole - kLinesBlock);
+    const size_t k = static_cast<size_t>(static_cast<const unsigned char*>(lf) - p) + 1;
+    s.Lines(p, k, false);
+    p += k;
+    n -= k;
+    whole -= k;
+  }
   s.Lines(p, whole, false);
   s.Held.assign(reinterpret_cast<const char*>(p + whole), n - whole);
 }

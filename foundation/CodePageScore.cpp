@@ -352,7 +352,10 @@ bool WordIsBorder(std::string_view word, LineRoles role) {
 
 const CyrPage kFramePages[2] = {CyrPage::Dos, CyrPage::Koi};
 
-LineRoles FrameRoles(int k) { return LineRoles{RolesOf(kFramePages[k])}; }
+LineRoles FrameRoles(int k) {
+  static const LineRoles roles[2] = {LineRoles{RolesOf(kFramePages[0])}, LineRoles{RolesOf(kFramePages[1])}};
+  return roles[k];
+}
 
 }  // namespace
 
@@ -364,20 +367,19 @@ bool codepage::UsualSign(char32_t u) {
          u == 0x20BD || (u >= 0x2100 && u <= 0x22FF) || (u >= 0x2500 && u <= 0x25FF) || u == 0xFEFF;
 }
 
-bool codepage::MayBeBorder(std::string_view line) {
-  // Bit 1: a border's first byte, bit 2: its second, in either code page.
+const std::array<std::uint8_t, 256>& codepage::BorderBytes() {
   static const auto bytes = [] {
     std::array<std::uint8_t, 256> b{};
     for (unsigned c = 0; c < 256; ++c)
       for (int k = 0; k < 2; ++k) {
         const std::uint8_t role = FrameRoles(k)(static_cast<char>(c));
-        if (role & (OpensRight | Horizontal)) b[c] |= 1;
-        if (role & Box) b[c] |= 2;
+        if (role & (OpensRight | Horizontal)) b[c] |= kBorderLineFirst;
+        if (role & Box) b[c] |= kBorderSecond;
+        if (role & OpensRight) b[c] |= kBorderWordFirst;
       }
     return b;
   }();
-  return line.size() >= 3 && (bytes[static_cast<unsigned char>(line[0])] & 1) &&
-         (bytes[static_cast<unsigned char>(line[1])] & 2);
+  return bytes;
 }
 
 bool codepage::TFrameLines::WholeLine(std::string_view line) {

@@ -113,12 +113,16 @@ TEST(CodePageReader, AFileReadInBlocksIsToldByItsWholeLines) {
   }
 }
 
-// A long text, whose letter pairs are counted without keeping apart the cells they touch, is
-// scored as the plain passes score it.
-TEST(CodePageReader, ALongTextIsScoredAsThePlainPassesScoreIt) {
-  const std::string text = Repeated(RecodeByTable("Съешь же ещё этих мягких французских булок, да выпей чаю.\r\n", TabWinKoi), 12000);
+// A long text, whose letter pairs are counted without keeping apart the cells they touch, given
+// whole and gone through some lines at a time (a frame's border longer than such a block whole),
+// is told as the plain passes tell it.
+TEST(CodePageReader, ALongTextIsToldAsThePlainPassesTellIt) {
+  const std::string line = RecodeByTable("Съешь же ещё этих мягких французских булок, да выпей чаю.", TabWinKoi);
+  const std::string lines = Repeated(line + "\r\n", 5000);
+  // The border of a frame of KOI8-R, longer than such a block.
+  const std::string text = lines + Hex("82") + std::string(300000, '\x80') + Hex("83") + "\r\n" + lines;
   TCodePageReader reader;
-  for (size_t at = 0; at < text.size(); at += 65543) reader.Add(std::string_view(text).substr(at, 65543));
+  reader.Add(text);
   EXPECT_EQ(reader.Verdict(), CodePageKoi);
   ExpectSameEvidence(reader, text);
 }
