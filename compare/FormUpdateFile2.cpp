@@ -194,9 +194,10 @@ void TFormUpdateFile2::BuildPage(int page, QWidget* sheet) {
   const std::string n = std::to_string(page);
   auto name = [&](const char* base) { return QString::fromStdString(base + n); };
   auto* typing = new TTypingGrid<QTableWidget>(2, 4, sheet);
-  // Tab goes through the cells typed into, row after row, and never back to the first row.
-  typing->TabStop = [page](const QModelIndex& at) { return at.row() >= 1 && ColumnTyped(page, at.column()); };
   QTableWidget* grid = sgTcnt[page] = typing;
+  // Tab goes through the cells typed into, row after row, never back to the first row; past the
+  // last comment into the row Enter opens, never into the window's other controls.
+  TypeAsContextGrid(grid, [page](int col) { return ColumnTyped(page, col); }, [this, page] { TableEdited(page); });
   grid->setObjectName(name("sgTcnt_"));
   grid->verticalHeader()->hide();
   grid->horizontalHeader()->hide();
@@ -218,6 +219,8 @@ void TFormUpdateFile2::BuildPage(int page, QWidget* sheet) {
   edit->setFrame(false);
   edit->hide();
   edit->installEventFilter(this);
+  // Shift+Ins pastes a literal context of its own (the window's key filter).
+  typing->TakeCellEditor(edit, [this, page] { return sgTcnt[page]->model()->index(GridEditRow, GridEditCol); }, false);
   connect(edit, &QLineEdit::textEdited, this, [this, page](const QString& text) {
     if (GridEditRow < 1) return;
     Cell(sgTcnt[page], GridEditRow, GridEditCol)->setText(text);

@@ -43,6 +43,8 @@
 #include "foundation/Translate.h"
 #include "foundation/TranslateForm.h"
 #include "foundation/UiPort.h"
+#include "foundation/UnsavedWork.h"
+#include "foundation/WindowPlacement.h"
 #include "foundation/WindowScale.h"
 
 TFormShowFile2* FormShowFile2 = nullptr;
@@ -198,6 +200,20 @@ TFormShowFile2::TFormShowFile2(QWidget* parent) : QMainWindow(parent) {
   // Last: the shortcuts of commands that no part above has made.
   CompleteShortcutTable();
   qApp->installEventFilter(this);
+  // The program's end asks the window's own close question about the changed files (the window
+  // in front, also when it stood hidden behind the page block), or keeps their texts.
+  unsavedWork_ = std::make_unique<TUnsavedWorkEntry>(TUnsavedWork{
+      this,
+      [this] {
+        bool any = false;
+        ForEachUnsavedFile([&any](TPieceChain&, const std::string&, TPos) { any = true; });
+        return any;
+      },
+      [this] {
+        ShowInFront(this);
+        return close();
+      },
+      [this] { KeepUnsavedFiles(); }});
 }
 
 TFormShowFile2::~TFormShowFile2() {

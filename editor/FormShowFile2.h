@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "editor/ViewText.h"
 
 class QAction;
+class TUnsavedWorkEntry;
 class QGroupBox;
 class QRadioButton;
 class QActionGroup;
@@ -489,6 +491,13 @@ class TFormShowFile2 : public QMainWindow {
   bool SaveBeforeClose(bool styled, bool& saveAll);
   void CloseWithoutQuestion(int index);
   bool ReleaseEditor();
+  // The files open with changes not saved, as the program's end meets them (UnsavedWork.h): the
+  // active one's record and the others' windows, the file a comparison parked among them. f is
+  // called for each with its text, name and start offset.
+  void ForEachUnsavedFile(const std::function<void(TPieceChain& text, const std::string& name, TPos offset)>& f);
+  // A signal ends the program: each such text kept in a recovery file, the console told, the
+  // next start to offer it.
+  void KeepUnsavedFiles();
   bool RefuseOutsideTextViews(const char* message);
   void RefreshAfterStyling();
   void AfterTagInserted(std::int64_t line, TPos column);
@@ -566,6 +575,8 @@ class TFormShowFile2 : public QMainWindow {
   bool leftDownOnText_ = false;
   int wheelRest_ = 0;
   bool released_ = false;
+  // The changed files are asked about, or kept, at every end of the program.
+  std::unique_ptr<TUnsavedWorkEntry> unsavedWork_;
   bool closingAll_ = false;
   bool saveAllOnClose_ = false;
   bool closeCancelled_ = false;

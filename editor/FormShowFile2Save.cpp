@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
@@ -34,6 +35,7 @@
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
 #include "foundation/UiPort.h"
+#include "foundation/UnsavedWork.h"
 #include "foundation/WindowSlots.h"
 #include "pageblock/FormComplexEdit.h"
 #include "pageblock/FormShowTask.h"
@@ -299,6 +301,37 @@ bool TFormShowFile2::FormCloseQuery(CloseCaller caller) {
   return false;
 }
 
+void TFormShowFile2::ForEachUnsavedFile(const std::function<void(TPieceChain&, const std::string&, TPos)>& f) {
+  if (released_) return;
+  const auto take = [&f](auto& file) {
+    if ((file.Modified || file.HasStyles) && !file.FileName.empty()) f(file.Pieces, file.FileName, file.StartOffset);
+  };
+  // The active file's text is in the record, or parked while a comparison holds the record (the
+  // other windows hidden meanwhile).
+  const int active = FindFileWindow("");
+  if (ParkedFile)
+    take(ParkedFile->State);
+  else if (active >= 0)
+    take(StrucRec);
+  for (size_t i = 0; i < FileWinList.size(); ++i) {
+    const bool hidden = std::find(HiddenFileButtons.begin(), HiddenFileButtons.end(), static_cast<int>(i)) != HiddenFileButtons.end();
+    if (static_cast<int>(i) != active && (FileWinList[i]->Visible || (ParkedFile && hidden))) take(FileWinList[i]->State);
+  }
+}
+
+void TFormShowFile2::KeepUnsavedFiles() {
+  ForEachUnsavedFile([](TPieceChain& text, const std::string& name, TPos offset) {
+    const std::string what = Tr("Несохраненный текст файла") + " " + name;
+    std::string kept, why;
+    if (!KeepHeldText(text, name, offset, kept, why)) {
+      TellNotKept(what, why);
+      return;
+    }
+    TellKept(what, kept);
+    RememberRecoveredText(name, kept);
+  });
+}
+
 void TFormShowFile2::CloseWithoutQuestion(int index) {
   TFileWin& w = *FileWinList[static_cast<size_t>(index)];
   if (FindFileWindow("") != index) ActivateFileWindow(w.Tag);
@@ -371,12 +404,20 @@ bool TFormShowFile2::ReleaseEditor() {
         !target.empty() && ReadWholeFile(ProgramFile(kWorkProtocolFile), bytes) && !WriteFileAtomic(target, bytes))
       ReportFileNotWritten(target, errno);
   }
+  // A changed table of the table editor is asked about before anything goes: "Отмена" keeps it,
+  // and the editor with it.
+  if (CloseTableEditorWindow && !CloseTableEditorWindow()) {
+    Ui().BusyCursor(false);
+    closeCancelled_ = true;
+    SetPanelText(4, "");
+    if (CountOpenFileTabs() == 0) ShowNoFile();
+    return false;
+  }
   SaveEditorSettings();
   if (CloseSpecialSetWindows) CloseSpecialSetWindows();
   std::error_code ec;
   for (const std::string& f : EditorWorkFiles(hmBlockEditor->menuAction()->isVisible())) fs::remove(ToFsPath(f), ec);
   if (ConfigMode != "ED") RestoreProtocol();
-  if (CloseTableEditorWindow) CloseTableEditorWindow();
   if (SpellInProgress) EndSpellSession();
   SpellCheckActive = false;
   if (FormCalend) FormCalend->done(mrAbort);

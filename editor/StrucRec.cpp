@@ -23,6 +23,7 @@
 #include "foundation/TextView.h"
 #include "foundation/Translate.h"
 #include "foundation/UiPort.h"
+#include "foundation/UnsavedWork.h"
 
 namespace fs = std::filesystem;
 
@@ -408,6 +409,20 @@ class SaveTemp {
     }
     return Fail(EEXIST);
   }
+  // The mode, the data on disk, then the name target, which no file may hold yet: false with
+  // EEXIST when one does (it stays as it is).
+  bool CommitNew(const fs::path& target, mode_t mode) {
+    if (named_) {
+      ::chmod(named_->Path().c_str(), mode);
+      if (!named_->Close() || !SyncPath(named_->Path())) return Fail(named_->Error() ? named_->Error() : EIO);
+      // The work file's name goes with `named_`; the text stays under the new one.
+      return ::link(named_->Path().c_str(), target.c_str()) == 0 || Fail(errno);
+    }
+    ::fchmod(fd_, mode);
+    if (::fsync(fd_) != 0) return Fail(errno);
+    const std::string proc = "/proc/self/fd/" + std::to_string(fd_);
+    return ::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0 || Fail(errno);
+  }
 
  private:
   bool Fail(int err) {
@@ -451,6 +466,74 @@ bool CopyPrefix(const std::string& src, TPos n, SaveTemp& out) {
     at += r;
   }
   ::close(fd);
+  return ok;
+}
+
+// Writes the held text to out as a save writes it: the first startOffset bytes of the file
+// sourceName first when withPrefix is set, every byte recoded when a conversion is given. False
+// when a read or a write failed (out tells why).
+bool WriteHeldText(TPieceChain& chain, const std::string& sourceName, TPos startOffset, bool withPrefix,
+                   const TPageConversion* conversion, SaveTemp& out) {
+  bool ok = true;
+  if (withPrefix) ok = CopyPrefix(sourceName, startOffset, out);
+  std::string staging;
+  staging.reserve(1 << 20);
+  auto flush = [&] {
+    if (conversion)
+      for (char& c : staging) c = static_cast<char>(conversion->Bytes[static_cast<unsigned char>(c)]);
+    ok = ok && out.Write(staging);
+    staging.clear();
+  };
+  // Bytes join the staged ones, written a megabyte at a time.
+  auto stage = [&](const char* data, size_t n) {
+    staging.append(data, n);
+    if (staging.size() >= (1u << 20)) flush();
+  };
+  if (!conversion) {
+    // Kept as held: unedited text goes from the open file to the new one within the kernel. The
+    // short stretches between the changes of a text changed in many places join the staged
+    // bytes instead, read a window of their file at a time (they follow each other in the
+    // file), so that such a save makes a few large reads and writes, not a copy and a write per
+    // change; a stretch the window cannot give is copied as a long one is.
+    constexpr size_t kWindow = 1 << 20;
+    std::vector<char> window;
+    int windowFd = -1;
+    TPos windowAt = 0, windowLen = 0;
+    auto fromWindow = [&](int fd, TPos at, size_t n) {
+      if (fd != windowFd || at < windowAt || at + static_cast<TPos>(n) > windowAt + windowLen) {
+        window.resize(kWindow);
+        windowFd = -1;
+        windowAt = at;
+        windowLen = 0;
+        while (windowLen < static_cast<TPos>(kWindow)) {
+          const ssize_t r = ::pread(fd, window.data() + windowLen, kWindow - static_cast<size_t>(windowLen), at + windowLen);
+          if (r < 0 && errno == EINTR) continue;
+          if (r <= 0) break;
+          windowLen += r;
+        }
+        if (windowLen < static_cast<TPos>(n)) return false;
+        windowFd = fd;
+      }
+      stage(window.data() + (at - windowAt), n);
+      return true;
+    };
+    chain.ForEachStretch(0, chain.Size(), [&](const char* data, size_t n, int fd, TPos fileOffset) {
+      if (data) {
+        stage(data, n);
+        return ok;
+      }
+      if (n < kWindow / 16 && fromWindow(fd, fileOffset, n)) return ok;
+      flush();
+      ok = ok && out.CopyFrom(fd, fileOffset, static_cast<TPos>(n));
+      return ok;
+    });
+  } else {
+    chain.ForEachBlock(0, chain.Size(), [&](const char* data, size_t n) {
+      stage(data, n);
+      return ok;
+    });
+  }
+  flush();
   return ok;
 }
 
@@ -532,66 +615,7 @@ bool SaveEditorFile(TStrucRec& rec, const std::string& sourceName, const std::st
   }
   SaveTemp out(targetPath.parent_path());
   if (!out.IsOpen()) return failed(SaveErrorText(out.Error()));
-  bool ok = true;
-  if (withPrefix) ok = CopyPrefix(sourceName, rec.StartOffset, out);
-  std::string staging;
-  staging.reserve(1 << 20);
-  auto flush = [&] {
-    if (conversion)
-      for (char& c : staging) c = static_cast<char>(conversion->Bytes[static_cast<unsigned char>(c)]);
-    ok = ok && out.Write(staging);
-    staging.clear();
-  };
-  // Bytes join the staged ones, written a megabyte at a time.
-  auto stage = [&](const char* data, size_t n) {
-    staging.append(data, n);
-    if (staging.size() >= (1u << 20)) flush();
-  };
-  if (!conversion) {
-    // Kept as held: unedited text goes from the open file to the new one within the kernel. The
-    // short stretches between the changes of a text changed in many places join the staged
-    // bytes instead, read a window of their file at a time (they follow each other in the
-    // file), so that such a save makes a few large reads and writes, not a copy and a write per
-    // change; a stretch the window cannot give is copied as a long one is.
-    constexpr size_t kWindow = 1 << 20;
-    std::vector<char> window;
-    int windowFd = -1;
-    TPos windowAt = 0, windowLen = 0;
-    auto fromWindow = [&](int fd, TPos at, size_t n) {
-      if (fd != windowFd || at < windowAt || at + static_cast<TPos>(n) > windowAt + windowLen) {
-        window.resize(kWindow);
-        windowFd = -1;
-        windowAt = at;
-        windowLen = 0;
-        while (windowLen < static_cast<TPos>(kWindow)) {
-          const ssize_t r = ::pread(fd, window.data() + windowLen, kWindow - static_cast<size_t>(windowLen), at + windowLen);
-          if (r < 0 && errno == EINTR) continue;
-          if (r <= 0) break;
-          windowLen += r;
-        }
-        if (windowLen < static_cast<TPos>(n)) return false;
-        windowFd = fd;
-      }
-      stage(window.data() + (at - windowAt), n);
-      return true;
-    };
-    chain.ForEachStretch(0, chain.Size(), [&](const char* data, size_t n, int fd, TPos fileOffset) {
-      if (data) {
-        stage(data, n);
-        return ok;
-      }
-      if (n < kWindow / 16 && fromWindow(fd, fileOffset, n)) return ok;
-      flush();
-      ok = ok && out.CopyFrom(fd, fileOffset, static_cast<TPos>(n));
-      return ok;
-    });
-  } else {
-    chain.ForEachBlock(0, chain.Size(), [&](const char* data, size_t n) {
-      stage(data, n);
-      return ok;
-    });
-  }
-  flush();
+  const bool ok = WriteHeldText(chain, sourceName, rec.StartOffset, withPrefix, conversion, out);
   // The unnamed file goes with `out`.
   if (chain.ReadFailed() || chain.OpenFileChanged()) return rewritten();
   if (!ok) return failed(SaveErrorText(out.Error()));
@@ -633,6 +657,34 @@ bool SaveEditorFile(TStrucRec& rec, const std::string& sourceName, const std::st
     if (makeBak) rec.StartOffset = 0;
   }
   return true;
+}
+
+bool KeepHeldText(TPieceChain& chain, const std::string& sourceName, TPos startOffset, std::string& kept,
+                  std::string& why) {
+  const auto rewritten = [&] {
+    why = TranslateStr("файл изменен другой программой");
+    return false;
+  };
+  if (chain.OpenFileChanged() || chain.ReadFailed()) return rewritten();
+  struct stat st;
+  const mode_t mode = ::stat(ToFsPath(sourceName).c_str(), &st) == 0 ? (st.st_mode & 0777) : NewFileModeNow();
+  // A name taken between the choice and the write is passed over for the next free one.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    kept = RecoveryFileFor(sourceName);
+    const fs::path target = ToFsPath(kept);
+    SaveTemp out(target.parent_path());
+    if (!out.IsOpen()) break;
+    // The whole file, as a save from its start writes it.
+    const bool ok = WriteHeldText(chain, sourceName, startOffset, startOffset != 0, nullptr, out);
+    if (chain.ReadFailed() || chain.OpenFileChanged()) return rewritten();
+    if (ok && out.CommitNew(target, mode)) return true;
+    if (out.Error() != EEXIST) {
+      why = SaveErrorText(out.Error());
+      return false;
+    }
+  }
+  why = SaveErrorText(EEXIST);
+  return false;
 }
 
 // ---- Lines ----

@@ -197,6 +197,14 @@ void CutTextIntoPieces(TPieceChain& chain, const std::string& text, int minLineS
 // own name it is made anew after a question, under another name it is saved as any file.
 [[nodiscard]] bool SaveEditorFile(TStrucRec& rec, const std::string& sourceName, const std::string& target, int code);
 
+// Keeps the held text of a file whose changes are not saved in a recovery file beside it (or in
+// the program folder, RecoveryFileFor), never over the file or another one: the whole file as a
+// save from its start writes it, the bytes as held. kept names the file written; false with why
+// when nothing could be written (the open file rewritten by another program, the disk full).
+// Nobody is asked and nothing is shown.
+[[nodiscard]] bool KeepHeldText(TPieceChain& chain, const std::string& sourceName, TPos startOffset, std::string& kept,
+                                std::string& why);
+
 // ---- Code pages ----
 
 // The code page of CodePage ("KOI", "DOS"; anything else is Windows-1251). The text the editor

@@ -18,10 +18,13 @@
 #include <QHelpEvent>
 #include <QToolTip>
 
+#include <algorithm>
+
 #include "foundation/FormSelectFile.h"
 #include "foundation/ModalResult.h"
 #include "foundation/StartState.h"
 #include "foundation/TextBoundary.h"
+#include "foundation/TypingGrid.h"
 #include "foundation/UiPort.h"
 
 std::function<bool(int kind)> ShowSpecialSymbolWindow;
@@ -173,16 +176,18 @@ namespace {
 // The clipboard's mark of a row copied from a grid: plain text of other programs is never taken
 // for a row.
 const QString kGridRowFormat = QStringLiteral("application/x-korvix-grid-row");
+}  // namespace
 
 bool GridRowOnClipboard() {
   const QMimeData* data = QGuiApplication::clipboard()->mimeData();
   return data && data->hasFormat(kGridRowFormat) && QString::fromUtf8(data->data(kGridRowFormat)) == data->text();
 }
-}  // namespace
 
 bool PasteIntoCellEditor(QLineEdit* editor, int key, Qt::KeyboardModifiers shift) {
   shift &= ~Qt::KeypadModifier;
   if (key != Qt::Key_V || shift != Qt::ControlModifier || GridRowOnClipboard()) return false;
+  // A row a grid copied, whose mark another program left behind, is written over the row too.
+  if (ClipboardRows(FromQt(QGuiApplication::clipboard()->text()), 3).CopiedRow) return false;
   // A cell holds one line: a context with a line end in it would break the query file's rows.
   QString text = QGuiApplication::clipboard()->text();
   for (qsizetype i = 0; i < text.size(); ++i)
@@ -243,6 +248,27 @@ CellEditorKey HandleCellEditorKey(QTableWidget* grid, QLineEdit* editor, int key
 void NumberTypedGridRow(QTableWidget* grid, int row) {
   TGridCells g = ReadGridCells(grid);
   if (NumberTypedGridRow(g, row, grid->columnCount())) WriteGridCells(grid, g);
+}
+
+void TypeAsContextGrid(QTableWidget* grid, std::function<bool(int col)> typed, std::function<void()> changed) {
+  TTypingRules* rules = TypingRulesOf(grid);
+  if (!rules) return;
+  rules->TabStop = [typed](const QModelIndex& at) { return at.row() >= 1 && typed(at.column()); };
+  rules->RowForEntries = [grid, changed] {
+    HandleGridRowKey(grid, Qt::Key_Return, Qt::NoModifier, 4);
+    if (changed) changed();
+    return grid->currentRow();
+  };
+  rules->RowsPut = [grid, changed](int first, int) {
+    TGridCells g = ReadGridCells(grid);
+    RenumberGridRows(g, first, 4);
+    // The table still ends with its empty row for new entries.
+    const std::vector<std::string>& last = g.Cells.back();
+    if (std::any_of(last.begin() + 1, last.end(), [](const std::string& cell) { return !cell.empty(); }))
+      g.Cells.emplace_back(4);
+    WriteGridCells(grid, g);
+    if (changed) changed();
+  };
 }
 
 void AddGridRowAtEnd(QTableWidget* grid) {

@@ -51,6 +51,8 @@ void WriteGridCells(QTableWidget* grid, const TGridCells& cells);
 // GridRowKey); the clipboard is the desktop's. True when the key was one of them and changed
 // something. Ctrl+C puts the row on the clipboard marked as a grid's row.
 bool HandleGridRowKey(QTableWidget* grid, int key, Qt::KeyboardModifiers shift, int cols);
+// The clipboard holds a row a grid copied with Ctrl+C (its mark, and the text the copy wrote).
+bool GridRowOnClipboard();
 // A key pressed in an editor a window lays over a cell of a numbered grid (the context tables):
 // text of the clipboard pasted into the cell (PasteIntoCellEditor) or a row key of the grid
 // (HandleGridRowKey). RowsMoved: a key that adds, removes or writes over rows (Enter, Ins,
@@ -65,8 +67,15 @@ CellEditorKey HandleCellEditorKey(QTableWidget* grid, QLineEdit* editor, int key
 void NumberTypedGridRow(QTableWidget* grid, int row);
 // Ctrl+V in a grid's cell editor while the clipboard holds no row a grid copied: the clipboard's
 // text up to its first line end goes into the cell being edited at the caret (over the selection),
-// as typing does, never written over the row's cells. True when the key was taken so.
+// as typing does, never written over the row's cells. True when the key was taken so. (A table
+// with typing rules, TypingGrid.h, takes text of several lines as rows before this is asked.)
 bool PasteIntoCellEditor(QLineEdit* editor, int key, Qt::KeyboardModifiers shift);
+// The typing rules (TypingGrid.h) of a context grid, a TTypingGrid: Tab goes through the cells
+// of the data rows typed into (typed: the columns that are), row after row; past the last cell
+// (and with Enter, where the grid's own keys give it) into the empty row at the end, numbered, as
+// Enter's row key makes it; rows pasted are numbered as typed rows, the table still ending with
+// its empty row. changed is told when rows were added or pasted.
+void TypeAsContextGrid(QTableWidget* grid, std::function<bool(int col)> typed, std::function<void()> changed = {});
 void AddGridRowAtEnd(QTableWidget* grid);
 void ClearGridRows(QTableWidget* grid);
 

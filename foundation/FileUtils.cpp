@@ -202,7 +202,28 @@ struct CopyJob {
   bool askOverwrite;
   bool keepStructure;
   bool descend;
+  const TCopyNaming* naming;
 };
+
+// Copies source (src its Windows-1251 path) under the name the naming gives for target (dst):
+// through a temporary of the folder, given that name only where nothing stands; what stands
+// there already is the copy as it stands. False with ec when it could not be copied.
+bool CopyAsNamed(const fs::path& source, const std::string& src, const std::string& target, const TCopyNaming& naming,
+                 fs::path& dst, std::error_code& ec) {
+  for (int tries = 0; tries < 64; ++tries) {
+    const std::string copy = naming.name(src, target);
+    dst = ToFsPath(copy);
+    std::error_code look;
+    if (!fs::exists(fs::symlink_status(dst, look)) && !CopyAsNew(source, dst, ec)) {
+      if (ec == std::errc::file_exists) continue;
+      return false;
+    }
+    if (naming.copied) naming.copied(src, copy, target);
+    return true;
+  }
+  ec = std::make_error_code(std::errc::file_exists);
+  return false;
+}
 
 bool TimesDiffer(const fs::path& a, const fs::path& b) {
   std::error_code e1, e2;
@@ -215,7 +236,7 @@ enum class Pass { Done, Cancelled, Stopped };
 
 // The file pass of one folder: every matching file is copied into the target.
 Pass CopyFilesOfFolder(const std::vector<fs::path>& entries, const std::string& cpSrc, const fs::path& tgt,
-                       const CopyJob& job, bool& failed) {
+                       const std::string& cpTgt, const CopyJob& job, bool& failed) {
   bool all = false;
   for (const fs::path& e : entries) {
     if (!IsPlainFile(e)) continue;
@@ -234,7 +255,7 @@ Pass CopyFilesOfFolder(const std::vector<fs::path>& entries, const std::string& 
       if (a == UiAnswer::Cancel) return Pass::Cancelled;
       if (a == UiAnswer::All) all = true;
     }
-    bool ok = CopyFileSafely(e, dst, ec);
+    bool ok = job.naming ? CopyAsNamed(e, src, cpTgt + name, *job.naming, dst, ec) : CopyFileSafely(e, dst, ec);
     AppendProtocolLine("Copy file: " + src + "  (RET_CODE: " + (ok ? "1" : "0") + " )");
     if (!ok) {
       failed = true;
@@ -276,7 +297,7 @@ Walk CopyWalk(const fs::path& src, const std::string& cpSrc, const fs::path& tgt
         // The first file starts the pass that copies every file of this folder.
         filesDone = true;
         bool failed = false;
-        const Pass p = CopyFilesOfFolder(entries, cpSrc, tgt, job, failed);
+        const Pass p = CopyFilesOfFolder(entries, cpSrc, tgt, cpTgt, job, failed);
         if (p == Pass::Stopped) return Walk::Stopped;
         if (p == Pass::Cancelled) then = Then::EndFolder;
         return failed ? Walk::Failed : Walk::Ok;
@@ -525,7 +546,7 @@ FileOpResult DeleteFilesInTree(const std::string& folder, const std::string& mas
 }
 
 FileOpResult CopyDirTree(const std::string& source, const std::string& target, const std::string& mask, bool askOverwrite,
-                 bool keepStructure, bool descend) {
+                 bool keepStructure, bool descend, const TCopyNaming* naming) {
   EnsureRunRecord();
   std::string cpSrc = AddBackslash(source), cpTgt = AddBackslash(target);
   fs::path src = ToFsPath(cpSrc), tgt = ToFsPath(cpTgt);
@@ -542,7 +563,7 @@ FileOpResult CopyDirTree(const std::string& source, const std::string& target, c
       return FileOpResult::Failed;
     }
   }
-  CopyJob job{mask, askOverwrite, keepStructure, descend};
+  CopyJob job{mask, askOverwrite, keepStructure, descend, naming};
   return Outcome(CopyWalk(src, cpSrc, tgt, cpTgt, job));
 }
 
@@ -1308,6 +1329,21 @@ bool RenameAsNew(const fs::path& source, const fs::path& target, std::error_code
   }
   fs::rename(source, target, ec);
   return !ec;
+}
+
+bool CopyAsNew(const fs::path& source, const fs::path& target, std::error_code& ec) {
+  fs::path tmp;
+  const int fd = CreateTempFile(target.parent_path(), ".korvix-tmp-", tmp);
+  if (fd < 0) {
+    ec.assign(errno, std::generic_category());
+    return false;
+  }
+  ::close(fd);
+  std::error_code ignore;
+  fs::remove(tmp, ignore);
+  if (CopyFileSafely(source, tmp, ec) && RenameAsNew(tmp, target, ec)) return true;
+  fs::remove(tmp, ignore);
+  return false;
 }
 
 bool MoveEntry(const fs::path& source, const fs::path& target, std::error_code& ec, TFileOpMeter* meter) {

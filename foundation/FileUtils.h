@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -51,12 +52,20 @@ enum class [[nodiscard]] FileOpResult { Done, Failed, Stopped };
 // the walk failed or stopped part-way.
 FileOpResult DeleteFilesInTree(const std::string& folder, const std::string& masks, int level, bool toRecycleBin,
                                int* deleted = nullptr);
+// How a caller names the copies of CopyDirTree itself: name gives the path a file (source, a
+// Windows-1251 path) is copied to where it would go to target; what stands there is taken as the
+// copy as it stands, and a copy made replaces nothing (a name taken meanwhile is asked again).
+// copied hears of each copy, under the name it has.
+struct TCopyNaming {
+  std::function<std::string(const std::string& source, const std::string& target)> name;
+  std::function<void(const std::string& source, const std::string& copy, const std::string& target)> copied;
+};
 // Copies the files of the source tree that match mask into target, recreating the subfolders
 // when keepStructure, else putting every file flat into target; descend false: the files of the
 // source folder alone. A target inside the source is refused. Each copy writes "Copy file: " +
-// source + "  (RET_CODE: 1|0 )" to the protocol.
+// source + "  (RET_CODE: 1|0 )" to the protocol. naming, when given, names the copies.
 FileOpResult CopyDirTree(const std::string& source, const std::string& target, const std::string& mask, bool askOverwrite,
-                 bool keepStructure, bool descend = true);
+                 bool keepStructure, bool descend = true, const TCopyNaming* naming = nullptr);
 // Recreates the folders of the source tree under target; no files are copied.
 FileOpResult CopyDirStructure(const std::string& source, const std::string& target);
 // Makes subfolder (taken below parent when it is relative) exist with its parents and checks
@@ -226,6 +235,10 @@ bool MoveEntry(const std::filesystem::path& source, const std::filesystem::path&
 // Renames source to target in the same file system only where nothing lies under target's name;
 // an entry there is never replaced (false with ec file_exists).
 bool RenameAsNew(const std::filesystem::path& source, const std::filesystem::path& target, std::error_code& ec);
+// Copies a regular file's bytes to target only where nothing lies under target's name: through a
+// temporary of target's folder, given the name by RenameAsNew (false with ec file_exists when
+// something came there meanwhile; nothing is left behind on failure).
+bool CopyAsNew(const std::filesystem::path& source, const std::filesystem::path& target, std::error_code& ec);
 // Names of a folder that Windows-1251 cannot hold, passed over by a walk: one warning names them
 // all (as UnrepresentableShownName gives them) under the folder's path, in the characters they
 // have (ShowMsgUtf8). Nothing for an empty list.

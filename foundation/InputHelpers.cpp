@@ -161,6 +161,30 @@ bool GridRowNumbered(const TGridCells& grid, int row) {
   return !s.empty() && s[0] != '!';
 }
 
+TClipboardRows ClipboardRows(const std::string& text, int rowCells) {
+  TClipboardRows clip;
+  const std::vector<std::string> lines = SplitLines(text);
+  if (!text.empty() && (text[0] == '\r' || text[0] == '\n') && lines.size() >= 2 &&
+      static_cast<int>(lines.size()) - 1 <= rowCells) {
+    clip.CopiedRow = true;
+    clip.Rows.emplace_back(lines.begin() + 1, lines.end());
+    return clip;
+  }
+  for (const std::string& line : lines)
+    if (!line.empty()) clip.Rows.push_back(SplitLinesAt(line, "\t"));
+  return clip;
+}
+
+std::vector<std::string> FitCells(std::vector<std::string> cells, int n) {
+  if (n < 1) n = 1;
+  while (static_cast<int>(cells.size()) > n) {
+    const std::string last = cells.back();
+    cells.pop_back();
+    cells.back() += '\t' + last;
+  }
+  return cells;
+}
+
 void RenumberGridRows(TGridCells& grid, int from, int cols) {
   (void)cols;
   int n = NextNumberAbove(grid, from);
@@ -255,15 +279,33 @@ bool GridRowKey(TGridCells& g, GridKey key, int cols, std::string& clipboard) {
     }
     case GridKey::CtrlV: {
       if (!IsDataRow(g)) return false;
-      const std::string text = clipboard.substr(0, 1023);
-      if (text.empty()) {
+      const TClipboardRows clip = ClipboardRows(clipboard, cols - 1);
+      if (clip.Rows.empty()) {
         ShowMsg(TranslateStr("Буфер вставки пуст"), 1);
         return false;
       }
-      const std::vector<std::string> lines = SplitLines(text);
-      for (int c = 0; c < cols; ++c)
-        Cell(g, g.Row, c) = c < static_cast<int>(lines.size()) ? lines[static_cast<size_t>(c)] : std::string();
+      if (clip.CopiedRow) {
+        const std::vector<std::string> lines = SplitLines(clipboard.substr(0, 1023));
+        for (int c = 0; c < cols; ++c)
+          Cell(g, g.Row, c) = c < static_cast<int>(lines.size()) ? lines[static_cast<size_t>(c)] : std::string();
+        RenumberGridRows(g, g.Row, cols);
+        return true;
+      }
+      // Other text: its lines are rows, the first written over the current row's key columns,
+      // the others inserted below it, so that no line is dropped (read as the row's cells from
+      // the number on, the first line went into the number and was numbered over).
+      const int first = FirstKeyColumn(cols);
+      const int keys = cols - first - (cols == 4 ? 0 : 1);
+      for (size_t k = 0; k < clip.Rows.size(); ++k) {
+        const int r = g.Row + static_cast<int>(k);
+        if (k > 0) g.Cells.insert(g.Cells.begin() + r, std::vector<std::string>(static_cast<size_t>(cols)));
+        const std::vector<std::string> cells = FitCells(clip.Rows[k], keys);
+        for (int j = 0; j < keys; ++j)
+          Cell(g, r, first + j) = j < static_cast<int>(cells.size()) ? cells[static_cast<size_t>(j)] : std::string();
+      }
       RenumberGridRows(g, g.Row, cols);
+      // The grid still ends with an empty row for new entries.
+      if (!RowEmpty(g, g.RowCount() - 1, cols)) AddEmptyRow(g, cols);
       return true;
     }
     case GridKey::Other:

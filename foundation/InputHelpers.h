@@ -72,10 +72,25 @@ bool GridRowNumbered(const TGridCells& grid, int row);
 // carries the next number, as the row Enter goes to, and an empty row left current has its
 // search column current. The number column is never left current.
 // Ctrl+C: clipboard receives CR LF and the data cells of the current row, each with CR LF.
-// Ctrl+V: the lines of clipboard (at most 1023 characters) into the cells of the current row,
-//         then the rows from it renumbered; an empty clipboard gives "Буфер вставки пуст".
+// Ctrl+V: a row a grid copied (ClipboardRows) written over the current row: its lines (at most
+//         1023 characters) into the cells from the number on, then the rows from it renumbered.
+//         Any other text gives rows (ClipboardRows): the first written over the current row's key
+//         columns, each further one a row inserted below it, numbered as a typed row is; nothing
+//         of it is dropped. An empty clipboard gives "Буфер вставки пуст".
 // True when the grid or the clipboard changed.
 bool GridRowKey(TGridCells& grid, GridKey key, int cols, std::string& clipboard);
+// The rows a text of the clipboard stands for, each the texts of its cells. A row a grid copied
+// (Ctrl+C writes a line end, then each cell on a line of its own) gives that one row, its cells
+// the lines after the first (CopiedRow). Any other text gives a row a line (an empty line, and a
+// line end at the end, none), its cells parted by tab characters.
+struct TClipboardRows {
+  std::vector<std::vector<std::string>> Rows;
+  bool CopiedRow = false;
+};
+TClipboardRows ClipboardRows(const std::string& text, int rowCells);
+// A row's cells fitted into n cells: the cells past the n-th go into the n-th, joined by tabs as
+// they came, so that nothing is left out.
+std::vector<std::string> FitCells(std::vector<std::string> cells, int n);
 // Renumbers column 0 from row `from` to the last row, continuing from the rows above it.
 void RenumberGridRows(TGridCells& grid, int from, int cols);
 // A row of a context grid (4 columns) typed into: when it should carry a number and has none,

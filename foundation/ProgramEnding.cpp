@@ -4,8 +4,10 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <QAbstractItemView>
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QPointer>
 #include <QSocketNotifier>
@@ -21,6 +23,7 @@
 #include <utility>
 
 #include "foundation/RunStop.h"
+#include "foundation/UnsavedWork.h"
 
 namespace {
 
@@ -41,8 +44,19 @@ void OnEndSignal(int sig) {
   errno = saved;
 }
 
-// How often the main window's close that waits for a job looks whether the job has returned.
+// How often the main window's close that waits for a job, and a signal, look whether the job
+// has returned; how long a signal waits for it.
 constexpr int kLookEveryMs = 50;
+constexpr qint64 kSignalWaitMs = 5000;
+
+// What is being typed into a table's cell goes into the table, as when the cell is left: the
+// program's end finds the work there.
+void TakeTypedCells() {
+  for (QWidget* top : QApplication::topLevelWidgets())
+    for (QAbstractItemView* view : top->findChildren<QAbstractItemView*>())
+      if (QWidget* editor = view->indexWidget(view->currentIndex()))
+        QMetaObject::invokeMethod(view, "commitData", Qt::DirectConnection, Q_ARG(QWidget*, editor));
+}
 
 class TProgramEnding final : public QObject, public QAbstractNativeEventFilter {
  public:
@@ -72,13 +86,22 @@ class TProgramEnding final : public QObject, public QAbstractNativeEventFilter {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() != QEvent::Close || passing_ || !WorkAtHand() || !watched->isWidgetType()) return false;
+    if (event->type() != QEvent::Close || !watched->isWidgetType()) return false;
     auto* window = static_cast<QWidget*>(watched);
-    // Another window's close waits for the job only when the window manager sends it: a window
-    // the program closes itself goes as it always goes.
-    if (window != main_ && !(event->spontaneous() && OwnWindow(window))) return false;
+    if (!passing_ && WorkAtHand()) {
+      // Another window's close waits for the job only when the window manager sends it: a window
+      // the program closes itself goes as it always goes.
+      if (window != main_ && !(event->spontaneous() && OwnWindow(window))) return false;
+      event->ignore();
+      CloseAfterWork(window);
+      return true;
+    }
+    // The main window's close ends the program: the other windows' unsaved work is asked about
+    // first, each as its own close asks, and "Отмена" keeps the program with it.
+    if (window != main_ || ProgramEndRequested() == TProgramEnd::Signal) return false;
+    TakeTypedCells();
+    if (AskAboutUnsavedWork(main_)) return false;
     event->ignore();
-    CloseAfterWork(window);
     return true;
   }
 
@@ -188,6 +211,20 @@ class TProgramEnding final : public QObject, public QAbstractNativeEventFilter {
     GiveSignalsBack();
     Stop();
     RequestProgramEnd(TProgramEnd::Signal);
+    signalled_.start();
+    EndBySignal();
+  }
+
+  // Once the job at hand has stopped (every Esc check reports Esc now), the windows' unsaved work
+  // is kept as it stands between two steps, and every event loop ends. A job that does not stop
+  // within the time is left to the loops' end, its windows' work kept as it stands.
+  void EndBySignal() {
+    if (WorkAtHand() && !signalled_.hasExpired(kSignalWaitMs)) {
+      QTimer::singleShot(kLookEveryMs, this, [this] { EndBySignal(); });
+      return;
+    }
+    TakeTypedCells();
+    KeepUnsavedWork();
     QCoreApplication::exit(128 + EndSignal);
   }
 
@@ -207,6 +244,7 @@ class TProgramEnding final : public QObject, public QAbstractNativeEventFilter {
   xcb_atom_t protocols_ = XCB_ATOM_NONE;
   xcb_atom_t deleteWindow_ = XCB_ATOM_NONE;
   std::unique_ptr<QSocketNotifier> signals_;
+  QElapsedTimer signalled_;
   struct sigaction before_[std::size(kEndSignals)] {};
   bool listening_ = false;
 };

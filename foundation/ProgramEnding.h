@@ -6,6 +6,9 @@
 // Esc keeps and tells it), and the main window is closed once the job has returned, asking what
 // its close asks. A SIGTERM, SIGINT or SIGHUP stops the job the same way, with nobody asked, and
 // ends the program: its work files go as a stopped job's go, and the programs it started end.
+// Whichever way the program ends, the work typed and not saved in its windows passes through
+// UnsavedWork.h: the main window's close first asks each other window's question ("Отмена" keeps
+// the program), a signal keeps that work in recovery files once the job at hand has stopped.
 // Another window of the program that the window manager closes while a job runs (also while a
 // modal window stands over it) does the same short of the end: the job stops as Esc stops it, the
 // window closes once the job has returned, and the program goes on with its main window.

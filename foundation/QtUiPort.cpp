@@ -145,12 +145,17 @@ QtUiPort::~QtUiPort() {
   if (qApp) qApp->removeEventFilter(this);
 }
 
+bool KeyForMessageBox(const QObject* receiver) {
+  return receiver && receiver->isWidgetType() &&
+         qobject_cast<const QMessageBox*>(static_cast<const QWidget*>(receiver)->window());
+}
+
 bool QtUiPort::eventFilter(QObject* watched, QEvent* event) {
   // Every file dialog, also one Qt's print dialog opens for "print to file".
   if (event->type() == QEvent::Show)
     if (auto* dialog = qobject_cast<QFileDialog*>(watched)) LocalizeFileDialog(*dialog);
   if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
-      IsBusy())
+      IsBusy() && !KeyForMessageBox(watched))
     esc_ = true;
   return QObject::eventFilter(watched, event);
 }

@@ -20,6 +20,10 @@ QString FileTimeText(const QDateTime& time);
 void LocalizeFileDialog(QFileDialog& dialog);
 QString FileDialogCellText(QFileDialog& dialog, const QModelIndex& index);
 
+// Whether a key sent to receiver goes to a question or message box (as the port shows them): such
+// a box answers its own Esc, which stops no job, as in the system's own message boxes.
+bool KeyForMessageBox(const QObject* receiver);
+
 class QtUiPort;
 // The window build's port: the port in force, or the one an unattended port answers for while a
 // command-line script is replayed; none under another port (the queued port of the tests).

@@ -32,11 +32,13 @@
 #include "foundation/FileIO.h"
 #include "foundation/FontStandIns.h"
 #include "foundation/FormMenu.h"
+#include "foundation/FormShowFile1.h"
 #include "foundation/FormULogoEd.h"
 #include "foundation/HelpViewer.h"
 #include "foundation/IniFile.h"
 #include "foundation/ProgramEnding.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/ReplacementFile.h"
 #include "foundation/QtLanguage.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
@@ -44,6 +46,7 @@
 #include "foundation/Translate.h"
 #include "foundation/TranslateForm.h"
 #include "foundation/UiPort.h"
+#include "foundation/UnsavedWork.h"
 #include "foundation/WindowPlacement.h"
 #include "foundation/WindowSlots.h"
 
@@ -561,6 +564,15 @@ int RunKorvix(QApplication& app, int argc, char** argv) {
       ArmTestQuit();
       // Its close while a job runs, and a signal, stop the job first (ProgramEnding.h).
       WatchProgramEnd(main);
+      // The texts an earlier start kept when a signal ended it are offered once the main window
+      // is up; an unattended script leaves them to a start with a user.
+      if (!ScriptParams)
+        QTimer::singleShot(0, qApp, [] {
+          OfferRecoveredTexts([](const std::string& file) { return OpenFileInEditor && OpenFileInEditor(file, false); });
+        });
+      // A copy over a user's file that an earlier program's end cut short is put right (or the
+      // file's earlier bytes named) once the main window is up.
+      QMetaObject::invokeMethod(qApp, [] { RecoverAndTellCutReplacements(); }, Qt::QueuedConnection);
       rc = app.exec();
       // A main window still there when the loop has ended (a signal ended it) is freed below.
       QObject::disconnect(endWithMain);

@@ -1,59 +1,179 @@
 #pragma once
-// A table widget or view whose Tab and Shift+Tab go through the cells a user types into, row after
-// row in the order the table shows them, and never wrap around: Tab from a table's last cell does
-// not take the next keys into its first row (nor into its titles or a row's number), whether the
-// table itself, its own cell editor or an editor a window lays over a cell has the keyboard (the
-// view's own Tab handling asks this class where the cursor goes next).
-#include <QAbstractItemView>
-#include <QHeaderView>
-#include <QSignalBlocker>
+// The tables a user types into keep the keys typed into them: whatever a user types goes into the
+// cell the table shows as current, and no key takes the next ones into another control or into a
+// row the user did not choose. One set of rules serves every such table (the context tables, the
+// file lists, the PDF merge list, the table editor, the extension patterns), whether the table
+// itself, its own cell editor or an editor a window lays over a cell has the keyboard:
+// - Tab and Shift+Tab go through the cells typed into (TabStop), row after row in the order the
+//   table shows them, never wrapping to the first row, the titles or a row's number; Tab past the
+//   last cell goes on into the row for entries (RowForEntries), so that what is typed next is a new
+//   row, never a check box or a button of the window.
+// - Enter ends what is typed into a cell and goes on: into the row for entries, at its first cell
+//   (a row below is never typed over); or, in a table that grows as a spreadsheet does
+//   (EnterGoesDown), to the cell below in the column where the row's run of Tabs began, the row
+//   for entries after the last row.
+// - Text pasted into a cell that holds several lines becomes several rows: the first line goes
+//   where the caret stands, each further line into a row inserted below, the cells of a line parted
+//   by tab characters going into the cells Tab reaches from there; a row a grid copied (Ctrl+C)
+//   stays one row. A table whose cells hold line breaks (TakesLineBreaks) takes the whole text into
+//   the cell. Nothing pasted is dropped unseen.
+// The window's own editor over a cell asks the rules where its keys go (Tab, Enter, PasteInto);
+// the view's own keys and its item editors go through them by themselves.
+#include <QAbstractItemDelegate>
+#include <QKeyEvent>
+#include <QPersistentModelIndex>
+#include <QTableView>
+
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+class QLineEdit;
+
+class TTypingRules {
+ public:
+  explicit TTypingRules(QTableView* view) : view_(view) {}
+  virtual ~TTypingRules() = default;
+  TTypingRules(const TTypingRules&) = delete;
+  TTypingRules& operator=(const TTypingRules&) = delete;
+
+  // The cells Tab stops at and text is typed into; every cell when unset.
+  std::function<bool(const QModelIndex&)> TabStop;
+  // The row new entries are typed into, made ready by the window: the empty row at the end, added
+  // (with its number, in the window's lists) when the last row holds something. Its row; -1, or
+  // unset, for a table that takes no new rows (Tab past its last cell then leaves the table).
+  std::function<int()> RowForEntries;
+  // Enter goes down, as in a spreadsheet, instead of into the row for entries.
+  bool EnterGoesDown = false;
+  // The cells hold line breaks: text pasted into a cell keeps its lines there.
+  bool TakesLineBreaks = false;
+  // How pasted rows reach the table. InsertRow puts an empty row before the row given (the model's
+  // insertRow when unset); SetCell writes a cell (the model's setData when unset); RowsPut tells
+  // the window the rows from first to last were written (their numbers, its indicator).
+  std::function<void(int before)> InsertRow;
+  std::function<void(int row, int col, const std::string& text)> SetCell;
+  std::function<void(int first, int last)> RowsPut;
+
+  // Where Tab (back: Shift+Tab) goes from the current cell; past the last cell, into the row for
+  // entries (which the window adds by then). Invalid: Tab stays (before the first cell, or past the
+  // last of a table that takes no new rows).
+  QModelIndex TabTarget(bool back);
+  // Where Enter goes from the current cell; invalid when it goes nowhere.
+  QModelIndex EnterTarget();
+  // The key for an editor a window lays over a cell: the table's current cell moved where the key
+  // goes (the window opens its editor there as for any other cell); false when it stays.
+  bool Tab(bool back);
+  bool Enter();
+  bool EnterMoves() const { return EnterGoesDown || static_cast<bool>(RowForEntries); }
+  // The column where the current row's run of Tabs began (a Tab into the next row begins one
+  // there); -1 when the cell was not reached by Tab.
+  int TabRunColumn() const { return runCol_; }
+
+  // The clipboard's text pasted into the editor of a cell, as above.
+  enum class Pasted {
+    Nothing,    // the clipboard holds no text
+    Typed,      // into the cell at the caret, as typed
+    Rows,       // several rows: the first at the caret, the others written below it
+    CopiedRow,  // a row a grid copied: the window writes it over the cell's row (nothing done here)
+  };
+  Pasted PasteInto(QLineEdit* editor, const QModelIndex& cell);
+  // A row a grid copied, pasted into the editor of a cell that is no row's own (an item editor):
+  // its cells go into the cell and the cells Tab reaches after it.
+  void PasteCopiedRow(QLineEdit* editor, const QModelIndex& cell);
+  // The rows written from (row, col): the first over the cells of row from col on, each further
+  // one into a row inserted below the one before, each row's cells into the cells Tab stops at
+  // from col on (more cells than the row takes go whole into its last, tabs and all). skipFirst:
+  // the first cell of the first row is in the cell already (typed at the caret).
+  void PutRows(int row, int col, const std::vector<std::vector<std::string>>& rows, bool skipFirst);
+  // An editor a window lays over the cells: its pasting (Ctrl+V, and Shift+Ins unless the window
+  // gives that key a paste of its own) goes through PasteInto, cell naming the cell it edits.
+  // Installed after the window's own key filter of the editor, it acts before it; a row a grid
+  // copied is left to the window.
+  void TakeCellEditor(QLineEdit* editor, std::function<QModelIndex()> cell, bool shiftInsert = true);
+  // The first cell Tab stops at in a row (the row's first cell when none does).
+  QModelIndex FirstStop(int row) const;
+
+ protected:
+  // The view's current cell changed: a run of Tabs goes on only through the cells Tab chose.
+  void NoteCurrent(const QModelIndex& now);
+  // An item editor of the view opened: its pasting goes through PasteInto.
+  void TakeItemEditor(QWidget* editor, const QModelIndex& index);
+  // An item editor closed: true when Enter closed it (the view closes an editor the same way when
+  // another row is chosen, which is no Enter).
+  bool ItemEditorClosedByEnter(QAbstractItemDelegate::EndEditHint hint);
+
+ public:
+  static bool IsPlainEnter(const QKeyEvent* e);
+  void EnterPressedInItemEditor() { enterInItemEditor_ = true; }
+
+ private:
+  QModelIndex NextStop(const QModelIndex& from, bool back) const;
+  // The row for entries made ready, the current cell put back where it was (so that the view then
+  // moves to the cell given as to any other); -1 when there is none.
+  int ReadyRowForEntries();
+  bool MoveTo(const QModelIndex& to);
+
+  QTableView* view_;
+  int runCol_ = -1;              // the column the row's run of Tabs began in
+  QModelIndex tabFrom_;          // the cell the last Tab went from
+  QPersistentModelIndex tabTo_;  // and the cell it went to
+  bool readying_ = false;        // the window is making the row for entries ready
+  bool enterInItemEditor_ = false;
+};
+
+// The rules of a table, when it has them.
+TTypingRules* TypingRulesOf(QAbstractItemView* view);
 
 template <class View>
-class TTypingGrid : public View {
+class TTypingGrid : public View, public TTypingRules {
  public:
-  using View::View;
-
-  // The cells Tab stops at; every cell when unset.
-  std::function<bool(const QModelIndex&)> TabStop;
-  // Tab past the last cell: the cell to go to, in a row the window adds for it; unset (or an
-  // invalid index) stays at the last cell, and the keyboard leaves the table as Tab leaves any
-  // control. The table's current cell is put back where it was once the window has added its row,
-  // so that the view moves to the cell given as to any other.
-  std::function<QModelIndex()> PastLastCell;
+  template <class... Args>
+  explicit TTypingGrid(Args&&... args) : View(std::forward<Args>(args)...), TTypingRules(this) {}
 
  protected:
   QModelIndex moveCursor(QAbstractItemView::CursorAction action, Qt::KeyboardModifiers mods) override {
     const bool next = action == QAbstractItemView::MoveNext;
-    if (!next && action != QAbstractItemView::MovePrevious) return View::moveCursor(action, mods);
-    QAbstractItemModel* m = this->model();
-    const QModelIndex now = this->currentIndex();
-    if (!m || !now.isValid()) return View::moveCursor(action, mods);
-    QHeaderView* rows = this->verticalHeader();
-    QHeaderView* cols = this->horizontalHeader();
-    int r = rows->visualIndex(now.row());
-    int c = cols->visualIndex(now.column());
-    for (;;) {
-      if (next && ++c >= m->columnCount()) c = 0, ++r;
-      if (!next && --c < 0) c = m->columnCount() - 1, --r;
-      if (r < 0) return now;
-      if (r >= m->rowCount()) return next ? PastLast(now) : now;
-      const QModelIndex at = m->index(rows->logicalIndex(r), cols->logicalIndex(c));
-      if (this->isRowHidden(at.row()) || this->isColumnHidden(at.column())) continue;
-      if (!TabStop || TabStop(at)) return at;
-    }
+    if ((!next && action != QAbstractItemView::MovePrevious) || !this->currentIndex().isValid())
+      return View::moveCursor(action, mods);
+    const QModelIndex to = TabTarget(!next);
+    return to.isValid() ? to : this->currentIndex();
   }
-
- private:
-  QModelIndex PastLast(const QModelIndex& now) {
-    if (!PastLastCell) return now;
-    const QPersistentModelIndex was(now);
-    const QModelIndex to = PastLastCell();
-    if (!to.isValid()) return now;
-    if (this->currentIndex() != was) {
-      const QSignalBlocker block(this);
-      this->selectionModel()->setCurrentIndex(was, QItemSelectionModel::NoUpdate);
+  void currentChanged(const QModelIndex& now, const QModelIndex& before) override {
+    View::currentChanged(now, before);
+    NoteCurrent(now);
+  }
+  // Enter in an item editor ends the edit, then goes on as Enter does.
+  void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override {
+    View::closeEditor(editor, hint);
+    if (ItemEditorClosedByEnter(hint) && EnterMoves()) Enter();
+  }
+  void keyPressEvent(QKeyEvent* e) override {
+    if (IsPlainEnter(e) && this->state() != QAbstractItemView::EditingState && EnterMoves()) {
+      Enter();
+      e->accept();
+      return;
     }
-    return to;
+    View::keyPressEvent(e);
+  }
+  // Tab from the table or from an editor over it: the cell the rules choose; where Tab stays (the
+  // row for entries is the current row), the keyboard stays with the table.
+  bool focusNextPrevChild(bool next) override {
+    if (this->tabKeyNavigation() && this->currentIndex().isValid()) {
+      const QModelIndex to = TabTarget(!next);
+      if (to.isValid()) {
+        if (to != this->currentIndex()) {
+          this->setCurrentIndex(to);
+          this->scrollTo(to);
+        }
+        return true;
+      }
+    }
+    return View::focusNextPrevChild(next);
+  }
+  bool edit(const QModelIndex& index, QAbstractItemView::EditTrigger trigger, QEvent* event) override {
+    if (!View::edit(index, trigger, event)) return false;
+    TakeItemEditor(this->indexWidget(index), index);
+    return true;
   }
 };

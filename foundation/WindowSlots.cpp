@@ -7,7 +7,7 @@ std::function<void()> SetFileEditorBlockMode;
 std::function<bool()> FileEditorOpen;
 std::function<void()> ShowDirectoryManager;
 std::function<QWidget*()> ShowTableEditorWindow;
-std::function<void()> CloseTableEditorWindow;
+std::function<bool()> CloseTableEditorWindow;
 std::function<void()> ShowCodePageRegistry;
 const TKeptStartState kKeptForTests(ShowPageBlockWindow, ShowFileEditorWindow, SetFileEditorBlockMode, FileEditorOpen,
                                     ShowDirectoryManager, ShowTableEditorWindow, CloseTableEditorWindow,

@@ -26,8 +26,9 @@ extern std::function<void()> ShowDirectoryManager;
 // nullptr when unset (the table editor is not in the program).
 extern std::function<QWidget*()> ShowTableEditorWindow;
 // The editor closing itself closes the table editor for good (it asks to save a changed table
-// first). Unset, or no table editor open: nothing happens.
-extern std::function<void()> CloseTableEditorWindow;
+// first); false when the table stays (that question answered "Отмена"), and the editor with it.
+// Unset, or no table editor open: nothing happens (true).
+extern std::function<bool()> CloseTableEditorWindow;
 // The page block's "Реестр кодов": shows the code-page registry modally and frees it when the
 // user closed it. Unset: the registry is not in the program and nothing happens.
 extern std::function<void()> ShowCodePageRegistry;

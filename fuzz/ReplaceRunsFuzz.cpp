@@ -233,6 +233,10 @@ struct Case {
   // the run; a new run of the page is made between the pause and the continue; and a run in place
   // without copies is one started from the page, which keeps no ".bak" either.
   bool links = false, newRunBetween = false, noBackups = false;
+  // The user's files (UsersFiles below): files of every name the run may write lie in the
+  // folders before the run, and a run in place with ".bak" is one renamed after its edit to
+  // ".new" instead.
+  bool usersFiles = false, renamed = false;
 
   std::string TextOf(const std::vector<std::string>& ls, bool ends) const {
     std::string t;
@@ -475,8 +479,10 @@ std::string Shown(const std::vector<Offer>& offers) {
   if (page) {
     static const char* const kPages[] = {"contexts", "codes", "case"};
     static const char* const kOutputs[] = {"into the output tree", "in place with copies", "in place with .bak"};
-    table += std::string(", page ") + kPages[c.page] + ", " + (c.noBackups ? "in place without backups" : kOutputs[c.output]);
+    table += std::string(", page ") + kPages[c.page] + ", " +
+             (c.renamed ? "in place renamed to .new" : c.noBackups ? "in place without backups" : kOutputs[c.output]);
     if (c.links) table += ", with links";
+    if (c.usersFiles) table += ", with the user's files";
   }
   std::fprintf(stderr, "replace runs: %s over %s, table%s: %s\n", run, text.c_str(), table.c_str(), what.c_str());
   std::abort();
@@ -675,28 +681,69 @@ enum Output : int {
   InPlaceWithBak,      // back into the input folder, the original as ".bak" beside it
 };
 
+// Bytes of a generator seeded by the whole input and a start of its own: each kind of crossing
+// draws from a stream of its own, so the inputs that found a fault keep making the cases they made.
+class SeededStream {
+ public:
+  SeededStream(const std::uint8_t* data, size_t size, std::uint64_t start) : state_(start) {
+    for (size_t k = 0; k < size; ++k) state_ = (state_ ^ data[k]) * 1099511628211ull;
+  }
+  std::uint8_t Byte() {
+    state_ ^= state_ << 13;
+    state_ ^= state_ >> 7;
+    state_ ^= state_ << 17;
+    return static_cast<std::uint8_t>(state_ >> 24);
+  }
+
+ private:
+  std::uint64_t state_;
+};
+
 // The crossings of each case, from a generator of their own seeded by the whole input: the bytes
 // the cases are read from stay those of the inputs that found a fault before the crossings came.
 class Crossings {
  public:
-  Crossings(const std::uint8_t* data, size_t size) {
-    for (size_t k = 0; k < size; ++k) state_ = (state_ ^ data[k]) * 1099511628211ull;
-  }
+  Crossings(const std::uint8_t* data, size_t size) : stream_(data, size, 0x9E3779B97F4A7C15ull) {}
   // One case's: the links in one case of four, the new run between the pause and the continue in
   // one of four, no backup in place in one of two.
   void Take(Case& c) {
-    state_ ^= state_ << 13;
-    state_ ^= state_ >> 7;
-    state_ ^= state_ << 17;
-    const auto b = static_cast<std::uint8_t>(state_ >> 24);
+    const std::uint8_t b = stream_.Byte();
     c.links = (b & 3) == 0;
     c.newRunBetween = ((b >> 2) & 3) == 0;
     c.noBackups = c.output == InPlaceWithBak && (b & 16) != 0;
   }
 
  private:
-  std::uint64_t state_ = 0x9E3779B97F4A7C15ull;
+  SeededStream stream_;
 };
+
+// The user's files of each case, from a generator of their own seeded by the whole input (the
+// crossings above make the cases they made before): in one case of two, files of the user lie
+// before the run under every name the run may write (the backups beside each input, ".bak" and
+// ".txt.bak", its copy in the working folder and that copy's ".bak", its result renamed to
+// ".new"), none of which the run may change; in one case of three in place with ".bak", the run
+// renames its results to ".new" beside the inputs instead (a result that meets the user's file
+// takes the next free name, "a-2.new").
+class UsersFiles {
+ public:
+  UsersFiles(const std::uint8_t* data, size_t size) : stream_(data, size, 0xC2B2AE3D27D4EB4Full) {}
+  void Take(Case& c) {
+    const std::uint8_t b = stream_.Byte();
+    c.usersFiles = (b & 1) != 0;
+    c.renamed = c.output == InPlaceWithBak && (b >> 1) % 3 == 0;
+    if (c.renamed) c.noBackups = false;
+  }
+
+ private:
+  SeededStream stream_;
+};
+
+// The name of a file's result renamed to ".new", beside it: the next free one where the user's
+// file of that name lies.
+std::string RenamedName(const Case& c, const std::string& name) {
+  const size_t dot = name.rfind('.');
+  return name.substr(0, dot) + (c.usersFiles ? "-2.new" : ".new");
+}
 
 // Where a find offered stands: the file (its place in the walk), the line, where the replacement
 // would write, and the line in hand with the replacements taken in it before.
@@ -734,6 +781,7 @@ struct PageResult {
   bool newRunWrote = false;
   bool wentOnAfterNewRun = false;
   bool symbolicLinkAtPause = false;  // kSymbolicLink was a symbolic link still as the pause left it
+  std::map<std::string, std::string> users;  // the user's files laid before the run, by path
 };
 
 // A run of the page block: its input files, the find it is paused at ("Приостановить" of the
@@ -902,6 +950,21 @@ PageResult RunPage(const Case& c, const PagePlan& plan, OfferView* view) {
     if (ec) Fail(c, run, name + " was not made: " + ec.message());
     list += InDir + name + "\r\n";
   }
+  PageResult result;
+  // The user's files under every name the run may write for each input (the working folder's
+  // copies of a list's files lie side by side).
+  if (c.usersFiles)
+    for (const auto& [name, text] : plan.inputs) {
+      const std::string leaf = name.substr(name.rfind('/') + 1), dir = name.substr(0, name.size() - leaf.size());
+      const std::string copy = "bak/" + (plan.byList ? leaf : name);
+      for (const std::string& user : {"in/" + dir + leaf.substr(0, leaf.find('.')) + ".bak", "in/" + name + ".bak",
+                                      "in/" + dir + leaf.substr(0, leaf.rfind('.')) + ".new", copy, copy + ".bak"}) {
+        if (result.users.count(user)) continue;
+        std::filesystem::create_directories(std::filesystem::path(Root + user).parent_path(), ec);
+        result.users[user] = "the user's " + user + "\r\n";
+        FuzzWrite(Root + user, result.users[user]);
+      }
+    }
   for (const std::string& file : {PauseStateFile(c.page), PauseChangedFile(c.page), PauseOutputFile(c.page)})
     std::filesystem::remove(file, ec);
   ActivateOutdirPage(c.page);
@@ -931,6 +994,10 @@ PageResult RunPage(const Case& c, const PagePlan& plan, OfferView* view) {
       OutdirOptions.ContDirInd = ContDirChangedFiles;
       OutdirOptions.Rabdir = p.WorkDir = BakDir;
     }
+    if (c.renamed) {
+      OutdirOptions.RenameFile = OutdirOptions.FileRen = true;
+      OutdirOptions.ExtrRen = "new";
+    }
   }
   SaveOutdirOptions(false);
   if (c.page == 0) {
@@ -947,7 +1014,6 @@ PageResult RunPage(const Case& c, const PagePlan& plan, OfferView* view) {
   // The run-step dialog exists from the start when an earlier run made it, else it is made at
   // the first find.
   if (c.viewFirst) EditStepView = view;
-  PageResult result;
   result.next = plan.answersFrom;
   bool paused = false;
   bool continuing = false;
@@ -1006,12 +1072,18 @@ PageResult RunPage(const Case& c, const PagePlan& plan, OfferView* view) {
   // As the run-step dialog writes them, with the page's table.
   WritePauseFiles = [&p] { WriteRunPauseFiles(&p.Table); };
   // The end of the runs: the dialog's slots go, and what the runs left is taken.
-  const auto ended = [&result] {
+  const auto ended = [&result, &c, run] {
     ShowStepDialogModal = nullptr;
     CloseStepDialog = nullptr;
     WritePauseFiles = nullptr;
     EditStepView = nullptr;
     result.tree = FilesBelow(Root, "");
+    // No run writes over a file it did not make.
+    for (const auto& [path, bytes] : result.users) {
+      const auto at = result.tree.find(path);
+      if (at == result.tree.end() || at->second != bytes)
+        Fail(c, run, "the user's file " + path + " is " + (at == result.tree.end() ? std::string("gone") : Shown(at->second)));
+    }
     return result;
   };
   // The user's answer to keeping the edited part, in every run of the case.
@@ -1086,7 +1158,7 @@ PageResult RunPage(const Case& c, const PagePlan& plan, OfferView* view) {
         choice.ChosenDir = row.first;
         choice.ChosenName = row.second;
         result.chosen = row.first + row.second;
-        if (c.output != IntoOutputTree) {
+        if (c.output != IntoOutputTree && !c.renamed) {
           const auto& files = plan.ref->offerFiles;
           const auto first = std::find(files.begin(), files.end(), row.first + "\t" + row.second);
           result.next = first != files.end() ? static_cast<size_t>(first - files.begin())
@@ -1152,8 +1224,8 @@ std::string BatchText(const Case& c, const TextFile& read, const std::vector<std
 // folder), or the file as it was; written: the run put a result in place.
 std::string Produced(const Case& c, const PageResult& r, const std::string& name, const std::string& original,
                      bool& written) {
-  if (c.output == IntoOutputTree) {
-    const auto at = r.tree.find("out/" + name);
+  if (c.output == IntoOutputTree || c.renamed) {
+    const auto at = r.tree.find(c.renamed ? "in/" + RenamedName(c, name) : "out/" + name);
     written = at != r.tree.end();
     return written ? at->second : original;
   }
@@ -1170,9 +1242,10 @@ std::string Produced(const Case& c, const PageResult& r, const std::string& name
 // (Nor does a run that keeps no backup keep the originals.)
 void CheckOriginalsKept(const Case& c, const char* run, const PageResult& r,
                         const std::vector<std::pair<std::string, std::string>>& originals) {
-  if (c.output == IntoOutputTree || c.links || c.noBackups) return;
+  if (c.output == IntoOutputTree || c.links || c.noBackups || c.renamed) return;
   std::vector<std::string> backups;
   for (const auto& [path, bytes] : r.tree) {
+    if (r.users.count(path)) continue;
     bool input = false;
     for (const auto& [name, text] : originals) input = input || path == "in/" + name;
     if (input) continue;
@@ -1398,7 +1471,7 @@ void PageRun(const Case& c) {
 
   // A file changed in place before the pause, edited again from its start, is edited from the
   // text the paused run left in it.
-  const bool againInPlace = c.output != IntoOutputTree && from != paused;
+  const bool againInPlace = c.output != IntoOutputTree && !c.renamed && from != paused;
   if (againInPlace) {
     CheckAsTheRunFrom(c, run, got, inputs, from.first + from.second, plan.answersAfter, plan.changedBefore, false);
     return;
@@ -1491,7 +1564,7 @@ void PageRunPausedInAStep(const Case& c) {
         }))
       Fail(c, run, "the self-test's pause was not refused");
   };
-  if (got.pausedInStep && !got.chosen.empty() && c.output != IntoOutputTree) {
+  if (got.pausedInStep && !got.chosen.empty() && c.output != IntoOutputTree && !c.renamed) {
     // The rows before the file gone back to, as the pause listed them.
     std::string before;
     for (const auto& [dir, name] : DecodeChangedFiles(got.pausedList)) {
@@ -1548,9 +1621,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   Input in(data, size);
   Crossings crossings(data, size);
+  UsersFiles users(data, size);
   for (int k = 0; k < kCasesPerInput; ++k) {
     Case c = Read(in);
     crossings.Take(c);
+    users.Take(c);
     EditorRun(c);
     PageRun(c);
     PageRunPausedInAStep(c);

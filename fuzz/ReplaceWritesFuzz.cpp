@@ -22,9 +22,11 @@
 // a context left as it is). So every find of the line as it was read is taken once, and nothing is
 // written that the file's code page lacks.
 //
-// The lines are written with CR LF; a line a row left empty is no line of the file any more. Up to
-// the first line that ends with a lone LF (as read, or as written), a line a row left ending with
-// CR LF has that CR LF for its line end.
+// A file that holds LF but no CR is a Linux text, whose lines run to the next LF; any other file's
+// lines run to the next CR LF. The lines are written with the file's line end (none after a last
+// line that had none); a line a row left empty is no line of the file any more. Every CR LF a row
+// writes stays in the line in front of the line's own end: one at the line's very end or start,
+// one that is all the line holds, two in a row.
 //
 // Checked: the run ends within a number of Esc checks bounded by the file's length and the rows
 // (the port reports Esc at the bound, and that run fails); the file the run writes is the model's
@@ -38,7 +40,10 @@
 // "Auto": the text a sentence, else a short line; bits 3 to 7: the variable's value), the lines (a
 // count and per line a length and its characters), one to three rows (per row its form, characters
 // and the replacement's items), and an Esc byte (below 64: Esc at that check, counted from 0, of the
-// run).
+// run). The cases after the first eight are such cases with line breaks: their rows write CR LF
+// behind or in front of what they find, or alone, one or two, their lines end or begin with what
+// the first row finds or hold only that, end with LF in one case of two, and their last line may
+// have no line end (so the inputs that found faults before still make the cases they made).
 #include <unistd.h>
 
 #include <algorithm>
@@ -173,6 +178,8 @@ struct Case {
   Page page = Page::Win;  // as the run is told to read the file
   Page written = Page::Win;  // the code page the file is written in
   std::vector<Text> lines;
+  bool lfEnds = false;        // the lines end with LF, not CR LF
+  bool finalLineEnd = true;  // the last line ends with its line end
   std::vector<Row> rows;
   Text value;  // the variable's value
   int esc = -1;
@@ -257,6 +264,53 @@ Case Read(Bytes& in) {
   }
   const int esc = in.Next(0);
   c.esc = esc < 64 ? 1 + esc : -1;
+  return c;
+}
+
+// A text the row finds, or "" where the form finds none of a fixed text.
+Text FoundText(const Row& r) {
+  switch (r.form) {
+    case Form::One:
+    case Form::Run: return Text(1, r.c);
+    case Form::AfterLetter: return Text{r.p, r.c};
+    case Form::Two:
+    case Form::Touching: return Text{r.c, r.d};
+    case Form::AnyBefore: return Text{u'a', r.c};
+    case Form::Codes: return u"#1";
+  }
+  return {};
+}
+
+// A case with line breaks: in one row of two the replacement writes CR LF behind the groups the
+// row found, in front of them, or alone in place of the last group, one CR LF or two in a row; the
+// lines end with what the first row finds, begin with it, or hold only that; they end with CR LF or
+// LF, and the last may have none.
+Case ReadWithBreaks(Bytes& in) {
+  Case c = Read(in);
+  for (Row& row : c.rows) {
+    const int shape = in.Next(12);
+    if (shape >= 6) continue;
+    const Item breaks{Item::Literal, shape % 2 ? u"#13#10#13#10" : u"#13#10", 1};
+    std::vector<Item> groups;
+    for (int g = 1; g <= row.Groups(); ++g) groups.push_back({Item::Ref, u"", g});
+    row.items.clear();
+    if (shape < 2) row.items = groups;  // behind them
+    row.items.push_back(breaks);
+    if (shape >= 2 && shape < 4) row.items.insert(row.items.end(), groups.begin(), groups.end());  // in front
+  }
+  const Text found = FoundText(c.rows.front());
+  bool fits = !found.empty();
+  for (const char16_t u : found) fits = fits && Has(CyrOf(c.written), u);
+  for (Text& line : c.lines) {
+    const int where = in.Next(4);
+    if (!fits || where == 3) continue;
+    if (where == 0) line += found;
+    else if (where == 1) line.insert(0, found);
+    else line = found;
+  }
+  const int ends = in.Next(4);
+  c.finalLineEnd = ends < 2;
+  c.lfEnds = ends % 2 == 1;
   return c;
 }
 
@@ -467,8 +521,6 @@ Text ModelLine(const Case& c, CyrPage page, Text line) {
   return line;
 }
 
-bool EndsWithLoneLf(const Text& t) { return !t.empty() && t.back() == u'\n' && (t.size() < 2 || t[t.size() - 2] != u'\r'); }
-
 // ---- The run ----
 
 std::string Root, InDir, OutDir;
@@ -516,8 +568,10 @@ std::string ShownBytes(const std::string& b) {
   std::string lines, table;
   for (const Text& l : c.lines) lines += " " + Shown(l);
   for (const Row& r : c.rows) table += " [" + SearchCell(r) + " -> " + ReplaceCell(r) + "]";
-  std::fprintf(stderr, "replace writes: %s file (written in %s) of%s, the variable %s, table%s%s: %s\n",
-               kPages[static_cast<int>(c.page)], kPages[static_cast<int>(c.written)], lines.c_str(),
+  const std::string ends = std::string(c.lfEnds ? " (lines ending with LF)" : "") +
+                           (c.finalLineEnd ? "" : " (no line end after the last)");
+  std::fprintf(stderr, "replace writes: %s file (written in %s) of%s%s, the variable %s, table%s%s: %s\n",
+               kPages[static_cast<int>(c.page)], kPages[static_cast<int>(c.written)], lines.c_str(), ends.c_str(),
                Shown(c.value).c_str(), table.c_str(),
                c.esc >= 0 ? (", Esc at check " + std::to_string(c.esc)).c_str() : "", what.c_str());
   std::abort();
@@ -548,7 +602,8 @@ void RunCase(const Case& c) {
   std::filesystem::create_directories(OutDir, ec);
   const CyrPage written = CyrOf(c.written);
   std::string bytes;
-  for (const Text& l : c.lines) bytes += Encode(l, written) + "\r\n";
+  for (size_t k = 0; k < c.lines.size(); ++k)
+    bytes += Encode(c.lines[k], written) + (k + 1 < c.lines.size() || c.finalLineEnd ? c.lfEnds ? "\n" : "\r\n" : "");
   FuzzWrite(InDir + "a.txt", bytes);
 
   ActivateOutdirPage(0);
@@ -606,17 +661,23 @@ void RunCase(const Case& c) {
     }
     read = verdict == CodePageDos ? CyrPage::Dos : verdict == CodePageKoi ? CyrPage::Koi : CyrPage::Win;
   }
+  // The lines as the run reads them: a file that holds LF but no CR is a Linux text, whose lines
+  // end with LF and go back with it; any other file's lines end with CR LF.
+  const bool lf = bytes.find('\n') != std::string::npos && bytes.find('\r') == std::string::npos;
+  const std::string end = lf ? "\n" : "\r\n";
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < bytes.size();) {
+    const size_t next = std::min(bytes.find(end, at), bytes.size());
+    lines.push_back(bytes.substr(at, next - at));
+    at = next + end.size();
+  }
+  const bool finalEnd = bytes.ends_with(end);
   std::string want;
-  bool held = true;  // up to the first line that ends with a lone LF
-  for (const Text& l : c.lines) {
-    const Text asRead = Decode(Encode(l, written), read);
-    Text out = ModelLine(c, read, asRead);
-    if (held && (EndsWithLoneLf(out) || EndsWithLoneLf(asRead)))
-      held = false;
-    else if (held && out.size() >= 2 && out.compare(out.size() - 2, 2, u"\r\n") == 0)
-      out.resize(out.size() - 2);
-    if (out.empty()) continue;
-    want += Encode(out, read) + "\r\n";
+  for (size_t k = 0; k < lines.size(); ++k) {
+    const Text asRead = Decode(lines[k], read);
+    const Text out = ModelLine(c, read, asRead);
+    if (out.empty() && !asRead.empty()) continue;
+    want += Encode(out, read) + (k + 1 < lines.size() || finalEnd ? end : "");
   }
   if (want == bytes || (escPressed && !wrote)) {
     // Nothing to change, or Esc stopped the run before the file was done: it stays as it was.
@@ -629,7 +690,7 @@ void RunCase(const Case& c) {
                 ShownBytes(out) + "), the model's " + Shown(Decode(want, read)));
 }
 
-constexpr int kCasesPerInput = 8;
+constexpr int kCasesPerInput = 8, kCasesWithBreaks = 4;
 
 }  // namespace
 
@@ -646,5 +707,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   Bytes in(data, size);
   for (int k = 0; k < kCasesPerInput; ++k) RunCase(Read(in));
+  for (int k = 0; k < kCasesWithBreaks; ++k) RunCase(ReadWithBreaks(in));
   return 0;
 }

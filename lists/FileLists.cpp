@@ -13,11 +13,15 @@
 #include "foundation/ProgramFolder.h"
 #include "foundation/ProgramWorkFiles.h"
 #include "foundation/SharedState.h"
+#include "foundation/StartState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
 
 std::unique_ptr<TFileListModel> FileLists;
+// The program makes the lists at their first use: each test starts without them, whatever a test
+// before it (a whole program run in the test's process among them) left.
+const TStartStateRestore kRestoreForTests([] { FileLists.reset(); });
 
 std::string FileNameOf(const std::string& path) {
   const size_t slash = path.rfind('/');

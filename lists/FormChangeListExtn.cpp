@@ -50,9 +50,31 @@ class TExtnCellDelegate : public QStyledItemDelegate {
   }
 };
 
+std::string CellText(const QTableWidget* grid, int row, int col) {
+  const QTableWidgetItem* item = grid->item(row, col);
+  return item ? FromQt(item->text()) : std::string();
+}
+
+void SetCellText(QTableWidget* grid, int row, int col, const std::string& text) {
+  grid->setItem(row, col, new QTableWidgetItem(ToQt(text)));
+}
+
+// The empty last row, where new entries are typed: added when the last row holds something.
+int RowForEntries(QTableWidget* grid) {
+  const int last = grid->rowCount() - 1;
+  bool empty = last >= 0;
+  for (int c = 0; empty && c < grid->columnCount(); ++c) empty = CellText(grid, last, c).empty();
+  if (empty) return last;
+  grid->insertRow(last + 1);
+  for (int c = 0; c < grid->columnCount(); ++c) SetCellText(grid, last + 1, c, {});
+  return last + 1;
+}
+
 QTableWidget* MakeGrid(QWidget* parent, const char* name, const char* const* headers, int cols) {
-  // Tab goes from cell to cell and stays at the last: never back to the first row.
+  // Tab goes from cell to cell, never back to the first row; past the last cell, and with Enter
+  // wherever it is pressed, into the empty row at the end (added when there is none).
   auto* grid = Named(new TTypingGrid<QTableWidget>(1, cols, parent), name);
+  grid->RowForEntries = [grid] { return RowForEntries(grid); };
   QStringList titles;
   for (int c = 0; c < cols; ++c) titles << ToQt(TranslateStr(headers[c]));
   grid->setHorizontalHeaderLabels(titles);
@@ -75,15 +97,6 @@ void FitColumnsToTitles(QTableWidget* grid) {
     total += last ? need : grid->columnWidth(c);
   }
   grid->setMinimumWidth(total + 2 * grid->frameWidth() + grid->verticalScrollBar()->sizeHint().width());
-}
-
-std::string CellText(const QTableWidget* grid, int row, int col) {
-  const QTableWidgetItem* item = grid->item(row, col);
-  return item ? FromQt(item->text()) : std::string();
-}
-
-void SetCellText(QTableWidget* grid, int row, int col, const std::string& text) {
-  grid->setItem(row, col, new QTableWidgetItem(ToQt(text)));
 }
 
 template <size_t N>
@@ -202,14 +215,6 @@ bool TFormChangeListExtn::GridKey(QTableWidget* grid, QKeyEvent* key) {
   const int row = std::max(grid->currentRow(), 0);
   const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
   switch (key->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      if (mods) return false;
-      grid->insertRow(grid->rowCount());
-      for (int c = 0; c < grid->columnCount(); ++c) SetCellText(grid, grid->rowCount() - 1, c, {});
-      // The row added takes what is typed next, wherever Enter was pressed: never the row below.
-      grid->setCurrentCell(grid->rowCount() - 1, 0);
-      return true;
     case Qt::Key_Delete:
       if (mods != Qt::AltModifier) return false;
       if (grid->rowCount() > 1) {

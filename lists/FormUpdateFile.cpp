@@ -16,6 +16,8 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -166,6 +168,7 @@ TFormUpdateFile::TFormUpdateFile(QWidget* parent) : QDialog(parent) {
   edFileInfo->setFont(mono);
   edFileInfo->hide();
   edFileInfo->installEventFilter(this);
+  grid->TakeCellEditor(edFileInfo, [this] { return GridModel->index(GridEditRow - 1, GridEditCol); });
 
   sbMesg = new QStatusBar(this);
   sbMesg->setObjectName(QStringLiteral("sbMesg"));
@@ -207,6 +210,40 @@ TFormUpdateFile::TFormUpdateFile(QWidget* parent) : QDialog(parent) {
   // A letter typed while the grid has the keyboard (after a row key, after a click on a mark or
   // a number) goes into the current row's list cell.
   TypeIntoCurrentCell(sgFileInfo, [this] { return OpenEditorForTyping(); });
+  // Tab past the last path goes into the empty row at the end, as Enter does; paths pasted as
+  // lines are rows of their own (the two lists' paths of a line parted by a tab).
+  grid->RowForEntries = [this]() -> int {
+    if (!FileLists) return -1;
+    if (!FileLists->RowEmpty(FileLists->LastRow())) {
+      LeaveEditor();
+      FileLists->Grid.Row = FileLists->LastRow();
+      AddListRowAtEnd();
+    }
+    return FileLists->LastRow() - 1;
+  };
+  grid->InsertRow = [this](int before) {
+    if (!FileLists) return;
+    const int row = FileLists->Grid.Row;
+    FileLists->Anchor = -1;
+    // The lists count their title row; a row after the last is added at the end.
+    FileLists->Grid.Row = std::min(before + 1, FileLists->LastRow());
+    ApplyListKey(before + 1 > FileLists->LastRow() ? TListKey::Enter : TListKey::AltIns);
+    FileLists->Grid.Row = row;
+  };
+  grid->SetCell = [](int row, int col, const std::string& text) {
+    if (!FileLists) return;
+    const std::string was = FileLists->Cell(row + 1, col);
+    FileLists->SetCell(row + 1, col, text);
+    RecordListCellEdit(row + 1, col, was);
+  };
+  grid->RowsPut = [this](int, int) {
+    if (!FileLists || FileLists->RowEmpty(FileLists->LastRow())) return;
+    const int row = FileLists->Grid.Row;
+    FileLists->Grid.Row = FileLists->LastRow();
+    AddListRowAtEnd();
+    FileLists->Grid.Row = row;
+    UpdateActions();
+  };
   sgFileInfo->installEventFilter(this);
   sgFileInfo->viewport()->installEventFilter(this);
   sgFileInfo->horizontalHeader()->viewport()->installEventFilter(this);
@@ -376,7 +413,17 @@ void TFormUpdateFile::BuildMenus() {
     a->setShortcutContext(Qt::WindowShortcut);
     addAction(a);
     const TListKey key = k.key;
-    connect(a, &QAction::triggered, this, [this, key] { RunKey(static_cast<int>(key)); });
+    connect(a, &QAction::triggered, this, [this, key] {
+      // Enter goes on in the list being edited; after a run of Tabs in the list the run began in,
+      // so that pairs typed "left, Tab, right, Enter" go on at the left.
+      const int run = key == TListKey::Enter ? TypingRulesOf(sgFileInfo)->TabRunColumn() : -1;
+      RunKey(static_cast<int>(key));
+      if (FileLists && IsListColumn(run) && run != FileLists->Grid.Col) {
+        FileLists->Grid.Col = run;
+        FileLists->SelectRightList = run == ListColRightItem ? 1 : 0;
+        ShowModelCurrent();
+      }
+    });
     *k.action = a;
   }
   ActEnter->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});

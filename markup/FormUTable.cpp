@@ -43,6 +43,8 @@
 #include "foundation/TranslateForm.h"
 #include "foundation/TypingGrid.h"
 #include "foundation/UiPort.h"
+#include "foundation/UnsavedWork.h"
+#include "foundation/WindowPlacement.h"
 #include "foundation/WindowScale.h"
 #include "markup/FormTabCellSize.h"
 #include "markup/TableFile.h"
@@ -159,6 +161,15 @@ TFormUTable::TFormUTable() {
   if (ScaleWindows) ScaleForm(this, ScaleSmall);
   hmOpt2_NewTabClick();
   UpdateTableMruMenu();
+  // The program's end asks this window's question about a changed table (the window in front),
+  // or keeps the table.
+  unsavedWork_ = std::make_unique<TUnsavedWorkEntry>(TUnsavedWork{
+      this, [this] { return TableModified; },
+      [this] {
+        ShowInFront(this);
+        return AskToKeepTable();
+      },
+      [this] { KeepTable(); }});
 }
 
 TFormUTable::~TFormUTable() {
@@ -252,9 +263,21 @@ void TFormUTable::BuildControls() {
   auto* gridLay = new QVBoxLayout(gridBox);
   gridLay->setContentsMargins(0, 0, 0, 0);
   gridLay->setSpacing(0);
-  // Tab goes from cell to cell in the order the rows show and stays at the last: never back to
-  // the first row.
-  sgTab = Named(new TTypingGrid<QTableWidget>(gridBox), "sgTab");
+  // Typed into as a spreadsheet: Tab goes from cell to cell in the order the rows show (never back
+  // to the first row), Enter to the cell below in the column the row's Tabs began from, and past
+  // the last row either opens a new row; a cell takes pasted lines whole.
+  auto* typing = new TTypingGrid<QTableWidget>(gridBox);
+  typing->EnterGoesDown = true;
+  typing->TakesLineBreaks = true;
+  typing->RowForEntries = [this] {
+    // The row opened is empty, whatever a larger row count once held there.
+    Edit([this] {
+      Table.SetRowCount(Table.RowCount() + 1);
+      for (int c = 0; c < Table.ColCount(); ++c) Table.SetCell(c, Table.RowCount() - 1, std::string());
+    });
+    return Table.RowCount() - 1;
+  };
+  sgTab = Named(typing, "sgTab");
   sgTab->setItemDelegate(new TableCellDelegate(Table, sgTab));
   sgTab->setShowGrid(false);
   // No editing on a click on the chosen cell: that editor opened only after the double-click
@@ -819,6 +842,4 @@ TFormUTable* GetFormUTable() {
   return FormUTable;
 }
 
-void CloseFormUTable() {
-  if (FormUTable) FormUTable->CloseForGood();
-}
+bool CloseFormUTable() { return !FormUTable || FormUTable->CloseForGood(); }

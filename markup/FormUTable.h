@@ -12,6 +12,7 @@
 #include <QMainWindow>
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "markup/TableCommands.h"
@@ -20,6 +21,7 @@
 
 class QAction;
 struct TChartOptions;
+class TUnsavedWorkEntry;
 class QActionGroup;
 class QCheckBox;
 class QLabel;
@@ -166,8 +168,12 @@ class TFormUTable : public QMainWindow {
   std::string MarginsText() const;
 
   // Frees the window: writes the recent files, asks to save a changed table, closes the text
-  // load and cell-size dialogs for good.
-  void CloseForGood();
+  // load and cell-size dialogs for good. False when the table stays: the question answered
+  // "Отмена" (or Esc), or the save it asked for not made; the window is then in front.
+  bool CloseForGood();
+  // The question about a changed table before it goes (nothing without a change): true when it
+  // was saved or the user let it go, false when it stays.
+  bool AskToKeepTable();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -195,9 +201,14 @@ class TFormUTable : public QMainWindow {
   void RowMoved(int from, int to);
   void PaintRuler();
   void Status(const std::string& text);
+  // A signal ends the program: a changed table kept in a recovery table file beside its own
+  // (or in the program folder), the console told.
+  void KeepTable();
 
   bool showing_ = false;  // the grid is being filled from the model
   bool quiet_ = false;    // changes of the model are not the user's (reading, a new table)
+  // A changed table is asked about, or kept, at every end of the program.
+  std::unique_ptr<TUnsavedWorkEntry> unsavedWork_;
 };
 
 // Cells and the title keep CR LF line ends; the widgets show LF.
@@ -221,5 +232,6 @@ extern std::function<int()> TableRulerLineLength;
 // The window if it exists; cleared when it frees itself.
 extern TFormUTable* FormUTable;
 TFormUTable* GetFormUTable();
-// Closes the window for good when it exists (as the file editor does when it closes itself).
-void CloseFormUTable();
+// Closes the window for good when it exists (as the file editor does when it closes itself);
+// false when a changed table stays (CloseForGood).
+bool CloseFormUTable();

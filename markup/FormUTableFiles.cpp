@@ -21,6 +21,8 @@
 #include "foundation/TextBoundary.h"
 #include "foundation/Translate.h"
 #include "foundation/UiPort.h"
+#include "foundation/UnsavedWork.h"
+#include "foundation/WindowPlacement.h"
 #include "markup/FormDemoBrowser.h"
 #include "markup/FormGrafExlOptions.h"
 #include "markup/FormLoadTblOptions.h"
@@ -357,22 +359,47 @@ void TFormUTable::hmOpt3Click() {
   if (FileExists(file)) ShowTextFile(file, TranslateStr("Редактор файлов: работа с таблицами"), true);
 }
 
-void TFormUTable::CloseForGood() {
+bool TFormUTable::AskToKeepTable() {
+  if (!TableModified) return true;
+  // Whatever the answer that saves, a save not made (its file dialog left, a write that failed)
+  // keeps the table where it is.
+  if (!TableFileName.empty()) {
+    const std::string text = TableChangedQuestion(true) + "\r\n" + TableFileName + " - Yes" + "\r\n" +
+                             TranslateStr("в другом файле") + " - Cancel" + "\r\n" + TranslateStr("не сохранять") +
+                             "   - No";
+    const UiAnswer a = Ui().Ask(text, std::string(), BtnYes | BtnNo | BtnCancel, UiAnswer::Yes);
+    if (a == UiAnswer::Yes) return SaveTo(TableFileName);
+    if (a == UiAnswer::Cancel) return SaveAsTable();
+    return true;
+  }
+  // Esc on this question is "Отмена", not "Нет": the table stays.
+  switch (Ui().Ask(TableChangedQuestion(false), std::string(), BtnYes | BtnNo | BtnCancel, UiAnswer::Yes)) {
+    case UiAnswer::Yes:
+      return SaveAsTable();
+    case UiAnswer::No:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void TFormUTable::KeepTable() {
+  const std::string what = TranslateStr("Интерактивная Таблица");
+  const std::string kept = RecoveryFileFor(TableFileName.empty() ? ProgramFile(what + ".tbl") : TableFileName);
+  if (WriteFileAtomic(kept, FormatTableFile(Table)))
+    TellKept(what, kept);
+  else
+    TellNotKept(what, SaveErrorText(errno));
+}
+
+bool TFormUTable::CloseForGood() {
   {
     TIniFile ini(ProgramFile("Korvix.ini"));
     TableRecentFiles.Write(ini);
   }
-  if (TableModified) {
-    if (!TableFileName.empty()) {
-      const std::string text = TableChangedQuestion(true) + "\r\n" + TableFileName + " - Yes" + "\r\n" +
-                               TranslateStr("в другом файле") + " - Cancel" + "\r\n" + TranslateStr("не сохранять") +
-                               "   - No";
-      const UiAnswer a = Ui().Ask(text, std::string(), BtnYes | BtnNo | BtnCancel, UiAnswer::Yes);
-      if (a == UiAnswer::Yes) SaveTo(TableFileName);
-      if (a == UiAnswer::Cancel) hmOpt1_SaveAStblClick();
-    } else if (Ui().Ask(TableChangedQuestion(false), std::string(), BtnYes | BtnNo, UiAnswer::Yes) == UiAnswer::Yes) {
-      hmOpt1_SaveAStblClick();
-    }
+  if (!AskToKeepTable()) {
+    ShowInFront(this);
+    return false;
   }
   if (FormGrafExlOptions) FormGrafExlOptions->done(mrAbort);
   if (FormLoadTblOptions) FormLoadTblOptions->done(mrAbort);
@@ -381,4 +408,5 @@ void TFormUTable::CloseForGood() {
   if (FormUTable == this) FormUTable = nullptr;
   hide();
   deleteLater();
+  return true;
 }

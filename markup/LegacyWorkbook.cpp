@@ -8,10 +8,10 @@
 
 #include "foundation/DesktopAdapters.h"
 #include "foundation/FileUtils.h"
+#include "foundation/HelperProcess.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
-#include "lists/ProcessStart.h"
 
 namespace {
 
@@ -45,10 +45,8 @@ LegacyConversion ConvertLegacyWorkbook(const std::string& xls, const std::string
                                          "--convert-to",   "xlsx:Calc MS Excel 2007 XML",
                                          "--outdir",       folder + "out",
                                          xls};
-  pid_t pid = 0;
-  if (SpawnProcess(argv, outDir, true, pid) != 0) return LegacyConversion::Failed;
   int code = 0;
-  if (WaitForProcess(pid, 50, &code) != WaitEnd::Finished || code != 0) return LegacyConversion::Failed;
+  if (RunHelperProcess(argv, outDir, code) != HelperEnd::Finished || code != 0) return LegacyConversion::Failed;
   // The converter names its file after the workbook; the folder holds only what it wrote.
   std::error_code ec;
   for (std::filesystem::directory_iterator it(ToFsPath(folder + "out"), ec), end; !ec && it != end; it.increment(ec)) {

@@ -10,6 +10,7 @@
 #include "foundation/DesktopAdapters.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
+#include "foundation/HelperProcess.h"
 #include "foundation/IniFile.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/TextBoundary.h"
@@ -373,10 +374,8 @@ DocConversion ConvertDocumentToHtml(const std::string& document, const std::stri
   argv.push_back("--outdir");
   argv.push_back(outDir);
   argv.push_back(document);
-  pid_t pid = 0;
-  if (SpawnProcess(argv, outDir, true, pid) != 0) return DocConversion::Failed;
   int code = 0;
-  if (WaitForProcess(pid, 50, &code) != WaitEnd::Finished || code != 0) return DocConversion::Failed;
+  if (RunHelperProcess(argv, outDir, code) != HelperEnd::Finished || code != 0) return DocConversion::Failed;
   std::vector<std::string> names;
   std::error_code ec;
   for (std::filesystem::directory_iterator it(ToFsPath(outDir), ec), end; !ec && it != end; it.increment(ec)) {

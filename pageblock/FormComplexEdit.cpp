@@ -53,6 +53,7 @@
 #include "foundation/ProgramEnding.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/ProgramWorkFiles.h"
+#include "foundation/QtUiPort.h"
 #include "foundation/SharedState.h"
 #include "foundation/StartState.h"
 #include "foundation/Startup.h"
@@ -60,6 +61,7 @@
 #include "foundation/Translate.h"
 #include "foundation/TranslateForm.h"
 #include "foundation/UiPort.h"
+#include "foundation/UnsavedWork.h"
 #include "foundation/WindowScale.h"
 #include "foundation/WindowSlots.h"
 #include "foundation/EditRec.h"
@@ -203,6 +205,22 @@ TFormComplexEdit::TFormComplexEdit(QWidget* parent) : QWidget(parent, Qt::Window
   setFont(small);
   FormCreate();
   InstallLayoutKeys(this);
+  // The window's close keeps the pages' settings and the context table in "Korvix.ini" without a
+  // question; every other end of the program keeps them the same way.
+  unsavedWork_ = std::make_unique<TUnsavedWorkEntry>(TUnsavedWork{
+      this, [] { return true; },
+      [this] {
+        SaveComplexEditSettings();
+        return true;
+      },
+      [this] {
+        std::string before, after;
+        const std::string ini = ProgramFile("Korvix.ini");
+        (void)ReadWholeFile(ini, before);
+        SaveComplexEditSettings();
+        if (ReadWholeFile(ini, after) && after != before)
+          TellKept(TranslateStr("Таблица контекстов и параметры Страничного блока"), ini);
+      }});
 }
 
 TFormComplexEdit::~TFormComplexEdit() {
@@ -704,9 +722,12 @@ void TFormComplexEdit::FormKeyDown(QKeyEvent* key) {
   }
 }
 
-bool TFormComplexEdit::ApplicationEvents1Message(QObject* /*receiver*/, QKeyEvent* key) {
+bool TFormComplexEdit::ApplicationEvents1Message(QObject* receiver, QKeyEvent* key) {
   if (key->key() != Qt::Key_Escape) return false;
   if (!ScriptRunning && !TopLevelNamed("TFormCallWinExec")) return false;
+  // A question or message box the program shows takes its own Esc, as it does in a run of the
+  // page: Esc on the question about a UTF-8 file leaves that file and the replay goes on.
+  if (KeyForMessageBox(receiver)) return false;
   ScriptStopRequest = true;
   EscPressed = true;
   return true;

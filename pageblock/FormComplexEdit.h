@@ -14,6 +14,7 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -26,6 +27,7 @@
 
 struct TOutdirPage;
 class QAction;
+class TUnsavedWorkEntry;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -455,10 +457,6 @@ class TFormComplexEdit : public QWidget {
   void HoverDropDown(QWidget* sheet, const QPoint& pos);
   void PlaceTaskEditor(int row, int col);
   void ParkTaskEditor();
-  // Tab and Shift+Tab in the cell editor: the next (previous) search or replacement cell (from a
-  // comment cell back to its row's replacement); false at the grid's end (the focus then leaves
-  // the grid).
-  bool MoveTaskCell(bool back);
   // The columns typed into in place: search, replacement and comment.
   static bool TaskColumnTyped(int col);
   // A key typed while the grid has the keyboard: the editor opened over the current cell (the
@@ -501,6 +499,8 @@ class TFormComplexEdit : public QWidget {
   bool created_ = false;
   int held_ = 0;                 // handlers that hold the window (THeld)
   bool freeWhenReleased_ = false;  // closed while held
+  // What the close keeps is kept at every end of the program.
+  std::unique_ptr<TUnsavedWorkEntry> unsavedWork_;
 };
 
 // The page block if it exists.

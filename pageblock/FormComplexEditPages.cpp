@@ -283,11 +283,11 @@ void TFormComplexEdit::BuildContextTable() {
   bbSavecntx_0 = Button(sheet, "bbSavecntx_0", "Сохранить запрос");
   bbLoadcntx_0 = Button(sheet, "bbLoadcntx_0", "Загрузить запрос");
 
-  auto* grid = Named(new TTypingGrid<QTableWidget>(2, 4, sheet), "sgTask_0");
-  // With the grid itself holding the keyboard (after a row key), Tab goes through the search and
-  // replacement cells as it does from the cell editor.
-  grid->TabStop = [](const QModelIndex& at) { return at.row() >= 1 && (at.column() == 1 || at.column() == 2); };
-  sgTask_0 = grid;
+  sgTask_0 = Named(new TTypingGrid<QTableWidget>(2, 4, sheet), "sgTask_0");
+  // Tab goes through the search, replacement and comment cells, from the cell editor as from the
+  // grid itself, and past the last comment into the row for new entries: never into the page's
+  // other controls.
+  TypeAsContextGrid(sgTask_0, TaskColumnTyped, [this] { shCol_0->show(); });
   sgTask_0->horizontalHeader()->hide();
   sgTask_0->verticalHeader()->hide();
   sgTask_0->verticalHeader()->setDefaultSectionSize(22);
@@ -314,6 +314,7 @@ void TFormComplexEdit::BuildContextTable() {
   edTask_0 = Edit(sheet, "edTask_0");
   edTask_0->setFrame(false);
   edTask_0->installEventFilter(this);
+  TypingRulesOf(sgTask_0)->TakeCellEditor(edTask_0, [this] { return sgTask_0->currentIndex(); });
   ParkTaskEditor();
   shCol_0 = Named(new QFrame(sheet), "shCol_0");
   shCol_0->setFixedSize(12, 12);
@@ -529,22 +530,6 @@ void TFormComplexEdit::sgTask_0SelectCell(int row, int col) {
   } else {
     edTask_0->hide();
   }
-}
-
-bool TFormComplexEdit::MoveTaskCell(bool back) {
-  int row = sgTask_0->currentRow();
-  int col = sgTask_0->currentColumn();
-  if (back) {
-    if (col >= 2) --col;
-    else if (row > 1) --row, col = 2;
-    else return false;
-  } else {
-    if (col == 1) col = 2;
-    else if (row + 1 < sgTask_0->rowCount()) ++row, col = 1;
-    else return false;
-  }
-  sgTask_0->setCurrentCell(row, col);
-  return true;
 }
 
 QWidget* TFormComplexEdit::OpenTaskEditorForTyping() {
@@ -1180,9 +1165,10 @@ bool TFormComplexEdit::eventFilter(QObject* watched, QEvent* event) {
       // edTask_0KeyDown: the row keys of the grid; after Enter, Alt+Ins and Alt+Del the editor is parked.
       const int k = key->key();
       taskCellFresh_ = false;
-      // Tab goes from cell to cell inside the grid; past its last cell it leaves the grid.
+      // Tab goes from cell to cell as the grid's rules say; Shift+Tab before the first cell leaves
+      // the grid.
       if ((k == Qt::Key_Tab || k == Qt::Key_Backtab) && (shift & ~Qt::ShiftModifier) == Qt::NoModifier &&
-          MoveTaskCell(k == Qt::Key_Backtab || shift == Qt::ShiftModifier))
+          TypingRulesOf(sgTask_0)->Tab(k == Qt::Key_Backtab || shift == Qt::ShiftModifier))
         return true;
       // Up and Down go to the row above or below, in the same column, as in the grid itself.
       if ((k == Qt::Key_Up || k == Qt::Key_Down) && shift == Qt::NoModifier) {

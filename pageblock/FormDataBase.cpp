@@ -11,23 +11,30 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyledItemDelegate>
 #include <QSqlTableModel>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cerrno>
 #include <set>
 
 #include "context/FormContextSymbols.h"
 #include "foundation/ControlKeys.h"
+#include "foundation/FileIO.h"
 #include "foundation/Messages.h"
 #include "foundation/ModalResult.h"
+#include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/Translate.h"
 #include "foundation/TranslateForm.h"
+#include "foundation/TypingGrid.h"
 #include "foundation/UiPort.h"
+#include "foundation/UnsavedWork.h"
 #include "foundation/WindowScale.h"
 #include "pageblock/FormShowTask.h"
 #include "pageblock/QueryStore.h"
@@ -56,6 +63,16 @@ void SetMemoText(QPlainTextEdit* memo, const std::string& text) {
 }
 
 std::string Translated(const char* text) { return TranslateStr(text); }
+
+// The titles and the row numbers of the context table are not typed into.
+class TContextCellDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    if (index.row() == 0 || index.column() == 0) return nullptr;
+    return QStyledItemDelegate::createEditor(parent, option, index);
+  }
+};
 
 }  // namespace
 
@@ -142,8 +159,22 @@ TFormDataBase::TFormDataBase(QWidget* parent) : QDialog(parent) {
   gbItemData->setObjectName(QStringLiteral("gbItemData"));
   lbItemData = new QLabel(gbItemData);
   lbItemData->setObjectName(QStringLiteral("lbItemData"));
-  sgCntxt = new QTableWidget(2, 4, gbItemData);
+  sgCntxt = new TTypingGrid<QTableWidget>(2, 4, gbItemData);
   sgCntxt->setObjectName(QStringLiteral("sgCntxt"));
+  // Typed into as the page block's table: Tab through the search, replacement and comment cells
+  // and Enter into the numbered row for new entries; what is typed over a title or a number goes
+  // into the row's search cell.
+  sgCntxt->setItemDelegate(new TContextCellDelegate(sgCntxt));
+  sgCntxt->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                           QAbstractItemView::AnyKeyPressed);
+  TypeAsContextGrid(sgCntxt, [](int col) { return col >= 1; });
+  TypeIntoCurrentCell(sgCntxt, [this]() -> QWidget* {
+    const int row = std::max(sgCntxt->currentRow(), 1);
+    if (row >= sgCntxt->rowCount()) return nullptr;
+    const int col = std::max(sgCntxt->currentColumn(), 1);
+    if (row != sgCntxt->currentRow() || col != sgCntxt->currentColumn()) sgCntxt->setCurrentCell(row, col);
+    return sgCntxt;
+  });
   sgCntxt->horizontalHeader()->hide();
   sgCntxt->verticalHeader()->hide();
   sgCntxt->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -286,6 +317,14 @@ TFormDataBase::TFormDataBase(QWidget* parent) : QDialog(parent) {
   rgRegimClick(0);
   if (ScaleWindows) ScaleForm(this, ScaleLarge);
   for (int c = 0; c < 4; ++c) sgCntxt->setColumnWidth(c, sgCntxt->columnWidth(c) + sgCntxt->columnWidth(c) / 5);
+  // The program's end asks the window's question about records not written, or keeps them.
+  unsavedWork_ = std::make_unique<TUnsavedWorkEntry>(TUnsavedWork{
+      this,
+      [this] {
+        PostEdits();
+        return pending_ || (model_ && model_->isDirty());
+      },
+      [this] { return AskToWriteRecords(); }, [this] { KeepUnwrittenRecords(); }});
 }
 
 TFormDataBase::~TFormDataBase() {
@@ -595,17 +634,47 @@ void TFormDataBase::done(int result) {
     deleteLater();
     return;
   }
-  PostEdits();
-  if (pending_ || (model_ && model_->isDirty())) {
-    const UiAnswer a = Ui().Ask(
-        TranslateStr("Записи, возможно, редактировались.") + "\r\n" + TranslateStr("Сохранить изменения в Базе данных?"),
-        "Korvix", BtnYes | BtnNo | BtnCancel, UiAnswer::Yes);
-    if (a == UiAnswer::Cancel) return;
-    if (a == UiAnswer::Yes && !ApplyUpdates()) return;
-    if (a == UiAnswer::No) CancelUpdates();
-  }
+  if (!AskToWriteRecords()) return;
   showing_ = false;
   QDialog::done(result);
+}
+
+bool TFormDataBase::AskToWriteRecords() {
+  PostEdits();
+  if (!pending_ && !(model_ && model_->isDirty())) return true;
+  const UiAnswer a = Ui().Ask(
+      TranslateStr("Записи, возможно, редактировались.") + "\r\n" + TranslateStr("Сохранить изменения в Базе данных?"),
+      "Korvix", BtnYes | BtnNo | BtnCancel, UiAnswer::Yes);
+  if (a == UiAnswer::Cancel) return false;
+  if (a == UiAnswer::Yes) return ApplyUpdates();
+  CancelUpdates();
+  return true;
+}
+
+void TFormDataBase::KeepUnwrittenRecords() {
+  // The records as they would be written, each with its description and content; a record
+  // marked for deletion holds no typed work.
+  if (!model_) return;
+  std::string text;
+  for (int r = 0; r < model_->rowCount(); ++r) {
+    bool changed = false;
+    for (int c : {StoreDiscr, StoreDataEdit}) changed = changed || model_->isDirty(model_->index(r, c));
+    const QString mark = model_->headerData(r, Qt::Vertical).toString();
+    if (!changed || mark == QLatin1String("!")) continue;
+    const int num = model_->data(model_->index(r, StoreNum)).toInt();
+    text += (mark == QLatin1String("*") || num <= 0 ? TranslateStr("Новая запись") : TranslateStr("Запись") + " " + std::to_string(num)) +
+            "\r\n" + TranslateStr("Описание:") + "\r\n" + FromQt(model_->data(model_->index(r, StoreDiscr)).toString()) +
+            "\r\n" + TranslateStr("Содержимое:") + "\r\n" + FromQt(model_->data(model_->index(r, StoreDataEdit)).toString()) +
+            "\r\n\r\n";
+  }
+  if (text.empty()) return;
+  const std::string what = TranslateStr("Незаписанные изменения Базы данных") + " " + tableFile_;
+  const size_t dot = tableFile_.rfind('.');
+  const std::string kept = RecoveryFileFor(ProgramFile(tableFile_.substr(0, dot) + ".txt"));
+  if (WriteFileAtomic(kept, text))
+    TellKept(what, kept);
+  else
+    TellNotKept(what, SaveErrorText(errno));
 }
 
 TFormDataBase* GetFormDataBase() {

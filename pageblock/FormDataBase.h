@@ -27,6 +27,7 @@ class QTableView;
 class QTableWidget;
 class QToolButton;
 class TQueryStore;
+class TUnsavedWorkEntry;
 class TWindowDragTimer;
 
 class TFormDataBase : public QDialog {
@@ -113,6 +114,12 @@ class TFormDataBase : public QDialog {
   void CancelEdits();
   bool ApplyUpdates();
   void CancelUpdates();
+  // The close's question about records not written (nothing when there are none): true when
+  // they were written or the user let them go, false on "Отмена" or a write that failed.
+  bool AskToWriteRecords();
+  // A signal ends the program: the records not written kept as text in a recovery file of the
+  // program folder, the console told.
+  void KeepUnwrittenRecords();
   void Navigate(QToolButton* button);
   void SetStatus(const std::string& text);
   std::unique_ptr<TQueryStore> store_;
@@ -123,6 +130,8 @@ class TFormDataBase : public QDialog {
   bool showing_ = false;
   int insertedRow_ = -1;  // a record inserted with the navigator and not yet posted
   bool getEnabled_ = true, setEnabled_ = true, exportEnabled_ = true;
+  // Records not written are asked about, or kept, at every end of the program.
+  std::unique_ptr<TUnsavedWorkEntry> unsavedWork_;
 };
 
 extern TFormDataBase* FormDataBase;

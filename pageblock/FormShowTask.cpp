@@ -95,14 +95,14 @@ TFormShowTask::TFormShowTask(QWidget* parent) : QDialog(parent) {
   sbMesg = new QStatusBar(this);
   sbMesg->setObjectName(QStringLiteral("sbMesg"));
   auto* grid = new TTypingGrid<QTableWidget>(2, kCols, this);
-  // Tab goes through the search, replacement and comment cells, row after row; past the last
-  // comment it opens a new row, as Enter there does (never the titles or the first row).
-  grid->TabStop = [](const QModelIndex& at) { return at.row() >= 1 && at.column() >= 1; };
-  grid->PastLastCell = [this]() -> QModelIndex {
-    RowCommand(Qt::Key_Return, Qt::NoModifier);
-    return sgTask->model()->index(sgTask->currentRow(), 1);
-  };
   sgTask = grid;
+  // Tab goes through the search, replacement and comment cells, row after row; past the last
+  // comment (and with Enter in a comment) into the row Enter opens.
+  TypeAsContextGrid(grid, [](int col) { return col >= 1; }, [this] { TableChanged(); });
+  grid->RowForEntries = [this] {
+    RowCommand(Qt::Key_Return, Qt::NoModifier);
+    return sgTask->currentRow();
+  };
   sgTask->setObjectName(QStringLiteral("sgTask"));
   sgTask->horizontalHeader()->hide();
   sgTask->verticalHeader()->hide();
@@ -121,6 +121,7 @@ TFormShowTask::TFormShowTask(QWidget* parent) : QDialog(parent) {
   edTask->setFrame(false);
   edTask->hide();
   edTask->installEventFilter(this);
+  grid->TakeCellEditor(edTask, [this] { return sgTask->model()->index(editRow_, editCol_); });
   edTask->setContextMenuPolicy(Qt::CustomContextMenu);
 
   pmTask = new QMenu(this);

@@ -15,7 +15,9 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStatusBar>
+#include <QTextDocument>
 #include <QVBoxLayout>
+#include <cerrno>
 
 #include "foundation/ControlKeys.h"
 #include "foundation/FileIO.h"
@@ -23,10 +25,13 @@
 #include "foundation/FormBuild.h"
 #include "foundation/Messages.h"
 #include "foundation/ModalResult.h"
+#include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/Translate.h"
 #include "foundation/TranslateForm.h"
+#include "foundation/UiPort.h"
+#include "foundation/UnsavedWork.h"
 #include "foundation/WindowScale.h"
 #include "pageblock/UserCodeTable.h"
 
@@ -142,6 +147,10 @@ TFormTabUser::TFormTabUser(QWidget* parent) : QDialog(parent) {
   for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
   InstallLayoutKeys(this);
   if (ScaleWindows) ScaleForm(this, ScaleLarge);
+  // The program's end asks the close's question about a table typed and not saved, or keeps it.
+  unsavedWork_ = std::make_unique<TUnsavedWorkEntry>(TUnsavedWork{
+      this, [this] { return mmTabuser->document()->isModified(); }, [this] { return AskToKeepTable(); },
+      [this] { KeepTable(); }});
 }
 
 TFormTabUser::~TFormTabUser() {
@@ -156,6 +165,8 @@ void TFormTabUser::SetTableLines(const std::vector<std::string>& lines) {
   std::string text;
   for (size_t i = 0; i < lines.size(); ++i) text += (i ? "\n" : "") + lines[i];
   mmTabuser->setPlainText(ToQt(text));
+  // A table made or loaded is no typed work yet.
+  mmTabuser->document()->setModified(false);
 }
 
 std::string TFormTabUser::StatusText() const { return FromQt(sbMesg->currentMessage()); }
@@ -192,13 +203,51 @@ void TFormTabUser::bbSaveTabClick() {
     ShowMsg(TranslateStr("Задайте конкретное имя файла"), 1);
     return;
   }
+  WriteTableText(file);
+}
+
+bool TFormTabUser::WriteTableText(const std::string& file) {
   std::string bytes;
   for (const std::string& line : TableLines()) bytes += line + "\r\n";
   if (!WriteFileAtomic(file, bytes)) {
     ShowMsg(TranslateStr("Ошибка ввода/вывода") + "\r\n" + file, 2);
-    return;
+    return false;
   }
+  mmTabuser->document()->setModified(false);
   SetStatus(TranslateStr("Таблица перекодировки сохранена в файле") + " " + file);
+  return true;
+}
+
+bool TFormTabUser::AskToKeepTable() {
+  if (!mmTabuser->document()->isModified()) return true;
+  // Esc is "Отмена": the window stays with the table as it was typed.
+  const UiAnswer a = Ui().Ask(TranslateStr("Таблица перекодировки была изменена.") + "\r\n" +
+                                  TranslateStr("Сохранить её в файле?"),
+                              "Korvix", BtnYes | BtnNo | BtnCancel, UiAnswer::Yes);
+  if (a == UiAnswer::Cancel) return false;
+  if (a == UiAnswer::No) return true;
+  // The file the box names, or one chosen now; a choice left keeps the window.
+  std::string file = FromQt(cmbTabtrans->currentText());
+  if (file.empty() || IsSourceSpecialEntry(file)) {
+    file.clear();
+    if (!Ui().ChooseSaveFile(TranslateStr("Выбор файла для записи"), TranslateStr("Все файлы (*.*)|*.*"), file) ||
+        file.empty())
+      return false;
+  }
+  return WriteTableText(file);
+}
+
+void TFormTabUser::KeepTable() {
+  const std::string what = TranslateStr("Таблица перекодировки");
+  const std::string named = FromQt(cmbTabtrans->currentText());
+  const std::string kept =
+      RecoveryFileFor(named.empty() || IsSourceSpecialEntry(named) || named.front() != '/' ? ProgramFile(what + ".txt") : named);
+  std::string bytes;
+  for (const std::string& line : TableLines()) bytes += line + "\r\n";
+  if (WriteFileAtomic(kept, bytes))
+    TellKept(what, kept);
+  else
+    TellNotKept(what, SaveErrorText(errno));
 }
 
 void TFormTabUser::bbRunTabuseClick() {
@@ -215,6 +264,8 @@ void TFormTabUser::bbRunTabuseClick() {
     return;
   }
   WriteSettings();
+  // The table is in force: what was typed is no longer work to keep.
+  mmTabuser->document()->setModified(false);
   done(mrOk);
 }
 
@@ -289,6 +340,9 @@ bool TFormTabUser::eventFilter(QObject* watched, QEvent* event) {
 void TFormTabUser::reject() { done(mrCancel); }
 
 void TFormTabUser::done(int result) {
+  // "Выйти", Esc and the close box ask about a table typed and not saved; "Отмена" keeps the
+  // window.
+  if (result == mrCancel && !AskToKeepTable()) return;
   QDialog::done(result);
   if (result == mrAbort) {
     if (FormTabUser == this) FormTabUser = nullptr;

@@ -5,6 +5,7 @@
 // program folder (UserCodeTable.h). The page block opens it from "Задать таблицу перекодировки"
 // (OpenTabUser): OK when the table is written, Retry to be shown again, Cancel.
 #include <QDialog>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QStatusBar;
+class TUnsavedWorkEntry;
 
 class TFormTabUser : public QDialog {
   Q_OBJECT
@@ -67,7 +69,17 @@ class TFormTabUser : public QDialog {
  private:
   void SetStatus(const std::string& text);
   void WriteSettings();
+  // The memo written into the file (CR LF lines), said in the status line; false when it could
+  // not be written (said in a box).
+  bool WriteTableText(const std::string& file);
+  // The close's question about a table typed and not saved (nothing without one): true when it
+  // was saved or the user let it go, false on "Отмена" or a save not made.
+  bool AskToKeepTable();
+  // A signal ends the program: the typed table kept in a recovery file, the console told.
+  void KeepTable();
   bool wheelReady_ = false;  // the memo was clicked since the window was shown
+  // A typed table is asked about, or kept, at every end of the program.
+  std::unique_ptr<TUnsavedWorkEntry> unsavedWork_;
 };
 
 extern TFormTabUser* FormTabUser;

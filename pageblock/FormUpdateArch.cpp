@@ -12,6 +12,7 @@
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <cerrno>
 
 #include "foundation/ArchiveFile.h"
 #include "foundation/ControlKeys.h"
@@ -20,12 +21,14 @@
 #include "foundation/HelpViewer.h"
 #include "foundation/Messages.h"
 #include "foundation/ModalResult.h"
+#include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
 #include "foundation/TranslateForm.h"
 #include "foundation/UiPort.h"
+#include "foundation/UnsavedWork.h"
 #include "foundation/WindowScale.h"
 #include "pageblock/ScriptWriter.h"
 
@@ -176,6 +179,17 @@ TFormUpdateArch::TFormUpdateArch(QWidget* parent) : QDialog(parent) {
   grid_.Fill(ArchiveCellTexts());
   ShowGrid();
   InstallLayoutKeys(this);
+  // The program's end asks the window's question about a changed grid, or keeps the grid.
+  unsavedWork_ = std::make_unique<TUnsavedWorkEntry>(TUnsavedWork{
+      this, [] { return ArchiveEdited; }, [this] { return AskToKeepArchive(); },
+      [this] {
+        const std::string what = TranslateStr("Измененный архив");
+        const std::string kept = RecoveryFileFor(ProgramFile(TranslateStr("Архив") + ".txt"));
+        if (SaveArchiveFile(kept, grid_.Cells()))
+          TellKept(what, kept);
+        else
+          TellNotKept(what, SaveErrorText(errno));
+      }});
 }
 
 TFormUpdateArch::~TFormUpdateArch() {
@@ -316,15 +330,21 @@ void TFormUpdateArch::pmArchClick() {
   ShowGrid();
   const std::string caption = TranslateStr("Архивная ячейка N ") + std::to_string(n);
   const std::vector<std::string> lines = SplitLinesAt(grid_.Row(n), "\r\n");
-  TFormShowFile1* viewer = GetShowFile1Form();
-  viewer->setWindowTitle(ToQt(caption));
-  viewer->SetLines(lines);
-  viewer->exec();
-  const std::vector<std::string> edited = viewer->Lines();
-  viewer->done(mrAbort);
-  if (edited == lines ||
-      !AskYes(TranslateStr("Архивная ячейка была изменена.") + kCrLf + TranslateStr("Сохранить изменения?")))
-    return;
+  std::vector<std::string> edited = lines;
+  for (;;) {
+    TFormShowFile1* viewer = GetShowFile1Form();
+    viewer->setWindowTitle(ToQt(caption));
+    viewer->SetLines(edited);
+    viewer->exec();
+    edited = viewer->Lines();
+    viewer->done(mrAbort);
+    if (edited == lines) return;
+    // "Отмена" (and Esc) gives the cell back to the viewer as it was typed.
+    const UiAnswer a = Ui().Ask(TranslateStr("Архивная ячейка была изменена.") + kCrLf + TranslateStr("Сохранить изменения?"),
+                                "Korvix", BtnYes | BtnNo | BtnCancel, UiAnswer::Yes);
+    if (a == UiAnswer::No) return;
+    if (a == UiAnswer::Yes) break;
+  }
   std::string text;
   for (size_t i = 0; i < edited.size(); ++i) text += (i ? kCrLf : "") + edited[i];
   grid_.SetRow(n, text);
@@ -412,14 +432,25 @@ void TFormUpdateArch::LoadArchiveCell(int kind) {
 
 // ---- Closing ----
 
+bool TFormUpdateArch::AskToKeepArchive() {
+  if (!ArchiveEdited) return true;
+  // Esc is "Отмена": the window stays with the grid as it is.
+  const UiAnswer a = Ui().Ask(TranslateStr("Архив был изменен.") + kCrLf + TranslateStr("Сохранить изменения?"), "Korvix",
+                              BtnYes | BtnNo | BtnCancel, UiAnswer::Yes);
+  if (a == UiAnswer::Cancel) return false;
+  // The archive becomes what the grid shows: rows deleted in the grid are gone from it too.
+  if (a == UiAnswer::Yes) SetArchiveCellTexts(grid_.Cells());
+  ArchiveEdited = false;
+  return true;
+}
+
 void TFormUpdateArch::done(int result) {
   if (closing_) return;
   closing_ = true;
-  if (ArchiveEdited && AskYes(TranslateStr("Архив был изменен.") + kCrLf + TranslateStr("Сохранить изменения?"))) {
-    // The archive becomes what the grid shows: rows deleted in the grid are gone from it too.
-    SetArchiveCellTexts(grid_.Cells());
+  if (!AskToKeepArchive()) {
+    closing_ = false;
+    return;
   }
-  ArchiveEdited = false;
   QDialog::done(result);
   if (FormUpdateArch == this) FormUpdateArch = nullptr;
   deleteLater();

@@ -6,11 +6,13 @@
 // closed with "yes", when a load replaces it, or when a recorded command applies them at once.
 // The window is shown modally and frees itself when it is closed.
 #include <QDialog>
+#include <memory>
 #include <string>
 
 #include "pageblock/ArchiveWork.h"
 
 class QAction;
+class TUnsavedWorkEntry;
 class QLineEdit;
 class QMenu;
 class QMenuBar;
@@ -68,8 +70,12 @@ class TFormUpdateArch : public QDialog {
   void LoadArchiveCell(int kind);
   void SaveArchiveCell(int kind);
 
-  // Abort and every other result free the window after the question on unsaved changes.
+  // Abort and every other result free the window after the question on unsaved changes;
+  // "Отмена" (or Esc) there keeps it.
   void done(int result) override;
+  // That question (nothing when the grid is as the archive): true when the grid went into the
+  // archive or the user let it go, false on "Отмена".
+  bool AskToKeepArchive();
 
  public slots:
   void ActClearArchExecute();
@@ -99,6 +105,8 @@ class TFormUpdateArch : public QDialog {
   void Status(const std::string& text);
   TArchiveGrid grid_;
   bool closing_ = false;
+  // A changed grid is asked about, or kept, at every end of the program.
+  std::unique_ptr<TUnsavedWorkEntry> unsavedWork_;
 };
 
 extern TFormUpdateArch* FormUpdateArch;

@@ -634,6 +634,20 @@ bool ClosesHeldBlock(const std::string& s) {
   return EndsWithLF(s) && (s.size() < 2 || s[s.size() - 2] != '\r');
 }
 
+// A line of text output as the file gets it: the line as the run left it, then the line end it
+// goes out with (the input file's, CR LF in the summary file). Every line break a row wrote into
+// the line is the line's text, also one at its very end or start, one that is all the line holds,
+// and two in a row: each makes a line of the file, as in the file editor's text after its
+// replacement. No part of the line is ever taken for its line end. Held, spilled and written
+// output all take their lines from here.
+void AppendTextLine(std::string& to, const std::string& line, const std::string& end) {
+  to += line;
+  to += end;
+}
+bool WriteTextLine(TRunOutput& out, const std::string& line, const std::string& end) {
+  return out.Write(line) && out.Write(end);
+}
+
 }  // namespace
 
 std::string EditorLineAsFileBytes(int n, const std::string& read, const std::string& line) {
@@ -684,16 +698,11 @@ bool WriteEditLine(TRunOutput& out, const std::string& lineIn) {
   else if (e.PageIndex == 0 && e.OutputCode == 4) line = RecodeByTable(line, TabWinKoiStored);
 
   if (HoldOutputLines) {
-    // A line read with a lone LF at its end closes the held block whatever a find made of it: a
-    // deletion that brought a lone CR of the line in front of that LF left the file's own CR and
-    // LF, no line end to cut.
-    if (!ClosesHeldBlock(line) && !ClosesHeldBlock(e.SavedInputLine)) {
-      if (line.size() >= 2 && line[line.size() - 2] == '\r' && line.back() == '\n') line.resize(line.size() - 2);
+    if (!ClosesHeldBlock(line)) {
       if (!(e.LineChanged && line.empty())) {
         if (e.LineNumber >= e.FileLineCount) e.FinalLineWritten = true;
         if (HeldAsText) {
-          HeldText += line;
-          HeldText += e.InputLineEnd;
+          AppendTextLine(HeldText, line, e.InputLineEnd);
           if (HeldText.size() >= HeldTextLimit && !SpillHeldText(out)) {
             ReportRunOutputError(out);
             return true;
@@ -707,7 +716,7 @@ bool WriteEditLine(TRunOutput& out, const std::string& lineIn) {
     }
     std::string joined;
     if (HeldAsText) joined.swap(HeldText);
-    for (int i = 0; i < HeldOutputLines.Count(); ++i) joined += HeldOutputLines[i] + "\r\n";
+    for (int i = 0; i < HeldOutputLines.Count(); ++i) AppendTextLine(joined, HeldOutputLines[i], e.InputLineEnd);
     line = joined + line;
     // What went into the work file before stays: the rest follows it.
     const bool spilled = HeldSpilled;
@@ -771,8 +780,7 @@ bool WriteEditLine(TRunOutput& out, const std::string& lineIn) {
     }
     if (write) {
       if (e.LineNumber >= e.FileLineCount) e.FinalLineWritten = true;
-      const std::string& end = e.SummaryFileOn ? std::string("\r\n") : e.InputLineEnd;
-      if (!out.Write(line) || !out.Write(end)) return failed();
+      if (!WriteTextLine(out, line, e.SummaryFileOn ? std::string("\r\n") : e.InputLineEnd)) return failed();
     }
   }
   // The context language measures and cuts the work file while edit blocks run.
@@ -812,7 +820,7 @@ bool JoinSpilledOutput(TRunOutput& out) {
   if (!out.OpenAppend()) return false;
   bool ok = SpillHeldText(out);
   for (int i = 0; ok && i < HeldOutputLines.Count(); ++i)
-    ok = out.Write(HeldOutputLines[i]) && out.Write(EDR ? EDR->InputLineEnd : std::string("\r\n"));
+    ok = WriteTextLine(out, HeldOutputLines[i], EDR ? EDR->InputLineEnd : std::string("\r\n"));
   HeldOutputLines.Clear();
   return out.Flush() && ok;
 }
@@ -835,7 +843,7 @@ bool SaveHeldOutputLines(TRunOutput& out) {
   if (!out.Create()) return false;
   if (!HeldText.empty() && !out.Write(HeldText)) return false;
   for (int i = 0; i < HeldOutputLines.Count(); ++i)
-    if (!out.Write(HeldOutputLines[i]) || !out.Write(end)) return false;
+    if (!WriteTextLine(out, HeldOutputLines[i], end)) return false;
   return out.Flush();
 }
 

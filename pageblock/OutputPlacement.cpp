@@ -29,6 +29,7 @@
 #include "foundation/EditRec.h"
 #include "pageblock/LineIO.h"
 #include "pageblock/OutdirOptions.h"
+#include "pageblock/RunFileNames.h"
 #include "pageblock/RunOptions.h"
 #include "pageblock/WorkFiles.h"
 
@@ -77,19 +78,6 @@ bool SubstituteOutputDirs(TOutdirOptions& o) {
     *text = sub;
   }
   return true;
-}
-
-// The backups of this run and of the paused runs it continues, each with the file whose original
-// it holds. A backup of them is never replaced: the file it keeps has no other copy of its original.
-std::map<std::string, std::string> RunBackups;
-std::string RunBackupsTag;
-
-// Drops the backups of another run.
-void ForOwnRun() {
-  if (EDR && RunBackupsTag != EDR->WorkTag) {
-    RunBackups.clear();
-    RunBackupsTag = EDR->WorkTag;
-  }
 }
 
 // Makes the missing folders of the target's directory; false when it does not exist afterwards
@@ -159,9 +147,10 @@ void KeepAndReport(TRunOutput& out, const std::string& message) {
 // Renames the work file onto target, replacing an existing file in one step; the new file takes
 // the permissions of the file it replaces. A read-only file (its owner may not write it) is not
 // replaced, whoever runs the program. False with ec on failure (the work file then stays).
-// known: the target's status as the caller has just taken it (none: asked here).
+// known: the target's status as the caller has just taken it (none: asked here). Without replace
+// nothing that stands under target is replaced (ec file_exists: something came there meanwhile).
 bool PlaceOnto(const std::string& work, const std::string& target, std::error_code& ec,
-               const fs::file_status* known = nullptr) {
+               const fs::file_status* known = nullptr, bool replace = true) {
   ec.clear();
   const fs::path t = ToFsPath(target);
   std::error_code st;
@@ -175,7 +164,16 @@ bool PlaceOnto(const std::string& work, const std::string& target, std::error_co
     ec = std::make_error_code(std::errc::is_a_directory);
     return false;
   }
-  if (!MoveEntry(ToFsPath(work), t, ec)) return false;
+  if (!replace) {
+    // Into another file system the name is looked at first.
+    if (!RenameAsNew(ToFsPath(work), t, ec) &&
+        (ec != std::errc::cross_device_link || Exists(target) || !MoveEntry(ToFsPath(work), t, ec))) {
+      if (ec == std::errc::cross_device_link) ec = std::make_error_code(std::errc::file_exists);
+      return false;
+    }
+  } else if (!MoveEntry(ToFsPath(work), t, ec)) {
+    return false;
+  }
   PlacedTarget = target;
   NoteRunWrote(target);
   NoteRunWorkFileGone(work);
@@ -223,61 +221,62 @@ bool PlaceOrAsk(TRunOutput& out, const std::string& target, const std::string& o
   return false;
 }
 
-// Whether two regular files hold the same bytes (a second name of one file does).
-bool SameBytes(const std::string& a, const std::string& b) {
-  std::error_code ec;
-  if (fs::equivalent(ToFsPath(a), ToFsPath(b), ec)) return true;
-  const auto size = fs::file_size(ToFsPath(a), ec);
-  if (ec || size != fs::file_size(ToFsPath(b), ec) || ec) return false;
-  std::ifstream x(ToFsPath(a), std::ios::binary), y(ToFsPath(b), std::ios::binary);
-  if (!x || !y) return false;
-  std::vector<char> p(1 << 16), q(1 << 16);
-  while (x && y) {
-    x.read(p.data(), static_cast<std::streamsize>(p.size()));
-    y.read(q.data(), static_cast<std::streamsize>(q.size()));
-    if (x.gcount() != y.gcount() || !std::equal(p.begin(), p.begin() + x.gcount(), q.begin())) return false;
+// Keeps the original of file under the first free name of names (FreeRunFileName: a file the run
+// did not make stays, and one that holds the original's bytes already is its backup as it
+// stands): a second name of the original where link and the folder allow one, so the original
+// stays whole in its place until the result takes it over in one rename, else a copy made under a
+// temporary name and then given the free one. A name taken meanwhile passes to the next. The copy
+// is the run's (the protocol names a name other than the first); false with ec when none could be
+// made.
+bool KeepOriginal(const std::string& file, const TRunFileNames& names, bool link, std::string& kept,
+                  std::error_code& ec) {
+  ec.clear();
+  const fs::path t = ToFsPath(file);
+  for (int tries = 0; tries < 64; ++tries) {
+    kept = FreeRunFileName(TRunFileKind::Original, file, names, TNameTaken::SameStands);
+    const fs::path b = ToFsPath(kept);
+    std::error_code there;
+    bool made = fs::exists(fs::symlink_status(b, there));
+    if (!made && link) {
+      if (::link(t.c_str(), b.c_str()) == 0) made = true;
+      else if (errno == EEXIST) continue;
+    }
+    if (!made && !CopyAsNew(t, b, ec)) {
+      if (ec == std::errc::file_exists) continue;
+      return false;
+    }
+    NoteRunFile(TRunFileKind::Original, kept, file, names(0));
+    return true;
   }
-  return true;
+  ec = std::make_error_code(std::errc::file_exists);
+  return false;
 }
 
-// The original of an in-place result is kept as its backup before the result replaces it: the
-// backup is a second name of the original (a link, or a copy where links cannot be made), so the
-// original stays whole in its place until the result takes it over in one rename. A file whose
-// original this run keeps already (it is edited again) gets no backup of its edited state. The
-// backup takes a name under which nothing lies (NewBackupName): it replaces no file, neither an
-// old backup nor a user's file of that name; a name taken meanwhile passes to the next.
+// The original of an in-place result is kept as its backup beside it before the result replaces
+// it. A file whose original this run keeps already (it is edited again) gets no backup of its
+// edited state.
 bool MakeBackup(const std::string& target, std::string& backup) {
-  const std::string dir = DirOf(target), name = NameOf(target);
   if (RunKeepsOriginal(target)) return true;
-  const fs::path t = ToFsPath(target);
+  std::error_code ec;
+  return KeepOriginal(target, BackupNames(DirOf(target) + BackupName(NameOf(target)), target + ".bak"), true, backup,
+                      ec);
+}
+
+// Puts the work file in place as the result of the input file under the first free name of
+// ResultNames(target) (FreeRunFileName with taken), in target's folder, which stands: a name that
+// holds a file the run made for another input passes to the next, and so does one where something
+// else stands unless taken is Replaced; the run's own earlier result for the file is replaced.
+// The result is the run's (the protocol names a name other than target). False with ec when it
+// could not be placed; name is where it was to go.
+bool PlaceResult(TRunOutput& out, const std::string& input, const std::string& target, TNameTaken taken,
+                 std::string& name, std::error_code& ec) {
   for (int tries = 0; tries < 64; ++tries) {
-    backup = NewBackupName(target, dir + BackupName(name), target + ".bak", true);
-    const fs::path b = ToFsPath(backup);
-    // A file that holds the original's bytes already (an earlier run's backup of the unchanged
-    // file) is its backup as it stands: nothing is written.
-    std::error_code there;
-    if (fs::exists(fs::symlink_status(b, there))) {
-      NoteRunBackup(backup, target);
+    name = FreeRunFileName(TRunFileKind::Result, input, ResultNames(target), taken);
+    // A name where nothing stood a moment ago takes nothing that came there meanwhile.
+    if (PlaceOnto(out.Path(), name, ec, nullptr, Exists(name))) {
+      NoteRunFile(TRunFileKind::Result, name, input, target);
       return true;
     }
-    if (::link(t.c_str(), b.c_str()) == 0) {
-      NoteRunBackup(backup, target);
-      return true;
-    }
-    if (errno == EEXIST) continue;
-    // No links here: a copy under a temporary name, then given the backup's name.
-    fs::path tmp;
-    const int fd = CreateTempFile(ToFsPath(dir), ".korvix-tmp-", tmp);
-    if (fd < 0) return false;
-    ::close(fd);
-    std::error_code ec;
-    fs::remove(tmp, ec);
-    if (CopyFileSafely(t, tmp, ec) && RenameAsNew(tmp, b, ec)) {
-      NoteRunBackup(backup, target);
-      return true;
-    }
-    std::error_code ignore;
-    fs::remove(tmp, ignore);
     if (ec != std::errc::file_exists) return false;
   }
   return false;
@@ -301,6 +300,7 @@ void DeliverToDirectory(TRunOutput& out, const TEditRec& e, bool clipboardByCont
   const std::string curDir = GetCurrentFileDir(true);
   const std::string relDir = GetCurrentFileDir(false);
   const std::string& name = e.CurrentFileName;
+  const std::string input = curDir + name;
   ResultLeavesInputTree = o.RegWorkInd != RegWorkToSourceDir;
 
   // b. The summary file. One that cannot be written there is kept in the program folder under a
@@ -337,16 +337,21 @@ void DeliverToDirectory(TRunOutput& out, const TEditRec& e, bool clipboardByCont
                                kCrLf + target);
         return;
       }
-      if (!PlaceOnto(out.Path(), target, ec)) KeepAndReport(out, RenameFailure(target, CodeOf(ec, target)));
+      // An output folder's files are replaced, but no two inputs of the run write one name.
+      std::string placed;
+      if (!PlaceResult(out, input, target, TNameTaken::Replaced, placed, ec))
+        KeepAndReport(out, RenameFailure(placed, CodeOf(ec, placed)));
       return;
     }
-    // d. Flat in the output directory.
+    // d. Flat in the output directory: files of one name from several folders of the tree, or
+    // renamed alike, take a name each.
     std::string leaf = name;
     if (clipboardByContent) leaf = e.OutputShortName;
     else if (name == kClipboardListFile && !e.SummaryShortName.empty()) leaf = e.SummaryShortName;
     std::string target = o.Outdir + leaf;
     if (o.FileRen) target = RenamedTarget(target);
-    PlaceOrAsk(out, target, o.Outdir, target);
+    const std::string free = FreeRunFileName(TRunFileKind::Result, input, ResultNames(target), TNameTaken::Replaced);
+    if (PlaceOrAsk(out, free, o.Outdir, free)) NoteRunFile(TRunFileKind::Result, PlacedTarget, input, target);
     return;
   }
 
@@ -354,19 +359,19 @@ void DeliverToDirectory(TRunOutput& out, const TEditRec& e, bool clipboardByCont
   // (a file edited again keeps the copy of its original; two files of one name in a flat work
   // directory keep one each).
   if (o.SaveCopy && o.ContDirInd == ContDirChangedFiles) {
-    const std::string input = curDir + name;
     if (!RunKeepsOriginal(input)) {
-      std::string copy = clipboardByContent ? o.Rabdir + e.OutputShortName
-                         : o.StructDir      ? o.Rabdir + relDir + name
-                                            : o.Rabdir + name;
-      copy = RunBackupName(input, copy, copy + ".bak");
+      // A file of the working folder that the run did not make stays: the copy takes a free name.
+      const std::string copy = clipboardByContent ? o.Rabdir + e.OutputShortName
+                               : o.StructDir      ? o.Rabdir + relDir + name
+                                                  : o.Rabdir + name;
+      std::string kept = copy;
       std::error_code ec;
-      if (!MakeTargetDir(copy) || !CopyFileSafely(ToFsPath(input), ToFsPath(copy), ec)) {
+      if (!MakeTargetDir(copy) || !KeepOriginal(input, BackupNames(copy, copy + ".bak"), false, kept, ec)) {
         // The result goes in place only after the copy of the original is.
-        KeepAndReport(out, RenameFailure(copy, CodeOf(ec, copy)));
+        if (!ec) ec = std::make_error_code(std::errc::no_such_file_or_directory);
+        KeepAndReport(out, RenameFailure(kept, CodeOf(ec, kept)));
         return;
       }
-      NoteRunBackup(copy, input);
     }
     PlaceOrAsk(out, curDir + name, o.Outdir, o.Outdir + name);
     return;
@@ -382,14 +387,26 @@ void DeliverToDirectory(TRunOutput& out, const TEditRec& e, bool clipboardByCont
     if (!own) target = o.Outdir + name;
     ResultLeavesInputTree = !own;
   }
+  if (o.RenameFile && o.FileRen) {
+    // A renamed result never replaces a file the run did not make, not even its own input.
+    target = RenamedTarget(target);
+    if (!MakeTargetDir(target)) {
+      KeepAndReport(out, TranslateStr("Каталог не существует") + " " + TranslateStr("для переименовываемого файла") +
+                             kCrLf + target);
+      return;
+    }
+    std::string placed;
+    std::error_code ec;
+    if (!PlaceResult(out, input, target, TNameTaken::Stays, placed, ec))
+      KeepAndReport(out, RenameFailure(placed, CodeOf(ec, placed)));
+    return;
+  }
   // The status of a regular file replaced in place, taken for its backup, serves its placement
   // too: between the two only the backup is made, which changes neither the file's folder nor its
   // permissions, and nothing lets time pass.
   fs::file_status seen;
   bool seenStands = false;
-  if (o.RenameFile && o.FileRen) {
-    target = RenamedTarget(target);
-  } else if (Exists(target, seen) && !o.SaveCopy && !e.PageStarted) {
+  if (Exists(target, seen) && !o.SaveCopy && !e.PageStarted) {
     std::string backup;
     if (MakeBackup(target, backup)) {
       seenStands = fs::is_regular_file(seen);
@@ -492,69 +509,10 @@ std::string BackupName(const std::string& name) {
 
 const std::string& LastPlacedTarget() { return PlacedTarget; }
 
-void NoteRunBackup(const std::string& backup, const std::string& file) {
-  ForOwnRun();
-  RunBackups[backup] = file;
-  NoteRunWrote(backup);
-}
-
-void ForgetRunBackup(const std::string& backup) {
-  if (EDR && RunBackupsTag == EDR->WorkTag) RunBackups.erase(backup);
-}
-
-bool RunKeepsOriginal(const std::string& file) {
-  if (!EDR || RunBackupsTag != EDR->WorkTag) return false;
-  for (const auto& [backup, original] : RunBackups)
-    if (original == file) return true;
-  return false;
-}
-
-namespace {
-
-// The first of first, second, second + "-2" ... that holds the original of no other file of the
-// run and, with onDisk, under which nothing lies (with sameMayStand: nothing but file's bytes).
-std::string ChooseBackupName(const std::string& file, const std::string& first, const std::string& second, bool onDisk,
-                             bool sameMayStand) {
-  auto free = [&](const std::string& name) {
-    std::error_code ec;
-    const fs::file_status there = onDisk ? fs::symlink_status(ToFsPath(name), ec) : fs::file_status{};
-    if (fs::exists(there) && !(sameMayStand && fs::is_regular_file(there) && SameBytes(name, file))) return false;
-    if (!EDR || RunBackupsTag != EDR->WorkTag) return true;
-    const auto at = RunBackups.find(name);
-    return at == RunBackups.end() || at->second == file;
-  };
-  if (free(first)) return first;
-  std::string name = second;
-  for (int n = 2; !free(name); ++n) name = second + "-" + std::to_string(n);
-  return name;
-}
-
-}  // namespace
-
-std::string RunBackupName(const std::string& file, const std::string& first, const std::string& second) {
-  return ChooseBackupName(file, first, second, false, false);
-}
-
-std::string NewBackupName(const std::string& file, const std::string& first, const std::string& second,
-                          bool sameMayStand) {
-  return ChooseBackupName(file, first, second, true, sameMayStand);
-}
-
-std::vector<std::pair<std::string, std::string>> RunBackupsMade() {
-  if (!EDR || RunBackupsTag != EDR->WorkTag) return {};
-  return {RunBackups.begin(), RunBackups.end()};
-}
-
-void TakeUpRunBackups(const std::vector<std::pair<std::string, std::string>>& backups) {
-  if (!EDR) return;
-  RunWorkFileName();  // the run's tag, which names its backups, is fixed from here on
-  ForOwnRun();
-  for (const auto& [backup, original] : backups) NoteRunBackup(backup, original);
-}
-
 bool CompleteOutputFile(TRunOutput& out, bool trim) {
   PlacementFailed = false;
   PlacedTarget.clear();
+  TakeRunFileNamesTold();  // what an earlier file told was written with it, or not at all
   if (!EDR) return true;
   TEditRec& e = *EDR;
   const bool clipboardByContent =

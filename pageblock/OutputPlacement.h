@@ -9,9 +9,11 @@
 // its input file so that the user finds it and no run takes it for a work file, and the message
 // says where it lies). An input file is replaced by one
 // rename over it, only after its backup or copy is in place; nothing is ever deleted first.
+// Backups, copies and results under names of their own take their names by one rule
+// (pageblock/RunFileNames.h): they never replace a file the run did not make in the input tree or
+// the working folder, and no two inputs of a run write one name.
 #include <functional>
 #include <string>
-#include <utility>
 #include <vector>
 
 class TRunOutput;
@@ -29,30 +31,6 @@ bool OutputDirsSubstitute();
 // The path onto which the last CompleteOutputFile renamed the work file (empty when it put
 // nothing in place that way).
 const std::string& LastPlacedTarget();
-
-// The backups the run in EDR made of the files it replaced (the copies of "Сохранить копию" and
-// the ".bak" files), each with the file whose original it holds; a run that continues a paused one
-// takes up the paused run's backups as its own. A backup of a run is never replaced in that run:
-// a file edited again keeps the backup of its original.
-std::vector<std::pair<std::string, std::string>> RunBackupsMade();
-void TakeUpRunBackups(const std::vector<std::pair<std::string, std::string>>& backups);
-// Whether the run keeps the original of file in a backup already (it replaced the file before).
-bool RunKeepsOriginal(const std::string& file);
-// Notes backup as the run's backup of the original of file; forgets it (it was given back).
-void NoteRunBackup(const std::string& backup, const std::string& file);
-void ForgetRunBackup(const std::string& backup);
-// The name to keep the original of file under: first, unless it holds the original of another
-// file of the run; then second, second + "-2" ... (the first of them that does not).
-std::string RunBackupName(const std::string& file, const std::string& first, const std::string& second);
-
-// The name a new backup of file takes beside it: first, unless something lies under it already or
-// it holds the original of another file of the run; then second, second + "-2" ... (the first of
-// them free both ways). A backup never replaces a file the run did not make: a user's own
-// "readme.bak" beside "readme.txt" stays, and the backup becomes "readme.txt.bak". With
-// sameMayStand a file that holds file's bytes already (an earlier backup of it unchanged since)
-// does not take its name away: it is the backup as it stands.
-std::string NewBackupName(const std::string& file, const std::string& first, const std::string& second,
-                          bool sameMayStand = false);
 
 // The target path of a renamed result: with cbFileRen, the extension edExtrRen and then the name
 // postfix edPostNameRen ("x.txt" with "new" and "_e" gives "x_e.new").

@@ -25,6 +25,7 @@
 #include "pageblock/InputWalk.h"
 #include "pageblock/LineIO.h"
 #include "pageblock/OutputPlacement.h"
+#include "pageblock/RunFileNames.h"
 #include "pageblock/PauseFiles.h"
 #include "pageblock/RunDriver.h"
 #include "pageblock/RunOptions.h"
@@ -270,6 +271,8 @@ bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
   e.PageStarted = s.PageStarted;
   // The backups of the paused run are this run's: the originals they hold are never replaced.
   TakeUpRunBackups(s.Backups);
+  // Its results under names of their own too: one is replaced only when its input is edited again.
+  TakeUpRunResults(s.Results);
   // Nor does it take a file the paused run wrote as an input (an output folder inside the tree).
   for (const std::string& file : s.Written) NoteRunWrote(file);
   // A run with the summary file goes on with it, one without it without it.

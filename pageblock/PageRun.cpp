@@ -29,6 +29,7 @@
 #include "pageblock/InputWalk.h"
 #include "pageblock/OutdirOptions.h"
 #include "pageblock/OutputPlacement.h"
+#include "pageblock/RunFileNames.h"
 #include "pageblock/PauseFiles.h"
 #include "pageblock/RunAnswers.h"
 #include "pageblock/RunDriver.h"
@@ -724,12 +725,23 @@ Prepared PrepareWorkDir(const TPageSnapshot& p) {
     }
     if (o.StructDir && ClearWorkDir(work, e.BaseDir) == Prepared::No) return Prepared::No;
     if (RootRefused(e.BaseDir)) return Prepared::No;
+    // The copies are the originals of the run's files: one never replaces a file of the working
+    // folder that the run did not make, nor the copy of another file (two of one name copied
+    // flat); it takes a free name, which the protocol names.
+    TCopyNaming naming;
+    naming.name = [](const std::string& source, const std::string& target) {
+      return FreeRunFileName(TRunFileKind::Original, source, BackupNames(target, target + ".bak"), TNameTaken::SameStands);
+    };
+    naming.copied = [](const std::string& source, const std::string& copy, const std::string& target) {
+      NoteRunFile(TRunFileKind::Original, copy, source);
+      if (copy != target) AppendProtocolLine(RunFileNameLine(TRunFileKind::Original, target, copy));
+    };
     if (o.ContDirInd == ContDirAllFiles) {
-      if (CopyDirTree(e.BaseDir, work, copyMask, false, o.StructDir, !singleFile) != FileOpResult::Done)
+      if (CopyDirTree(e.BaseDir, work, copyMask, false, o.StructDir, !singleFile, &naming) != FileOpResult::Done)
         return failedCopy();
     } else {
       for (int i = 0; i < e.MaskList->Count(); ++i)
-        if (CopyDirTree(e.BaseDir, work, CopyMask((*e.MaskList)[i]), false, o.StructDir, !singleFile) !=
+        if (CopyDirTree(e.BaseDir, work, CopyMask((*e.MaskList)[i]), false, o.StructDir, !singleFile, &naming) !=
             FileOpResult::Done)
           return failedCopy();
     }

@@ -20,6 +20,7 @@
 #include "pageblock/LineIO.h"
 #include "pageblock/OutdirOptions.h"
 #include "pageblock/OutputPlacement.h"
+#include "pageblock/RunFileNames.h"
 #include "pageblock/RunDriver.h"
 #include "pageblock/RunOptions.h"
 #include "pageblock/WorkFiles.h"
@@ -133,6 +134,23 @@ bool ReadStatis(Reader& r, TStatis& s, const char* field) {
   return ok;
 }
 
+// A list of path pairs (the backups, the results): their number, then two texts each.
+void PutPairs(std::string& out, const std::vector<std::pair<std::string, std::string>>& pairs) {
+  PutInt(out, static_cast<std::int32_t>(pairs.size()));
+  for (const auto& [first, second] : pairs) {
+    PutText(out, first, false);
+    PutText(out, second, false);
+  }
+}
+
+bool ReadPairs(Reader& r, std::vector<std::pair<std::string, std::string>>& pairs, const char* field) {
+  std::int32_t n = 0;
+  bool ok = r.Count(n, 8, 0, field);
+  pairs.resize(ok ? static_cast<size_t>(n) : 0);
+  for (auto& [first, second] : pairs) ok = ok && r.Text(first, false, field) && r.Text(second, false, field);
+  return ok;
+}
+
 // A mark, its entries at most those of the statistics.
 bool ReadMark(Reader& r, TStatisMark& m, size_t entries, const char* field) {
   std::int32_t found = 0, count = 0;
@@ -200,11 +218,7 @@ std::string EncodePauseState(const TPauseState& s) {
       PutInt(out, static_cast<std::int32_t>(s.ChangedFileStarts.size()));
       for (const TStatisMark& m : s.ChangedFileStarts) PutInt64(out, m.OutputBytes);
       if (s.HasBackups) {
-        PutInt(out, static_cast<std::int32_t>(s.Backups.size()));
-        for (const auto& [backup, original] : s.Backups) {
-          PutText(out, backup, false);
-          PutText(out, original, false);
-        }
+        PutPairs(out, s.Backups);
         if (s.HasWritten) {
           PutInt(out, static_cast<std::int32_t>(s.Written.size()));
           for (const std::string& file : s.Written) PutText(out, file, false);
@@ -222,6 +236,7 @@ std::string EncodePauseState(const TPauseState& s) {
                 out += static_cast<char>(s.PageStarted ? 1 : 0);
                 PutText(out, s.OutputFolder, false);
                 PutText(out, s.CopiesFolder, false);
+                if (s.HasResults) PutPairs(out, s.Results);
               }
             }
           }
@@ -284,11 +299,7 @@ bool DecodePauseState(const std::string& bytes, TPauseState& state, std::string&
       last = "26";
       // The run's backups follow in files written since they are kept.
       if (ok && r.Left() > 0) {
-        std::int32_t backups = 0;
-        ok = r.Count(backups, 8, 0, "27");
-        s.Backups.resize(ok ? static_cast<size_t>(backups) : 0);
-        for (auto& [backup, original] : s.Backups)
-          ok = ok && r.Text(backup, false, "27") && r.Text(original, false, "27");
+        ok = ReadPairs(r, s.Backups, "27");
         s.HasBackups = ok;
         last = "27";
         // The files the run wrote follow in files written since they are kept.
@@ -333,6 +344,13 @@ bool DecodePauseState(const std::string& bytes, TPauseState& state, std::string&
                 s.PageStarted = started == 1;
                 s.HasStart = ok;
                 last = "33";
+                // The run's results under names of their own follow in files written since they
+                // are kept.
+                if (ok && r.Left() > 0) {
+                  ok = ReadPairs(r, s.Results, "34");
+                  s.HasResults = ok;
+                  last = "34";
+                }
               }
             }
           }
@@ -478,6 +496,8 @@ TPauseState CapturePauseState() {
   for (TStatisMark& m : s.ChangedFileStarts) within(m);
   s.HasBackups = true;
   s.Backups = RunBackupsMade();
+  s.HasResults = true;
+  s.Results = RunResultsMade();
   s.HasWritten = true;
   s.Written = RunWrittenFiles();
   s.HasProgress = true;

@@ -8,8 +8,8 @@
 //                    behind their length, then the file in hand's stamp, the run's counts, the
 //                    line in hand as read, the output the run had gathered, the run's
 //                    backups, the files it wrote and those it finished, how the pause stands,
-//                    and whether the run was begun by a start button (TPauseState says which
-//                    field is which);
+//                    whether the run was begun by a start button, and its results under names
+//                    of their own (TPauseState says which field is which);
 //   "_Efile<p>.txt"  the files the run changed: relative directory, TAB, name (an old file has a
 //                    blank in place of the TAB: it is split at its first blank);
 //   "_Ecntx.txt"     the context table of the page (context page only): per grid row its number,
@@ -118,6 +118,13 @@ struct TPauseState {
   bool PageStarted = true;     // 33
   std::string OutputFolder;    // 33
   std::string CopiesFolder;    // 33
+  // After the folders (a file without them reads with HasResults false: no result is known as the
+  // run's own, and a file it wrote is never replaced by another): the results the run put under
+  // names of their own (renamed, or into an output folder), each its path and the path of its
+  // input (their number, then two texts each), which the continue replaces when it edits that
+  // input again.
+  bool HasResults = false;
+  std::vector<std::pair<std::string, std::string>> Results;  // 34
 };
 
 // The bytes of "_Ecntx<p>.bnr" for a state.

@@ -24,6 +24,8 @@ bool ScriptAnswerWaits() {
   return code == ScriptAnswerYes || code == ScriptAnswerNo;
 }
 
+bool RunQuestionUnanswered() { return ScriptParams && !ScriptAnswerWaits(); }
+
 UiAnswer AskRunQuestion(const std::string& text, UiAnswer unattended, bool escAsDefault) {
   UiAnswer a;
   if (ScriptAnswerWaits()) {

@@ -22,6 +22,10 @@ inline constexpr int ScriptAnswerNo = 7;
 UiAnswer AskRunQuestion(const std::string& text, UiAnswer unattended, bool escAsDefault = false);
 // Under a replay: the next code of the run's command answers a question.
 bool ScriptAnswerWaits();
+// Nobody answers the run's next question: a command-line replay past the answers it recorded.
+// A run started from its page and a replay from the script window have the user at hand, who is
+// asked what a run of the page asks; the command-line replay decides as it would unasked.
+bool RunQuestionUnanswered();
 // While the run's steps are recorded: the code appended to its command line (a failed write is
 // reported). Nothing for any other run.
 void RecordRunStep(int code);

@@ -38,6 +38,7 @@
 #include "pageblock/LineIO.h"
 #include "pageblock/OutdirOptions.h"
 #include "pageblock/OutputPlacement.h"
+#include "pageblock/RunFileNames.h"
 #include "pageblock/PageRun.h"
 #include "pageblock/PauseFiles.h"
 #include "pageblock/RunAnswers.h"
@@ -389,8 +390,9 @@ Next Session::FileChecks() {
       // A file is never read in a code page guessed for it: a context run would change (or find)
       // in a 866 or KOI8-R file's box drawing the Windows-1251 characters of its bytes, and cut
       // the characters of a UTF-8 file into those of single bytes. Unless the user says how it is
-      // coded, the file stays as it is and the protocol says why. Nobody answers an unattended
-      // replay (one that recorded no answer of its own).
+      // coded, the file stays as it is and the protocol says why. The questions are those of a
+      // run of the page also in a replay from the script window; a replay takes the answers it
+      // recorded, and nobody answers a command-line replay past them.
       const bool utf8 = verdict == CodePageUtf8;
       auto leftAsItIs = [&] {
         Protocol(ProtocolText(utf8 ? "~~Файл в кодировке UTF-8 оставлен без изменений: "
@@ -398,17 +400,15 @@ Next Session::FileChecks() {
                  GetCurrentFileDir(false) + e_.CurrentFileName);
         return Next::PassOn;
       };
-      auto unattended = [] { return ScriptParams && !ScriptAnswerWaits(); };
-      if (unattended()) return leftAsItIs();
-      const bool asked = !ScriptRunning || ScriptAnswerWaits();
+      if (RunQuestionUnanswered()) return leftAsItIs();
       // Esc leaves the UTF-8 file as "Да" does: going on would read it in a code page it is not in.
-      if (utf8 && asked &&
+      if (utf8 &&
           AskRunQuestion(TranslateStr("Файл ") + shown + TranslateStr(" в кодировке UTF-8,") + kCrLf +
                              TranslateStr("а не WIN1251, KOI8R или DOS.") + kCrLf +
                              TranslateStr("Оставить файл без изменений?"),
                          UiAnswer::Yes, true) == UiAnswer::Yes)
         return leftAsItIs();
-      if (!utf8 && asked &&
+      if (!utf8 &&
           Ask(TranslateStr("Кодировка файла ") + shown + kCrLf +
                   TranslateStr("не может быть определена однозначно.") + kCrLf + TranslateStr("Продолжить процесс редактирования?"),
               UiAnswer::Yes) != UiAnswer::Yes)
@@ -420,7 +420,7 @@ Next Session::FileChecks() {
               UiAnswer::Yes) == UiAnswer::Yes) {
         code = 0;
       } else {
-        if (unattended()) return leftAsItIs();
+        if (RunQuestionUnanswered()) return leftAsItIs();
         code = Ask(title + TranslateStr("KOI8R - в случае согласия (YES),") + kCrLf +
                        TranslateStr("DOS - в случае несогласия (NO)"),
                    UiAnswer::Yes) == UiAnswer::Yes
@@ -651,8 +651,9 @@ Next Session::Summary() {
       Protocol(ProtocolText("~~Файл не изменен: ") + e_.CurrentFileName);
       lostLine();
     }
-    // A result that was not put in place is named, with where it lies, whatever the kind.
-    if (resultKept_) extraLines();
+    // A result that was not put in place is named, with where it lies, whatever the kind; so is
+    // a backup, copy or result that took another name than its own.
+    if (TakeRunFileNamesTold() || resultKept_) extraLines();
     resultKept_ = false;
     if (e_.StatisticsOn && !e_.Statistics.empty()) {
       TStatis& s = e_.Statistics[static_cast<size_t>(e_.StatisIndex)];
@@ -843,7 +844,7 @@ Next Session::EndByUser() {
         !ec && size >= 1 &&
         Ask(TranslateStr("Сохранить отредактированную часть текущего файла?"), UiAnswer::No) == UiAnswer::Yes) {
       const std::string input = CurrentFile();
-      std::string backup;
+      std::string backup, wantedBackup;
       bool backedUp = true;
       // The original becomes "name.bak"; the edited part takes its place only after that, and
       // the original comes back when the edited part cannot be placed. A file the run (or the
@@ -852,18 +853,18 @@ Next Session::EndByUser() {
         const size_t dot = e_.CurrentFileName.rfind('.');
         // A file under the backup's name (a user's own, or an older backup) stays: the backup
         // takes a name that is free.
+        const TRunFileNames names = BackupNames(
+            GetCurrentFileDir(true) + (dot == std::string::npos ? e_.CurrentFileName : e_.CurrentFileName.substr(0, dot)) +
+                ".bak",
+            input + ".bak");
         for (int tries = 0; tries < 64; ++tries) {
-          backup = NewBackupName(input,
-                                 GetCurrentFileDir(true) +
-                                     (dot == std::string::npos ? e_.CurrentFileName
-                                                               : e_.CurrentFileName.substr(0, dot)) +
-                                     ".bak",
-                                 input + ".bak");
+          backup = FreeRunFileName(TRunFileKind::Original, input, names, TNameTaken::Stays);
           if (RenameAsNew(ToFsPath(input), ToFsPath(backup), ec) || ec != std::errc::file_exists) break;
         }
         backedUp = !ec;
         if (backedUp) {
           NoteRunBackup(backup, input);
+          wantedBackup = names(0);
         } else {
           ShowMsg(TranslateStr("Не удалось переименовать файл") + kCrLf + input + " (IO=" +
                       std::to_string(IoResultCode(ec.value(), input)) + ")",
@@ -880,6 +881,14 @@ Next Session::EndByUser() {
           fs::rename(ToFsPath(backup), ToFsPath(input), ec);
           if (!ec) ForgetRunBackup(backup);
         }
+        // The backup that stays, under a name other than the one it was to take, is named.
+        if (!backup.empty() && Exists(backup) && backup != wantedBackup)
+          TellRunFileName(TRunFileKind::Original, wantedBackup, backup);
+        if (e_.FileProtocolLines) {
+          for (int i = 0; i < e_.FileProtocolLines->Count(); ++i) Protocol((*e_.FileProtocolLines)[i]);
+          e_.FileProtocolLines->Clear();
+        }
+        TakeRunFileNamesTold();
       }
     }
   } else if (e_.StepMode == StepStop) {

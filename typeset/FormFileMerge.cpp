@@ -16,6 +16,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cstddef>
+
 #include "foundation/ControlKeys.h"
 #include "foundation/DesktopOpen.h"
 #include "foundation/Drives.h"
@@ -95,8 +98,20 @@ TFormFileMerge::TFormFileMerge(QWidget* parent) : QDialog(parent) {
   grid->addWidget(dolDirect, 2, 0, 1, 3);
 
   auto* names = new TTypingGrid<QTableWidget>(this);
-  // Tab goes from name to name and stays at the last: never back to the first row.
+  // Tab goes from name to name, never back to the first row; past the last name, and with Enter
+  // wherever it is pressed, into the empty row at the end, where the next file is typed. Names
+  // pasted as lines are rows of their own.
   names->TabStop = [](const QModelIndex& at) { return at.column() == 1; };
+  names->RowForEntries = [this] { return sgTab->rowCount() - 1; };
+  names->InsertRow = [this](int before) {
+    list_.Rows.insert(list_.Rows.begin() + std::clamp<std::ptrdiff_t>(before, 0, std::ssize(list_.Rows)), std::string());
+    ShowList();
+  };
+  names->RowsPut = [this](int, int) {
+    // The list still ends with its empty row for the next file.
+    if (!list_.Rows.back().empty()) list_.Rows.emplace_back();
+    ShowList();
+  };
   sgTab = names;
   sgTab->setObjectName(QStringLiteral("sgTab"));
   sgTab->setColumnCount(2);
@@ -191,15 +206,6 @@ TFormFileMerge::TFormFileMerge(QWidget* parent) : QDialog(parent) {
     list_.SetRow(item->row(), FromQt(item->text()));
     ShowList();
   });
-  // Enter ends a name typed into the list and goes on to the row below it (after the last name,
-  // the empty row that name opened), so the next name typed is the next file, not a new name for
-  // the one just entered.
-  connect(sgTab->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
-          [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
-            if (hint != QAbstractItemDelegate::SubmitModelCache) return;
-            const int row = sgTab->currentRow();
-            if (row >= 0 && row + 1 < sgTab->rowCount()) sgTab->setCurrentCell(row + 1, 1);
-          });
 
   TIniFile ini(ProgramFile("Korvix.ini"));
   list_ = LoadPdfMergeList(ini);

@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QThread>
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -24,8 +25,10 @@
 #include "foundation/FileIO.h"
 #include "foundation/FormShowFile1.h"
 #include "foundation/Messages.h"
+#include "foundation/ProgramEnding.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/RadioGroup.h"
+#include "foundation/RunStop.h"
 #include "foundation/SharedState.h"
 #include "foundation/StartState.h"
 #include "foundation/Startup.h"
@@ -200,6 +203,12 @@ void TSpecPageImage::mouseReleaseEvent(QMouseEvent* event) {
 // ---- The viewer ----
 
 TFormShowFileC::TFormShowFileC(QWidget* parent) : QMainWindow(parent) {
+  QObject::connect(&closeAfterWork_, &QTimer::timeout, this, [this] {
+    if (WorkAtHand() || QThread::currentThread()->loopLevel() > closeLevel_) return;
+    closeAfterWork_.stop();
+    if (ProgramEndRequested() == TProgramEnd::OtherWindowClosed) ForgetProgramEnd();
+    if (isVisible()) close();
+  });
   // FormCreate.
   setObjectName(QStringLiteral("TFormShowFileC"));
   setWindowTitle(ToQt(TranslateStr("Просмотр прототипа спецнабора, генерация и печать Pdf-файла")));
@@ -528,6 +537,20 @@ void TFormShowFileC::CloseViewer(bool free) {
 }
 
 void TFormShowFileC::closeEvent(QCloseEvent* event) {
+  // The user's close while the viewer writes its PDF file or prints (the job lets the window
+  // events through) stops the job as Esc does, the earlier file kept, and closes the window once
+  // the job has returned and told its stop: nothing runs on unseen behind a closed viewer. A close
+  // the program makes itself goes at once.
+  if (event->spontaneous() && WorkAtHand()) {
+    event->ignore();
+    RequestProgramEnd(TProgramEnd::OtherWindowClosed);
+    ::SpecSetAbort = true;
+    if (!closeAfterWork_.isActive()) {
+      closeLevel_ = QThread::currentThread()->loopLevel();
+      closeAfterWork_.start(50);
+    }
+    return;
+  }
   event->accept();
   Closed();
 }

@@ -5,6 +5,7 @@
 // (link objects of typeset/SpecLinks.h), the parameters window, printing, PDF and the help. It
 // keeps no document data of its own beyond the screen values the run left (SpecScreen()).
 #include <QMainWindow>
+#include <QTimer>
 #include <functional>
 #include <string>
 
@@ -115,6 +116,11 @@ class TFormShowFileC : public QMainWindow {
   int nextPicture_ = 7;
   bool freeing_ = false;
   int wheelRest_ = 0;  // a finer wheel's turn short of a notch
+  // The window manager's close while a job of the viewer runs (its PDF file, its print): the job
+  // stops as Esc stops it, and the window closes once it has returned (looked for every 50 ms,
+  // at the loop level of the close or below).
+  QTimer closeAfterWork_;
+  int closeLevel_ = 0;
 };
 
 // The viewer if it exists, and the viewer made on first use.

@@ -208,6 +208,25 @@ std::string ExpandSpacingTags(const std::string& text, const std::string& filler
   return out;
 }
 
+void CutAtExpandedColumns(const std::string& text, size_t columns, std::string& head, std::string& tail) {
+  head.clear();
+  size_t i = 0;
+  while (i < text.size() && head.size() < columns) {
+    int count = 0;
+    size_t length = 0;
+    if (SpacingTagAt(text, i, count, length)) {
+      head += Repeat(" ", count);
+      i += length;
+    } else {
+      head.push_back(text[i++]);
+    }
+  }
+  // A tag the cut falls in leaves its other blanks to the tail.
+  tail = head.size() > columns ? head.substr(columns) : std::string();
+  head.resize(std::min(head.size(), columns));
+  tail += text.substr(i);
+}
+
 std::string ExpandLeadingSpacingTag(const std::string& text, const std::string& filler) {
   int count = 0;
   size_t length = 0;

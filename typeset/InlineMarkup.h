@@ -35,6 +35,10 @@ std::string StripStyleTags(const std::string& text, bool keepStyles);
 
 // Every "[sp](N)" replaced by N copies of the filler.
 std::string ExpandSpacingTags(const std::string& text, const std::string& filler);
+// The text cut after its first columns characters counted with every "[sp](N)" as N blanks: head
+// those characters, the tags in them expanded, tail the rest as written (the blanks of a tag the
+// cut falls in, then the text after it).
+void CutAtExpandedColumns(const std::string& text, size_t columns, std::string& head, std::string& tail);
 // Only a "[sp](N)" at position 1 replaced.
 std::string ExpandLeadingSpacingTag(const std::string& text, const std::string& filler);
 // The inverse of ExpandSpacingTags: a run of two or more fillers (one too with single) becomes

@@ -15,6 +15,7 @@
 
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
+#include "foundation/HelperProcess.h"
 #include "foundation/IniFile.h"
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
@@ -49,7 +50,8 @@ PdfCountEnd CountPages(const std::string& path, int& pages, const std::function<
   pages = -1;
   std::string name = ToFsPath(path).string();
   if (!name.empty() && name[0] == '-') name = "./" + name;  // never taken for a switch
-  QProcess info;
+  const std::unique_ptr<QProcess> helper = NewHelperProcess();
+  QProcess& info = *helper;
   info.setStandardErrorFile(QProcess::nullDevice());  // a damaged file's complaints can be long
   info.start(QStringLiteral("pdfinfo"), {QString::fromStdString(name)});
   UiPort& ui = Ui();
@@ -441,7 +443,7 @@ std::unique_ptr<QProcess> StartPdfMerge(const TPdfMergeList& list,
     if (!mayReplace(output, merged)) return nullptr;
   }
   run->ChooseOutput();
-  auto process = std::make_unique<QProcess>();
+  std::unique_ptr<QProcess> process = NewHelperProcess();
   process->setWorkingDirectory(QString::fromStdString(ToFsPath(dir).string()));
   process->setProgram(QString::fromStdString(ToFsPath(PdfMergeProgram()).string()));
   QProcess* p = process.get();

@@ -6,6 +6,7 @@
 
 #include "foundation/TextHelpers.h"
 #include "typeset/MarkupNames.h"
+#include "typeset/SpecLineBreak.h"
 #include "typeset/SpecLineKinds.h"
 #include "typeset/SpecPass1.h"
 #include "typeset/SpecPass2.h"
@@ -175,9 +176,10 @@ bool DrawDrawingClose() {
   return true;
 }
 
-// The first line of a paragraph inside a frame, prepared at the frame's width: a centred line
-// ("[ml]") centred, any other line that does not end the frame or a forced break spread over the
-// width (the line is not left short of the frame's right side). False: drawn as any paragraph line.
+// The first line of a paragraph inside a frame, prepared at the frame's width: a line with
+// alignment marks aligned by them, any other line that does not end the frame or a forced break
+// spread over the width (the line is not left short of the frame's right side). False: drawn as
+// any paragraph line.
 bool FramedFirstLine(std::string& line) {
   const SpecRunState& r = SpecRun();
   if (!SpecLayout().InsideDrawing) return false;
@@ -187,14 +189,13 @@ bool FramedFirstLine(std::string& line) {
   if (close != std::string::npos) text.erase(0, close + 1);
   if (EndsWith(text, "[/p]")) text.erase(text.size() - 4);
   const int width = std::max(1, SpecTarget().X(r.TextWidth));
-  if (Holds(text, "[ml]")) {
-    line = SpecFirstBrokenLine(text, indent, width, 0);
-    return true;
+  if (!SpecHoldsAlignMark(text)) {
+    const bool last = r.LineIndex + 1 < r.SpecOutputLines.Count() && Holds(r.SpecOutputLines[r.LineIndex + 1], "[/o]");
+    if (last || Holds(text, "[br]")) return false;
+    text += "[fl]";
   }
-  const bool last = r.LineIndex + 1 < r.SpecOutputLines.Count() && Holds(r.SpecOutputLines[r.LineIndex + 1], "[/o]");
-  if (last || Holds(text, "[br]")) return false;
-  // Spread in the breaker's justify mode: the whole line stays one line.
-  line = SpecFirstBrokenLine(text + "[fl]", indent, -width, 0);
+  // The whole line stays one line.
+  line = SpecTargetAlignedLine(text, width, indent);
   return true;
 }
 

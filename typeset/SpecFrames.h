@@ -15,9 +15,10 @@
 //   brushstl   bsClear  bsSolid, bsCross, bsDiagCross, bsBDiagonal, bsHorizontal, bsFDiagonal,
 //                       bsVertical, bsClear
 //
-// Inside a frame the first line of a paragraph is set at the frame's width: a one-line paragraph
-// marked "[ml]" centred, any other one spread over the width unless it is the frame's last line
-// or ends in a forced break.
+// Inside a frame the first line of a paragraph (and a plain line with alignment marks, read as a
+// paragraph of its own) is set at the frame's width: a line with alignment marks as they ask,
+// any other one spread over the width unless it is the frame's last line or ends in a forced
+// break.
 //
 // A value that is not accepted, an unknown name or a field without "=" is passed over: the slot
 // keeps its default. Frames do not nest: an opening line inside an open frame starts the frame

@@ -240,6 +240,58 @@ class Breaker {
     return to;
   }
 
+  // The width of the tokens from .. to on a line: theirs and that of the gaps between them.
+  long long SpanWidth(int from, int to) const {
+    long long width = 0;
+    for (int i = from; i <= to; ++i) {
+      width += t_[i].Width;
+      if (i < to) width += static_cast<long long>(t_[i].Gap.size()) * blank_;
+    }
+    return width;
+  }
+
+  // A leader in the tokens first_ .. k of a line target pixels wide (k held the "[fl]", lead
+  // begins with "[sp](0)"): the words in front of it keep their place, the words after its
+  // pattern stand at the line's end, and as many copies of the pattern as the room between them
+  // holds, measured as they are drawn, fill it. The pattern is the rest of the "[sp](0)" word, or
+  // the word after a lone "[sp](0)"; its copies carry its tags once, in front and behind.
+  //
+  //   Введение [sp](0). 3   ->  Введение.......................3
+  void FillLeader(int lead, int k, long long target) {
+    EraseFirst(t_[lead].Text, "[sp](0)");
+    int p = lead;
+    if (t_[lead].Text.empty() && lead < k) {
+      t_[lead].Gap.clear();
+      p = lead + 1;
+    }
+    int end = k;  // the last word after the pattern (the mark may have stood alone)
+    while (end > p && t_[end].Text.empty()) --end;
+    for (int i = end + 1; i <= k; ++i) t_[i] = SpecToken{};
+    SpecToken& pattern = t_[p];
+    if (pattern.Text.empty()) return;
+    long long room = target - (end > p ? static_cast<long long>(pattern.Gap.size()) * blank_ + SpanWidth(p + 1, end) : 0);
+    if (lead > first_) room -= SpanWidth(first_, lead - 1) + static_cast<long long>(t_[lead - 1].Gap.size()) * blank_;
+    const std::string one = pattern.Text;
+    const auto copies = [&one](long long m) {
+      std::string text;
+      for (long long i = 0; i < m; ++i) text += one;
+      return text;
+    };
+    const auto drawn = [&](long long m) {
+      return CanvasSpecTextWidth(canvas_, font_, size_, 0, 0, pattern.OpenTags + copies(m) + pattern.CloseTags);
+    };
+    // Ten copies give the width of one closer than a rounded width of one would.
+    const long double each = std::max(1, drawn(10)) / 10.0L;
+    long long m = room > 0 ? static_cast<long long>(SpecTrunc(room / each)) : 0;
+    while (m > 0 && drawn(m) > room) --m;
+    while (drawn(m + 1) <= room) ++m;
+    pattern.Text = copies(m);
+    pattern.Width = m > 0 ? drawn(m) : 0;
+    if (end == p) pattern.Gap.clear();
+    else t_[end].Gap.clear();
+    if (p > lead) t_[lead] = SpecToken{};
+  }
+
   void Centre(int k) {
     EraseFirst(t_[k].Text, "[ml]");
     const int indent = StartsWithIndent() ? 1 : 0;
@@ -265,7 +317,14 @@ class Breaker {
 
   void Align(int k) {
     EraseFirst(t_[k].Text, "[fl]");
-    const bool markAlone = t_[k].Text.empty();
+    const int lead = LeaderStart(first_, k + 1);
+    if (lead <= k) {
+      FillLeader(lead, k, width_);
+      // The line is full: what follows starts the next one.
+      used_ = width_;
+      glued_ = 0;
+      return;
+    }
     int indent = StartsWithIndent() ? 1 : 0;
     int kk = k - 1;
     if (indent) {
@@ -277,49 +336,11 @@ class Breaker {
       }
       indent = 0;
     }
-    bool leader = false;
-    int pattern = k;  // the token that holds the leader's pattern
-    // The leader starts at its "[sp](0)"; the words before it stay in front of the filling.
-    const int lead = markAlone ? LeaderStart(first_, k) : k;
-    if (lead < k) {
-      leader = true;
-      if (t_[lead].Text == "[sp](0)") {
-        std::string pattern = "[sp](0)";
-        int width = 0;
-        for (int i = lead + 1; i < k; ++i) {
-          pattern += t_[i].Text;
-          width += t_[i].Width;
-        }
-        SpecToken& tok = t_[k];
-        tok.Text = pattern;
-        tok.Width = width;
-        tok.OpenTags = k > lead + 1 ? t_[lead + 1].OpenTags : "";
-        // The copies of the pattern carry its tags once, in front and behind.
-        tok.CloseTags = t_[k - 1].CloseTags;
-      } else {
-        pattern = lead;
-      }
-      --kk;
-    }
     kk = std::max(kk, 0);
     if (kk < first_) return;
     const int n = FreeBlanks(kk, indent);
     glued_ = 0;
     if (n < 1) return;
-    SpecToken& tok = t_[pattern];
-    if (leader && StartsWith(tok.Text, "[sp](0)")) {
-      tok.Text.erase(0, 7);
-      const int m = tok.Width > 0 ? static_cast<int>(SpecRound(static_cast<long double>(n) * blank_ / tok.Width)) : 0;
-      if (m >= 1) {
-        std::string filled;
-        for (int i = 0; i <= m; ++i) filled += tok.Text;
-        tok.Text = filled;
-        for (int i = lead; i <= k; ++i)
-          if (i != pattern) t_[i] = SpecToken{};
-        tok.Gap.clear();
-      }
-      return;
-    }
     const int tokensOnLine = k - first_ + 1;
     if (tokensOnLine == 1 || (tokensOnLine == 2 && t_[k].Text.empty())) {
       SpecToken& head = t_[first_];
@@ -487,29 +508,23 @@ class Breaker {
     const int n = static_cast<int>(SpecRound(static_cast<long double>(target - lineWidth) / blank_));
     const int lead = Holds(t_[last_].Text, "[fl]") ? LeaderStart(0, last_ + 1) : last_ + 1;
     if (lead <= last_) {
-      // The words before the leader keep their place; the pattern fills the width after them.
-      long long before = 0;
-      for (int i = 0; i < lead; ++i) before += t_[i].Width + static_cast<long long>(t_[i].Gap.size()) * blank_;
       EraseFirst(t_[last_].Text, "[fl]");
-      int p = last_;
-      if (t_[p].Text.empty() && p > lead) --p;
-      SpecToken& pattern = t_[p];
-      EraseFirst(pattern.Text, "[sp](0)");
-      const int patternWidth = pattern.Width;
-      if (patternWidth > 0) {
-        // Behind words the pattern stops short of the edge rather than pass it.
-        const long double copies = static_cast<long double>(target - before) / patternWidth;
-        const int m = static_cast<int>(lead > 0 ? SpecTrunc(copies) : SpecRound(copies));
-        std::string filled;
-        for (int i = 0; i < m; ++i) filled += pattern.Text;
-        pattern.Text = filled;
-      }
-      for (int i = lead; i <= last_; ++i)
-        if (i != p) t_[i] = SpecToken{};
+      FillLeader(lead, last_, target);
       Emit();
       return;
     }
-    if (Count() == 2 && StartsWith(t_[0].Text, "[sp]")) {
+    const bool markAlone = Count() == 2 && t_[1].Text == "[fl]";
+    if ((Count() == 1 && Holds(t_[0].Text, "[fl]")) || markAlone) {
+      // One word spread over the width stands at its right edge, as in the fill mode.
+      if (markAlone) t_[1] = SpecToken{};
+      SpecToken& word = t_[0];
+      word.Gap.clear();
+      const long double room = static_cast<long double>(target - word.Width) / blank_;
+      word.Text = "[sp](" + std::to_string(std::max(0, static_cast<int>(SpecRound(room)))) + ")" + word.OpenTags +
+                  word.Text + word.CloseTags;
+      word.OpenTags.clear();
+      word.CloseTags.clear();
+    } else if (Count() == 2 && StartsWith(t_[0].Text, "[sp]")) {
       SpecToken& second = t_[1];
       second.Text = "[sp](" + std::to_string(n + 1) + ")" + second.OpenTags + second.Text + second.CloseTags;
       second.OpenTags.clear();
@@ -582,4 +597,66 @@ class Breaker {
 void BreakSpecLines(const QPaintDevice* canvas, const std::string& fontName, int size, int headingLevel,
                     bool firstLineIndent, int width, TStringList& lines, TStringList& textLines) {
   Breaker(canvas, fontName, size, width, lines).Run(headingLevel, firstLineIndent, textLines);
+}
+
+bool SpecHoldsAlignMark(const std::string& text) { return Holds(text, "[fl]") || Holds(text, "[ml]"); }
+
+std::string SpecAlignMarksAtLineEnd(const std::string& line, bool centreToo) {
+  const std::vector<const char*> marks = centreToo ? std::vector<const char*>{"[ml]", "[fl]"} : std::vector<const char*>{"[fl]"};
+  std::string result;
+  size_t from = 0;
+  for (;;) {
+    const size_t br = line.find("[br]", from);
+    const size_t pieceEnd = br == std::string::npos ? line.size() : br;
+    // The piece's text without the blanks and closing "[/p]" marks at its end.
+    std::string text = line.substr(from, pieceEnd - from), tail;
+    for (;;) {
+      const size_t end = text.find_last_not_of(' ');
+      tail.insert(0, text.substr(end == std::string::npos ? 0 : end + 1));
+      text.resize(end == std::string::npos ? 0 : end + 1);
+      if (!EndsWith(text, "[/p]")) break;
+      tail.insert(0, "[/p]");
+      text.resize(text.size() - 4);
+    }
+    // The marks it holds, in their order, and whether they all stand at its end already.
+    std::string held, atEnd = text;
+    for (const char* mark : marks)
+      if (Holds(text, mark)) held += mark;
+    bool inPlace = true;
+    for (size_t at = held.size(); at > 0 && inPlace; at -= 4) {
+      inPlace = EndsWith(atEnd, held.substr(at - 4, 4));
+      if (inPlace) atEnd.resize(atEnd.size() - 4);
+    }
+    inPlace = inPlace && !SpecHoldsAlignMark(atEnd);
+    if (!held.empty() && !inPlace) {
+      for (const char* mark : marks)
+        for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at)) {
+          const bool blankBefore = at == 0 || text[at - 1] == ' ';
+          const bool blankAfter = at + 4 < text.size() && text[at + 4] == ' ';
+          text.erase(at, blankBefore && blankAfter ? 5 : 4);
+        }
+      const size_t end = text.find_last_not_of(' ');
+      text.resize(end == std::string::npos ? 0 : end + 1);
+      text += held;
+    }
+    // A leader's "[sp](0)" glued to the word in front of it (not to a tag) begins a word of its
+    // own (the blank before it is glued again): the line breaker finds a leader at a word's start.
+    if (Holds(text, "[fl]"))
+      for (size_t at = text.find("[sp](0)", 1); at != std::string::npos; at = text.find("[sp](0)", at + 1))
+        if (text[at - 1] != ' ' && text[at - 1] != ']') text.insert(at++, " ");
+    result += text + tail;
+    if (br == std::string::npos) return result;
+    result += "[br]";
+    from = br + 4;
+  }
+}
+
+std::string SpecAlignedLine(const QPaintDevice* canvas, const std::string& fontName, int size, const std::string& text,
+                            int width, bool firstLineIndent) {
+  TStringList in, out;
+  const std::string line = SpecAlignMarksAtLineEnd(text, true);
+  in.Add(line);
+  const int w = std::max(1, width);
+  BreakSpecLines(canvas, fontName, size, 0, firstLineIndent, Holds(line, "[ml]") ? w : -w, out, in);
+  return out.Empty() ? std::string(" ") : out[0];
 }

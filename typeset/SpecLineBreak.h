@@ -56,3 +56,25 @@ bool CutSpecWideWord(const QPaintDevice* canvas, const std::string& fontName, in
 // indent of AbzSize blanks before the first word.
 void BreakSpecLines(const QPaintDevice* canvas, const std::string& fontName, int size, int headingLevel,
                     bool firstLineIndent, int width, TStringList& lines, TStringList& textLines);
+
+// The alignment marks of a line of text: "[ml]" centres it, "[fl]" spreads it over the width (a
+// line of one word: the word at the right edge), and "[sp](0)" + a pattern + "[fl]" is a leader,
+// as many copies of the pattern as fill the room between the words in front of it and those
+// after it. Each acts on the whole line it stands in, wherever it stands there, in every kind of
+// line: paragraphs, plain lines, list items, the lines of a drawing frame, table cells.
+bool SpecHoldsAlignMark(const std::string& text);
+// The line with the marks of each of its pieces (between forced breaks "[br]") at the end of that
+// piece's text, before its closing "[/p]", one of each kind, where the line breaker takes them
+// for its whole line; the words a mark stood between keep one blank between them. centreToo
+// false leaves "[ml]" where it stands (a heading, whose title takes it). A leader's "[sp](0)"
+// glued to a word in front of it gets a blank before it, which the tag glues again.
+//
+//   [ml]Ещё одна строка                 ->  Ещё одна строка[ml]
+//   [pp]Введение [sp](0). [fl] 3[/p]    ->  [pp]Введение [sp](0). 3[fl][/p]
+std::string SpecAlignMarksAtLineEnd(const std::string& line, bool centreToo);
+// A line holding alignment marks set on one line width pixels of the canvas wide: centred,
+// spread or its leader filled, the marks gone; what a line too long for the width has beyond
+// its first line is left out. The one rule of the marks for every line set alone at a width
+// (a paragraph's leader line, a frame's line, a list item's text, a table cell's line).
+std::string SpecAlignedLine(const QPaintDevice* canvas, const std::string& fontName, int size, const std::string& text,
+                            int width, bool firstLineIndent = false);

@@ -10,6 +10,12 @@ bool StartsWithSpecTag(const std::string& trimmed, const char* name) {
   return trimmed.size() >= n + 2 && trimmed[0] == '[' && trimmed.compare(1, n, name) == 0 && trimmed[n + 1] == ']';
 }
 
+bool IsSpecHeadingLine(const std::string& trimmed) {
+  for (const char* tag : {"[h]", "[h1]", "[h2]", "[h3]"})
+    if (StartsWith(trimmed, tag)) return true;
+  return false;
+}
+
 LaidOutLineKind ClassifyLaidOutLine(const std::string& line, const LaidOutLineContext& context) {
   using K = LaidOutLineKind;
   if (line.empty() && !context.insideList && !context.textBeside) return K::Blank;
@@ -17,8 +23,7 @@ LaidOutLineKind ClassifyLaidOutLine(const std::string& line, const LaidOutLineCo
   if (StartsWith(t, "[sh]")) return K::Shift;
   if (StartsWith(t, "[sz]")) return K::Size;
   if (StartsWith(t, "[po](")) return K::Overprint;
-  for (const char* tag : {"[h]", "[h1]", "[h2]", "[h3]"})
-    if (StartsWith(t, tag)) return K::Heading;
+  if (IsSpecHeadingLine(t)) return K::Heading;
   if (StartsWithSpecTag(t, "l")) return K::ListOpen;
   if (StartsWith(t, "[/l]")) return K::ListEnd;
   if (StartsWith(t, "[lh](")) return K::ListHeader;

@@ -38,3 +38,5 @@ LaidOutLineKind ClassifyLaidOutLine(const std::string& line, const LaidOutLineCo
 // The line, leading blanks removed, begins with the tag "[name]" (also when its parameter
 // "(" ... ")" follows).
 bool StartsWithSpecTag(const std::string& trimmed, const char* name);
+// The line, leading blanks removed, is a heading's: "[h]", "[h1]", "[h2]" or "[h3]" begins it.
+bool IsSpecHeadingLine(const std::string& trimmed);

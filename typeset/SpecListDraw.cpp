@@ -19,6 +19,7 @@
 #include "typeset/MathBuilder.h"
 #include "typeset/SpecBeside.h"
 #include "typeset/SpecHeadings.h"
+#include "typeset/SpecLineBreak.h"
 #include "typeset/SpecLineKinds.h"
 #include "typeset/SpecMeasure.h"
 #include "typeset/SpecPass2.h"
@@ -74,11 +75,11 @@ void UseListFont(bool mono) {
   r.BlankWidth = mono ? r.ListMonoBlankWidth : r.ListBodyBlankWidth;
 }
 
-// A line spread over the width beside the list's indent ("[fl]"), after the indent.
-std::string SpreadLine(const std::string& text) {
+// A line with alignment marks set at the width beside the list's indent, after the indent.
+std::string AlignedListLine(const std::string& text) {
   SpecRunState& r = SpecRun();
   const int width = TargetX(r.TextWidth) - r.ListIndent;
-  std::string line = SpecFirstBrokenLine(text, false, -std::max(1, width), 0);
+  std::string line = SpecTargetAlignedLine(text, width);
   if (r.ListIndent > 0) line = FormulaBlank(r.ListIndent) + line;
   return line;
 }
@@ -225,7 +226,7 @@ bool DrawListEnd() {
     ++r.LineIndex;
     return true;
   }
-  if (Holds(rest, "[fl]")) return DrawPreparedSpecLine(SpreadLine(rest));
+  if (SpecHoldsAlignMark(rest)) return DrawPreparedSpecLine(AlignedListLine(rest));
   const ListMargin margin(r.ListIndent);
   return DrawAsParagraphLine(rest);
 }
@@ -240,7 +241,7 @@ bool DrawListHeader() {
     ParseIntText(Trim(text.substr(1, static_cast<size_t>(close) - 2)), level);
     rest = Trim(text.substr(static_cast<size_t>(close)));
   }
-  if (Holds(rest, "[fl]")) return DrawPreparedSpecLine(SpreadLine(rest));
+  if (SpecHoldsAlignMark(rest)) return DrawPreparedSpecLine(AlignedListLine(rest));
   const int index = r.LineIndex;
   // A list header stands at the list's indent, never centred.
   const ListMargin margin(r.ListIndent);
@@ -353,7 +354,7 @@ int WidestListLabel(int index) {
     } else if (depth == 0 && Holds(t, "[li]") && !Holds(t, "skipli")) {
       int columns = 0;
       std::string rest;
-      if (SplitItemLine(lines[i], columns, rest) && !Holds(rest, "[fl]"))
+      if (SplitItemLine(lines[i], columns, rest))
         widest = std::max(widest, LabelWidth(ItemLabel(rest, columns)));
     }
   }
@@ -446,10 +447,16 @@ void FitToWidth(std::string& text, int width, int step) {
 // The label column and the text of an item or continuation line, drawn.
 bool DrawLabelAndText(const std::string& line, int columns, const BulletRequest& bullet) {
   SpecRunState& r = SpecRun();
-  const std::string expanded = ExpandSpacingTags(line, " ");
-  const size_t k = std::min(expanded.size(), static_cast<size_t>(std::max(0, columns)));
-  std::string label = expanded.substr(0, k);
-  std::string text = expanded.substr(k);
+  std::string label, text;
+  if (SpecHoldsAlignMark(line)) {
+    // Its text keeps its spacing tags: a leader begins at its "[sp](0)".
+    CutAtExpandedColumns(line, static_cast<size_t>(std::max(0, columns)), label, text);
+  } else {
+    const std::string expanded = ExpandSpacingTags(line, " ");
+    const size_t k = std::min(expanded.size(), static_cast<size_t>(std::max(0, columns)));
+    label = expanded.substr(0, k);
+    text = expanded.substr(k);
+  }
   // The label ends at the right edge of the label column, whatever its own width: the line is
   // drawn that much further right (left for a label wider than the column). The margin moves by
   // whole pixels: a formula blank in front of the label, counted in the units of the page
@@ -467,6 +474,8 @@ bool DrawLabelAndText(const std::string& line, int columns, const BulletRequest&
 // The text of an item line after its label: a contents entry with its leader, a line with links
 // through the paragraph-line path, else justified to the item width when it is a full line.
 bool DrawItemText(const std::string& label, std::string text) {
+  // An item with alignment marks (kept as written by the layout) is set at the item's width.
+  if (SpecHoldsAlignMark(text)) return DrawPreparedSpecLine(label + SpecTargetAlignedLine(text, ItemWidth()));
   if (Holds(text, "[%]")) {
     text = LeaderText(text);
     if (!Holds(text, "[r](")) return DrawPreparedSpecLine(label + text);
@@ -507,7 +516,6 @@ bool DrawListItem() {
   std::string rest;
   if (!SplitItemLine(line, columns, rest)) return false;
   r.LabelBox = std::max(columns * Width("!"), WidestListLabel(r.LineIndex));
-  if (Holds(rest, "[fl]")) return DrawPreparedSpecLine(SpreadLine(rest));
   BulletRequest bullet;
   for (const auto& [mark, kind] : {std::pair{"[x]", 6}, {"[y]", 7}, {"[z]", 8}}) {
     const size_t found = rest.find(mark);

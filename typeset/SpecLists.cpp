@@ -14,6 +14,7 @@
 #include "typeset/InlineMarkup.h"
 #include "typeset/MarkupNames.h"
 #include "typeset/SpecBeside.h"
+#include "typeset/SpecLineBreak.h"
 #include "typeset/SpecMeasure.h"
 #include "typeset/SpecPass1.h"
 #include "typeset/SpecRunState.h"
@@ -364,12 +365,17 @@ bool LayOutListItem(const std::string& trimmed) {
     const size_t end = marker.find_last_not_of(' ') + 1;
     std::string shown = marker.substr(0, end);
     if (end < marker.size()) shown += "[sp](" + std::to_string(marker.size() - end) + ")";
-    head += "[sp](" + std::to_string(FirstNonBlankPos(marker) - 1) + ")" + TrimLeft(shown);
+    // (No "[sp](0)" in front of it, which would begin a leader.)
+    const int lead = FirstNonBlankPos(marker) - 1;
+    head += (lead > 0 ? "[sp](" + std::to_string(lead) + ")" : std::string()) + TrimLeft(shown);
   }
+  const bool leader = block.Count() > 0 && Holds(block[0], "[sp](0)") && Holds(block[block.Count() - 1], "[fl]");
   block[0] = head + block[0];
   std::vector<std::string> pages;
   if (!TakePageNumbers(block, pages)) return false;
-  const bool leader = block.Count() > 0 && Holds(block[0], "[sp](0)") && Holds(block[block.Count() - 1], "[fl]");
+  // An item with alignment marks (not one with links or page numbers, set here) is set where it
+  // is drawn, as the marks set every line alone.
+  const bool aligned = leader || (block.Count() == 1 && SpecHoldsAlignMark(block[0]) && !Holds(block[0], "[r](") && pages.empty());
 
   int start = -1;
   TStringList broken;
@@ -393,10 +399,12 @@ bool LayOutListItem(const std::string& trimmed) {
   while (out.Count() > l.BlockStartIndex) out.Delete(out.Count() - 1);
   TStringList written;
   const std::string tag = "[li](" + std::to_string(label) + ")";
-  if (leader && broken.Count() == 1) {
+  if (aligned && broken.Count() == 1) {
+    // The item keeps its text as written, to be set at the item's width where it is drawn,
+    // behind its label as any item's text.
     std::string line = TrimLeft(SpecCurrentSourceLine);
     EraseFirst(line, "[li]");
-    written.Add(tag + line);
+    written.Add(tag + l.IndentText + (inside ? head.substr(4) : marker) + line);
   } else {
     for (int i = 0; i < broken.Count(); ++i) {
       const std::string columns = inside ? std::string() : (i == 0 ? marker : l.MarkerColumns);

@@ -14,6 +14,7 @@
 #include "editor/StrucRec.h"
 #include "foundation/FileIO.h"
 #include "foundation/Messages.h"
+#include "foundation/RunStop.h"
 #include "foundation/SharedState.h"
 #include "foundation/StartState.h"
 #include "foundation/TextBoundary.h"
@@ -530,7 +531,9 @@ bool PrintPages(const std::vector<int>& pages) {
   };
   // A file that could not be written whole says why, and whether the earlier file stays.
   const auto tellFileNotWritten = [&] {
-    ShowMsg(PrintFileNotWritten(file, existed && printer->FileKept(), SaveErrorText(printer->FileError())), 2);
+    ShowMsg(PrintFileNotWritten(file, existed && printer->FileKept(), SaveErrorText(printer->FileError()),
+                                printer->EarlierBytesAt()),
+            2);
   };
   if (end == PassEnd::Error || end == PassEnd::SinkFailed || (end == PassEnd::Esc && !file.empty())) {
     // The job's work file (of a file the size of the whole print) goes before anything is told.
@@ -545,8 +548,17 @@ bool PrintPages(const std::vector<int>& pages) {
     if (end == PassEnd::SinkFailed && file.empty()) ShowPrinterError(std::string());
     return false;
   }
-  // After Esc the pages drawn so far are printed, then the stop is told.
+  // After Esc the pages drawn so far are printed, then the stop is told. The copy of a whole file
+  // over the file named tells its progress where the pages were told, and Esc stops it as it
+  // stops them, the earlier file kept.
+  printer->WatchFileCopy(PdfCopyWatch(TellPrintStatus));
   const bool ended = printer->End();
+  printer->WatchFileCopy(nullptr);
+  if (!ended && printer->FileCopyStopped()) {
+    if (ProgramEndRequested() == TProgramEnd::None) Ui().ResetEsc();
+    tellStop();
+    return false;
+  }
   if (end == PassEnd::Esc) tellStop();
   if (!ended) {
     TellPrintStatus(std::string());

@@ -157,19 +157,13 @@ bool MeasureLayoutLinks(const SpecParagraphPlace& place, int y, bool printer, st
   return !after.empty() && Holds(after, " ");
 }
 
-// A centred ("[ml]") or full-width ("[fl]") line laid out again at the column as a paragraph of
-// one line, a negative width asking for the justify mode. Only the line drawn changes: what the
-// paragraph layout writes into the laid-out lines is taken back, as those are the document being
-// drawn.
+// A line with alignment marks set again at the column, as the marks set any line alone.
 std::string RelayAlignedLine(const SpecParagraphPlace& place, int width, const std::string& line) {
-  TStringList& written = SpecRun().SpecOutputLines;
-  const int count = written.Count();
-  TStringList block, result;
-  block.Add(StartsWith(line, "[p]") || StartsWith(line, "[pp]") ? line : "[pp]" + line);
-  int start = -1;
-  CollectSpecBlock(place.canvas, place.fontName, place.size, 0, start, width, result, block);
-  while (written.Count() > count) written.Delete(written.Count() - 1);
-  return result.Empty() ? line : result[0];
+  const bool indent = StartsWith(line, "[p]");
+  std::string text = line;
+  if (StartsWith(text, "[p]") || StartsWith(text, "[pp]")) text.erase(0, text.find(']') + 1);
+  if (EndsWith(text, "[/p]")) text.erase(text.size() - 4);
+  return SpecAlignedLine(place.canvas, place.fontName, place.size, text, std::abs(width), indent);
 }
 
 // The line made as wide as the column: a short line gets a formula blank before its last word
@@ -243,7 +237,7 @@ bool LayoutSpecParagraph(const SpecParagraphPlace& place, int width, int firstLi
     const bool hadLink = Holds(line, "[r](");
     if (hadLink) {
       widen = MeasureLayoutLinks(place, y, printer, line);
-    } else if (width != 0 && (Holds(line, "[ml]") || Holds(line, "[fl]"))) {
+    } else if (width != 0 && SpecHoldsAlignMark(line)) {
       line = RelayAlignedLine(place, width, line);
       widen = false;
     }

@@ -46,9 +46,8 @@ void UndoSpecHyphenations(TStringList& lines);
 // Laid-out lines (already broken) drawn at place.x from y down, each made as wide as the column
 // |width| by a formula blank before its last word when it falls at most SpecJustifySlack average
 // characters short (a line ending in a link is left as it is), a line too wide gives the excess
-// back from its blanks (not a line with links), and a line marked "[ml]" or "[fl]" is laid out
-// again at the column (centred, or spread in the justify mode of a negative width); links are
-// measured into the link
+// back from its blanks (not a line with links), and a line marked "[ml]" or "[fl]" is set again
+// at the column as the marks ask (SpecAlignedLine); links are measured into the link
 // lists (5 % wider on the printer, where they are drawn blue), a run-in heading's title is drawn
 // at its larger size, and with firstLineIndex >= 0 the lines holding formulas are recorded with
 // their laid-out index. size is the full size: SpecSizeDelta counts as 0 meanwhile. False for a

@@ -173,9 +173,13 @@ bool LayOutSpecParagraph(const std::string& trimmed) {
   if (laidOut.Count() == 1 && start == first && !block.Empty()) {
     const std::string& firstLine = block[0];
     const std::string& lastLine = block[block.Count() - 1];
+    // A line with alignment marks (a leader among them) is set where it is drawn, at the width
+    // there, as the marks set every line alone; one with links is set here, where its links are
+    // numbered. The source line as the paragraph reads it: a plain line read as a paragraph of
+    // its own has its paragraph marks there, and drawn without them it would show its marks.
     const bool leader = Holds(firstLine, "[sp](0)") && Holds(lastLine, "[fl]");
-    const bool drawn = layout.InsideDrawing && (Holds(lastLine, "[ml]") || Holds(lastLine, "[fl]"));
-    if (leader || drawn) r.SpecOutputLines[r.SpecOutputLines.Count() - 1] = SpecCurrentSourceLine;
+    const bool aligned = SpecHoldsAlignMark(lastLine) && (layout.InsideDrawing || !Holds(lastLine, "[r]("));
+    if (leader || aligned) r.SpecOutputLines[r.SpecOutputLines.Count() - 1] = TrimRight(r.SpecSourceLines[first]);
   }
   if (block.Count() > 1 && block[0].empty()) laidOut.Insert(0, "");
   r.SourceIndex = start;
@@ -227,11 +231,11 @@ bool LayOutSpecPlainLine(const std::string& line) {
     }
     text = rest;
   }
-  // "[fl]" and "[ml]" align a plain line as they align a paragraph's line: the line is laid out
-  // as a paragraph of its own. Inside a list or a drawing, whose lines lay out their marks
-  // themselves, it stays as written. A line of nothing but the marks has no text to align: an
-  // error of the markup, as a malformed tag is, never text of the page.
-  if ((Holds(text, "[fl]") || Holds(text, "[ml]")) && r.ListLevel < 0 && !SpecLayout().InsideDrawing) {
+  // "[fl]" and "[ml]" align a plain line as they align a paragraph's line, also inside a drawing
+  // frame: the line is laid out as a paragraph of its own. Inside a list, whose lines lay out
+  // their marks themselves, it stays as written. A line of nothing but the marks has no text to
+  // align: an error of the markup, as a malformed tag is, never text of the page.
+  if (SpecHoldsAlignMark(text) && r.ListLevel < 0) {
     if (SpecAlignMarksAlone(text)) return false;
     const std::string paragraph = "[pp]" + TrimLeft(text) + (EndsWith(text, "[/p]") ? "" : "[/p]");
     r.SpecSourceLines[r.SourceIndex] = paragraph;

@@ -294,12 +294,6 @@ void LayOutSize(const std::string& trimmed) {
   NextSpecSourceLine();
 }
 
-bool IsHeadingLine(const std::string& trimmed) {
-  for (const char* tag : {"[h]", "[h1]", "[h2]", "[h3]"})
-    if (StartsWith(trimmed, tag)) return true;
-  return false;
-}
-
 bool IsListLine(const std::string& trimmed) {
   if (StartsWithSpecTag(trimmed, "l") || StartsWith(trimmed, "[/l]") || StartsWithSpecTag(trimmed, "lh") ||
       StartsWith(trimmed, "[ld](") || StartsWithSpecTag(trimmed, "li"))
@@ -375,7 +369,7 @@ bool LayOutSpecLine(const std::string& line) {
     r.SpecSourceLines[r.SourceIndex] = t;
     return LayOutSpecLine(t);
   }
-  if (IsHeadingLine(t)) return LayOutSpecHeading(t);
+  if (IsSpecHeadingLine(t)) return LayOutSpecHeading(t);
   if (IsListLine(t)) return ByHandler(SpecPass1Handlers.List, t);
   if (StartsWithSpecTag(line, "g")) return ByHandler(SpecPass1Handlers.Picture, t);
   if (SpecLayout().TextBesideObject && SpecPass1Handlers.TextBeside) return SpecPass1Handlers.TextBeside(t);

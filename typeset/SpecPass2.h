@@ -174,6 +174,12 @@ int SpecLinkTop(int lineTop, int beforeHeight, int linkHeight, int afterHeight);
 // words measured at the size step from the body size (SpecLineSizeStep).
 std::string SpecFirstBrokenLine(const std::string& text, bool firstLineIndent, int width, int headingLevel,
                                 int step = 0);
+// A line holding alignment marks set at width pixels of the target (SpecAlignedLine) as it is
+// drawn there, at the size step from the body size; and the line so set drawn.
+std::string SpecTargetAlignedLine(const std::string& text, int width, bool firstLineIndent = false, int step = 0);
+// The same in another face at a size as drawn (a table's cells).
+std::string SpecTargetAlignedLine(const std::string& face, int drawnSize, const std::string& text, int width);
+bool DrawSpecAlignedLine(const std::string& text, int width, bool firstLineIndent = false);
 // The size step from the body size that a prepared line is drawn at (DrawPreparedSpecLine): -1
 // when a formula of it holds a matrix, 2 less when a raised or lowered formula gives its level;
 // 0 for any other line. Lines are spread at the size they are drawn at.

@@ -15,6 +15,7 @@
 #include "foundation/FileUtils.h"
 #include "foundation/ReplacementFile.h"
 #include "foundation/Messages.h"
+#include "foundation/RunStop.h"
 #include "foundation/SharedState.h"
 #include "foundation/StartState.h"
 #include "foundation/TextBoundary.h"
@@ -183,10 +184,20 @@ SpecPdfEnd WriteSpecPdfFile(const std::string& path, const std::vector<int>& pag
     } else if (!pdf.Finish()) {
       error = StopText(pdf, temp, pagesDone);
       end = SpecPdfEnd::Failed;
-    } else if (!temp.Commit()) {
-      error = SaveErrorText(temp.Error());
-      if (earlierKept) *earlierKept = temp.TargetKept();
-      end = SpecPdfEnd::Failed;
+    } else if (!temp.Commit(PdfCopyWatch(ShowStatus))) {
+      if (temp.Stopped()) {
+        // Esc during the copy over the earlier file: it holds its earlier bytes again.
+        end = SpecPdfEnd::Stopped;
+        r.StoppedByEsc = true;
+        if (ProgramEndRequested() == TProgramEnd::None) Ui().ResetEsc();
+      } else {
+        error = SaveErrorText(temp.Error());
+        std::string at;
+        if (FromFsPath(temp.EarlierBytes(), at) && !at.empty())
+          error += "\r\n" + EarlierBytesKeptAt(at);
+        if (earlierKept) *earlierKept = temp.TargetKept();
+        end = SpecPdfEnd::Failed;
+      }
     }
   }
   viewerLinks.Restore();
@@ -237,11 +248,7 @@ void SaveSpecSetPdf(bool askAllPages) {
                            TranslateStr("PDF-файлы (*.pdf)|*.pdf|Все файлы (*.*)|*.*"), path, ".pdf",
                            ReplaceAsk::ByCaller))
     return;
-  if (FileExists(path) &&
-      Ui().Ask(TranslateStr("Файл ") + ShortenPath(path, 50) + "\r\n" + TranslateStr("уже существует.") + " " +
-                   TranslateStr("Заменить его?"),
-               std::string(), BtnYes | BtnNo, UiAnswer::No) != UiAnswer::Yes)
-    return;
+  if (!ConfirmPdfFile(path)) return;
   const std::string pages = TranslateStr("Число страниц:") + " " + std::to_string(count);
   ShowStatus(TranslateStr("Идет процесс создания PDF-файла ..."));
   const bool existed = FileExists(path);

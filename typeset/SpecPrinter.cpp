@@ -1,5 +1,7 @@
 #include "typeset/SpecPrinter.h"
 
+#include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QLineEdit>
 #include <QPrintDialog>
@@ -86,6 +88,24 @@ std::function<bool(QPrinter&)> PrintDialogSlot = [](QPrinter& printer) {
     // the Return or the click on "Печать" that follows the name for itself and print nothing.
     file->setCompleter(nullptr);
   }
+  // Qt's own check of the file named, as "Печать" is pressed, opens it for writing: it makes a
+  // file where a symbolic link leads to none (and then removes the link, so that the print writes a
+  // file in the link's place), and it refuses a file of mode 0444 that "PDF-файл" offers to
+  // replace. The program's one check, which makes and changes nothing, asks in its place for a
+  // printer that writes a file; the others keep Qt's.
+  for (QDialogButtonBox* buttons : dialog.findChildren<QDialogButtonBox*>()) {
+    if (!buttons->button(QDialogButtonBox::Ok)) continue;
+    QObject::disconnect(buttons, &QDialogButtonBox::accepted, &dialog, nullptr);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&dialog] {
+      const auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+      if (!name || !name->isEnabled()) {
+        // Qt's checks of a printer's options, where this Qt has them by that name.
+        if (!QMetaObject::invokeMethod(&dialog, "_q_checkFields")) dialog.accept();
+        return;
+      }
+      if (ConfirmPdfFile(FromQt(QFileInfo(name->text()).absoluteFilePath()))) dialog.accept();
+    });
+  }
   return dialog.exec() == QDialog::Accepted;
 };
 std::function<bool(QPrinter&)> PageSetupDialogSlot = [](QPrinter& printer) { return ShowPrinterPageSetup(printer); };
@@ -137,6 +157,8 @@ QPainter* TSpecPrinter::Begin(const std::string& title) {
   aborted_ = false;
   fileError_ = pageError_ = 0;
   kept_ = true;
+  earlierAt_.clear();
+  copyStopped_ = false;
   // The virtual printer writes a file: one must have been chosen in the print dialog.
   if (printer_->outputFormat() == QPrinter::PdfFormat && printer_->outputFileName().isEmpty()) return nullptr;
   if (printer_->outputFormat() == QPrinter::PdfFormat) {
@@ -173,6 +195,8 @@ void TSpecPrinter::Abort() {
 bool TSpecPrinter::End() {
   fileError_ = 0;
   kept_ = true;
+  earlierAt_.clear();
+  copyStopped_ = false;
   if (!painter_) return false;
   const bool aborted = aborted_ || printer_->printerState() == QPrinter::Aborted;
   const bool ended = painter_->end();
@@ -224,10 +248,12 @@ bool TSpecPrinter::EndWorkFile(bool whole) {
   if (!workFile_) return true;
   bool placed = false;
   if (whole) {
-    placed = workFile_->Commit();
+    placed = workFile_->Commit(copyWatch_);
     if (!placed) {
       fileError_ = workFile_->Error();
       kept_ = workFile_->TargetKept();
+      copyStopped_ = workFile_->Stopped();
+      FromFsPath(workFile_->EarlierBytes(), earlierAt_);
     }
   }
   // A work file not put in place goes with it.

@@ -32,6 +32,9 @@ class TSpecPrinter : public TTextPrinter {
   std::string OutputFile() const override;
   int FileError() const override { return fileError_; }
   bool FileKept() const override { return kept_; }
+  std::string EarlierBytesAt() const override { return earlierAt_; }
+  void WatchFileCopy(TCopyWatch watch) override { copyWatch_ = std::move(watch); }
+  bool FileCopyStopped() const override { return copyStopped_; }
 
  private:
   // A printer that writes a file writes a work file (ReplacementFile: beside the file, or where
@@ -54,6 +57,9 @@ class TSpecPrinter : public TTextPrinter {
   int fileError_ = 0;
   int pageError_ = 0;  // why the work file refused a page, as the page was begun
   bool kept_ = true;
+  std::string earlierAt_;
+  TCopyWatch copyWatch_;
+  bool copyStopped_ = false;
 };
 
 // The one printer of the program.

@@ -5,6 +5,8 @@
 #include "foundation/Fields.h"
 #include "foundation/TextHelpers.h"
 #include "typeset/InlineMarkup.h"
+#include "typeset/SpecLineBreak.h"
+#include "typeset/SpecLineKinds.h"
 #include "typeset/SpecTextOps.h"
 #include "typeset/SpecValues.h"
 
@@ -56,36 +58,6 @@ SpecHeader ReadSpecHeader(const std::string& firstLine) {
   return header;
 }
 
-namespace {
-
-// "[fl]" spreads the line it stands in over the full width, wherever in the line it stands: the
-// tag goes to the end of the line's text (before a closing "[/p]"), where the line breaker ends
-// the line it spreads, and the words it stood between keep one blank between them.
-void MoveFullWidthMarkToLineEnd(std::string& line) {
-  std::string text = line, tail;
-  for (;;) {
-    const size_t end = text.find_last_not_of(' ');
-    if (end == std::string::npos) return;
-    tail.insert(0, text.substr(end + 1));
-    text.resize(end + 1);
-    if (!EndsWith(text, "[/p]")) break;
-    tail.insert(0, "[/p]");
-    text.resize(text.size() - 4);
-  }
-  const size_t first = text.find("[fl]");
-  if (first + 4 == text.size()) return;
-  for (size_t at = text.find("[fl]"); at != std::string::npos; at = text.find("[fl]", at)) {
-    const bool blankBefore = at == 0 || text[at - 1] == ' ';
-    const bool blankAfter = at + 4 < text.size() && text[at + 4] == ' ';
-    text.erase(at, blankBefore && blankAfter ? 5 : 4);
-  }
-  const size_t end = text.find_last_not_of(' ');
-  text.resize(end == std::string::npos ? 0 : end + 1);
-  line = text + "[fl]" + tail;
-}
-
-}  // namespace
-
 void FilterSpecSource(const std::vector<std::string>& fileLines, bool header, TStringList& source) {
   source.Clear();
   bool skipping = false;
@@ -107,6 +79,6 @@ void FilterSpecSource(const std::vector<std::string>& fileLines, bool header, TS
   for (int i = 0; i < source.Count(); ++i) {
     if (Holds(source[i], "[s]")) JoinTextIntoFormulas(source[i]);
     if (Holds(source[i], "[r](")) MarkSpecPageLinks(source[i]);
-    if (Holds(source[i], "[fl]")) MoveFullWidthMarkToLineEnd(source[i]);
+    if (SpecHoldsAlignMark(source[i])) source[i] = SpecAlignMarksAtLineEnd(source[i], !IsSpecHeadingLine(TrimLeft(source[i])));
   }
 }

@@ -26,6 +26,7 @@ struct SpecHeader {
 // font code changes no choice.
 SpecHeader ReadSpecHeader(const std::string& firstLine);
 // The document lines of the file's lines after the header, without comment lines and skipped
-// blocks; every line holding "[s]" has its glued text joined into its formulas, and a "[fl]"
-// anywhere in a line stands at the end of its text (before a closing "[/p]"), the line it spreads.
+// blocks; every line holding "[s]" has its glued text joined into its formulas, and the
+// alignment marks "[fl]" and "[ml]" anywhere in a line stand at the end of its text (before a
+// closing "[/p]"), the line they align (SpecAlignMarksAtLineEnd; a heading keeps its "[ml]").
 void FilterSpecSource(const std::vector<std::string>& fileLines, bool header, TStringList& source);

@@ -19,6 +19,7 @@
 #include "typeset/InlineMarkup.h"
 #include "typeset/MarkupNames.h"
 #include "typeset/MathLayout.h"
+#include "typeset/SpecLineBreak.h"
 #include "typeset/SpecMeasure.h"
 #include "typeset/SpecPass2.h"
 #include "typeset/SpecPictures.h"
@@ -223,6 +224,21 @@ bool TakeLeftMark(std::string& line) {
   return true;
 }
 
+// Where a line of a cell (or of a setting's area) stands across its area w pixels wide: a line
+// holding alignment marks is set at the area's width less a blank on each side, as the marks
+// set any line (SpecAlignedLine), "[sp]" at its start puts it at the left (0), any other is
+// centred (-1). line becomes the line as it is drawn.
+int CellLineLeft(const DrawnTable& t, std::string& line, int w) {
+  if (!SpecHoldsAlignMark(line)) return TakeLeftMark(line) ? 0 : -1;
+  TakeLeftMark(line);
+  const SpecDrawTarget& target = SpecTarget();
+  const std::string face = CellFace(t.model);
+  const int size = static_cast<int>(SpecRound(CellSize(t.model)));
+  const int blank = std::max(1, SpecBlankWidth(target.DrawCanvas ? target.DrawCanvas : target.Canvas, face, size - SpecSizeDelta));
+  line = SpecTargetAlignedLine(face, size, line, std::max(1, w - 2 * blank));
+  return blank;
+}
+
 std::vector<std::string> LinesOf(const std::string& text) {
   std::vector<std::string> lines;
   size_t from = 0;
@@ -265,13 +281,13 @@ bool DrawCells(const DrawnTable& t) {
             p.drawLine(x1, y, x2, y + rh);
           });
         }
-        const bool atLeft = TakeLeftMark(line);
+        const int left = CellLineLeft(t, line, cw);
         // An empty line leaves nothing to see: a table of empty cells costs no chains.
         if (line.empty()) continue;
         std::unique_ptr<TFormulaChain> chain;
         if (!LineChain(line, chain)) return false;
         const TFormulaLine drawn = SpecTarget().Line(std::move(chain), face, size);
-        const int dx = atLeft ? 0 : Rounded((cw - drawn.Width()) / 2.0L);
+        const int dx = left >= 0 ? left : Rounded((cw - drawn.Width()) / 2.0L);
         const int dy = n == 1 ? Rounded((rh - drawn.Height()) / 2.0L) : Rounded(rh / static_cast<long double>(n) * i);
         SpecPaintLine(drawn, x + dx, y + dy);
       }
@@ -365,11 +381,11 @@ bool DrawSettingText(const DrawnTable& t, const std::string& value, int x, int y
   const long double size = CellSize(t.model);
   for (int g = 0; g < n; ++g) {
     std::string line = lines[static_cast<size_t>(g)];
-    const bool atLeft = TakeLeftMark(line);
+    const int left = CellLineLeft(t, line, w);
     std::unique_ptr<TFormulaChain> chain;
     if (!LineChain(line, chain)) return false;
     const TFormulaLine drawn = SpecTarget().Line(std::move(chain), face, size);
-    const int dx = atLeft ? 0 : Rounded((w - drawn.Width()) / 2.0L);
+    const int dx = left >= 0 ? left : Rounded((w - drawn.Width()) / 2.0L);
     const int dy = Rounded(drawn.Height() * static_cast<long double>(g) + (h - n * static_cast<long double>(drawn.Height())) / 2);
     SpecPaintLine(drawn, x + dx, y + dy);
   }

@@ -356,6 +356,12 @@ bool DrawPrinterParagraphLine(std::string text, bool fill) {
   return DrawPreparedSpecLine(text);
 }
 
+// A paragraph's first line that still holds its alignment marks: a one-line paragraph kept as
+// written, set where it is drawn (a leader's with links too).
+bool HoldsMarksToSet(const std::string& line) {
+  return SpecHoldsAlignMark(line) && (!Holds(line, "[r](") || (Holds(line, "[sp](0)") && Holds(line, "[fl]")));
+}
+
 bool DrawPrinterLine(const std::string& line) {
   SpecRunState& r = SpecRun();
   if (!IsFirstLine(line)) {
@@ -372,8 +378,7 @@ bool DrawPrinterLine(const std::string& line) {
   // A new paragraph ends text beside an object.
   r.PictureBeside = false;
   r.TextBeside = false;
-  if (Holds(line, "[sp](0)") && Holds(line, "[fl]"))
-    return DrawPrinterParagraphLine(JustifiedLine(WithoutParagraphMarks(line), false, TargetWidth()), true);
+  if (HoldsMarksToSet(line)) return DrawSpecAlignedLine(WithoutParagraphMarks(line), TargetWidth(), StartsWith(line, "[p]"));
   if (SpecFramedFirstLine) {
     std::string framed = line;
     if (SpecFramedFirstLine(framed)) return DrawPreparedSpecLine(framed);
@@ -454,6 +459,61 @@ int SpecLinkStyle(const std::string& before, std::string& openTag) {
 int SpecLinkTop(int lineTop, int beforeHeight, int linkHeight, int afterHeight) {
   if ((beforeHeight == 0 || beforeHeight == linkHeight) && (afterHeight == 0 || afterHeight == linkHeight)) return lineTop;
   return static_cast<int>(SpecRound(std::max(beforeHeight, afterHeight) / 2.0L) + lineTop - SpecRound(linkHeight / 2.0L));
+}
+
+namespace {
+
+// SpecTargetAlignedLine in a face at a drawn size.
+std::string AlignedOnTarget(const std::string& face, int drawnSize, const std::string& text, int width,
+                            bool firstLineIndent) {
+  const SpecDrawTarget& target = SpecTarget();
+  // Measured as the line is drawn (on paper the letters are drawn at the scaled size on the page
+  // image), so that the line stands on paper where it stands in the viewer.
+  const QPaintDevice* canvas = target.DrawCanvas ? target.DrawCanvas : target.Canvas;
+  const int size = drawnSize - SpecSizeDelta;
+  std::string line = SpecAlignedLine(canvas, face, size, text, width, firstLineIndent);
+  const auto drawn = [&](const std::string& s) { return CanvasSpecTextWidth(canvas, face, size, 0, 0, s); };
+  // The breaker sets the line in whole blanks, whose sum misses the room by up to a blank for
+  // every blank of it: a formula blank puts the line as it is drawn where it stands, a centred
+  // line's or a pushed word's in front of it, a spread line's before its last word (not a
+  // leader's whose pattern ends the line: the pattern's copies end short of the edge rather than
+  // pass it).
+  const std::string marked = SpecAlignMarksAtLineEnd(text, true);
+  const long double unit = target.Viewer() ? 1.0L : SpecPrintFontScale;
+  const bool centred = Holds(marked, "[ml]");
+  const std::string bare = StartsWith(line, "[sp](") ? TrimLeft(line.substr(line.find(')') + 1)) : std::string();
+  if (centred || (!bare.empty() && bare.find(' ') == std::string::npos)) {
+    // Centred, or one word at the right edge: the blanks in front of it as wide as they are to be.
+    if (bare.empty()) return line;
+    const long double free = width - drawn(bare);
+    const long long units = SpecRound((centred ? free / 2 : free) / unit);
+    if (units <= 0) return bare;
+    line = FormulaBlank(units) + bare;
+    JoinAdjacentFormulas(line);
+    return line;
+  }
+  if (Holds(marked, "[sp](0)") && TrimLeft(line).find(' ') == std::string::npos) return line;
+  const int wide = drawn(line);
+  if (wide < width)
+    SpecBlankBeforeLastWord(line, static_cast<int>(SpecRound((width - wide) / unit)));
+  else if (wide > width)
+    SpecTakeExcessBlanks(line, wide - width, std::max(1, SpecBlankWidth(canvas, face, size)), 1 / unit);
+  return line;
+}
+
+}  // namespace
+
+std::string SpecTargetAlignedLine(const std::string& text, int width, bool firstLineIndent, int step) {
+  return AlignedOnTarget(SpecDefaultFace(), SpecTarget().DrawSize(step), text, width, firstLineIndent);
+}
+
+std::string SpecTargetAlignedLine(const std::string& face, int drawnSize, const std::string& text, int width) {
+  return AlignedOnTarget(face, drawnSize, text, width, false);
+}
+
+bool DrawSpecAlignedLine(const std::string& text, int width, bool firstLineIndent) {
+  // At the size the line is drawn at (a line with a matrix is drawn a size smaller).
+  return DrawPreparedSpecLine(SpecTargetAlignedLine(text, width, firstLineIndent, SpecLineSizeStep(text)));
 }
 
 std::string SpecFirstBrokenLine(const std::string& text, bool firstLineIndent, int width, int headingLevel, int step) {
@@ -674,8 +734,8 @@ bool DrawSpecParagraphLine() {
   const bool first = IsFirstLine(line);
   if (first) r.ParagraphRunEnd = SpecParagraphRunEnd(index);
   if (!SpecTarget().Viewer()) return DrawPrinterLine(line);
-  if (first && Holds(line, "[sp](0)") && Holds(line, "[fl]"))
-    return DrawPreparedSpecLine(JustifiedLine(WithoutParagraphMarks(line), false, -TargetWidth()));
+  if (first && HoldsMarksToSet(line))
+    return DrawSpecAlignedLine(WithoutParagraphMarks(line), TargetWidth(), StartsWith(line, "[p]"));
   if (first && SpecFramedFirstLine) {
     std::string framed = line;
     if (SpecFramedFirstLine(framed)) return DrawPreparedSpecLine(framed);

@@ -1,11 +1,13 @@
 #include "typeset/TextPrint.h"
 
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QPen>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "editor/EditOps.h"
 #include "foundation/FileIO.h"
@@ -14,11 +16,13 @@
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/RunStop.h"
+#include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/StringList.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
 #include "foundation/UiPort.h"
+#include "typeset/SpecRunState.h"
 
 TTextPrintState TextPrint;
 
@@ -501,11 +505,72 @@ bool PreparePrinter(TStrucRec& rec, TTextPrinter& printer) {
   return true;
 }
 
-std::string PrintFileNotWritten(const std::string& file, bool existed, const std::string& reason) {
+std::string PrintFileNotWritten(const std::string& file, bool existed, const std::string& reason,
+                                const std::string& earlierAt) {
   std::string text = TranslateStr("PDF-файл не записан:") + " " + file;
   if (!reason.empty()) text += "\r\n" + reason;
-  if (existed) text += "\r\n" + TranslateStr("(прежний файл оставлен без изменений)");
+  if (!earlierAt.empty())
+    text += "\r\n" + EarlierBytesKeptAt(earlierAt);
+  else if (existed)
+    text += "\r\n" + TranslateStr("(прежний файл оставлен без изменений)");
   return text;
+}
+
+bool ConfirmPdfFile(const std::string& path) {
+  int err = 0;
+  switch (CheckReplacementPlace(ToFsPath(path), err)) {
+    case ReplacementPlace::NewFile:
+      return true;
+    case ReplacementPlace::Refused:
+      ShowMsg(PrintFileNotWritten(path, FileExists(path), SaveErrorText(err)), 2);
+      return false;
+    case ReplacementPlace::ExistingFile:
+      break;
+  }
+  return Ui().Ask(TranslateStr("Файл ") + ShortenPath(path, 50) + "\r\n" + TranslateStr("уже существует.") + " " +
+                      TranslateStr("Заменить его?"),
+                  std::string(), BtnYes | BtnNo, UiAnswer::No) == UiAnswer::Yes;
+}
+
+TCopyWatch PdfCopyWatch(const std::function<void(const std::string&)>& tell) {
+  // The hourglass is the copy's while it runs, so that the port hears Esc meanwhile; it goes with
+  // the copy's end, also one the system cut short, as the watch goes.
+  struct TState {
+    QElapsedTimer since;
+    int told = -1;
+    bool busy = false;
+    ~TState() {
+      if (busy) Ui().BusyCursor(false);
+    }
+  };
+  auto state = std::make_shared<TState>();
+  return [tell, state](std::int64_t copied, std::int64_t total) {
+    TState& s = *state;
+    if (s.told < 0) {
+      // An Esc pressed in a window before the copy began (in the editor, where nothing ran) is
+      // not this copy's.
+      ::SpecSetAbort = false;
+      s.busy = !Ui().IsBusy();
+      if (s.busy) Ui().BusyCursor(true);
+    }
+    const int percent = total > 0 ? static_cast<int>(copied * 100 / total) : 100;
+    if (percent != s.told) {
+      s.told = percent;
+      tell(TranslateStr("Копирование PDF-файла на место прежнего:") + " " + std::to_string(percent) + "%; " +
+           TranslateStr("остановить - Esc"));
+    }
+    bool go = true;
+    if (!s.since.isValid() || s.since.elapsed() >= SpecEventIntervalMs) {
+      s.since.start();
+      // Esc heard by the port while the hourglass shows, or by the viewer and the editor.
+      go = !Ui().EscPressed() && !::SpecSetAbort;
+    }
+    if ((!go || copied >= total) && s.busy) {
+      s.busy = false;
+      Ui().BusyCursor(false);
+    }
+    return go;
+  };
 }
 
 namespace {
@@ -604,7 +669,8 @@ int PrintEditorText(TStrucRec& rec, TTextPrinter& printer, const std::function<b
     // A file that could not be written (begun or whole) says why, and whether the earlier one stays.
     const auto notWritten = [&] {
       return file.empty() ? TranslateStr("Ошибка вывода на печать")
-                          : PrintFileNotWritten(file, existed && printer.FileKept(), SaveErrorText(printer.FileError()));
+                          : PrintFileNotWritten(file, existed && printer.FileKept(), SaveErrorText(printer.FileError()),
+                                                printer.EarlierBytesAt());
     };
     tell(TranslateStr("Идет процесс выдачи документа на печать ..."));
     if (QPainter* canvas = printer.Begin(rec.FileName)) {
@@ -616,8 +682,20 @@ int PrintEditorText(TStrucRec& rec, TTextPrinter& printer, const std::function<b
         printer.Abort();
         stopText = byEsc ? TranslateStr("Процесс печати прерван по Esc") : TranslateStr("Печать прервана");
       }
-      // The job's work file goes (or is put in place) before anything is told.
-      if (!printer.End() && !stopped) failure = notWritten();
+      // The job's work file goes (or is put in place, told and stopped as the sheets are) before
+      // anything is told.
+      printer.WatchFileCopy(PdfCopyWatch(tell));
+      if (!printer.End() && !stopped) {
+        if (printer.FileCopyStopped()) {
+          stopped = true;
+          byEsc = ProgramEndRequested() == TProgramEnd::None;
+          if (byEsc) Ui().ResetEsc();
+          stopText = byEsc ? TranslateStr("Процесс печати прерван по Esc") : TranslateStr("Печать прервана");
+        } else {
+          failure = notWritten();
+        }
+      }
+      printer.WatchFileCopy(nullptr);
       TextPrint.NewPrinterPage = nullptr;
       TextPrint.AbortPrinterJob = nullptr;
       if (stopped && !file.empty()) stopText += "\r\n" + PrintFileNotWritten(file, existed);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "editor/StrucRec.h"
+#include "foundation/ReplacementFile.h"
 
 // Style bits of a print font.
 enum TPrintFontStyle : int { PfBold = 1, PfItalic = 2, PfUnderline = 4, PfStrikeOut = 8 };
@@ -146,12 +147,32 @@ class TTextPrinter {
   // was there before holds its earlier bytes. False only where the new bytes went over them in
   // place and a failure could not put them back.
   virtual bool FileKept() const { return true; }
+  // Where the earlier bytes of a file that FileKept says were not kept stand (empty: nowhere).
+  virtual std::string EarlierBytesAt() const { return {}; }
+  // The copy of a whole file over the file named in place (its folder takes no new file), which
+  // End makes, is told to watch, which may stop it; FileCopyStopped then tells End's false so.
+  virtual void WatchFileCopy(TCopyWatch /*watch*/) {}
+  virtual bool FileCopyStopped() const { return false; }
 };
 
 // What a print to a file that did not end whole tells: "PDF-файл не записан: " + the file, the
 // reason on a line of its own (none when empty) and, when a file of that name was there before
-// the print, that it is left as it was.
-std::string PrintFileNotWritten(const std::string& file, bool existed, const std::string& reason = {});
+// the print, that it is left as it was; or where its earlier bytes were kept (earlierAt).
+std::string PrintFileNotWritten(const std::string& file, bool existed, const std::string& reason = {},
+                                const std::string& earlierAt = {});
+
+// Whether the pages of a print or "PDF-файл" may go into the file named, asked before anything is
+// drawn and without making or changing a file: a name the output may not take (a file the user
+// may not write, a folder, a folder that is missing or takes no new file) is refused with
+// PrintFileNotWritten's message, an existing file asks "Файл <name>\r\nуже существует. Заменить
+// его?" (No: false). A symbolic link is asked of the file it leads to, which the output writes.
+bool ConfirmPdfFile(const std::string& path);
+
+// The watch of the copy of a whole PDF file over the user's file (ReplacementFile::Commit): its
+// progress told through tell, "Копирование PDF-файла на место прежнего: N%; остановить - Esc",
+// and Esc (or the program's end) asked of the UI port, which lets the window events through, at
+// most every SpecEventIntervalMs; Esc stops the copy.
+TCopyWatch PdfCopyWatch(const std::function<void(const std::string&)>& tell);
 
 // The pages as a PDF file of Letter pages (the paper the grid assumes) at the given resolution;
 // the special set prints on A4.

@@ -1,10 +1,14 @@
 // Typing into the tables on a real X server, as people type: in every table a user types into (the
 // page block's context table, its enlarged view, the editor's search-and-replace table, the list
-// window, the PDF merge list, the table editor) the keys people press in tables - Tab through
-// every cell and past the last, Tab from the last cell, Enter on the first, a middle and the last
-// row, Alt+Del, Alt+Ins, Ins, Esc in an edit, a click on a row's number, Backspace, the arrows -
-// each followed by a word typed from a Russian keyboard at a person's pace. After each, the word
-// stands in the cell the keys chose, and every row they did not choose is as it was.
+// window, the PDF merge list, the database window's context table, the table editor, the
+// extension patterns) the keys people press in tables - Tab through every cell and past the last,
+// Tab from each column of the last row past its last cell, Enter on the first, a middle and the
+// last row, rows typed one after another with Tab and Enter, Alt+Del, Alt+Ins, Ins, Esc in an
+// edit, a click on a row's number, Backspace, the arrows - each followed by what is typed from a
+// Russian keyboard at a person's pace. After each, every word stands in the cell the keys chose,
+// every row they did not choose is as it was, and nothing outside the table changed: every check
+// box, field, drop-down box and list of the window is as it was, and the keyboard is still the
+// table's.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -17,6 +21,7 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,11 +32,13 @@
 #include "editor/FormShowFile2.h"
 #include "foundation/ModalResult.h"
 #include "foundation/TextBoundary.h"
+#include "foundation/testing/ControlsOutside.h"
 #include "lists/FileLists.h"
 #include "lists/FormChangeListExtn.h"
 #include "lists/FormUpdateFile.h"
 #include "markup/FormUTable.h"
 #include "pageblock/FormComplexEdit.h"
+#include "pageblock/FormDataBase.h"
 #include "pageblock/FormShowTask.h"
 #include "typeset/FormFileMerge.h"
 
@@ -85,13 +92,20 @@ struct TypedTable {
   // -1 the row's number.
   std::function<QRect(int row, int col)> Cell;
   std::function<void()> Close;
+  // The table's widgets (the grid first, then an editor the window lays over its cells), on the
+  // program's thread: the keyboard stays with them, and the rest of the window stays as it was.
+  std::function<std::vector<QWidget*>()> Widgets;
+  std::set<std::string> OutsideSkip;  // controls outside that show what the table holds
   int TabStops = 0;            // the cells of a row Tab stops at
-  bool RowKeys = true;         // Enter, Alt+Del, Alt+Ins and Ins add and remove rows
+  bool RowKeys = true;         // Alt+Del, Alt+Ins and Ins add and remove rows
+  bool EnterGoesDown = false;  // Enter goes to the cell below, as in a spreadsheet
   bool Numbers = true;         // a column of row numbers
   bool EscKeepsEdit = false;   // Esc leaves what was typed into the cell
   bool ClickKeepsText = false;  // a click on a cell or an arrow puts the caret after its text
   bool RowForEntries = true;   // an empty row at the end takes new entries (Alt+Del leaves one)
   std::string Word = "ёж";     // what is typed after the keys: what the columns take
+  // What is typed into the cells of two rows typed one after another, cell by cell.
+  std::vector<std::string> Words = {"ак", "бл", "вм", "гн", "до", "еп"};
 };
 
 // The rows with one cell changed, a row taken out, an empty row holding a word in its first
@@ -112,9 +126,11 @@ Rows PlusRow(Rows rows, int at, const std::string& word) {
 }
 
 // A sequence of keys and what it may leave: the row (-1 the last) and column clicked first (-1 the
-// number column, -2 the last cell of the row Tab stops at), the keys ("word" types the word,
-// "Tab*" presses Tab once for every cell Tab stops at, which from the first goes past the last),
-// and the tables it may leave, from the rows before it and the word.
+// number column), the keys ("word" types the word, "Tab*" presses Tab once for every cell Tab
+// stops at, which from the first goes past the last, "Tab>" once for each cell Tab stops at from
+// the column clicked to the row's end, which goes past the row's last cell, "row N" types the N-th
+// row of the table's words, a Tab between two cells), and the tables it may leave, from the rows
+// before it and the word.
 struct Sequence {
   const char* What;
   int Row;
@@ -123,32 +139,52 @@ struct Sequence {
   std::function<std::vector<Rows>(const TypedTable&, const Rows&, const std::string&)> Leaves;
 };
 
-std::vector<Sequence> Sequences() {
+// The table's words of the N-th row typed one after another.
+std::vector<std::string> TypedRow(const TypedTable& t, int n) {
+  std::vector<std::string> row;
+  for (int k = 0; k < t.TabStops; ++k) row.push_back(t.Words.at(static_cast<size_t>(n * t.TabStops + k)));
+  return row;
+}
+
+std::vector<Sequence> Sequences(const TypedTable& table) {
+  // Enter makes the row for entries current at its first cell, or goes down as a spreadsheet does.
   const auto enter = [](int row) {
     return [row](const TypedTable& t, const Rows& o, const std::string& w) -> std::vector<Rows> {
       const int r = row < 0 ? static_cast<int>(o.size()) - 1 : row;
-      if (t.RowKeys) return {PlusRow(o, static_cast<int>(o.size()), w)};
-      return {With(o, r, 0, w)};
+      if (t.EnterGoesDown && r + 1 < static_cast<int>(o.size())) return {With(o, r + 1, 0, w)};
+      return {PlusRow(o, static_cast<int>(o.size()), w)};
     };
+  };
+  // Past the last cell Tab goes on into a new row, wherever the run of Tabs began.
+  const auto newRow = [](const TypedTable&, const Rows& o, const std::string& w) -> std::vector<Rows> {
+    return {PlusRow(o, static_cast<int>(o.size()), w)};
   };
   const auto insert = [](const TypedTable& t, const Rows& o, const std::string& w) -> std::vector<Rows> {
     if (t.RowKeys) return {PlusRow(o, 1, w)};
     return {With(o, 1, 0, w)};
   };
-  return {
-      // Past the last cell the table opens a new row, or the keyboard leaves it, or it stays in
-      // the last cell: never in another row.
-      {"Tab through every cell and past the last", 0, 0, {"Tab*", "word"},
-       [](const TypedTable& t, const Rows& o, const std::string& w) -> std::vector<Rows> {
-         const int last = static_cast<int>(o.size()) - 1;
-         return {PlusRow(o, last + 1, w), o, With(o, last, t.TabStops - 1, w)};
-       }},
-      // The same from the last cell Tab stops at, clicked.
-      {"Tab from the last cell", -1, -2, {"Tab", "word"},
-       [](const TypedTable& t, const Rows& o, const std::string& w) -> std::vector<Rows> {
-         const int last = static_cast<int>(o.size()) - 1;
-         return {PlusRow(o, last + 1, w), o, With(o, last, t.TabStops - 1, w)};
-       }},
+  // From the first cell through every cell (the last row's first among them) and past the last;
+  // then from each other column of the last row.
+  std::vector<Sequence> all = {
+      {"Tab through every cell and past the last", 0, 0, {"Tab*", "word"}, newRow},
+  };
+  for (int col = 1; col < table.TabStops; ++col)
+    all.push_back({col == 1 ? "Tab from the second column of the last row past its last cell"
+                            : "Tab from the third column of the last row past its last cell",
+                   -1, col, {"Tab>", "word"}, newRow});
+  // Two rows typed as people type a table: a cell, Tab, the next ... Enter, the next row. Every
+  // value stands in the cell it was typed into (Enter never makes the next one write over it).
+  all.push_back({"rows typed one after another after Enter on the last row", -1, 0, {"Return", "row 0", "Return", "row 1"},
+                 [](const TypedTable& t, const Rows& o, const std::string&) -> std::vector<Rows> {
+                   Rows rows = o;
+                   for (int n = 0; n < 2; ++n) {
+                     std::vector<std::string> row = TypedRow(t, n);
+                     row.resize(o.front().size());
+                     rows.push_back(row);
+                   }
+                   return {rows};
+                 }});
+  std::vector<Sequence> more = {
       {"Enter on the first row", 0, 0, {"Return", "word"}, enter(0)},
       {"Enter on a middle row", 1, 0, {"Return", "word"}, enter(1)},
       {"Enter on the last row", -1, 0, {"Return", "word"}, enter(-1)},
@@ -187,6 +223,8 @@ std::vector<Sequence> Sequences() {
          return {With(o, 1, 0, t.ClickKeepsText ? o[1][0] + w : w)};
        }},
   };
+  all.insert(all.end(), more.begin(), more.end());
+  return all;
 }
 
 // Every sequence over a table: the table put back to its rows before each, the keys pressed as a
@@ -195,30 +233,52 @@ std::vector<Sequence> Sequences() {
 void TypeSequences(const TypedTable& table, const Rows& rows) {
   const std::string& word = table.Word;
   const int n = static_cast<int>(rows.size());
-  // A Russian word is typed from a Russian keyboard; a Latin one from the keyboard the checks use.
+  // Russian words are typed from a Russian keyboard; Latin ones from the keyboard the checks use.
   std::optional<RussianKeyboard> russian;
-  if (std::any_of(word.begin(), word.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+  std::string typed = word;
+  for (const std::string& w : table.Words) typed += w;
+  if (std::any_of(typed.begin(), typed.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
     russian.emplace();
     ASSERT_TRUE(russian->Set()) << "no Russian keyboard layout";
   }
-  for (const Sequence& s : Sequences()) {
+  const auto outside = [&table] {
+    const std::vector<QWidget*> own = table.Widgets();
+    return ControlsOutside(own.front()->window(), own, table.OutsideSkip);
+  };
+  const auto tabs = [](int count) {
+    for (int k = 0; k < count; ++k) {
+      if (!Xdo("key Tab")) return false;
+      Pause(120);
+    }
+    return true;
+  };
+  for (const Sequence& s : Sequences(table)) {
     if (s.Col == -1 && !table.Numbers) continue;
     SCOPED_TRACE(std::string(table.Name) + ": " + s.What);
     table.Put(rows);
     Pause(300);
     const int row = s.Row < 0 ? n - 1 : s.Row;
-    const int col = s.Col == -2 ? table.TabStops - 1 : s.Col;
-    ASSERT_TRUE(ClickAt(OnGui([&] { return table.Cell(row, col); })));
+    ASSERT_TRUE(ClickAt(OnGui([&] { return table.Cell(row, s.Col); })));
     Pause(300);
+    const std::string before = OnGui(outside);
+    bool escape = false;
     for (const std::string& key : s.Keys) {
       if (key == "word") {
         ASSERT_TRUE(TypeAtPace(word));
       } else if (key == "Tab*") {
-        for (int k = 0; k < n * table.TabStops; ++k) {
-          ASSERT_TRUE(Xdo("key Tab"));
-          Pause(120);
+        ASSERT_TRUE(tabs(n * table.TabStops));
+      } else if (key == "Tab>") {
+        ASSERT_TRUE(tabs(table.TabStops - s.Col));
+      } else if (key.rfind("row ", 0) == 0) {
+        const std::vector<std::string> cells = TypedRow(table, std::stoi(key.substr(4)));
+        for (size_t k = 0; k < cells.size(); ++k) {
+          if (k > 0) {
+            ASSERT_TRUE(tabs(1));
+          }
+          ASSERT_TRUE(TypeAtPace(cells[k]));
         }
       } else {
+        escape = escape || key == "Escape";
         ASSERT_TRUE(Xdo("key " + key));
         Pause(250);
       }
@@ -233,9 +293,15 @@ void TypeSequences(const TypedTable& table, const Rows& rows) {
           return false;
         },
         3000);
-    if (!held) KeepPicture((std::string("grid_") + table.Name).c_str());
+    // Nothing outside the table changed, and the keyboard is the table's still (Esc may close the
+    // window it was pressed in: not asked then).
+    const std::string after = escape ? before : OnGui(outside);
+    const bool keyboard = escape || OnGui([&table] { return KeyboardInTable(table.Widgets()); });
+    if (!held || after != before || !keyboard) KeepPicture((std::string("grid_") + table.Name).c_str());
     EXPECT_TRUE(held) << "the table holds" << Shown(now) << "\nbefore the keys it held" << Shown(rows)
                       << "\nit should hold" << Shown(leaves.front());
+    EXPECT_EQ(after, before) << "the keys changed controls outside the table:" << ChangedControls(before, after);
+    EXPECT_TRUE(keyboard) << "the keyboard left the table";
   }
   table.Close();
 }
@@ -260,6 +326,18 @@ QRect GlobalCell(QTableView* grid, const QModelIndex& index) {
   const QRect r = grid->visualRect(index);
   return QRect(grid->viewport()->mapToGlobal(r.topLeft()), r.size());
 }
+
+// The rows of a context grid as it shows them: a cell being edited shows its editor's text.
+Rows ShownContextRows(QTableWidget* grid) {
+  Rows rows = RowsOf(ReadContextGrid(grid));
+  for (size_t r = 0; r < rows.size(); ++r)
+    for (size_t c = 0; c < rows[r].size(); ++c)
+      rows[r][c] = ShownCell(grid, grid->model()->index(static_cast<int>(r) + 1, static_cast<int>(c) + 1), rows[r][c]);
+  return rows;
+}
+
+// A typed cell of a context grid's data row on the screen: its titles and numbers come first.
+QRect ContextCell(QTableWidget* grid, int row, int col) { return GlobalCell(grid, grid->model()->index(row + 1, col + 1)); }
 
 // Every modal window over the table's own closed (a box a key opened).
 void CloseModalsOver(const std::function<QWidget*()>& own) {
@@ -302,12 +380,10 @@ TypedTable PageTable() {
     });
   };
   t.Read = [] { return RowsOf(FormComplexEdit->TaskTable()); };
-  t.Cell = [](int row, int col) {
-    QTableWidget* grid = FormComplexEdit->sgTask_0;
-    return GlobalCell(grid, grid->model()->index(row + 1, col + 1));
-  };
+  t.Cell = [](int row, int col) { return ContextCell(FormComplexEdit->sgTask_0, row, col); };
   t.Close = [] { OnGui([] { FormComplexEdit->hide(); }); };
-  t.TabStops = 2;
+  t.Widgets = [] { return std::vector<QWidget*>{FormComplexEdit->sgTask_0, FormComplexEdit->edTask_0}; };
+  t.TabStops = 3;
   t.EscKeepsEdit = true;
   return t;
 }
@@ -334,17 +410,9 @@ TypedTable EnlargedTable() {
   };
   t.Read = [] {
     if (!FormShowTask || !FormShowTask->isVisible()) return RowsOf(FormComplexEdit->TaskTable());
-    QTableWidget* grid = FormShowTask->sgTask;
-    Rows rows = RowsOf(FormShowTask->Table());
-    for (size_t r = 0; r < rows.size(); ++r)
-      for (size_t c = 0; c < rows[r].size(); ++c)
-        rows[r][c] = ShownCell(grid, grid->model()->index(static_cast<int>(r) + 1, static_cast<int>(c) + 1), rows[r][c]);
-    return rows;
+    return ShownContextRows(FormShowTask->sgTask);
   };
-  t.Cell = [](int row, int col) {
-    QTableWidget* grid = FormShowTask->sgTask;
-    return GlobalCell(grid, grid->model()->index(row + 1, col + 1));
-  };
+  t.Cell = [](int row, int col) { return ContextCell(FormShowTask->sgTask, row, col); };
   t.Close = [] {
     OnGui([] {
       if (FormShowTask) FormShowTask->close();
@@ -352,6 +420,7 @@ TypedTable EnlargedTable() {
     WaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 5000);
     OnGui([] { FormComplexEdit->hide(); });
   };
+  t.Widgets = [] { return std::vector<QWidget*>{FormShowTask->sgTask}; };
   t.TabStops = 3;
   // Esc closes the window, which gives what it holds back to the page.
   t.EscKeepsEdit = true;
@@ -403,16 +472,14 @@ TypedTable EditorTable() {
     });
   };
   t.Read = [] { return RowsOf(FormUpdateFile2->Table(1)); };
-  t.Cell = [](int row, int col) {
-    QTableWidget* grid = FormUpdateFile2->sgTcnt[1];
-    return GlobalCell(grid, grid->model()->index(row + 1, col + 1));
-  };
+  t.Cell = [](int row, int col) { return ContextCell(FormUpdateFile2->sgTcnt[1], row, col); };
   t.Close = [] {
     CloseModalsOver([] { return static_cast<QWidget*>(FormUpdateFile2); });
     OnGui([] {
       if (FormUpdateFile2) FormUpdateFile2->bbCancel->click();
     });
   };
+  t.Widgets = [] { return std::vector<QWidget*>{FormUpdateFile2->sgTcnt[1]}; };
   t.TabStops = 3;
   t.EscKeepsEdit = true;
   return t;
@@ -457,6 +524,7 @@ TypedTable ListTable() {
       if (FormUpdateFile) FormUpdateFile->done(mrAbort);
     });
   };
+  t.Widgets = [] { return std::vector<QWidget*>{FormUpdateFile->sgFileInfo}; };
   t.TabStops = 2;
   t.ClickKeepsText = true;
   return t;
@@ -506,10 +574,12 @@ TypedTable ExtensionTable() {
       if (FormChangeListExtn) FormChangeListExtn->done(mrAbort);
     });
   };
+  t.Widgets = [] { return std::vector<QWidget*>{FormChangeListExtn->sgExtPatt}; };
   t.TabStops = 2;
   t.Numbers = false;
   t.RowForEntries = false;
   t.Word = "zip";
+  t.Words = {"rtf", "htm", "doc", "bak"};
   return t;
 }
 
@@ -546,8 +616,10 @@ TypedTable MergeTable() {
     CloseModalsOver([] { return static_cast<QWidget*>(nullptr); });
     OnGui([] { FormFileMerge->bbCancel->click(); });
   };
+  t.Widgets = [] { return std::vector<QWidget*>{FormFileMerge->sgTab}; };
   t.TabStops = 1;
   t.RowKeys = false;
+  t.Words = {"вт", "тр"};
   return t;
 }
 
@@ -597,13 +669,53 @@ TypedTable TableEditorTable() {
       CloseFormUTable();
     });
   };
+  t.Widgets = [] { return std::vector<QWidget*>{FormUTable->sgTab}; };
+  // The row count shows the rows Enter and Tab open.
+  t.OutsideSkip = {"seRows"};
   t.TabStops = 3;
   t.RowKeys = false;
+  t.EnterGoesDown = true;
   t.Numbers = false;
   return t;
 }
 
 TEST_F(RealDisplay, TheTableEditorTakesTheKeysPeoplePress) { TypeSequences(TableEditorTable(), kContexts); }
+
+// The database window's context table, as the page block's "База данных" opens it with its table.
+TypedTable DataBaseTable() {
+  TypedTable t;
+  t.Name = "database table";
+  t.Put = [](const Rows& rows) {
+    OpenWindow([] { return static_cast<QWidget*>(FormDataBase); },
+               [] {
+                 ContextTable table;
+                 OpenDataBaseForQuery(table, DataBaseUse::Both);
+               },
+               "the database window");
+    OnGui([&] {
+      QTableWidget* grid = FormDataBase->sgCntxt;
+      DropCellEditor(grid);
+      WriteContextGrid(grid, TableOf(rows, ReadContextGrid(grid)));
+      FormDataBase->raise();
+      FormDataBase->activateWindow();
+    });
+  };
+  t.Read = [] { return ShownContextRows(FormDataBase->sgCntxt); };
+  t.Cell = [](int row, int col) { return ContextCell(FormDataBase->sgCntxt, row, col); };
+  t.Close = [] {
+    CloseModalsOver([] { return static_cast<QWidget*>(FormDataBase); });
+    OnGui([] {
+      if (FormDataBase) FormDataBase->bbCancel->click();
+    });
+    CloseModalsOver([] { return static_cast<QWidget*>(nullptr); });
+  };
+  t.Widgets = [] { return std::vector<QWidget*>{FormDataBase->sgCntxt}; };
+  t.TabStops = 3;
+  t.RowKeys = false;
+  return t;
+}
+
+TEST_F(RealDisplay, TheDataBaseWindowsContextTableTakesTheKeysPeoplePress) { TypeSequences(DataBaseTable(), kContexts); }
 
 }  // namespace
 

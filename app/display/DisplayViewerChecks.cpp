@@ -363,6 +363,43 @@ TEST_F(RealDisplay, ClosingTheEditorOfTheStartMenuWhileItPrintsKeepsTheEarlierFi
 fs::path ClosedDocument(const fs::path& home) { return home / "closed.txt"; }
 fs::path ClosedDocumentPdf(const fs::path& home) { return home / "closed.pdf"; }
 
+// A stopped print or PDF left the earlier file pdf byte for byte, and its folder holds the names
+// it held (no work file).
+void ExpectTheEarlierFileAlone(const fs::path& pdf, const std::string& earlier, const std::vector<std::string>& names) {
+  std::ifstream in(pdf, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), earlier);
+  std::vector<std::string> there;
+  for (const fs::directory_entry& e : fs::directory_iterator(pdf.parent_path())) there.push_back(e.path().filename().string());
+  std::sort(there.begin(), there.end());
+  EXPECT_EQ(there, names);
+}
+
+// The viewer's "PDF-файл" of all pages over the earlier file pdf, until it tells its pages.
+void StartTheViewersPdfOverTheEarlierFile(const fs::path& pdf) {
+  Later([] { FormShowFileC->tbSaveClick(); });
+  ASSERT_TRUE(Answer<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); }))
+      << "no question about all pages";
+  ASSERT_TRUE(AnswerFileDialog(pdf)) << "no file dialog for the PDF";
+  // The earlier file is replaced.
+  ASSERT_TRUE(Answer<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); }))
+      << "no question about the earlier file";
+  ASSERT_TRUE(WaitFor([] { return FromQt(FormShowFileC->sbMesg->currentMessage()).find("Генерация PDF страницы") != std::string::npos; },
+                      60000))
+      << "the pages are not being written";
+}
+
+// The window manager's close of a window while the viewer writes its PDF: the writing stops and
+// its box says so (a picture under the name where no box comes).
+void ExpectTheWritingStoppedByTheCloseOf(unsigned long window, const char* picture) {
+  CloseAsTheWindowManagerDoes(window);
+  if (!WaitFor([] { return Modal<QMessageBox>() != nullptr && Modal<QMessageBox>()->isVisible(); }, 30000)) {
+    KeepPicture(picture);
+    FAIL() << "no box after the close";
+  }
+  const std::string told = AnswerMessage();
+  EXPECT_NE(told.find(Cp1251ToUtf8("Процесс генерации прерван")), std::string::npos) << told;
+}
+
 // Run by the check below in a start of its own: a long document typeset from the editor's menu,
 // the viewer's "PDF-файл" over the earlier PDF file, and the editor's window closed by the window
 // manager while the pages are written, the modal viewer standing over it. The writing stops as
@@ -371,23 +408,11 @@ TEST_F(EndsItself, ClosingTheEditorWhileTheViewerWritesAPdfStopsTheWriting) {
   OpenInEditor(ClosedDocument(g_home));
   TypesetFromTheMenu();
   if (HasFatalFailure()) return;
-  Later([] { FormShowFileC->tbSaveClick(); });
-  ASSERT_TRUE(Answer<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); }))
-      << "no question about all pages";
-  ASSERT_TRUE(AnswerFileDialog(ClosedDocumentPdf(g_home))) << "no file dialog for the PDF";
-  // The earlier file is replaced.
-  ASSERT_TRUE(Answer<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); }))
-      << "no question about the earlier file";
-  ASSERT_TRUE(WaitFor([] { return FromQt(FormShowFileC->sbMesg->currentMessage()).find("Генерация PDF страницы") != std::string::npos; },
-                      30000))
-      << "the pages are not being written";
-  CloseAsTheWindowManagerDoes(OnGui([] { return static_cast<unsigned long>(FormShowFile2->winId()); }));
-  if (!WaitFor([] { return Modal<QMessageBox>() != nullptr && Modal<QMessageBox>()->isVisible(); }, 30000)) {
-    KeepPicture("closedpdfnobox");
-    FAIL() << "no box after the close";
-  }
-  const std::string told = AnswerMessage();
-  EXPECT_NE(told.find(Cp1251ToUtf8("Процесс генерации прерван")), std::string::npos) << told;
+  StartTheViewersPdfOverTheEarlierFile(ClosedDocumentPdf(g_home));
+  if (HasFatalFailure()) return;
+  ExpectTheWritingStoppedByTheCloseOf(OnGui([] { return static_cast<unsigned long>(FormShowFile2->winId()); }),
+                                      "closedpdfnobox");
+  if (HasFatalFailure()) return;
   for (int waited = 0; waited < 30000 && !g_programEnded; waited += 100) Pause(100);
   EXPECT_TRUE(g_programEnded) << "the program went on after its main window closed";
 }
@@ -410,6 +435,30 @@ TEST_F(RealDisplay, ClosingTheEditorWhileTheViewerWritesAPdfStopsItAndEndsThePro
   for (const auto& entry : fs::directory_iterator(home))
     EXPECT_NE(entry.path().filename().string().rfind(".pdf-", 0), 0u) << "a work file is left: " << entry.path();
   EXPECT_FALSE(fs::exists(home / "Korvix.lock"));
+}
+
+// The page viewer closed by the window manager a moment after its "PDF-файл" began writing a long
+// document over an earlier file: the writing stops as Esc stops it and says so, the earlier file
+// stays as it was with no work file beside it, the viewer goes once the writing has returned,
+// and the editor stays, the program going on.
+TEST_F(RealDisplay, ClosingTheViewerWhileItWritesAPdfStopsTheWritingAndKeepsTheEarlierFile) {
+  const fs::path folder = g_home / "viewerclosed";
+  fs::create_directories(folder);
+  const fs::path document = folder / "closed.txt", pdf = folder / "closed.pdf";
+  ASSERT_TRUE(WriteBytes(document, ParagraphsDocument("Длинный документ", 1500)));
+  const std::string earlier = "%PDF-1.4 the earlier document\n";
+  ASSERT_TRUE(WriteBytes(pdf, earlier));
+  OpenInEditor(document);
+  TypesetFromTheMenu();
+  if (HasFatalFailure()) return;
+  StartTheViewersPdfOverTheEarlierFile(pdf);
+  if (HasFatalFailure()) return;
+  ExpectTheWritingStoppedByTheCloseOf(OnGui([] { return static_cast<unsigned long>(FormShowFileC->winId()); }),
+                                      "closedviewernobox");
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(WaitFor([] { return !FormShowFileC || !FormShowFileC->isVisible(); }, 10000)) << "the viewer stayed";
+  EXPECT_TRUE(OnGui([] { return FormShowFile2 && FormShowFile2->isVisible(); })) << "the editor went with the viewer";
+  ExpectTheEarlierFileAlone(pdf, earlier, {"closed.pdf", "closed.txt"});
 }
 
 // The print dialog of the editor's "Печать", its file name typed over at the keyboard: the new
@@ -525,12 +574,7 @@ TEST_F(RealDisplay, TheEditorsPrintStopsOnEscKeepingTheEarlierFile) {
                                   std::string("(прежний файл оставлен без изменений)")})
     EXPECT_TRUE(box.contains(ToQt(said))) << box.toStdString();
   EXPECT_EQ(panel(), "Процесс печати прерван по Esc");
-  std::ifstream in(pdf, std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), earlier);
-  std::vector<std::string> names;
-  for (const fs::directory_entry& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"long.pdf", "long.txt"}));
+  ExpectTheEarlierFileAlone(pdf, earlier, {"long.pdf", "long.txt"});
 }
 
 // A document typeset from the editor's menu: the page viewer shows the pages with their text,

@@ -1,7 +1,8 @@
 // The context page replayed by the built program from a script ("korvix ALL script"), with rows a
 // user writes and the program once ran wrongly: a replacement that writes text around the group
-// it found ends, each find taken once; hexadecimal codes bound a set's range; and a run that an
-// error of its table stops says that error on the console and in its protocol, never an Esc.
+// it found ends, each find taken once; hexadecimal codes bound a set's range; a line break a row
+// writes is a line break of the file wherever it stands in the line; and a run that an error of
+// its table stops says that error on the console and in its protocol, never an Esc.
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -20,6 +21,14 @@ using Lines = std::vector<std::string>;
 
 struct TRow {
   std::string search, replace;
+};
+
+// A file's text (Windows-1251), the rows run over it, and the same replacement as perl's program.
+struct TPerlCase {
+  const char* name;
+  std::string text;
+  std::vector<TRow> rows;
+  const char* perl;
 };
 
 class ContextRowsReplay : public ::testing::Test {
@@ -73,6 +82,30 @@ class ContextRowsReplay : public ::testing::Test {
   std::string In(const std::string& name) const { return root + "in/" + name + "/a.txt"; }
   std::string Out(const std::string& name) const { return Get(root + "out/" + name + "/a.txt"); }
   std::string Protocol(const std::string& name) const { return Get(root + "prot/" + name + ".txt"); }
+
+  // Each case's file replayed into an output tree and in place (one script each way): the file
+  // is what perl makes of its text.
+  void ExpectWhatPerlMakes(const std::vector<TPerlCase>& cases) {
+    for (const bool inPlace : {false, true}) {
+      SCOPED_TRACE(inPlace ? "in place" : "into an output tree");
+      std::string script;
+      for (const TPerlCase& c : cases) {
+        const std::string name = c.name + std::string(inPlace ? "-in-place" : "");
+        Put(In(name), c.text);
+        script += Section(name, 0, c.rows, inPlace);
+      }
+      const TCommandLineReplay r = Replay(script);
+      ASSERT_TRUE(r.finished) << "the replay did not end: " << r.err;
+      EXPECT_EQ(r.rc, 0) << r.err;
+      for (const TPerlCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = c.name + std::string(inPlace ? "-in-place" : "");
+        const std::string want = PerlLines(c.text, c.perl);
+        ASSERT_NE(want, c.text);
+        EXPECT_EQ(inPlace ? Get(In(name)) : Out(name), want) << Protocol(name);
+      }
+    }
+  }
 };
 
 std::string InCode(const char8_t* utf8, const char* codePage) {
@@ -209,35 +242,36 @@ TEST_F(ContextRowsReplay, TheFilesOwnCodesAndLineEndsStayAsPerlLeavesThem) {
       "  ShowMessage('Файл сохранён'#13#10'Всего строк: ' + IntToStr(N));\r\n"
       "  Caption := 'Сохранено'#13#10;\r\n"
       "end;\r\n";
-  const struct {
-    const char* name;
-    std::string text;  // Windows-1251
-    std::vector<TRow> rows;
-    const char* perl;  // the same replacement as perl's program
-  } cases[] = {
+  const std::vector<TPerlCase> cases = {
       {"pascal", pascal, {{"сохранён", "записан"}}, "s/сохранён/записан/g"},
       {"pascal-far", pascal, {{"IntToStr", "Format"}}, "s/IntToStr/Format/g"},
       {"mixed", "ткк\rко\n\r\nкот\rтк\r\nтт\r\n", {{"?о", "\"\""}}, "s/.о//g"},
   };
-  for (const bool inPlace : {false, true}) {
-    SCOPED_TRACE(inPlace ? "in place" : "into an output tree");
-    std::string script;
-    for (const auto& c : cases) {
-      const std::string name = c.name + std::string(inPlace ? "-in-place" : "");
-      Put(In(name), c.text);
-      script += Section(name, 0, c.rows, inPlace);
-    }
-    const TCommandLineReplay r = Replay(script);
-    ASSERT_TRUE(r.finished) << "the replay did not end: " << r.err;
-    EXPECT_EQ(r.rc, 0) << r.err;
-    for (const auto& c : cases) {
-      SCOPED_TRACE(c.name);
-      const std::string name = c.name + std::string(inPlace ? "-in-place" : "");
-      const std::string want = PerlLines(c.text, c.perl);
-      ASSERT_NE(want, c.text);
-      EXPECT_EQ(inPlace ? Get(In(name)) : Out(name), want) << Protocol(name);
-    }
-  }
+  ExpectWhatPerlMakes(cases);
+}
+
+// Every line break a row writes ("@#13@#10") is one of the file, followed by the line's own line
+// end: at the very end of a line, at its start, as all the line holds, two in a row, after a last
+// line without a line end, in a Linux text, and computed by a variable (the run then holds its
+// lines as a list, which a line ending with a lone LF writes out, each held line with the file's
+// own line end). Into an output tree and in place, the files are what perl makes of
+// them.
+TEST_F(ContextRowsReplay, LineBreaksARowWritesAreTheFilesWhereverTheyStand) {
+  // A variable's text written by the row: the run holds its lines as a list.
+  auto computed = [](const std::string& text) { return std::vector<TRow>{{"<var>|*|", "#[q=\"" + text + "\"]"}, {"{кот}", "#[q]"}}; };
+  const std::vector<TPerlCase> cases = {
+      {"end", "a кот\r\nb\r\n", {{"кот", "кот@#13@#10"}}, "s/кот/кот\\r\\n/g"},
+      {"total", "Сумма: 12 ИТОГО\r\nдалее\r\n", {{"ИТОГО", "ИТОГО@#13@#10"}}, "s/ИТОГО/ИТОГО\\r\\n/g"},
+      {"alone", "a\r\nкот\r\nb\r\n", {{"кот", "@#13@#10"}}, "s/кот/\\r\\n/g"},
+      {"two", "a кот\r\nb\r\n", {{"кот", "кот@#13@#10@#13@#10"}}, "s/кот/кот\\r\\n\\r\\n/g"},
+      {"start", "кот a\r\nb кот\r\n", {{"кот", "@#13@#10кот"}}, "s/кот/\\r\\nкот/g"},
+      {"middle", "a кот b\r\n", {{"кот", "кот@#13@#10"}}, "s/кот/кот\\r\\n/g"},
+      {"last", "a\r\nb кот", {{"кот", "кот@#13@#10"}}, "s/кот/кот\\r\\n/g"},
+      {"linux", "a кот\nкот\nb кот", {{"кот", "кот@#13@#10"}}, "s/кот/кот\\r\\n/g"},
+      {"list", "a кот\r\nкот\r\nb\r\n", computed("кот#13#10"), "s/кот/кот\\r\\n/g"},
+      {"linux-list", "x\na кот\nb\n", computed("кот#13#10#10"), "s/кот/кот\\r\\n\\n/g"},
+  };
+  ExpectWhatPerlMakes(cases);
 }
 
 }  // namespace

@@ -55,15 +55,14 @@ class FormulaWindows : public ::testing::Test {
   }
   void TearDown() override {
     if (FormMathFormulEdit) FormMathFormulEdit->FormulaArchiveChanged = false;
+    // What the test typed is not saved: the editor's close does not stop at the table's question.
+    if (FormUTable) FormUTable->TableModified = false;
     if (FormShowFile2) {
       StrucRec.Modified = false;
       FormShowFile2->close();
       delete FormShowFile2;
     }
-    if (FormUTable) {
-      FormUTable->TableModified = false;
-      CloseFormUTable();
-    }
+    if (FormUTable) CloseFormUTable();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // The editor closed the formula editor and the zoom windows for good.
     EXPECT_EQ(FormMathFormulEdit, nullptr);

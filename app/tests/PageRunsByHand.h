@@ -229,8 +229,11 @@ inline void ChooseSystemScriptFile(TFormScriptEdit* f, int page) {
 
 // The script in the file replayed from the script window as the user does it: the file put into
 // the system script file, the window opened by the script button, "Системный файл" chosen on its
-// replay page, the script loaded, during() done, and "Выполнить сценарий" pressed.
-inline void ReplayInScriptWindow(TFormComplexEdit* w, const std::string& script, const std::function<void()>& during) {
+// replay page, the script loaded, during() done, and "Выполнить сценарий" pressed. Under the
+// window build's own port, boxes answers the modal windows the replay opens, one each in order;
+// the result is the number of those that opened with no answer left (each cancelled).
+inline int ReplayInScriptWindow(TFormComplexEdit* w, const std::string& script, const std::function<void()>& during,
+                                 const std::vector<ModalDriver::Action>& boxes = {}) {
   Put(ProgramFile("_tabscr.tab"), Get(script));
   ModalDriver modal;
   modal.Then([during](QWidget* d) {
@@ -241,9 +244,11 @@ inline void ReplayInScriptWindow(TFormComplexEdit* w, const std::string& script,
     if (during) during();
     QTest::mouseClick(f->bbRunexc, Qt::LeftButton);
   });
+  for (const ModalDriver::Action& box : boxes) modal.Then(box);
   QTest::mouseClick(w->sbScript, Qt::LeftButton);
   EXPECT_EQ(modal.Left(), 0u);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  return modal.Unexpected();
 }
 
 // "Начать" of page 0..2; the run-step dialog, at its first show, gets the presses, and a run the

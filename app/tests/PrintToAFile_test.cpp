@@ -7,20 +7,32 @@
 // says so. The files are read back by pdfinfo and qpdf.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+#include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -140,10 +152,99 @@ void PrintDialogNames(const std::string& file) {
 class TPanelAtEscPort : public TEscKeyPort {
  public:
   std::vector<std::string> panel;
+  // The user presses Esc at the first check where this holds.
+  std::function<bool()> escWhen;
   bool EscPressed() override {
     if (FormShowFile2) panel.push_back(FormShowFile2->PanelText(4));
+    if (escWhen && escWhen()) {
+      escWhen = nullptr;
+      PressEsc();
+    }
     return TEscKeyPort::EscPressed();
   }
+};
+
+// A report of pages pages, thirty paragraphs each under a heading of its part's name, typeset from
+// the editor's menu: all of its pages in the viewer, its text in the editor.
+void TypesetReport(int pages, TFormShowFile2*& editor, const std::string& part = "Раздел") {
+  std::string text;
+  for (int page = 1; page <= pages; ++page) {
+    text += std::string(page > 1 ? "[pg]\r\n" : "") + "[h2]" + part + " " + std::to_string(page) + "\r\n";
+    for (int line = 1; line <= 30; ++line)
+      text += "[p]Поставки шли равномерно, задержки были короткими и не повлияли на выпуск.[/p]\r\n";
+  }
+  const std::string source = ProgramDir() + "отчёт.txt";
+  ASSERT_TRUE(WriteFileAtomic(source, text));
+  editor = ShowInEditor(source);
+  ASSERT_NE(editor, nullptr);
+  ASSERT_TRUE(ShowAllSpecSetPages(editor));
+}
+
+// The print dialog itself, answered as a user answers it: the printer that writes a file chosen,
+// the name typed over the one proposed, and "Печать" pressed; a dialog still standing after that
+// (the name refused) is left with "Отмена". A box of Qt's own that comes meanwhile (a question
+// or a refusal the program did not ask through its port) is closed with its Esc button, its text
+// kept. Each press is made from the event loop, so that the boxes it brings are answered here.
+class TPrintDialogAnswer {
+ public:
+  explicit TPrintDialogAnswer(std::string file) : file_(std::move(file)) {
+    QObject::connect(&poll_, &QTimer::timeout, [this] { Answer(); });
+    poll_.start(20);
+  }
+  bool shown = false;      // the dialog came
+  bool stood = false;      // it stood after "Печать"
+  bool fileNamed = false;  // it offered a printer that writes a file
+  std::vector<std::string> boxes;
+
+ private:
+  static void PressLater(QDialog* dialog, QDialogButtonBox::StandardButton which, bool* pressing = nullptr,
+                         bool* pressed = nullptr) {
+    QTimer::singleShot(0, dialog, [dialog, which, pressing, pressed] {
+      for (QDialogButtonBox* b : dialog->findChildren<QDialogButtonBox*>())
+        if (QAbstractButton* button = b->button(which)) {
+          if (pressing) *pressing = true;
+          QTest::mouseClick(button, Qt::LeftButton);
+          if (pressing) *pressing = false;
+          break;
+        }
+      if (pressed) *pressed = true;
+    });
+  }
+  void Answer() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      boxes.push_back(FromQt(box->text()));
+      if (QAbstractButton* esc = box->escapeButton())
+        esc->click();
+      else
+        box->done(0);
+      return;
+    }
+    auto* dialog = qobject_cast<QPrintDialog*>(modal);
+    if (!shown) {
+      if (!dialog) return;
+      shown = true;
+      auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+      if (name && !name->isEnabled())
+        if (auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers")))
+          printers->setCurrentIndex(printers->count() - 1);  // the printer that writes a file comes last
+      fileNamed = name && name->isEnabled();
+      if (!fileNamed) {
+        dialog->reject();
+        return;
+      }
+      name->setText(ToQt(file_));
+      PressLater(dialog, QDialogButtonBox::Ok, &pressing_, &pressed_);
+      return;
+    }
+    if (!pressed_ || pressing_ || answered_) return;
+    answered_ = true;
+    stood = dialog && dialog->isVisible();
+    if (stood) PressLater(dialog, QDialogButtonBox::Cancel);
+  }
+  std::string file_;
+  QTimer poll_;
+  bool pressing_ = false, pressed_ = false, answered_ = false;
 };
 
 class PrintToAFile : public ::testing::Test {
@@ -222,17 +323,8 @@ class PrintToAFile : public ::testing::Test {
   // A document of pages pages typeset from the editor's menu, all of them in the viewer; the
   // editor shows its text (three sheets of its print and more).
   void Document(int pages) {
-    std::string text;
-    for (int page = 1; page <= pages; ++page) {
-      text += (page > 1 ? "[pg]\r\n" : "") + std::string("[h2]Раздел ") + std::to_string(page) + "\r\n";
-      for (int line = 1; line <= 30; ++line)
-        text += "[p]Поставки шли равномерно, задержки были короткими и не повлияли на выпуск.[/p]\r\n";
-    }
-    const std::string source = ProgramDir() + "отчёт.txt";
-    ASSERT_TRUE(WriteFileAtomic(source, text));
-    docEditor = ShowInEditor(source);
-    ASSERT_NE(docEditor, nullptr);
-    ASSERT_TRUE(ShowAllSpecSetPages(docEditor));
+    TypesetReport(pages, docEditor);
+    if (HasFatalFailure()) return;
     ASSERT_EQ(SpecRun().SpecPageStarts.Count(), pages);
     documentPages = pages;
     // The sheets of the editor's print of the text.
@@ -575,6 +667,223 @@ TEST_F(PrintToAFile, ADiskFilledByAnotherProgramDuringThePrintIsToldAsAFullDisk)
       EXPECT_EQ(Port().Texts("message"), std::vector<std::string>{});
       EXPECT_EQ(SpecPdfPageCount(pdf), whole);
       EXPECT_EQ(QpdfFaults(pdf), "");
+    }
+  }
+}
+
+// The print dialog's "Печать" and "PDF-файл" ask one rule of the file named, which makes and
+// changes nothing: a symbolic link that leads to no file yet is written through, the link kept
+// and the file made where it leads; a file the user may not write (mode 0444) is refused by both
+// with the same message and no question, and stays as it was; a file the user may write is asked
+// about, "Файл ...\r\nуже существует. Заменить его?", and replaced whole after "Да".
+TEST_F(PrintToAFile, ThePrintDialogAndPdfFileKeepOneRuleOfTheFileNamed) {
+  const auto printDialog = PrintDialogSlot;  // the program's own, before the tests' stand-in
+  Document(2);
+  if (HasFatalFailure()) return;
+  enum class Row { DanglingLink, ReadOnlyFile, WritableFile };
+  const struct {
+    Row row;
+    const char* name;
+  } rows[] = {{Row::DanglingLink, "a link to a file not there yet"},
+              {Row::ReadOnlyFile, "a file of mode 0444"},
+              {Row::WritableFile, "a file the user may write"}};
+  const std::string earlier = "%PDF-1.4\n% прежний отчёт\n";
+  int n = 0;
+  for (const Way way : {Way::ViewerPrint, Way::PdfFile})
+    for (const auto& r : rows) {
+      SCOPED_TRACE(std::string(WayName(way)) + ", " + r.name);
+      const std::string dir = ProgramDir() + "диалог" + std::to_string(++n) + "/";
+      fs::create_directories(ToFsPath(dir + "real"));
+      std::string named = dir + "old.pdf", written = named;
+      if (r.row == Row::DanglingLink) {
+        named = dir + "dangle.pdf";
+        written = dir + "real/new.pdf";
+        fs::create_symlink("real/new.pdf", ToFsPath(named));
+      } else {
+        ASSERT_TRUE(WriteFileAtomic(named, earlier));
+        if (r.row == Row::ReadOnlyFile) {
+          ASSERT_EQ(::chmod(ToFsPath(named).c_str(), 0444), 0);
+        }
+      }
+      std::optional<TPrintDialogAnswer> dialog;
+      {
+        BoundByModes bound;
+        if (way == Way::ViewerPrint) {
+          Port().Clear();
+          Port().answers = {UiAnswer::Yes, UiAnswer::Yes};  // all pages; the earlier file replaced
+          PrintDialogSlot = printDialog;
+          dialog.emplace(named);
+          FormShowFileC->tbPrint->trigger();
+        } else {
+          WriteBy(way, named);
+        }
+      }
+      const std::vector<std::string> asked = Port().Texts("ask");
+      const std::string replace = "Файл " + ShortenPath(named, 50) + "\r\nуже существует. Заменить его?";
+      if (dialog) {
+        EXPECT_TRUE(dialog->shown);
+        EXPECT_TRUE(dialog->fileNamed);
+        EXPECT_EQ(dialog->boxes, std::vector<std::string>{}) << "the dialog asked or said something of its own";
+        EXPECT_EQ(dialog->stood, r.row == Row::ReadOnlyFile);
+      }
+      EXPECT_EQ(std::count(asked.begin(), asked.end(), replace), r.row == Row::WritableFile ? 1 : 0)
+          << ::testing::PrintToString(asked);
+      if (r.row == Row::ReadOnlyFile) {
+        EXPECT_EQ(Port().Texts("message"), std::vector<std::string>{PrintFileNotWritten(named, true, SaveErrorText(EACCES))});
+        EXPECT_TRUE(Bytes(named) == earlier);
+      } else {
+        EXPECT_EQ(Port().Texts("message"), std::vector<std::string>{});
+        ExpectWhole(way, written);
+      }
+      if (r.row == Row::DanglingLink) {
+        std::error_code ec;
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(ToFsPath(named), ec))) << "the link is gone";
+        EXPECT_EQ(fs::read_symlink(ToFsPath(named), ec), fs::path("real/new.pdf"));
+      }
+      EXPECT_EQ(Names(dir), (std::vector<std::string>{r.row == Row::DanglingLink ? "dangle.pdf" : "old.pdf", "real"}));
+    }
+}
+
+// The status of the copy of a whole print over the earlier file, as it begins.
+const std::string kCopyTold = "Копирование PDF-файла на место прежнего: ";
+
+// A print into a folder that takes no new file copies the whole new file over the user's earlier
+// one, each way: the copy tells its progress where the pages were told, with the hint that Esc
+// stops it, and the user's Esc stops it there: the earlier file holds its bytes again, the stop is
+// told as an Esc during the pages is, and nothing is left in the folder or the program folder.
+TEST_F(PrintToAFile, TheCopyOverTheEarlierFileTellsItsProgressAndStopsOnEsc) {
+  SpecEventIntervalMs = 0;
+  Document(2);
+  if (HasFatalFailure()) return;
+  int n = 0;
+  for (const Way way : {Way::ViewerPrint, Way::EditorPrint, Way::PdfFile}) {
+    SCOPED_TRACE(WayName(way));
+    const std::string dir = ProgramDir() + "копия" + std::to_string(++n) + "/";
+    const std::string pdf = dir + "old.pdf";
+    fs::create_directories(ToFsPath(dir));
+    SaveAllSpecSetPagesAsPdf(pdf);
+    const std::string before = Bytes(pdf);
+    ASSERT_GT(before.size(), 2u * 65536) << "the copy takes one block";
+    ASSERT_EQ(::chmod(ToFsPath(dir).c_str(), 0555), 0);
+    const std::vector<std::string> home = Names(ProgramDir());
+    std::string seen;
+    {
+      BoundByModes bound;
+      ASSERT_TRUE(TakesNoNewFile(ToFsPath(dir))) << "a folder of mode 0555 takes new files here: no test of one that does not";
+      Port().escWhen = [&] {
+        const std::string status = LastStatus(way);
+        if (status.rfind(kCopyTold, 0) != 0) return false;
+        seen = status;
+        return true;
+      };
+      // The print's own Esc checks come first; the copy's follow its pages.
+      WriteBy(way, pdf);
+      Port().escWhen = nullptr;
+    }
+    ::chmod(ToFsPath(dir).c_str(), 0755);
+    EXPECT_TRUE(seen.ends_with("%; остановить - Esc")) << "the copy told no progress: " << seen;
+    EXPECT_EQ(Port().Texts("message"), std::vector<std::string>{StopTold(way, pdf, true)});
+    EXPECT_TRUE(Bytes(pdf) == before) << "the earlier file was not kept";
+    EXPECT_EQ(Names(dir), std::vector<std::string>{"old.pdf"});
+    EXPECT_EQ(Names(ProgramDir()), home);
+  }
+}
+
+// Run by the test below in a process of its own over the program folder that test names: the
+// viewer's "PDF-файл" of a document over the user's file in a folder that takes no new file. The
+// process stops itself in the copy over that file (KORVIX_TEST_STOP_IN_COPY), for the test to
+// kill it there.
+TEST_F(PrintToAFile, PdfFileOverAFileInAFolderThatTakesNoNewFile) {
+  const char* pdf = std::getenv("KORVIX_TEST_KILLED_PDF");
+  if (!pdf) GTEST_SKIP() << "run by the test of a print killed in its copy";
+  // Another document than the earlier file's, so that the copy's first block is not its first.
+  TFormShowFile2* editor = nullptr;
+  TypesetReport(2, editor, "Глава");
+  if (HasFatalFailure()) return;
+  BoundByModes bound;
+  WriteBy(Way::PdfFile, pdf);
+}
+
+// A program killed outright (SIGKILL) while it copies a whole "PDF-файл" over the user's earlier
+// PDF file in a folder that takes no new file (stopped by itself after the copy's first block,
+// and killed there) leaves that file cut. Its earlier bytes outlive the program: the next start
+// over the program folder puts them back and says so, and so does the next print of a program
+// over it, written elsewhere, whose sweep of a dead program's work files leaves them be. The file
+// is whole again for qpdf, byte for byte the earlier one, and nothing of the copy is left.
+TEST_F(PrintToAFile, APrintKilledInItsCopyOverTheFileIsPutRightByTheNextStartOrPrint) {
+  Document(2);
+  if (HasFatalFailure()) return;
+  enum class Next { Start, PrintElsewhere };
+  for (const Next next : {Next::Start, Next::PrintElsewhere}) {
+    SCOPED_TRACE(next == Next::Start ? "the next start" : "the next print elsewhere");
+    // The print elsewhere is this program's, over its own program folder.
+    const std::string home = next == Next::Start ? ProgramDir() + "убитая/" : ProgramDir();
+    const std::string dir = home + "общая/", pdf = dir + "old.pdf";
+    fs::create_directories(ToFsPath(dir));
+    SaveAllSpecSetPagesAsPdf(pdf);
+    const std::string earlier = Bytes(pdf);
+    ASSERT_EQ(QpdfFaults(pdf), "");
+    ASSERT_EQ(::chmod(ToFsPath(dir).c_str(), 0555), 0);
+
+    const std::string homeVar = "KORVIX_HOME=" + ToFsPath(DelBackslash(home)).string();
+    const std::string pdfVar = "KORVIX_TEST_KILLED_PDF=" + pdf;
+    std::vector<std::string> env = {homeVar, "KORVIX_HOME_KEEP=1", "KORVIX_TEST_STOP_IN_COPY=1", pdfVar,
+                                    "QT_QPA_PLATFORM=offscreen", "KORVIX_SPLASH_MS=0"};
+    for (char** e = environ; *e; ++e)
+      if (std::string(*e).find("KORVIX_") != 0 && std::string(*e).find("QT_QPA_PLATFORM=") != 0) env.push_back(*e);
+    const std::string self = QCoreApplication::applicationFilePath().toStdString();
+    std::vector<std::string> args = {self, "--gtest_filter=PrintToAFile.PdfFileOverAFileInAFolderThatTakesNoNewFile"};
+    std::vector<char*> argv, envp;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+      const int quiet = ::open("/dev/null", O_WRONLY);  // its report is the test's own
+      if (quiet >= 0) ::dup2(quiet, 1);
+      ::execve(argv[0], argv.data(), envp.data());
+      ::_exit(127);
+    }
+    ASSERT_GT(writer, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(writer, &status, WUNTRACED), writer);
+    if (!WIFSTOPPED(status)) {
+      FAIL() << "the print ended without stopping in its copy: " << status;
+    }
+    // The file is cut, its earlier bytes and the copy's journal kept in the program folder.
+    const std::string cut = Bytes(pdf);
+    ::kill(writer, SIGKILL);
+    ::waitpid(writer, nullptr, 0);
+    ::chmod(ToFsPath(dir).c_str(), 0755);
+    EXPECT_FALSE(cut == earlier) << "the copy did not begin";
+    EXPECT_NE(QpdfFaults(pdf), "") << "qpdf finds the cut file whole";
+
+    const std::string told = "Запись файла " + pdf + " была прервана.\r\nПрежнее содержимое файла восстановлено.";
+    if (next == Next::Start) {
+      const std::string log = home + "ui.log";
+      QProcess korvix;
+      QProcessEnvironment start = QProcessEnvironment::systemEnvironment();
+      start.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+      start.insert(QStringLiteral("KORVIX_HOME"), QString::fromStdString(ToFsPath(home).string()));
+      start.insert(QStringLiteral("KORVIX_UI"), QStringLiteral("queued"));
+      start.insert(QStringLiteral("KORVIX_UI_LOG"), QString::fromStdString(ToFsPath(log).string()));
+      start.insert(QStringLiteral("KORVIX_SPLASH_MS"), QStringLiteral("0"));
+      start.insert(QStringLiteral("KORVIX_TEST_QUIT_MS"), QStringLiteral("1000"));
+      korvix.setProcessEnvironment(start);
+      korvix.start(QStringLiteral(KORVIX_BIN_DIR "/korvix"), {QStringLiteral("ED")});
+      ASSERT_TRUE(korvix.waitForFinished(120000));
+      EXPECT_NE(Bytes(log).find(Cp1251ToUtf8(told)), std::string::npos) << Bytes(log);
+    } else {
+      const std::string elsewhere = roomy + "после.pdf";
+      WriteBy(Way::PdfFile, elsewhere);
+      EXPECT_EQ(Port().Texts("message"), std::vector<std::string>{told});
+      ExpectWhole(Way::PdfFile, elsewhere);
+    }
+    EXPECT_TRUE(Bytes(pdf) == earlier) << "the earlier file is not back";
+    EXPECT_EQ(QpdfFaults(pdf), "");
+    for (const std::string& name : Names(home)) {
+      EXPECT_NE(name.rfind(".korvix-", 0), 0u) << "left in the program folder: " << name;
     }
   }
 }

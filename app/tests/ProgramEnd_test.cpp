@@ -19,6 +19,9 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QSqlTableModel>
+#include <QTableWidget>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
 #include <sys/wait.h>
@@ -40,19 +43,29 @@
 #include "SpecSetFromMenu.h"
 #include "app/Registration.h"
 #include "editor/FormShowFile2.h"
+#include "editor/OpenFiles.h"
 #include "foundation/DesktopAdapters.h"
+#include "foundation/ArchiveFile.h"
 #include "foundation/FileIO.h"
 #include "foundation/FormMenu.h"
+#include "foundation/IniFile.h"
 #include "foundation/ProgramEnding.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/RunStop.h"
 #include "foundation/Startup.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
+#include "foundation/testing/ModalDriver.h"
 #include "foundation/testing/ScopedEnv.h"
 #include "foundation/testing/TestSupport.h"
+#include "foundation/testing/TypeText.h"
 #include "lists/FileLists.h"
+#include "markup/FormUTable.h"
+#include "markup/TableFile.h"
 #include "pageblock/FormComplexEdit.h"
+#include "pageblock/FormDataBase.h"
+#include "pageblock/FormTabUser.h"
+#include "pageblock/FormUpdateArch.h"
 #include "typeset/FormFileMerge.h"
 #include "typeset/FormShowFileC.h"
 #include "typeset/SpecPdf.h"
@@ -285,6 +298,45 @@ struct TLongPrint {
   const std::string folder = ProgramDir() + "print/";
   const std::string source = folder + "report.txt", pdf = folder + "report.pdf";
   const std::string earlier = "%PDF-1.4 the earlier print\n";
+};
+
+// A document of twelve pages beside an earlier PDF file of its name, written by the viewer's
+// "PDF-файл" ("Просмотр и печать" from the editor, all pages), the user (or the system) acting
+// as the program makes its fifth Esc check of the writing; the folder's names then.
+struct TViewerPdf {
+  TViewerPdf() {
+    std::string text;
+    for (int page = 1; page <= 12; ++page)
+      text += (page > 1 ? "[pg]\r\n" : "") + std::string("[h2]Раздел ") + std::to_string(page) +
+              "\r\n[p]Поставки шли равномерно, задержки были короткими и не повлияли на выпуск.[/p]\r\n";
+    Put(folder + "report.txt", text);
+    Put(pdf, earlier);
+    SpecOpenPdfFile = [](const std::string&) {};
+    SpecEventIntervalMs = 0;  // Esc is looked for before every page
+  }
+  void Write(const std::function<void()>& act) {
+    TFormShowFile2* editor = ShowInEditor(folder + "report.txt");
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(ShowAllSpecSetPages(editor));
+    Port().answers = {UiAnswer::Yes, UiAnswer::Yes};  // all pages, the earlier file replaced
+    Port().files.push_back(pdf);
+    Port().DoAt(5, [this, act] {
+      beside = NamesIn(folder);
+      act();
+    });
+    FormShowFileC->tbSave->trigger();
+  }
+  // What the stopped writing left: the earlier file as it was with nothing beside it; its work
+  // file was there when the act came.
+  void ExpectStopped() const {
+    EXPECT_EQ(beside.size(), 3u) << ::testing::PrintToString(beside);
+    EXPECT_EQ(Get(pdf), earlier);
+    EXPECT_EQ(NamesIn(folder), (Lines{"report.pdf", "report.txt"}));
+  }
+
+  const std::string folder = ProgramDir() + "typeset/";
+  const std::string pdf = folder + "report.pdf", earlier = "%PDF-1.4 the earlier document\n";
+  Lines beside;
 };
 
 // The user starts a long merge; the editor's window is closed while it runs: the merge is
@@ -600,35 +652,12 @@ TEST_F(ProgramEnd, ASignalStopsThePrintRemovesItsWorkFileAndEndsTheProgram) {
 TEST_F(ProgramEnd, ASignalStopsTheTypesettersPdfAndAMergeRemovingTheirWorkFiles) {
   {
     SCOPED_TRACE("the viewer's PDF");
-    const std::string folder = ProgramDir() + "typeset/";
-    std::string text;
-    for (int page = 1; page <= 12; ++page)
-      text += (page > 1 ? "[pg]\r\n" : "") + std::string("[h2]Раздел ") + std::to_string(page) +
-              "\r\n[p]Поставки шли равномерно, задержки были короткими и не повлияли на выпуск.[/p]\r\n";
-    Put(folder + "report.txt", text);
-    const std::string pdf = folder + "report.pdf", earlier = "%PDF-1.4 the earlier document\n";
-    Put(pdf, earlier);
-    SpecOpenPdfFile = [](const std::string&) {};
-    SpecEventIntervalMs = 0;  // Esc is looked for before every page
+    TViewerPdf writing;
     Port().Clear();
-    Lines beside;
-    const int rc = RunProgram([&] {
-      TFormShowFile2* editor = ShowInEditor(folder + "report.txt");
-      ASSERT_NE(editor, nullptr);
-      ASSERT_TRUE(ShowAllSpecSetPages(editor));
-      Port().answers = {UiAnswer::Yes, UiAnswer::Yes};  // all pages, the earlier file replaced
-      Port().files.push_back(pdf);
-      Port().DoAt(5, [&] {
-        beside = NamesIn(folder);
-        SendSignal(SIGTERM);
-      });
-      FormShowFileC->tbSave->trigger();
-    });
+    const int rc = RunProgram([&] { writing.Write([] { SendSignal(SIGTERM); }); });
     EXPECT_FALSE(timedOut) << "the program did not end";
     EXPECT_EQ(rc, 128 + SIGTERM);
-    EXPECT_EQ(beside.size(), 3u) << ::testing::PrintToString(beside);
-    EXPECT_EQ(Get(pdf), earlier);
-    EXPECT_EQ(NamesIn(folder), (Lines{"report.pdf", "report.txt"}));
+    writing.ExpectStopped();
   }
   {
     SCOPED_TRACE("a merge");
@@ -683,6 +712,408 @@ TEST_F(ProgramEnd, WorkFilesAKilledProgramLeftGoWithTheNextPdfWrittenThere) {
   EXPECT_FALSE(timedOut);
   EXPECT_EQ(rc, 0);
   EXPECT_EQ(NamesIn(folder), (Lines{".pdf-" + running + "-Ab12Cd", "report.pdf", "report.txt"}));
+}
+
+// ---- What is typed and not saved, at the program's end ----
+
+// The editor the page block's "Редактор файлов" opens in its place.
+TFormShowFile2* EditorFromThePageBlock(TFormComplexEdit* block) {
+  QTest::mouseClick(block->bbEditFile, Qt::LeftButton);
+  return FormShowFile2 && FormShowFile2->isVisible() ? FormShowFile2 : nullptr;
+}
+
+// A file opened with "Открыть" and its dialog, the keys End and then the text typed on its first
+// line ("Модиф." shown).
+void OpenInTheEditorAndType(TFormShowFile2* editor, const std::string& file, const std::string& typed) {
+  Port().files.push_back(file);
+  editor->Action("aOpen")->trigger();
+  ASSERT_EQ(StrucRec.FileName, CanonicalFilePath(file));
+  QTest::keyClick(editor->pbInfo, Qt::Key_End);
+  TypeText(editor->pbInfo, typed);
+  ASSERT_TRUE(StrucRec.Modified);
+}
+
+// "Блок-редактор" -> "Переход в Страничный блок": the editor hides behind the page block.
+void BackToThePageBlock(TFormShowFile2* editor) {
+  editor->findChild<QAction*>(QStringLiteral("hmPgBlock"))->trigger();
+  ASSERT_FALSE(editor->isVisible());
+}
+
+// The table editor opened with the editor's "Таблица", a cell typed and entered.
+TFormUTable* TableTypedFromTheEditor(TFormShowFile2* editor, const std::string& typed) {
+  editor->findChild<QAction*>(QStringLiteral("hmTabMenu"))->trigger();
+  QApplication::processEvents();
+  TFormUTable* table = FormUTable;
+  if (!table || !table->isVisible()) {
+    ADD_FAILURE() << "no table editor";
+    return nullptr;
+  }
+  table->sgTab->setCurrentCell(1, 1);
+  table->sgTab->editItem(table->sgTab->item(1, 1));
+  auto* cell = table->sgTab->viewport()->findChild<QLineEdit*>();
+  if (!cell) {
+    ADD_FAILURE() << "no cell editor";
+    return nullptr;
+  }
+  TypeText(cell, typed);
+  QTest::keyClick(cell, Qt::Key_Return);
+  // The cell takes its editor's text once the key's events are through.
+  QApplication::processEvents();
+  if (!table->TableModified) ADD_FAILURE() << "the table holds " << table->Table.Cell(1, 1);
+  return table->TableModified ? table : nullptr;
+}
+
+std::vector<UiRecord> Asked() {
+  std::vector<UiRecord> asked;
+  for (const UiRecord& r : Port().records)
+    if (r.what == "ask") asked.push_back(r);
+  return asked;
+}
+
+// What is typed and not saved in another window when the page block ends the program: a file
+// typed into in the editor the page block opened, or a cell of the table editor that editor
+// opened, then "Блок-редактор" -> "Переход в Страничный блок" back. The page block's "Завершить
+// работу" and its close by the window manager ask that window's own question first, the window
+// brought back: "Отмена" (which Esc answers) keeps the program with the typing on the screen and
+// nothing written; "Да" writes it (the table where the user says), and the program ends.
+TEST_F(ProgramEnd, EndingTheProgramFromThePageBlockAsksAboutTheTypedWorkFirst) {
+  const std::string letter = ProgramDir() + "письмо.txt", before = "Первая строка\r\nвторая\r\n";
+  const std::string table = ProgramDir() + "склад.tbl";
+  const auto finish = [](TFormComplexEdit* w) { QTest::mouseClick(w->bbCancel, Qt::LeftButton); };
+  const auto typeLetter = [&](TFormShowFile2* e) { OpenInTheEditorAndType(e, letter, "!"); };
+  const auto letterShown = [] { return FormShowFile2 && FormShowFile2->isVisible() && StrucRec.Modified; };
+  const auto aboutLetter = [](const UiRecord& a) {
+    return a.text.starts_with("Файл ") && a.text.ends_with("был изменен.\r\nЗаписать изменения в файл?");
+  };
+  const auto letterWritten = [&] { return Get(letter) == "Первая строка!\r\nвторая\r\n"; };
+  struct Case {
+    const char* how;
+    std::function<void(TFormShowFile2*)> type;
+    std::function<void(TFormComplexEdit*)> close;
+    std::function<bool()> shown;                   // the typing on the screen
+    std::function<bool(const UiRecord&)> question;  // the window's own question, with "Отмена"
+    std::function<bool()> written;                 // what "Да" wrote
+  } cases[] = {
+      {"the letter, Завершить работу", typeLetter, finish, letterShown, aboutLetter, letterWritten},
+      {"the letter, the window manager's close", typeLetter, [](TFormComplexEdit* w) { CloseAsTheWindowManagerDoes(w); },
+       letterShown, aboutLetter, letterWritten},
+      {"the table, Завершить работу",
+       [](TFormShowFile2* e) { ASSERT_NE(TableTypedFromTheEditor(e, "гвозди"), nullptr); }, finish,
+       [] { return FormUTable && FormUTable->isVisible() && FormUTable->TableModified; },
+       [](const UiRecord& a) {
+         return a.text == "Интерактивная Таблица была создана.\r\nСохранить её в табличном файле?" &&
+                a.kind == static_cast<int>(BtnYes | BtnNo | BtnCancel);
+       },
+       [&] {
+         TTableModel back;
+         return FileExists(table) && ReadFileTable(back, table) && back.Cell(1, 1) == "гвозди";
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    Put(letter, before);
+    Port().Clear();
+    bool stayed = false, shown = false;
+    std::string afterCancel;
+    const int rc = RunProgram(
+        [&] {
+          const QPointer<TFormComplexEdit> block = FormComplexEdit;
+          ASSERT_TRUE(block);
+          TFormShowFile2* editor = EditorFromThePageBlock(block);
+          ASSERT_NE(editor, nullptr);
+          c.type(editor);
+          BackToThePageBlock(editor);
+          if (HasFatalFailure()) return;
+          Port().answers = {UiAnswer::Cancel};
+          c.close(block);
+          stayed = block && block->isVisible();
+          shown = c.shown();
+          afterCancel = Get(letter);
+          if (!stayed) return;
+          Port().answers = {UiAnswer::Yes};
+          Port().files.push_back(table);
+          c.close(block);
+        },
+        "ALL");
+    EXPECT_FALSE(timedOut);
+    EXPECT_EQ(rc, 0);
+    EXPECT_TRUE(stayed) << "the program ended without the window's question";
+    EXPECT_TRUE(shown) << "the typing is not on the screen after \"Отмена\"";
+    EXPECT_EQ(afterCancel, before);
+    EXPECT_TRUE(c.written()) << "\"Да\" did not write what was typed";
+    const std::vector<UiRecord> asked = Asked();
+    EXPECT_EQ(asked.size(), 2u);
+    for (const UiRecord& a : asked) EXPECT_TRUE(c.question(a)) << a.text;
+  }
+}
+
+// What is typed and not saved when a SIGTERM, SIGHUP or SIGINT ends the program (configuration
+// ALL): a row of the page block's context table (its last cell still in the cell's editor), two
+// files of the editor the page block opened (one long, which the editor holds in pieces of the
+// file it reads), the table editor's table. Each is kept as the window's close keeps it (the
+// context table in "Korvix.ini") or in a recovery file beside its own file, with the whole text as
+// a save writes it and the file itself as it was; the console names each. The next start offers
+// each kept text: "Да" opens it in the editor, "Отмена" keeps it for the start after.
+TEST_F(ProgramEnd, ASignalKeepsTheTypedWorkOfEveryWindowAndTheNextStartOffersIt) {
+  const std::string shortText = "Первая строка\r\nвторая\r\n";
+  std::string longText;
+  for (int i = 1; i <= 40000; ++i) longText += "Строка " + std::to_string(i) + " длинного отчёта о поставках\r\n";
+  std::string longTyped = longText;
+  longTyped.insert(longText.find("\r\n"), " (итог)");
+  for (int sig : kEndSignals) {
+    SCOPED_TRACE(sig);
+    const std::string folder = ProgramDir() + "тексты" + std::to_string(sig) + "/";
+    const std::string a = folder + "письмо.txt", b = folder + "отчёт.txt";
+    const std::string keptA = folder + "письмо.recovered.txt", keptB = folder + "отчёт.recovered.txt";
+    const std::string keptTable = ProgramDir() + "Интерактивная Таблица.recovered.tbl";
+    // Each signal's case starts with nothing kept before.
+    {
+      TIniFile clean(ProgramFile("Korvix.ini"));
+      clean.EraseSection("Recovery");
+      clean.EraseSection("ConvCntx");
+    }
+    std::error_code ec;
+    fs::remove(ToFsPath(keptTable), ec);
+    Put(a, shortText);
+    Put(b, longText);
+    Port().Clear();
+    testing::internal::CaptureStderr();
+    const int rc = RunProgram(
+        [&] {
+          TFormComplexEdit* block = FormComplexEdit;
+          ASSERT_NE(block, nullptr);
+          TFormShowFile2* editor = EditorFromThePageBlock(block);
+          ASSERT_NE(editor, nullptr);
+          OpenInTheEditorAndType(editor, a, "!");
+          OpenInTheEditorAndType(editor, b, " (итог)");
+          ASSERT_NE(TableTypedFromTheEditor(editor, "гвозди"), nullptr);
+          BackToThePageBlock(editor);
+          if (HasFatalFailure()) return;
+          QApplication::setActiveWindow(block);
+          QTableWidget* grid = block->sgTask_0;
+          QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(1, 1)).center());
+          TypeAtFocus("кот");
+          ASSERT_NE(QApplication::focusWidget(), nullptr);
+          QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+          TypeAtFocus("КОТ");
+          SendSignal(sig);
+        },
+        "ALL");
+    const std::string console = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(timedOut);
+    EXPECT_EQ(rc, 128 + sig);
+    EXPECT_TRUE(Asked().empty());
+    EXPECT_EQ(Get(a), shortText);
+    EXPECT_TRUE(Get(b) == longText) << "the long file was changed";
+    EXPECT_EQ(Get(keptA), "Первая строка!\r\nвторая\r\n");
+    const std::string gotB = Get(keptB);
+    EXPECT_TRUE(gotB == longTyped) << "the long text kept holds " << gotB.size() << " bytes of " << longTyped.size();
+    TTableModel table;
+    EXPECT_TRUE(FileExists(keptTable) && ReadFileTable(table, keptTable) && table.Cell(1, 1) == "гвозди")
+        << Cp1251ToUtf8(Get(keptTable)) << ::testing::PrintToString(Port().Texts("message"));
+    for (const std::string& kept : {keptA, keptB, keptTable, ProgramFile("Korvix.ini")})
+      EXPECT_NE(console.find(Cp1251ToUtf8(kept)), std::string::npos) << kept << " not named on the console:\n" << console;
+    const std::string row = TIniFile(ProgramFile("Korvix.ini")).ReadString("ConvCntx", "Row1", "");
+    EXPECT_NE(row.find("кот"), std::string::npos) << row;
+    EXPECT_NE(row.find("КОТ"), std::string::npos) << row;
+
+    // The next start offers the two texts; the first is opened, the second kept.
+    Port().Clear();
+    Port().answers = {UiAnswer::Yes, UiAnswer::Cancel};
+    std::string opened;
+    const int next = RunProgram(
+        [&] {
+          ASSERT_TRUE(QTest::qWaitFor([] { return Asked().size() >= 2; }, 10000)) << "the kept texts were not offered";
+          opened = FormShowFile2 ? StrucRec.FileName : std::string();
+          if (FormShowFile2) FormShowFile2->close();
+          if (FormComplexEdit) FormComplexEdit->close();
+        },
+        "ALL");
+    EXPECT_FALSE(timedOut);
+    EXPECT_EQ(next, 0);
+    const std::vector<UiRecord> offered = Asked();
+    if (offered.size() != 2u) {
+      ADD_FAILURE() << offered.size() << " texts offered";
+      continue;
+    }
+    const bool aFirst = offered[0].text.find(keptA) != std::string::npos;
+    const std::string first = aFirst ? keptA : keptB, second = aFirst ? keptB : keptA;
+    EXPECT_EQ(offered[0].text, "Несохраненный текст файла\r\n" + (aFirst ? a : b) +
+                                   "\r\nсохранен при завершении работы программы в файле\r\n" + first +
+                                   "\r\nОткрыть его в Редакторе?");
+    EXPECT_NE(offered[1].text.find(second), std::string::npos) << offered[1].text;
+    EXPECT_EQ(opened, CanonicalFilePath(first));
+    // Kept, the second is offered again at the start after; the first is not.
+    const TIniFile ini(ProgramFile("Korvix.ini"));
+    std::string remembered;
+    for (const std::string& key : ini.ReadSection("Recovery")) remembered += ini.ReadString("Recovery", key, "") + "\n";
+    EXPECT_NE(remembered.find(second), std::string::npos) << remembered;
+    EXPECT_EQ(remembered.find(first + "\n"), std::string::npos) << remembered;
+  }
+}
+
+// The modal windows of the page block when a signal ends the program: the archive window with a
+// cell deleted in its grid, the database window with a query stored into a new record not written
+// ("Записать" not pressed), the code-table editor with a template typed into. Each is kept in a
+// recovery file of the program folder named on the console; the archive and the database as
+// they were.
+TEST_F(ProgramEnd, ASignalKeepsWhatTheModalWindowsOfThePageBlockHold) {
+  struct Case {
+    const char* window;
+    int sig;
+    std::function<void(TFormComplexEdit*)> open;  // the button that shows it modally
+    std::function<void(QWidget*)> type;           // what the user does in it
+    const char* kept;                             // the recovery file in the program folder
+    std::vector<std::string> holds;               // what that file holds
+  } cases[] = {
+      {"the archive", SIGHUP,
+       [](TFormComplexEdit* w) {
+         SetArchiveCellTexts({"кошка", "собака"});
+         w->bbUpdateArch_3->click();
+       },
+       [](QWidget* shown) {
+         auto* arch = qobject_cast<TFormUpdateArch*>(shown);
+         ASSERT_NE(arch, nullptr);
+         arch->edNumRow->setText(QStringLiteral("1"));
+         QTest::keyClick(arch->sgUpdateArch, Qt::Key_Delete, Qt::AltModifier);
+       },
+       "Архив.recovered.txt", {"собака"}},
+      {"the database", SIGTERM,
+       [](TFormComplexEdit* w) {
+         QApplication::setActiveWindow(w);
+         QTableWidget* grid = w->sgTask_0;
+         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(1, 1)).center());
+         TypeAtFocus("кот");
+         ASSERT_NE(QApplication::focusWidget(), nullptr);
+         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+         w->cmbQuery_0->setEditText(ToQt("База данных"));
+         w->bbSavecntx_0->click();
+       },
+       [](QWidget* shown) {
+         auto* db = qobject_cast<TFormDataBase*>(shown);
+         ASSERT_NE(db, nullptr);
+         TypeText(db->DBMemo1, "запрос о кошках");
+         QTest::mouseClick(db->bbSetBD, Qt::LeftButton);
+         ASSERT_TRUE(db->TransferPending());
+       },
+       "KorvixC.recovered.txt", {"Новая запись", "запрос о кошках", "кот"}},
+      {"the code-table editor", SIGINT,
+       [](TFormComplexEdit* w) {
+         if (!w->cbTabuse_1->isChecked()) w->cbTabuse_1->click();
+         ASSERT_TRUE(w->bbTabuse_1->isEnabled());
+         w->bbTabuse_1->click();
+       },
+       [](QWidget* shown) {
+         auto* codes = qobject_cast<TFormTabUser*>(shown);
+         ASSERT_NE(codes, nullptr);
+         QTest::mouseClick(codes->bbMakeTab, Qt::LeftButton);
+         codes->mmTabuser->moveCursor(QTextCursor::Start);
+         TypeText(codes->mmTabuser, "правка ");
+       },
+       "Таблица перекодировки.recovered.txt", {"правка 000", "255  {"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.window);
+    Port().Clear();
+    testing::internal::CaptureStderr();
+    bool typed = false;
+    const int rc = RunProgram(
+        [&] {
+          TFormComplexEdit* block = FormComplexEdit;
+          ASSERT_NE(block, nullptr);
+          ModalDriver modal;
+          modal.Then([&](QWidget* shown) {
+            c.type(shown);
+            if (HasFatalFailure()) return;
+            typed = true;
+            SendSignal(c.sig);
+          });
+          c.open(block);
+        },
+        "ALL");
+    const std::string console = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(typed);
+    EXPECT_FALSE(timedOut);
+    EXPECT_EQ(rc, 128 + c.sig);
+    const std::string kept = ProgramFile(c.kept);
+    const std::string holds = Get(kept);
+    for (const std::string& text : c.holds) EXPECT_NE(holds.find(text), std::string::npos) << text << " not in:\n" << holds;
+    EXPECT_NE(console.find(Cp1251ToUtf8(kept)), std::string::npos) << console;
+    std::error_code ec;
+    fs::remove(ToFsPath(kept), ec);
+  }
+}
+
+// The page viewer closed by the window manager while its "PDF-файл" writes a document over an
+// earlier file ("Просмотр и печать" from the editor, the viewer in front): the writing stops as Esc
+// stops it and says so, the earlier file stays as it was with nothing beside it, the viewer goes
+// once the writing has returned, and the program goes on with the editor, whose close ends it.
+TEST_F(ProgramEnd, ClosingTheViewerWhileItWritesAPdfStopsTheWritingAndKeepsTheEarlierFile) {
+  TViewerPdf writing;
+  Port().Clear();
+  bool viewerWent = false, editorStayed = false;
+  const int rc = RunProgram([&] {
+    writing.Write([] { CloseAsTheWindowManagerDoes(FormShowFileC); });
+    if (HasFatalFailure()) return;
+    viewerWent = QTest::qWaitFor([] { return !FormShowFileC || !FormShowFileC->isVisible(); }, 10000);
+    editorStayed = FormShowFile2 && FormShowFile2->isVisible();
+    if (FormShowFile2) FormShowFile2->close();
+  });
+  EXPECT_FALSE(timedOut) << "the program did not end";
+  EXPECT_EQ(rc, 0);
+  EXPECT_TRUE(viewerWent) << "the viewer stayed after its close";
+  EXPECT_TRUE(editorStayed) << "the editor went with the viewer";
+  const Lines told = TestUi().Texts("message");
+  EXPECT_NE(std::find(told.begin(), told.end(), "Процесс генерации прерван по Esc"), told.end()) << ::testing::PrintToString(told);
+  writing.ExpectStopped();
+}
+
+// Run by the test below in a process of its own over the program folder that test names: a long
+// merge started from the editor's menu, its Ghostscript running, and the program waiting until
+// the test kills it.
+TEST_F(ProgramEnd, AMergeRunsUntilTheProgramIsKilled) {
+  if (!std::getenv("KORVIX_TEST_KILLED_MERGE")) GTEST_SKIP() << "run by the test of a merge killed outright";
+  TLongMerge merge;
+  RunProgram([&] {
+    merge.Start(FormShowFile2);
+    if (!merge.running) return;
+    QTest::qWait(60000);
+  });
+}
+
+// A program killed outright (SIGKILL: nothing of it runs to end what it started) while a merge of
+// PDF files runs: its Ghostscript ends with it, and writes no more into its work file.
+TEST_F(ProgramEnd, GhostscriptEndsWithAProgramKilledDuringAMerge) {
+  const std::string home = ProgramDir() + "killed/";
+  fs::create_directories(ToFsPath(home));
+  QProcess program;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("KORVIX_HOME"), QString::fromStdString(ToFsPath(DelBackslash(home)).string()));
+  env.insert(QStringLiteral("KORVIX_HOME_KEEP"), QStringLiteral("1"));
+  env.insert(QStringLiteral("KORVIX_TEST_KILLED_MERGE"), QStringLiteral("1"));
+  program.setProcessEnvironment(env);
+  program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  program.setStandardOutputFile(QProcess::nullDevice());
+  program.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=ProgramEnd.AMergeRunsUntilTheProgramIsKilled")});
+  ASSERT_TRUE(program.waitForStarted());
+  std::string gsPid;
+  const bool running = QTest::qWaitFor(
+      [&] { return ReadWholeFile(home + "gs.pid", gsPid) && gsPid.ends_with('\n'); }, 90000);
+  ::kill(static_cast<pid_t>(program.processId()), SIGKILL);
+  program.waitForFinished(30000);
+  ASSERT_TRUE(running) << "Ghostscript's stand-in never started";
+  gsPid = Trim(gsPid);
+  // Ended: gone, or a process nobody has yet taken the end of.
+  const auto ended = [&gsPid] {
+    std::string stat;
+    if (!std::getline(std::ifstream("/proc/" + gsPid + "/stat"), stat)) return true;
+    const size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && (stat[close + 2] == 'Z' || stat[close + 2] == 'X');
+  };
+  const bool gone = QTest::qWaitFor(ended, 10000);
+  if (!gone) ::kill(std::stoi(gsPid), SIGKILL);
+  EXPECT_TRUE(gone) << "Ghostscript runs on after the program was killed: " << gsPid;
 }
 
 }  // namespace

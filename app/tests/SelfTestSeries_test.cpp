@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QComboBox>

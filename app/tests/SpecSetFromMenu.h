@@ -8,19 +8,39 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QTest>
 #include <filesystem>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "app/Registration.h"
 #include "app/tests/SpecSetRun.h"
 #include "foundation/FileIO.h"
 #include "foundation/RadioGroup.h"
 #include "foundation/testing/ModalDriver.h"
 #include "foundation/testing/TestSupport.h"
 #include "typeset/FormSelectDocShow.h"
+#include "typeset/SpecPdf.h"
 #include "typeset/SpecPrinter.h"
+
+// A test that typesets from the editor's menu and reads the PDF back with poppler's pdftotext and
+// pdftoppm: skipped where they are missing; the program's parts registered, and a PDF written is
+// not opened in a reader; the viewer and the editor closed at its end.
+class SpecSetFromMenuTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* tool : {"pdftotext", "pdftoppm"})
+      if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) GTEST_SKIP() << tool << " is missing";
+    RegisterKorvixParts();
+    SpecOpenPdfFile = [](const std::string&) {};
+  }
+  void TearDown() override {
+    if (FormShowFileC) FormShowFileC->close();
+    if (FormShowFile2) CloseEditor(FormShowFile2);
+  }
+};
 
 // "Просмотр и печать" with all pages: true when the viewer shows the pages and the range dialog
 // was the one window asked.
@@ -32,6 +52,18 @@ inline bool ShowAllSpecSetPages(TFormShowFile2* editor) {
     range->bbOk->click();
   });
   return TypesetFromMenu(editor) && driver.Left() == 0;
+}
+
+// The text written to source, opened in the editor and typeset from its menu with every page
+// shown, no run stopped on the way.
+inline void TypesetAllSpecSetPages(const std::string& source, const std::string& text) {
+  ASSERT_TRUE(WriteFileAtomic(source, text));
+  TFormShowFile2* editor = ShowInEditor(source);
+  ASSERT_NE(editor, nullptr);
+  TestUi().Clear();
+  ASSERT_TRUE(ShowAllSpecSetPages(editor));
+  for (const std::string& message : TestUi().Texts("message"))
+    EXPECT_EQ(message.find("Процесс прерван"), std::string::npos) << Cp1251ToUtf8(message);
 }
 
 // "Просмотр и печать" with a range of pages: "В заданном диапазоне" chosen in the page-range

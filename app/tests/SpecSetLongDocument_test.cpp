@@ -64,13 +64,11 @@ const SpecPdfWordLine* WordLineOf(const std::vector<SpecPdfWordLine>& page, cons
   return nullptr;
 }
 
-class SpecSetLongDocument : public ::testing::Test {
+class SpecSetLongDocument : public SpecSetFromMenuTest {
  protected:
   void SetUp() override {
-    for (const char* tool : {"pdftotext", "pdftoppm"})
-      if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) GTEST_SKIP() << tool << " is missing";
-    RegisterKorvixParts();
-    SpecOpenPdfFile = [](const std::string&) {};
+    SpecSetFromMenuTest::SetUp();
+    if (IsSkipped()) return;
     // The user's settings: running titles at the top and bottom of every page, the page numbers.
     TSpecSetParams params;
     params.TopColont = true;
@@ -81,22 +79,11 @@ class SpecSetLongDocument : public ::testing::Test {
     SaveSpecSetParams(ini, params);
     ASSERT_TRUE(ini.UpdateFile());
   }
-  void TearDown() override {
-    if (FormShowFileC) FormShowFileC->close();
-    if (FormShowFile2) CloseEditor(FormShowFile2);
-  }
 
   // The text typeset from the editor's menu with every page shown; the status line's page count.
   void Typeset(const std::string& text) {
     if (FormShowFileC) FormShowFileC->close();
-    const std::string source = ProgramFile("отчёт" + std::to_string(++runs) + ".txt");
-    ASSERT_TRUE(WriteFileAtomic(source, text));
-    TFormShowFile2* editor = ShowInEditor(source);
-    ASSERT_NE(editor, nullptr);
-    TestUi().Clear();
-    ASSERT_TRUE(ShowAllSpecSetPages(editor));
-    for (const std::string& message : TestUi().Texts("message"))
-      EXPECT_EQ(message.find("Процесс прерван"), std::string::npos) << Cp1251ToUtf8(message);
+    ASSERT_NO_FATAL_FAILURE(TypesetAllSpecSetPages(ProgramFile("отчёт" + std::to_string(++runs) + ".txt"), text));
     status = FromQt(FormShowFileC->sbMesg->currentMessage());
     pages = SpecScreen().PageCount;
   }

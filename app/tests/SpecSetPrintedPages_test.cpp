@@ -47,13 +47,11 @@ std::vector<QString> LetterRuns(const QString& text) {
   return runs;
 }
 
-class SpecSetPrintedPages : public ::testing::Test {
+class SpecSetPrintedPages : public SpecSetFromMenuTest {
  protected:
   void SetUp() override {
-    for (const char* tool : {"pdftotext", "pdftoppm"})
-      if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) GTEST_SKIP() << tool << " is missing";
-    RegisterKorvixParts();
-    SpecOpenPdfFile = [](const std::string&) {};
+    SpecSetFromMenuTest::SetUp();
+    if (IsSkipped()) return;
     // Running titles of two lines at the top and the bottom of every page, the page numbers.
     TSpecSetParams params;
     params.TopColont = true;
@@ -65,10 +63,6 @@ class SpecSetPrintedPages : public ::testing::Test {
     TIniFile ini(ProgramFile("Korvix.ini"));
     SaveSpecSetParams(ini, params);
     ASSERT_TRUE(ini.UpdateFile());
-  }
-  void TearDown() override {
-    if (FormShowFileC) FormShowFileC->close();
-    if (FormShowFile2) CloseEditor(FormShowFile2);
   }
 
   // The report written with its picture and tables beside it, typeset from the editor's menu with

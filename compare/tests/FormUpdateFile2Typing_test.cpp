@@ -13,9 +13,14 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "compare/FormUpdateFile2.h"
 #include "editor/OpenFiles.h"
 #include "foundation/TextBoundary.h"
+#include "foundation/testing/ControlsOutside.h"
 #include "foundation/testing/TypeText.h"
 #include "support/SearchDialogTesting.h"
 #include "support/TestFiles.h"
@@ -47,14 +52,28 @@ TFormUpdateFile2* DialogInFront() {
   return QTest::qWaitForWindowActive(d) ? d : nullptr;
 }
 
-TEST_F(SearchTableTyping, TheTypingGoesIntoTheCellShownAsCurrent) {
-  ASSERT_TRUE(w->ShowFile(CanonicalFilePath(WriteProgramFile("pets.txt", "кот\r\n"))));
+// The replacement table of the search window opened over a file from the editor's menu, typed
+// into from its first search cell; its rows (search, replacement and comment) once "Выйти" closed
+// it.
+std::vector<std::string> Typed(TFormShowFile2* w, const std::function<void(TFormUpdateFile2*, QTableWidget*)>& keys) {
+  EXPECT_TRUE(w->ShowFile(CanonicalFilePath(WriteProgramFile("pets.txt", "кот\r\n"))));
   std::vector<std::string> rows;
   QTimer::singleShot(0, [&] {
     TFormUpdateFile2* d = DialogInFront();
     ASSERT_NE(d, nullptr);
     QTableWidget* grid = d->sgTcnt[1];
     ClickCell(grid, 1, 1);
+    keys(d, grid);
+    for (int r = 1; r < grid->rowCount(); ++r)
+      rows.push_back(CellText(grid, r, 1) + "|" + CellText(grid, r, 2) + "|" + CellText(grid, r, 3));
+    QTest::mouseClick(d->bbCancel, Qt::LeftButton);
+  });
+  w->Action("hmSrch_2")->trigger();
+  return rows;
+}
+
+TEST_F(SearchTableTyping, TheTypingGoesIntoTheCellShownAsCurrent) {
+  const std::vector<std::string> rows = Typed(w, [](TFormUpdateFile2* d, QTableWidget* grid) {
     TypeAtFocus("кот");
     ClickCell(grid, 1, 2);
     TypeAtFocus("пёс");
@@ -71,11 +90,7 @@ TEST_F(SearchTableTyping, TheTypingGoesIntoTheCellShownAsCurrent) {
     // A click on a comment: the comment is typed there.
     ClickCell(grid, 1, 3);
     TypeAtFocus("домашние");
-    for (int r = 1; r < grid->rowCount(); ++r)
-      rows.push_back(CellText(grid, r, 1) + "|" + CellText(grid, r, 2) + "|" + CellText(grid, r, 3));
-    QTest::mouseClick(d->bbCancel, Qt::LeftButton);
   });
-  w->Action("hmSrch_2")->trigger();
   EXPECT_EQ(rows, (std::vector<std::string>{"кот|пёс|домашние", "кошка||"}));
 }
 
@@ -134,6 +149,22 @@ TEST_F(SearchTableTyping, TheTableTakesTheRowKeysAndOnlyTheStartButtonRunsIt) {
   EXPECT_EQ(toldBeforeTheStart, std::vector<std::string>{});
   // "Начать" ran the table left by the last keys: its first row is not in the file.
   EXPECT_EQ(TestUi().Texts("message"), std::vector<std::string>{"Контекст \"строка\"\r\nбольше не найден!"});
+}
+
+// A table typed row by row as people type it: search, Tab, replacement, Tab, comment, Enter, the
+// next row, and Tab from the last comment into a new row. Every value stands in its cell, the
+// window's other controls ("Файл запроса", the check boxes, the direction) stay as they were and
+// the keyboard stays with the table: no run starts.
+TEST_F(SearchTableTyping, RowsTypedWithTabAndEnterStayInTheTable) {
+  const std::vector<std::string> rows = Typed(w, [](TFormUpdateFile2* d, QTableWidget* grid) {
+    const std::vector<QWidget*> table{grid};
+    const std::string before = ControlsOutside(d, table);
+    TypeTableAtFocus("кошка\tкрот\tк1\nутро\tвечер\tк2\tсова");
+    EXPECT_EQ(ControlsOutside(d, table), before) << ChangedControls(before, ControlsOutside(d, table));
+    EXPECT_TRUE(KeyboardInTable(table));
+    EXPECT_FALSE(d->bbNext->isEnabled());
+  });
+  EXPECT_EQ(rows, (std::vector<std::string>{"кошка|крот|к1", "утро|вечер|к2", "сова||"}));
 }
 
 }  // namespace

@@ -35,3 +35,33 @@ inline void TypeAtFocus(const std::string& text) {
     QApplication::sendEvent(w, &release);
   }
 }
+
+// Types a table as people type it, each key to the widget that has the keyboard then: a tab
+// character is the Tab key, a line end the Enter key, any other character is typed. The window
+// takes what each key started (an editor closed by Enter) before the next key comes.
+inline void TypeTableAtFocus(const std::string& keys) {
+  std::string text;
+  const auto flush = [&text] {
+    if (!text.empty()) TypeAtFocus(text);
+    text.clear();
+  };
+  for (const char c : keys) {
+    if (c != '\t' && c != '\n') {
+      text += c;
+      continue;
+    }
+    flush();
+    QWidget* w = QApplication::focusWidget();
+    if (!w) {
+      ADD_FAILURE() << "nothing has the keyboard";
+      return;
+    }
+    const int key = c == '\t' ? Qt::Key_Tab : Qt::Key_Return;
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : w, &release);
+    QApplication::processEvents();
+  }
+  flush();
+}

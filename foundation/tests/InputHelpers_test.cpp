@@ -263,6 +263,55 @@ TEST(NumberedGrid, CopyAndPasteARowRenumbersFromIt) {
   EXPECT_EQ(TestUi().Texts("message"), (Items{"Буфер вставки пуст"}));
 }
 
+// The clipboard's text as rows: a row a grid copied is one row, any other text a row a line with
+// its cells parted by tabs; nothing of it is left out.
+TEST(NumberedGrid, TheClipboardsTextIsReadAsRows) {
+  using Cells = std::vector<std::vector<std::string>>;
+  const struct {
+    const char* Text;
+    bool Copied;
+    Cells Rows;
+  } cases[] = {
+      {"кошка\tКОШКА\r\nутро\tвечер\r\n", false, {{"кошка", "КОШКА"}, {"утро", "вечер"}}},
+      {"одна строка", false, {{"одна строка"}}},
+      {"a\n\nb\rc", false, {{"a"}, {"b"}, {"c"}}},
+      {"\t\tx", false, {{"", "", "x"}}},
+      // What Ctrl+C writes, with its mark or without it.
+      {"\r\nкошка\r\nКОШКА\r\nзверь\r\n", true, {{"кошка", "КОШКА", "зверь"}}},
+      {"\r\nкошка\r\n", true, {{"кошка"}}},
+      // More lines than a row has cells: lines, not a row.
+      {"\r\na\r\nb\r\nc\r\nd\r\n", false, {{"a"}, {"b"}, {"c"}, {"d"}}},
+      {"\r\n", false, {}},
+  };
+  for (const auto& c : cases) {
+    const TClipboardRows clip = ClipboardRows(c.Text, 3);
+    EXPECT_EQ(clip.CopiedRow, c.Copied) << c.Text;
+    EXPECT_EQ(clip.Rows, c.Rows) << c.Text;
+  }
+  EXPECT_EQ(FitCells({"a", "b", "c", "d"}, 2), (std::vector<std::string>{"a", "b\tc\td"}));
+  EXPECT_EQ(FitCells({"a"}, 3), (std::vector<std::string>{"a"}));
+}
+
+// "Записать строку из буфера" with text of other programs: its lines are rows, the first written
+// over the current row, the others inserted below it and numbered; no line is lost (read as a
+// copied row, the first line went into the number and the row was emptied).
+TEST(NumberedGrid, PastedLinesAreRowsOfTheirOwn) {
+  std::string clip = "строка один\r\nстрока два\tДВА\tкомментарий\r\n";
+  TGridCells g = ContextGrid({{"1", "кот", "пёс", "зверь"}, {"2", "мышь", "сыр", ""}}, 1);
+  EXPECT_TRUE(GridRowKey(g, GridKey::CtrlV, 4, clip));
+  EXPECT_EQ(Column(g, 1), (Items{"строка один", "строка два", "мышь", ""}));
+  EXPECT_EQ(Column(g, 2), (Items{"", "ДВА", "сыр", ""}));
+  EXPECT_EQ(Column(g, 3), (Items{"", "комментарий", "", ""}));
+  EXPECT_EQ(Column(g, 0), (Items{"1", "2", "3", ""}));
+  EXPECT_EQ(g.Row, 1);
+  // Into the empty last row: the rows are added, the grid still ends with an empty row.
+  clip = "a\tA\nb\tB";
+  g.Row = 4;
+  EXPECT_TRUE(GridRowKey(g, GridKey::CtrlV, 4, clip));
+  EXPECT_EQ(Column(g, 1), (Items{"строка один", "строка два", "мышь", "a", "b", ""}));
+  EXPECT_EQ(Column(g, 0), (Items{"1", "2", "3", "4", "5", ""}));
+}
+
 TEST(NumberedGrid, FileListGridsUseColumnsTwoAndThreeAsKeys) {
   std::string clip;
   // Five columns: a row with only column 1 filled counts as empty.

@@ -230,6 +230,33 @@ TEST_F(FileOperWindows, ExtensionTablesTakeThePatternTypedInTheRowTheKeysChose) 
   }
 }
 
+// Patterns typed row by row into the extension dialog's table, as people type: Enter on a row
+// goes into the empty row at the end (no second empty row after it), Tab past the last cell
+// into a new row, so no pattern is typed over another.
+TEST_F(FileOperWindows, PatternsTypedRowByRowTakeARowEach) {
+  Fill({"a.dat"});
+  TFileOperPage page = Page("in", "");
+  Lines rows;
+  driver.Then([&](QWidget* w) {
+    auto* f = qobject_cast<TFormChangeListExtn*>(w);
+    ASSERT_NE(f, nullptr);
+    QTableWidget* g = f->sgExtPatt;
+    g->setRowCount(2);
+    g->setItem(0, 0, new QTableWidgetItem(QStringLiteral("txt")));
+    g->setItem(0, 1, new QTableWidgetItem(QStringLiteral("bak")));
+    for (int col = 0; col < 2; ++col) g->setItem(1, col, new QTableWidgetItem);
+    g->setFocus();
+    g->setCurrentCell(0, 1);
+    TypeTableAtFocus("\nrtf\thtm\tdoc\told\n");
+    for (int r = 0; r < g->rowCount(); ++r)
+      rows.push_back(FromQt(g->item(r, 0) ? g->item(r, 0)->text() : QString()) + "|" +
+                     FromQt(g->item(r, 1) ? g->item(r, 1)->text() : QString()));
+    f->bbCancel->click();
+  });
+  ChangeListExtensions(page);
+  EXPECT_EQ(rows, (Lines{"txt|bak", "rtf|htm", "doc|old", "|"}));
+}
+
 // The merge dialog starts from its defaults every time; "другое:" shows its text field.
 TEST_F(FileOperWindows, MergeDialog) {
   tree.Mkdir("out");

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -328,6 +330,23 @@ TEST_F(ListWindow, AfterEachKeyThePathGoesIntoTheRowTheKeysChose) {
     EXPECT_EQ(Dump(), c.Rows);
     delete w;
   }
+}
+
+// Pairs of paths typed as people type them: left, Tab, right, Enter, the next pair; Tab past the
+// last path goes into the row at the end. Paths pasted as lines are rows of their own, a tab
+// parting the left path from the right one; nothing of them is dropped and nothing outside the
+// lists changes.
+TEST_F(ListWindow, PairsTypedOrPastedAsLinesTakeARowEach) {
+  Fill({"a", "b"}, {"r1", "r2"});
+  TFormUpdateFile* w = ShowWindow();
+  Click(w, 2, ListColRightItem);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  TypeTableAtFocus("c\tr3\nd\tr4");
+  EXPECT_EQ(Dump(), (Lines{"1||a|r1|", "2||b|r2|", "3||c|r3|", "4||d|r4|", "||||"}));
+  Click(w, 5, ListColLeftItem);
+  QGuiApplication::clipboard()->setText(QStringLiteral("e\tr5\nf\tr6\n"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(Dump(), (Lines{"1||a|r1|", "2||b|r2|", "3||c|r3|", "4||d|r4|", "5||e|r5|", "6||f|r6|", "||||"}));
 }
 
 // Esc while a cell is edited takes the edit back and leaves the window open; the next Esc closes

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -22,6 +23,7 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextTable>
+#include <QGuiApplication>
 #include <QTest>
 #include <csignal>
 #include <filesystem>
@@ -36,6 +38,7 @@
 #include "foundation/ProgramFolder.h"
 #include "foundation/RadioGroup.h"
 #include "foundation/TextBoundary.h"
+#include "foundation/testing/ControlsOutside.h"
 #include "foundation/testing/ModalDriver.h"
 #include "foundation/testing/ScopedEnv.h"
 #include "foundation/testing/TypeText.h"
@@ -106,6 +109,50 @@ TEST_F(TableWindow, TypingRightAfterAClickGoesIntoTheCellClicked) {
   EXPECT_EQ(w->Table.Cell(2, 2), "Город");
   EXPECT_EQ(w->Table.Cell(3, 2), "М");
   EXPECT_EQ(w->Table.Cell(1, 1), "Население города");
+}
+
+// A table typed row by row as in a spreadsheet: a value, Tab, the next ... Enter, the next row's
+// first value. Enter goes down to the column where the row's Tabs began, so no value is typed
+// over another; after the last row Enter opens a new one. Nothing outside the table changes.
+TEST_F(TableWindow, ATableTypedRowByRowComesOutWhole) {
+  TFormUTable* w = Show();
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  w->seCols->setValue(5);
+  w->seRows->setValue(5);
+  Flush();
+  std::string keys;
+  for (int r = 1; r <= 5; ++r)
+    for (int c = 1; c <= 5; ++c)
+      keys += "р" + std::to_string(r) + "к" + std::to_string(c) + (c < 5 ? "\t" : r < 5 ? "\n" : "");
+  ClickCell(w, 0, 0);
+  const std::vector<QWidget*> table{w->sgTab};
+  const std::string before = ControlsOutside(w, table);
+  TypeTableAtFocus(keys);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);  // the last value taken, no row opened
+  Flush();
+  for (int r = 0; r < 5; ++r)
+    for (int c = 0; c < 5; ++c)
+      EXPECT_EQ(w->Table.Cell(c, r), "р" + std::to_string(r + 1) + "к" + std::to_string(c + 1)) << "row " << r << ", column " << c;
+  EXPECT_EQ(ControlsOutside(w, table), before) << ChangedControls(before, ControlsOutside(w, table));
+  EXPECT_TRUE(KeyboardInTable(table));
+  // Enter alone goes to the cell below: the next value never replaces the one just typed; after
+  // the last row a row is opened for it.
+  ClickCell(w, 2, 3);
+  TypeTableAtFocus("ааа\nббб\nввв\n");
+  EXPECT_EQ(w->Table.Cell(2, 3), "ааа");
+  EXPECT_EQ(w->Table.Cell(2, 4), "ббб");
+  EXPECT_EQ(w->Table.RowCount(), 7);
+  EXPECT_EQ(w->Table.Cell(2, 5), "ввв");
+  EXPECT_EQ(w->sgTab->currentRow(), 6);
+  // A cell takes pasted lines whole: the table's cells hold line breaks.
+  ClickCell(w, 0, 0);
+  QGuiApplication::clipboard()->setText(ToQt("первая\r\nвторая"));
+  TypeKeys("x");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  Flush();
+  EXPECT_EQ(w->Table.Cell(0, 0), "xпервая\r\nвторая");
 }
 
 TEST_F(TableWindow, ATableBuiltSavedClosedAndReopenedFromTheRecentListGivesTheSameBytes) {
@@ -408,6 +455,38 @@ TEST_F(TableWindow, ClosingForGoodAsksToSaveAChangedTable) {
                            " - Yes\r\nв другом файле - Cancel\r\nне сохранять   - No");
   ASSERT_TRUE(ReadFileTable(back, file));
   EXPECT_EQ(back.Cell(1, 1), "новая");
+}
+
+// Closed for good while a typed table is not saved: "Отмена" (Esc answers so) on the question of
+// a new table, and a save the question leads to whose file dialog is left, keep the table and the
+// window, in front; nothing of the table is lost without a "Нет".
+TEST_F(TableWindow, ClosingForGoodKeepsTheTableWhenTheSaveIsNotMade) {
+  TFormUTable* w = Show();
+  TypeCell(w, 1, 1, "гвозди");
+  struct Case {
+    const char* how;
+    std::vector<UiAnswer> answers;
+  } cases[] = {{"Отмена", {UiAnswer::Cancel}}, {"Да, the file dialog left", {UiAnswer::Yes}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    TestUi().Clear();
+    TestUi().answers.assign(c.answers.begin(), c.answers.end());
+    EXPECT_FALSE(CloseFormUTable());
+    Flush();
+    ASSERT_EQ(FormUTable, w);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->TableModified);
+    EXPECT_EQ(Shown(w, 1, 1), "гвозди");
+    const auto asked = TestUi().records;
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked[0].text, "Интерактивная Таблица была создана.\r\nСохранить её в табличном файле?");
+    EXPECT_EQ(asked[0].kind, static_cast<int>(BtnYes | BtnNo | BtnCancel));
+  }
+  // "Нет" lets it go.
+  TestUi().answers = {UiAnswer::No};
+  EXPECT_TRUE(CloseFormUTable());
+  Flush();
+  EXPECT_EQ(FormUTable, nullptr);
 }
 
 // Every command that puts another table in place of a changed one first asks to save it:

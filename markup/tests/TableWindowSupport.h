@@ -3,6 +3,7 @@
 // user does, and everything the window left checked and freed after each test.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -51,7 +52,9 @@ class TableWindow : public ::testing::Test {
     return w;
   }
 
-  // Types text into a cell with the keys: the cell editor opens, takes the keys and Enter.
+  // Types text into a cell with the keys: the cell editor opens, takes the keys, and the edit
+  // ends as the editor's losing the keyboard ends it (a click elsewhere; Enter would go on to the
+  // row below, opening one after the last).
   static void TypeCell(TFormUTable* w, int col, int row, const std::string& text) {
     w->sgTab->setCurrentCell(row, col);
     w->sgTab->editItem(w->sgTab->item(row, col));
@@ -59,7 +62,9 @@ class TableWindow : public ::testing::Test {
     ASSERT_NE(editor, nullptr);
     editor->selectAll();
     TypeText(editor, text);
-    QTest::keyClick(editor, Qt::Key_Return);
+    QAbstractItemDelegate* delegate = w->sgTab->itemDelegate();
+    emit delegate->commitData(editor);
+    emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
     Flush();
   }
   static void ClickCell(TFormUTable* w, int col, int row) {

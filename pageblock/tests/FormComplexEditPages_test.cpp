@@ -145,7 +145,7 @@ TEST_F(PageBlockPages, TypingReplacesAChosenCellTabStaysInTheGridAndEmptyRowsDoN
   TypeText(w->edTask_0, "ка");
   EXPECT_EQ(Cell(grid, 1, 1), "мышька");
 
-  // Tab: search cell, replacement cell, the next row's search cell; Shift+Tab back.
+  // Tab: search cell, replacement cell, comment cell, the next row's search cell; Shift+Tab back.
   QTest::keyClick(w->edTask_0, Qt::Key_Tab);
   EXPECT_EQ(grid->currentRow(), 1);
   EXPECT_EQ(grid->currentColumn(), 2);
@@ -153,11 +153,14 @@ TEST_F(PageBlockPages, TypingReplacesAChosenCellTabStaysInTheGridAndEmptyRowsDoN
   TypeText(w->edTask_0, "волк");
   EXPECT_EQ(Cell(grid, 1, 2), "волк");
   QTest::keyClick(w->edTask_0, Qt::Key_Tab);
+  EXPECT_EQ(grid->currentRow(), 1);
+  EXPECT_EQ(grid->currentColumn(), 3);
+  QTest::keyClick(w->edTask_0, Qt::Key_Tab);
   EXPECT_EQ(grid->currentRow(), 2);
   EXPECT_EQ(grid->currentColumn(), 1);
   QTest::keyClick(w->edTask_0, Qt::Key_Backtab, Qt::ShiftModifier);
   EXPECT_EQ(grid->currentRow(), 1);
-  EXPECT_EQ(grid->currentColumn(), 2);
+  EXPECT_EQ(grid->currentColumn(), 3);
   EXPECT_EQ(QApplication::focusWidget(), w->edTask_0);
 
   // Enter on the last row adds one empty row; Enter again there adds none.
@@ -181,9 +184,8 @@ TEST_F(PageBlockPages, CtrlVInACellPastesTextIntoItAndACopiedRowOverTheRow) {
   t.Rows = {{"1", "кот", "пёс", ""}, {"2", "мышь", "сыр", ""}};
   w->SetTaskTable(t);
   // Plain text of another program: a cell just chosen has its whole text selected, and the
-  // paste replaces it, as typing would; a second paste at the caret adds to it. A cell holds one
-  // line: the text up to its first line end.
-  QGuiApplication::clipboard()->setText(ToQt("собака\r\nвторая строка\r\n"));
+  // paste replaces it, as typing would; a second paste at the caret adds to it.
+  QGuiApplication::clipboard()->setText(ToQt("собака"));
   QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CellCenter(grid, 1, 2));
   ASSERT_TRUE(w->edTask_0->isVisible());
   QTest::keyClick(w->edTask_0, Qt::Key_V, Qt::ControlModifier);

@@ -5,11 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTableWidget>
 #include <QTest>
 
 #include "foundation/TextBoundary.h"
+#include "foundation/testing/ControlsOutside.h"
 #include "foundation/testing/ModalDriver.h"
 #include "foundation/testing/TypeText.h"
 #include "pageblock/FormComplexEdit.h"
@@ -173,14 +179,65 @@ TEST_F(ContextTableTyping, ACommentIsTypedIntoTheCommentColumnHereAndInTheEnlarg
     EXPECT_EQ(big->sgTask->currentRow(), 1);
     EXPECT_EQ(big->sgTask->currentColumn(), 3);
     TypeAtFocus("мышь");
+    // Enter ends the comment and goes on into the row for new entries, as from any cell.
     Press(Qt::Key_Return);
     QApplication::processEvents();
+    EXPECT_EQ(big->sgTask->currentRow(), 3);
+    EXPECT_EQ(big->sgTask->currentColumn(), 1);
     big->close();  // its title bar: the table goes back to the page
   });
   ClickRouted(grid, 1, 3);
   w->pmTask_0->trigger();  // "Развернуть таблицу"
   EXPECT_EQ(driver.Left(), 0u);
-  EXPECT_EQ(Rows(grid), (std::vector<std::string>{"1|крыса|кролик|мышь", "2|конь|коза|копытное"}));
+  EXPECT_EQ(Rows(grid), (std::vector<std::string>{"1|крыса|кролик|мышь", "2|конь|коза|копытное", "3|||"}));
+}
+
+// A query typed row by row as people type it: search, Tab, replacement, Tab, comment, Enter, the
+// next row. Every value stands in the cell it was typed into, Tab from a row's last cell goes on
+// into a new row, and nothing outside the table changes (a key that left the table ticked "В
+// диапазоне строк", pressed "Помощь" or typed into the query box); the keyboard stays with it.
+TEST_F(ContextTableTyping, AQueryTypedRowByRowStaysInTheTable) {
+  TFormComplexEdit* w = Shown();
+  QTableWidget* grid = w->sgTask_0;
+  w->pmTask_1->trigger();  // "Очистить таблицу"
+  const std::vector<QWidget*> table{grid, w->edTask_0};
+  Click(grid, 1, 1);
+  const std::string before = ControlsOutside(w, table);
+  TypeTableAtFocus("кошка\tкрот\tк1\nутро\tвечер\tк2\tсова\tфилин\tк3\t крыса");
+  EXPECT_EQ(Rows(grid), (std::vector<std::string>{"1|кошка|крот|к1", "2|утро|вечер|к2", "3|сова|филин|к3", "4| крыса||"}));
+  EXPECT_EQ(ControlsOutside(w, table), before) << ChangedControls(before, ControlsOutside(w, table));
+  EXPECT_TRUE(KeyboardInTable(table));
+  EXPECT_FALSE(w->cbDiap_0->isChecked());
+}
+
+// Text of several lines pasted into a cell is rows, a tab parting a line's search from its
+// replacement: into the empty row of a cleared table, and with "Записать строку из буфера" on a
+// row chosen by its number (written over that row, the further lines inserted below it).
+TEST_F(ContextTableTyping, LinesPastedIntoTheTableAreRows) {
+  TFormComplexEdit* w = Shown();
+  QTableWidget* grid = w->sgTask_0;
+  w->pmTask_1->trigger();
+  QGuiApplication::clipboard()->setText(ToQt("строка один\r\nстрока два\tДВА\r\n"));
+  Click(grid, 1, 1);
+  Press(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(Rows(grid), (std::vector<std::string>{"1|строка один||", "2|строка два|ДВА|", "|||"}));
+  WithAnimals(w);
+  ClickRouted(grid, 2, 0);
+  QGuiApplication::clipboard()->setText(ToQt("сова\tфилин\r\nутро\tвечер"));
+  w->pmTask_11->trigger();  // "Записать строку из буфера"
+  EXPECT_EQ(Rows(grid), (std::vector<std::string>{"1|крыса|кролик|", "2|сова|филин|", "3|утро|вечер|", "|||"}));
+  // A cell reached by Tab takes a pasted line as typed, at the caret.
+  Click(grid, 1, 1);
+  Press(Qt::Key_Tab);
+  Press(Qt::Key_Tab);
+  QGuiApplication::clipboard()->setText(ToQt("грызун"));
+  Press(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(Rows(grid).front(), "1|крыса|кролик|грызун");
+  // The cell editor's menu is the table's own.
+  QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(2, 2));
+  QApplication::sendEvent(w->edTask_0, &menu);
+  EXPECT_TRUE(w->ppmTask_0->isVisible());
+  w->ppmTask_0->close();
 }
 
 }  // namespace

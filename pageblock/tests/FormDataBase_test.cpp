@@ -393,6 +393,35 @@ TEST_F(DataBaseTest, TheExchangeTableOpensEnlargedAndIsCleared) {
   EXPECT_FALSE(OpenDataBaseForQuery(table, DataBaseUse::Save));
 }
 
+// The exchange table typed into as the page block's: Enter on a middle row goes into the numbered
+// row for entries (the selected row is never typed over), Tab goes from search to replacement to
+// comment and past the last cell into a new row; titles and numbers take no typing. What is
+// exported is what was typed.
+TEST_F(DataBaseTest, TheExchangeTableTakesRowsTypedWithTabAndEnter) {
+  ContextTable table;
+  table.Rows = {{"1", "кошка", "КОШКА", ""}, {"2", "утро", "вечер", ""}, {"3", "крыса", "КРЫСА", ""}};
+  driver.Then([](QWidget* w) {
+    TFormDataBase* f = Base(w);
+    QTableWidget* g = f->sgCntxt;
+    g->setFocus();
+    g->setCurrentCell(2, 1);
+    TypeTableAtFocus("\nсова\tфилин\tптица\tёж\tЁЖ");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QApplication::processEvents();
+    // A letter typed over a number goes into its row's search cell.
+    g->setFocus();
+    g->setCurrentCell(1, 0);
+    TypeTableAtFocus("к\t");
+    EXPECT_EQ(Cell(g, 0, 1), "КОНТЕКСТ ПОИСКА");
+    QTest::mouseClick(f->bbExportBD, Qt::LeftButton);
+  });
+  EXPECT_TRUE(OpenDataBaseForQuery(table, DataBaseUse::Both));
+  std::vector<std::string> rows;
+  for (const ContextRow& r : table.Rows) rows.push_back(r.Number + "|" + r.Search + "|" + r.Replace + "|" + r.Name);
+  EXPECT_EQ(rows, (std::vector<std::string>{"1|к|КОШКА|", "2|утро|вечер|", "3|крыса|КРЫСА|", "4|сова|филин|птица",
+                                            "5|ёж|ЁЖ|"}));
+}
+
 TEST_F(DataBaseTest, AFileOfAnotherKindIsReportedAndKept) {
   const std::string old = "not a database of records, an older table" + std::string(2000, 'x');
   ASSERT_TRUE(WriteFileAtomic(ProgramFile("KorvixC.db"), old));

@@ -128,10 +128,13 @@ TEST_F(TabUserTest, ARefusedTableIsShownAgainAndTheOldTableStays) {
         TFormTabUser* f = Form(w);
         EXPECT_EQ(f->StatusText(), "Неверно задана таблица перекодировки (строка 100)");
         EXPECT_EQ(f->TableLines()[99], "099  {c}->{c}  09");  // what was typed stays
+        // Esc asks about the typed table; "Нет" lets it go.
+        TestUi().answers.push_back(UiAnswer::No);
         QTest::keyClick(w, Qt::Key_Escape);
       });
   std::string file = "unchanged";
   EXPECT_EQ(OpenTabUser(file), mrCancel);
+  EXPECT_EQ(TestUi().Texts("ask"), Lines{"Таблица перекодировки была изменена.\r\nСохранить её в файле?"});
   EXPECT_EQ(file, "unchanged");
   EXPECT_EQ(Read(ProgramFile("_tabdec.tab")), "old table\r\n");
   EXPECT_FALSE(FileExists(ProgramFile("Korvix.ini")));
@@ -182,6 +185,42 @@ TEST_F(TabUserTest, TablesAreSavedToAndLoadedFromTheNamedFile) {
   EXPECT_EQ(shown.rfind("Файл не существует\r\n", 0), 0u);
   EXPECT_NE(shown.find("ТАКОЙ.txt"), std::string::npos) << shown;  // Latin letters lower-cased only
   EXPECT_EQ(f->TableLines(), made);
+}
+
+// "Выйти" (as Esc and the close box) with a table typed and not saved asks whether to save it:
+// "Отмена" keeps the window with the typing; "Да" writes it into the file the box names, or one
+// chosen when it names none. A table made, loaded or saved, and not typed into, goes without a
+// question.
+TEST_F(TabUserTest, LeavingATypedTableAsksToSaveIt) {
+  TFormTabUser* f = GetFormTabUser();
+  f->show();
+  QTest::mouseClick(f->bbMakeTab, Qt::LeftButton);
+  TestUi().Clear();
+  QTest::mouseClick(f->bbCancel, Qt::LeftButton);
+  EXPECT_FALSE(f->isVisible());
+  EXPECT_TRUE(TestUi().Texts("ask").empty());
+
+  f->show();
+  CaretAtEndOfLine(f->mmTabuser, 65);
+  QTest::keyClick(f->mmTabuser, Qt::Key_Z);
+  const Lines typed = f->TableLines();
+  TestUi().answers = {UiAnswer::Cancel};
+  QTest::mouseClick(f->bbCancel, Qt::LeftButton);
+  EXPECT_TRUE(f->isVisible());
+  EXPECT_EQ(f->TableLines(), typed);
+  const std::vector<UiRecord>& asked = TestUi().records;
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].text, "Таблица перекодировки была изменена.\r\nСохранить её в файле?");
+  EXPECT_EQ(asked[0].kind, static_cast<int>(BtnYes | BtnNo | BtnCancel));
+
+  // The fixed entry names no file: the file is chosen.
+  TestUi().answers = {UiAnswer::Yes};
+  TestUi().files.push_back(table);
+  QTest::mouseClick(f->bbCancel, Qt::LeftButton);
+  EXPECT_FALSE(f->isVisible());
+  std::string expected;
+  for (const std::string& l : typed) expected += l + "\r\n";
+  EXPECT_EQ(Read(table), expected);
 }
 
 TEST_F(TabUserTest, TheWheelWaitsForAClickOnTheTable) {

@@ -109,6 +109,47 @@ TEST_F(ArchiveWindow, RowsChosenWithTheMouseAndEditedWithKeys) {
   EXPECT_EQ(FormUpdateArch, nullptr);
 }
 
+// The close's question about a changed grid offers "Отмена" (which Esc answers): the window stays
+// with the grid as it was typed and the archive as it was; so does the question about a cell
+// edited in the viewer, which gives the cell back to the viewer as it was typed.
+TEST_F(ArchiveWindow, CancelOnItsQuestionsKeepsWhatWasTyped) {
+  TFormUpdateArch* w = Open({"a", "b"});
+  w->edNumRow->setText(QStringLiteral("1"));
+  QTest::keyClick(w->sgUpdateArch, Qt::Key_Delete, Qt::AltModifier);
+  TestUi().answers = {UiAnswer::Cancel};
+  w->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_EQ(FormUpdateArch, w);
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(GridTexts(w), (Cells{"b"}));
+  EXPECT_EQ(ArchiveCellTexts(), (Cells{"a", "b"}));
+  ASSERT_EQ(TestUi().records.size(), 1u);
+  EXPECT_EQ(TestUi().records[0].text, "Архив был изменен.\r\nСохранить изменения?");
+  EXPECT_EQ(TestUi().records[0].kind, static_cast<int>(BtnYes | BtnNo | BtnCancel));
+
+  TestUi().Clear();
+  std::vector<std::string> shownAgain;
+  ModalDriver driver;
+  driver
+      .Then([](QWidget* shown) {
+        auto* viewer = qobject_cast<TFormShowFile1*>(shown);
+        ASSERT_NE(viewer, nullptr);
+        viewer->mmInfo->setPlainText(QStringLiteral("new"));
+        viewer->reject();
+      })
+      .Then([&shownAgain](QWidget* shown) {
+        auto* viewer = qobject_cast<TFormShowFile1*>(shown);
+        ASSERT_NE(viewer, nullptr);
+        shownAgain = viewer->Lines();
+        viewer->reject();
+      });
+  TestUi().answers = {UiAnswer::Cancel, UiAnswer::Yes};
+  w->pmArch->trigger();
+  EXPECT_EQ(driver.Left(), 0u);
+  EXPECT_EQ(shownAgain, (Cells{"new"}));
+  EXPECT_EQ(GridTexts(w), (Cells{"new"}));
+}
+
 TEST_F(ArchiveWindow, RowsDeletedInTheGridAreGoneFromTheArchive) {
   TFormUpdateArch* w = Open({"a", "b", "c"});
   w->edNumRow->setText(QStringLiteral("2"));

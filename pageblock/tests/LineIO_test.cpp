@@ -327,14 +327,15 @@ TEST_F(LineIOTest, HeldLinesDropALineAReplacementEmptiedAndEndWithABareLF) {
   EDR->LineChanged = true;
   ASSERT_FALSE(WriteEditLine(RunOutput, ""));  // made empty by a replacement: dropped
   EDR->LineChanged = false;
+  // The line break a row wrote at its end is held with it.
   ASSERT_FALSE(WriteEditLine(RunOutput, "kept\r\n"));
-  EXPECT_EQ(HeldOutputLines.Text(), "kept\r\n");
+  EXPECT_EQ(HeldOutputLines.Text(), "kept\r\n\r\n");
   EXPECT_FALSE(EDR->NewOutputPending);
   // A line ending with a bare LF closes the held block: the held lines go out in front of it.
   ASSERT_FALSE(WriteEditLine(RunOutput, "end\n"));
   EXPECT_FALSE(HoldOutputLines);
   ASSERT_TRUE(RunOutput.Close());
-  EXPECT_EQ(tree.Read("out.txt"), "kept\r\nend\n\r\n");
+  EXPECT_EQ(tree.Read("out.txt"), "kept\r\n\r\nend\n\r\n");
 }
 
 TEST_F(LineIOTest, Utf16OutputIsAppendedUnitByUnit) {

@@ -21,6 +21,7 @@
 #include "pageblock/LineIO.h"
 #include "pageblock/OutdirOptions.h"
 #include "pageblock/OutputPlacement.h"
+#include "pageblock/RunFileNames.h"
 #include "pageblock/RunOptions.h"
 #include "pageblock/WorkFiles.h"
 
@@ -372,6 +373,140 @@ TEST_F(OutputPlacementTest, ATargetThatCannotBeReplacedAsksForAShortName) {
   Finish("x.txt", "result 2\r\n");
   ASSERT_EQ(TestUi().Texts("message").size(), 2u);
   EXPECT_TRUE(tree.List("out/x.txt").empty());
+}
+
+// The protocol's lines under the file, as the run writes them.
+Lines Told() { return EDR->FileProtocolLines ? SplitLines(EDR->FileProtocolLines->Text()) : Lines{}; }
+
+// A copy of "Сохранить копию" never replaces a file of the working folder that the run did not
+// make: it takes the next free name, which the protocol names; a file there that holds the
+// original's bytes already is its copy as it stands.
+TEST_F(OutputPlacementTest, ACopyNeverReplacesAFileOfTheWorkingFolderThatTheRunDidNotMake) {
+  const std::string mine = "МОЙ файл a\r\n";
+  tree.Write("in/a.txt", "original a\r\n");
+  tree.Write("in/readme.txt", "original readme\r\n");
+  tree.Write("in/same.txt", "same\r\n");
+  tree.Write("work/a.txt", mine);
+  tree.Write("work/readme.txt", mine);
+  tree.Write("work/readme.txt.bak", mine);
+  tree.Write("work/same.txt", "same\r\n");
+  InPlaceWithCopies(false);
+  EDR->FileProtocolLines = std::make_unique<TStringList>();
+  Finish("a.txt", "result a\r\n");
+  Finish("readme.txt", "result readme\r\n");
+  Finish("same.txt", "result same\r\n");
+  EXPECT_EQ(tree.Read("work/a.txt"), mine);
+  EXPECT_EQ(tree.Read("work/readme.txt"), mine);
+  EXPECT_EQ(tree.Read("work/readme.txt.bak"), mine);
+  EXPECT_EQ(tree.Read("work/a.txt.bak"), "original a\r\n");
+  EXPECT_EQ(tree.Read("work/readme.txt.bak-2"), "original readme\r\n");
+  EXPECT_EQ(tree.Read("work/same.txt"), "same\r\n");
+  EXPECT_EQ(tree.List("work"), (Lines{"a.txt", "a.txt.bak", "readme.txt", "readme.txt.bak", "readme.txt.bak-2", "same.txt"}));
+  for (const char* f : {"a.txt", "readme.txt", "same.txt"}) EXPECT_EQ(tree.Read(std::string("in/") + f).rfind("result", 0), 0u);
+  EXPECT_EQ(Told(), (Lines{"~~Имя " + tree("work/a.txt") + " занято: исходный файл сохранен в " + tree("work/a.txt.bak"),
+                          "~~Имя " + tree("work/readme.txt") + " занято: исходный файл сохранен в " +
+                              tree("work/readme.txt.bak-2")}));
+}
+
+// "Переименовать после редакции" in place: a renamed result never replaces a file the run did
+// not make (a user's "x.new", the input "x.new" itself) and no two inputs write one name; each
+// takes the next free name, which the protocol names. The run's own result for a file is
+// replaced when the file is edited again, also by the continue of a paused run, which takes the
+// paused run's results up as its own.
+TEST_F(OutputPlacementTest, ARenamedResultNeverReplacesAFileTheRunDidNotMake) {
+  const std::string mine = "USER FILE keep me\r\n";
+  OutdirOptions.RegWorkInd = RegWorkToSourceDir;
+  OutdirOptions.Outdir = tree("in/");
+  OutdirOptions.RenameFile = OutdirOptions.FileRen = true;
+  const struct {
+    const char* name;
+    const char* ext;
+    const char* postfix;
+    Lines inputs;  // edited in this order
+    Lines users;   // the user's files there before the run
+    Lines made;    // the results, in the order of the inputs
+  } cases[] = {
+      {"a user's file of the new extension", "new", "", {"x.txt"}, {"x.new"}, {"x-2.new"}},
+      {"a user's file of the postfix", "", "_e", {"x.txt"}, {"x_e.txt", "x_e-2.txt"}, {"x_e-3.txt"}},
+      {"two inputs renamed alike", "new", "", {"x.txt", "x.htm"}, {}, {"x.new", "x-2.new"}},
+      {"an input of the new extension", "new", "", {"x.new", "x.txt"}, {"x.new"}, {"x-2.new", "x-3.new"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EDR->WorkTag += "x";
+    std::filesystem::remove_all(tree("in"));
+    EDR->FileProtocolLines = std::make_unique<TStringList>();
+    OutdirOptions.ExtrRen = c.ext;
+    OutdirOptions.PostNameRen = c.postfix;
+    for (const std::string& f : c.users) tree.Write("in/" + f, mine);
+    for (const std::string& f : c.inputs)
+      if (!tree.Exists("in/" + f)) tree.Write("in/" + f, "original " + f + "\r\n");
+    Lines told;
+    for (size_t k = 0; k < c.inputs.size(); ++k) {
+      Finish(c.inputs[k], "result " + c.inputs[k] + "\r\n");
+      const std::string wanted = RenamedTarget(tree("in/" + c.inputs[k]));
+      told.push_back("~~Имя " + wanted + " занято: результат записан в " + tree("in/" + c.made[k]));
+      if (wanted == tree("in/" + c.made[k])) told.pop_back();
+    }
+    for (const std::string& f : c.users) EXPECT_EQ(tree.Read("in/" + f), mine) << f;
+    for (size_t k = 0; k < c.inputs.size(); ++k) EXPECT_EQ(tree.Read("in/" + c.made[k]), "result " + c.inputs[k] + "\r\n");
+    EXPECT_EQ(Told(), told);
+  }
+
+  // The continue of a paused run edits x.txt again: its result replaces the paused run's result
+  // for it, and the result of x.new stays.
+  const std::vector<std::pair<std::string, std::string>> results = RunResultsMade();
+  ASSERT_EQ(results.size(), 2u);
+  EDR->WorkTag += "x";
+  TakeUpRunResults(results);
+  OutdirOptions.ExtrRen = "new";
+  Finish("x.txt", "again x.txt\r\n");
+  EXPECT_EQ(tree.Read("in/x-3.new"), "again x.txt\r\n");
+  EXPECT_EQ(tree.Read("in/x-2.new"), "result x.new\r\n");
+  EXPECT_EQ(tree.Read("in/x.new"), mine);
+}
+
+// Into an output folder a result replaces what stands there, as a run again into its output
+// folder replaces its earlier results; but two inputs of one run never write one name there
+// either (two files of one name from folders of the tree gathered flat, two renamed alike).
+TEST_F(OutputPlacementTest, TwoInputsOfARunNeverWriteOneNameInAnOutputFolder) {
+  tree.Write("in/x.txt", "x\r\n");
+  tree.Write("in/x.htm", "x htm\r\n");
+  tree.Write("in/sub/x.txt", "sub x\r\n");
+  tree.Write("out/x.txt", "an earlier run's\r\n");
+  OutdirOptions.StructDir = false;
+  EDR->FileProtocolLines = std::make_unique<TStringList>();
+  Finish("x.txt", "result x\r\n");
+  Finish("sub/x.txt", "result sub x\r\n");
+  EXPECT_EQ(tree.Read("out/x.txt"), "result x\r\n");
+  EXPECT_EQ(tree.Read("out/x-2.txt"), "result sub x\r\n");
+  OutdirOptions.StructDir = true;
+  OutdirOptions.FileRen = true;
+  OutdirOptions.ExtrRen = "new";
+  Finish("x.txt", "renamed x\r\n");
+  Finish("x.htm", "renamed htm\r\n");
+  EXPECT_EQ(tree.Read("out/x.new"), "renamed x\r\n");
+  EXPECT_EQ(tree.Read("out/x-2.new"), "renamed htm\r\n");
+  EXPECT_EQ(Told(), (Lines{"~~Имя " + tree("out/x.txt") + " занято: результат записан в " + tree("out/x-2.txt"),
+                          "~~Имя " + tree("out/x.new") + " занято: результат записан в " + tree("out/x-2.new")}));
+}
+
+TEST(RunFileNames, TheNextNamesOfAResultKeepItsExtension) {
+  const struct {
+    const char* target;
+    Lines next;
+  } cases[] = {
+      {"/d/x.new", {"/d/x.new", "/d/x-2.new", "/d/x-3.new"}},
+      {"/d/x", {"/d/x", "/d/x-2", "/d/x-3"}},
+      {"/d.d/.hidden", {"/d.d/.hidden", "/d.d/.hidden-2", "/d.d/.hidden-3"}},
+      {"/d/a.b.c", {"/d/a.b.c", "/d/a.b-2.c", "/d/a.b-3.c"}},
+  };
+  for (const auto& c : cases) {
+    const TRunFileNames names = ResultNames(c.target);
+    EXPECT_EQ((Lines{names(0), names(1), names(2)}), c.next);
+  }
+  const TRunFileNames backups = BackupNames("/d/a.bak", "/d/a.txt.bak");
+  EXPECT_EQ((Lines{backups(0), backups(1), backups(2)}), (Lines{"/d/a.bak", "/d/a.txt.bak", "/d/a.txt.bak-2"}));
 }
 
 }  // namespace

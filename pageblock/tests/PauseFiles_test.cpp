@@ -443,7 +443,32 @@ TEST(PauseStateFile, WhetherAStartButtonBeganTheRunFollowsTheStanding) {
   const std::string empty = older + "\1"s + Le(0) + Le(0);
   ExpectRefused({{"an unknown value", older + "\2"s + Le(0) + Le(0), "Поле 33"},
                  {"the folders missing", older + "\1", "Поле 33"},
-                 {"a byte after them", empty + '\0', "Поле 33"}});
+                 {"a byte after them", empty + '\0', "Поле 34"}});
+}
+
+// The results the run put under names of their own follow the folders, each with its input (an
+// older file reads without them: no result is the run's own).
+TEST(PauseStateFile, TheResultsUnderNamesOfTheirOwnFollowTheFolders) {
+  TPauseState s = StateWithBackups();
+  s.HasWritten = s.HasProgress = s.HasStanding = s.HasStart = true;
+  const std::string older = EncodePauseState(s);
+  TPauseState back;
+  std::string error;
+  ASSERT_TRUE(DecodePauseState(older, back, error)) << error;
+  EXPECT_FALSE(back.HasResults);
+  s.HasResults = true;
+  s.Results = {{"/тексты/x-2.new", "/тексты/x.txt"}, {"/вывод/x.new", "/тексты/x.htm"}};
+  const std::string bytes = EncodePauseState(s);
+  std::string tail = Le(2);
+  for (const auto& [result, input] : s.Results)
+    tail += Le(static_cast<std::int32_t>(result.size())) + result + Le(static_cast<std::int32_t>(input.size())) + input;
+  EXPECT_EQ(bytes, older + tail);
+  ASSERT_TRUE(DecodePauseState(bytes, back, error)) << error;
+  EXPECT_TRUE(back.HasResults);
+  EXPECT_EQ(back.Results, s.Results);
+  ExpectRefused({{"cut inside the results", bytes.substr(0, bytes.size() - 1), "Поле 34"},
+                 {"more results than bytes", older + Le(3) + tail.substr(4), "Поле 34"},
+                 {"a byte after them", bytes + '\0', "Поле 34"}});
 }
 
 // A file a newer run wrote belongs to the paused run (and so overtakes its pause) when the paused

@@ -156,13 +156,19 @@ TEST_F(FormFileMergeTest, NamesTypedIntoTheListEachEndedWithEnterTakeARowEach) {
   EXPECT_EQ(Column(w->sgTab, 1), (std::vector<std::string>{"первая часть.pdf", "b.pdf", "c.pdf", "d.pdf", ""}));
   EXPECT_EQ(Column(w->sgTab, 0), (std::vector<std::string>{"1", "2", "3", "4", ""}));
   EXPECT_EQ(w->sgTab->currentRow(), 4);
-  // Enter on a name of the list goes on to the row below it, the name kept.
+  // Enter on a name of the list, edited or not, goes on into the empty row at the end, where the
+  // next name is typed: the name kept, the row below never typed over.
   w->sgTab->setCurrentCell(0, 1);
   QTest::keyClick(w->sgTab, Qt::Key_F2);
   ASSERT_TRUE(editing());
   ASSERT_TRUE(typed(QString()));
   EXPECT_EQ(Column(w->sgTab, 1).front(), "первая часть.pdf");
-  EXPECT_EQ(w->sgTab->currentRow(), 1);
+  EXPECT_EQ(w->sgTab->currentRow(), 4);
+  w->sgTab->setCurrentCell(1, 1);
+  QTest::keyClick(w->sgTab, Qt::Key_Return);
+  EXPECT_EQ(w->sgTab->currentRow(), 4);
+  ASSERT_TRUE(typed(QStringLiteral("e.pdf")));
+  EXPECT_EQ(Column(w->sgTab, 1), (std::vector<std::string>{"первая часть.pdf", "b.pdf", "c.pdf", "d.pdf", "e.pdf", ""}));
 }
 
 // A name typed after a click on a row's number goes into that row's name: a digit never takes

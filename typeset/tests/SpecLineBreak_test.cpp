@@ -330,6 +330,47 @@ TEST_F(SpecLineBreak, LeaderFillsTheWidthWithItsPattern) {
   EXPECT_EQ(styled[0].size() - styled[0].rfind("[/b]"), 4u) << styled[0];
 }
 
+// A leader with a word after its pattern (a contents line typed by hand): the words in front of
+// it and the number after it keep their place, the dots fill the room between them and no more,
+// alike when the line is stretched alone and when it ends a filled line.
+TEST_F(SpecLineBreak, LeaderKeepsTheWordsAfterItsPatternAtTheLineEnd) {
+  const int width = Measure("..........") * 30;
+  for (const int mode : {-1, 1}) {
+    SCOPED_TRACE(mode);
+    const Lines out = Break({"Введение [sp](0). 3[fl]"}, mode * width);
+    ASSERT_EQ(out.size(), 1u);
+    const std::string& line = out[0];
+    ASSERT_EQ(line.rfind("Введение", 0), 0u) << line;
+    ASSERT_GE(line.size(), 4u);
+    EXPECT_EQ(line.substr(line.size() - 2), " 3") << line;
+    const std::string dots = line.substr(8, line.size() - 10);
+    EXPECT_EQ(dots.find_first_not_of('.'), std::string::npos) << line;
+    EXPECT_LE(Measure(line), width) << line;
+    EXPECT_GT(Measure(line), width - Measure(".") - 2) << line;
+  }
+}
+
+// The alignment marks of a source line stand at the end of its text, each piece between forced
+// breaks apart, a heading's "[ml]" where its title has it, a leader's "[sp](0)" a word of its own.
+TEST_F(SpecLineBreak, AlignmentMarksStandAtTheEndOfTheirLine) {
+  const struct {
+    const char* line;
+    bool centre;
+    const char* moved;
+  } cases[] = {
+      {"[ml]Ещё одна строка", true, "Ещё одна строка[ml]"},
+      {"Ещё [ml] одна строка", true, "Ещё одна строка[ml]"},
+      {"[ml] Ещё одна строка", true, "Ещё одна строка[ml]"},
+      {"[pp][fl]Итоги квартала  [/p]", true, "[pp]Итоги квартала[fl]  [/p]"},
+      {"[pp]Введение [sp](0). [fl] 3[/p]", true, "[pp]Введение [sp](0). 3[fl][/p]"},
+      {"Лидер[sp](0).[fl]", true, "Лидер [sp](0).[fl]"},
+      {"[ml]Первая часть[br]вторая [fl]часть", true, "Первая часть[ml][br]вторая часть[fl]"},
+      {"Слово [ml][fl]", true, "Слово [ml][fl]"},
+      {"[h2][ml]Заголовок [fl]раздела", false, "[h2][ml]Заголовок раздела[fl]"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SpecAlignMarksAtLineEnd(c.line, c.centre), c.moved) << c.line;
+}
+
 TEST_F(SpecLineBreak, HyphenatedStyledWordIsClosedAndReopened) {
   const std::string word = "[b]переподготовка[/b]";
   const int width = Measure("а [b]переподго-[/b]") + Blank() / 2;

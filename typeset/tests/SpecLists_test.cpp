@@ -471,14 +471,15 @@ TEST_F(SpecLists, FixedPitchListGivesTheFontBack) {
 // Markers inside the text column ("ins"): no label column, the marker's blanks kept as a spacing
 // tag in front of the text. A header with a bookmark names the items after it (name#k at each
 // item's y), a link in an item is numbered, an item marked "skipli" is drawn as nothing and takes
-// no room, and a one-line leader item keeps its source line and is spread over the width.
+// no room, and a one-line leader item keeps its number and its source line, and its dots fill
+// the width.
 TEST_F(SpecLists, InsideMarkersHeaderBookmarksSkippedAndLeaderItems) {
   Generate({"[l](type=\"1\" lidelim=\".\" lilength=\"\" liposit=\"ins\")", "[m](toc)[lh]Оглавление", "[li]Раз",
             "[li]Два [r](https://example.org,\"сайт\") дальше", "[li]skipli", "[li][sp](0). [fl]", "[/l]"});
   ASSERT_TRUE(Messages().empty());
   EXPECT_EQ(Laid(), (std::vector<std::string>{"[l](0:4156) ", "[lh](0) Оглавление", "[li](0)[sp](2)1.Раз",
                                               "[li](0)[sp](2)2.Два [r](0,\"сайт\") дальше", "[li](0)[sp](2)3.skipli",
-                                              "[li](0)[sp](0). [fl]", "[/l]"}));
+                                              "[li](0)[sp](2)4.[sp](0). [fl]", "[/l]"}));
   // Each bookmark where its line is drawn (printer pixels: the viewer's rows at the printed
   // page's scale): the header's at the text's top (496), each item a drawn line below the one
   // before it, and the skipped item, which takes no room, where the line after it stands.
@@ -506,7 +507,8 @@ TEST_F(SpecLists, InsideMarkersHeaderBookmarksSkippedAndLeaderItems) {
   const InkBox leader = Band(3);
   ASSERT_FALSE(leader.Empty());
   EXPECT_GT(leader.Width(), ScreenTextWidth() * 9 / 10);
-  EXPECT_LE(leader.bottom - leader.top, 3);
+  // Its number stands in front of the dots, as tall as a digit.
+  EXPECT_GT(leader.bottom - leader.top, 3);
   EXPECT_TRUE(Band(4).Empty());
 }
 
@@ -570,9 +572,9 @@ TEST_F(SpecLists, RangesAndListsSideBySide) {
   EXPECT_GE(right.left, middle - 2);
 }
 // A leader spread over the width of a list moved right by its shift, printed at 600 dpi: it
-// stands on the page from the list's indent to near the right edge of the text (a blank of the
-// indent's pixels taken as formula units put it past the page's edge, and nothing of it was
-// printed).
+// stands on the page from its number, where the first item's number stands at the list's indent,
+// to near the right edge of the text (a blank of the indent's pixels taken as formula units put
+// it past the page's edge, and nothing of it was printed).
 TEST_F(SpecLists, PrintedSpreadLeaderStaysInItsShiftedList) {
   const std::string dir = StartSpecOutputTest("listspread");
   InstallSpecListLayout();
@@ -585,7 +587,7 @@ TEST_F(SpecLists, PrintedSpreadLeaderStaysInItsShiftedList) {
   const QImage page = PdfPagePicture(pdf, 1, dir).convertToFormat(QImage::Format_Grayscale8);
   ASSERT_EQ(page.width(), 4960);
   // The second row of text is the leader: the ink of its rows, left and right.
-  int rows = 0, left = page.width(), right = -1;
+  int rows = 0, left = page.width(), right = -1, firstLeft = page.width();
   bool inRow = false;
   for (int y = 496; y < 2000; ++y) {
     const uchar* row = page.constScanLine(y);
@@ -597,14 +599,18 @@ TEST_F(SpecLists, PrintedSpreadLeaderStaysInItsShiftedList) {
       }
     if (first >= 0 && !inRow) ++rows;
     inRow = first >= 0;
+    if (first >= 0 && rows == 1) firstLeft = std::min(firstLeft, first);
     if (first >= 0 && rows == 2) {
       left = std::min(left, first);
       right = std::max(right, last);
     }
   }
   ASSERT_EQ(rows, 2);
+  // The numbers stand two blanks in from the indent.
   const int indent = 402 + 4156 / 5;
-  EXPECT_NEAR(left, indent, 40);
+  EXPECT_NEAR(firstLeft, indent, 120);
+  // (The digits' ink begins a little apart: "1" and "2" have letters of their own.)
+  EXPECT_NEAR(left, firstLeft, 25);
   EXPECT_GT(right, 402 + 4156 - 100);
   EXPECT_LE(right, 402 + 4156 + 2);
   EndSpecOutputTest();

@@ -1,0 +1,303 @@
+#include "foundation/TypingGrid.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QSignalBlocker>
+
+#include "foundation/ControlKeys.h"
+#include "foundation/InputHelpers.h"
+#include "foundation/TextBoundary.h"
+
+namespace {
+
+// What the clipboard holds as the program's text.
+std::string ClipboardText() { return FromQt(QGuiApplication::clipboard()->text()); }
+
+// Text handed to an editor as typed, so that its own signals and undo take it as typing.
+void TypeInto(QLineEdit* editor, const QString& text) {
+  QInputMethodEvent typed;
+  typed.setCommitString(text);
+  QCoreApplication::sendEvent(editor, &typed);
+}
+
+bool IsPaste(const QKeyEvent* key, bool shiftInsert) {
+  const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+  return (key->key() == Qt::Key_V && mods == Qt::ControlModifier) ||
+         (shiftInsert && key->key() == Qt::Key_Insert && mods == Qt::ShiftModifier);
+}
+
+// The item "Paste" of a line's own menu (named so from Qt 6.5 on; by Qt's own text before).
+bool IsPasteItem(const QAction* item) {
+  if (item->objectName() == QLatin1String("edit-paste")) return true;
+  return item->objectName().isEmpty() && item->text().section(QLatin1Char('\t'), 0, 0) == QLineEdit::tr("&Paste");
+}
+
+// A cell editor's paste (its keys, its own menu's "Paste", text dropped on it) goes through the
+// table's rules. A row a grid copied is left to the window of an editor laid over a cell (its
+// row command writes it over the row); an item editor writes it from its cell on. Enter in an
+// item editor is noted, so that the close it makes goes on as Enter does.
+class TCellEditorKeys : public QObject {
+ public:
+  TCellEditorKeys(TTypingRules* rules, QLineEdit* editor, std::function<QModelIndex()> cell, bool itemEditor,
+                   bool shiftInsert)
+      : QObject(editor),
+        rules_(rules),
+        editor_(editor),
+        cell_(std::move(cell)),
+        itemEditor_(itemEditor),
+        shiftInsert_(shiftInsert) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::ShortcutOverride:
+        if (IsPaste(static_cast<QKeyEvent*>(event), shiftInsert_)) {
+          event->accept();
+          return true;
+        }
+        return false;
+      case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (itemEditor_ && TTypingRules::IsPlainEnter(key)) rules_->EnterPressedInItemEditor();
+        if (!IsPaste(key, shiftInsert_)) return false;
+        return Paste();
+      }
+      case QEvent::ContextMenu: {
+        // A window's own menu of its editor is the window's.
+        if (editor_->contextMenuPolicy() != Qt::DefaultContextMenu) return false;
+        QMenu* menu = editor_->createStandardContextMenu();
+        for (QAction* a : menu->actions())
+          if (IsPasteItem(a)) {
+            a->disconnect();
+            connect(a, &QAction::triggered, this, [this] { Paste(); });
+          }
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+        return true;
+      }
+      case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        if (!drop->mimeData()->hasText()) return false;
+        const QString text = drop->mimeData()->text();
+        if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'))) return false;
+        // Text of several lines dropped on a cell is refused: pasted, it becomes rows.
+        drop->ignore();
+        return true;
+      }
+      default:
+        return false;
+    }
+  }
+
+ private:
+  // False when the window's own key takes it (a row a grid copied, over an editor of the window's).
+  bool Paste() {
+    const QModelIndex cell = cell_();
+    if (!cell.isValid()) return true;
+    if (rules_->PasteInto(editor_, cell) != TTypingRules::Pasted::CopiedRow) return true;
+    if (!itemEditor_) return false;
+    rules_->PasteCopiedRow(editor_, cell);
+    return true;
+  }
+
+  TTypingRules* rules_;
+  QLineEdit* editor_;
+  std::function<QModelIndex()> cell_;
+  bool itemEditor_;
+  bool shiftInsert_;
+};
+
+}  // namespace
+
+TTypingRules* TypingRulesOf(QAbstractItemView* view) { return dynamic_cast<TTypingRules*>(view); }
+
+bool TTypingRules::IsPlainEnter(const QKeyEvent* e) {
+  return (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
+         (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+QModelIndex TTypingRules::NextStop(const QModelIndex& from, bool back) const {
+  QAbstractItemModel* m = view_->model();
+  QHeaderView* rows = view_->verticalHeader();
+  QHeaderView* cols = view_->horizontalHeader();
+  int r = rows->visualIndex(from.row());
+  int c = cols->visualIndex(from.column());
+  for (;;) {
+    if (!back && ++c >= m->columnCount()) c = 0, ++r;
+    if (back && --c < 0) c = m->columnCount() - 1, --r;
+    if (r < 0 || r >= m->rowCount()) return {};
+    const QModelIndex at = m->index(rows->logicalIndex(r), cols->logicalIndex(c));
+    if (view_->isRowHidden(at.row()) || view_->isColumnHidden(at.column())) continue;
+    if (!TabStop || TabStop(at)) return at;
+  }
+}
+
+QModelIndex TTypingRules::FirstStop(int row) const {
+  QAbstractItemModel* m = view_->model();
+  QHeaderView* cols = view_->horizontalHeader();
+  for (int c = 0; c < m->columnCount(); ++c) {
+    const QModelIndex at = m->index(row, cols->logicalIndex(c));
+    if (view_->isColumnHidden(at.column())) continue;
+    if (!TabStop || TabStop(at)) return at;
+  }
+  return m->index(row, 0);
+}
+
+int TTypingRules::ReadyRowForEntries() {
+  if (!RowForEntries) return -1;
+  const QPersistentModelIndex was(view_->currentIndex());
+  // The window may move the current cell while it adds its row: no move of the user's.
+  readying_ = true;
+  const int row = RowForEntries();
+  if (was.isValid() && view_->currentIndex() != was) {
+    const QSignalBlocker block(view_);
+    view_->selectionModel()->setCurrentIndex(was, QItemSelectionModel::NoUpdate);
+  }
+  readying_ = false;
+  return row < 0 || row >= view_->model()->rowCount() ? -1 : row;
+}
+
+QModelIndex TTypingRules::TabTarget(bool back) {
+  const QModelIndex now = view_->currentIndex();
+  if (!now.isValid()) return {};
+  QModelIndex to = NextStop(now, back);
+  if (!to.isValid() && !back) {
+    const int row = ReadyRowForEntries();
+    if (row >= 0) to = FirstStop(row);
+  }
+  // The cell the view moves to next goes on with the row's run of Tabs.
+  if (to.isValid()) {
+    tabFrom_ = view_->currentIndex();
+    tabTo_ = to;
+  }
+  return to;
+}
+
+QModelIndex TTypingRules::EnterTarget() {
+  const QModelIndex now = view_->currentIndex();
+  if (!EnterGoesDown) {
+    const int row = ReadyRowForEntries();
+    return row < 0 ? QModelIndex() : FirstStop(row);
+  }
+  if (!now.isValid()) return {};
+  const int col = runCol_ >= 0 ? runCol_ : now.column();
+  QHeaderView* rows = view_->verticalHeader();
+  for (int r = rows->visualIndex(now.row()) + 1; r < view_->model()->rowCount(); ++r) {
+    const int row = rows->logicalIndex(r);
+    if (!view_->isRowHidden(row)) return view_->model()->index(row, col);
+  }
+  const int row = ReadyRowForEntries();
+  return row < 0 ? QModelIndex() : view_->model()->index(row, col);
+}
+
+bool TTypingRules::MoveTo(const QModelIndex& to) {
+  if (!to.isValid()) return false;
+  view_->setCurrentIndex(to);
+  view_->scrollTo(to);
+  return true;
+}
+
+bool TTypingRules::Tab(bool back) { return MoveTo(TabTarget(back)); }
+
+bool TTypingRules::Enter() {
+  const QModelIndex to = EnterTarget();
+  runCol_ = -1;
+  tabTo_ = QPersistentModelIndex();
+  return MoveTo(to);
+}
+
+bool TTypingRules::ItemEditorClosedByEnter(QAbstractItemDelegate::EndEditHint hint) {
+  const bool enter = enterInItemEditor_ && hint == QAbstractItemDelegate::SubmitModelCache;
+  enterInItemEditor_ = false;
+  return enter;
+}
+
+void TTypingRules::NoteCurrent(const QModelIndex& now) {
+  if (readying_) return;
+  if (now.isValid() && now == tabTo_) {
+    // A run goes on in its row; Tab into the next row begins the next row's run there.
+    if (now.row() != tabFrom_.row())
+      runCol_ = now.column();
+    else if (runCol_ < 0)
+      runCol_ = tabFrom_.column();
+  } else {
+    runCol_ = -1;
+  }
+  tabTo_ = QPersistentModelIndex();
+}
+
+void TTypingRules::TakeItemEditor(QWidget* editor, const QModelIndex& index) {
+  enterInItemEditor_ = false;
+  auto* line = qobject_cast<QLineEdit*>(editor);
+  if (!line || line->property("typingRules").toBool()) return;
+  line->setProperty("typingRules", true);
+  const QPersistentModelIndex cell(index);
+  line->installEventFilter(new TCellEditorKeys(this, line, [cell] { return QModelIndex(cell); }, true, true));
+}
+
+void TTypingRules::TakeCellEditor(QLineEdit* editor, std::function<QModelIndex()> cell, bool shiftInsert) {
+  editor->installEventFilter(new TCellEditorKeys(this, editor, std::move(cell), false, shiftInsert));
+}
+
+TTypingRules::Pasted TTypingRules::PasteInto(QLineEdit* editor, const QModelIndex& cell) {
+  QString text = QGuiApplication::clipboard()->text();
+  if (text.isEmpty()) return Pasted::Nothing;
+  if (TakesLineBreaks) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    TypeInto(editor, text);
+    return Pasted::Typed;
+  }
+  const TClipboardRows clip = ClipboardRows(FromQt(text), view_->model()->columnCount());
+  if (clip.CopiedRow || GridRowOnClipboard()) return Pasted::CopiedRow;
+  if (clip.Rows.empty()) return Pasted::Nothing;
+  TypeInto(editor, ToQt(clip.Rows[0][0]));
+  if (clip.Rows.size() == 1 && clip.Rows[0].size() == 1) return Pasted::Typed;
+  PutRows(cell.row(), cell.column(), clip.Rows, true);
+  return Pasted::Rows;
+}
+
+void TTypingRules::PasteCopiedRow(QLineEdit* editor, const QModelIndex& cell) {
+  const TClipboardRows clip = ClipboardRows(ClipboardText(), view_->model()->columnCount());
+  if (clip.Rows.empty()) return;
+  editor->selectAll();
+  TypeInto(editor, ToQt(clip.Rows[0].empty() ? std::string() : clip.Rows[0][0]));
+  PutRows(cell.row(), cell.column(), clip.Rows, true);
+}
+
+void TTypingRules::PutRows(int row, int col, const std::vector<std::vector<std::string>>& rows, bool skipFirst) {
+  QAbstractItemModel* m = view_->model();
+  if (rows.empty() || row < 0 || row >= m->rowCount()) return;
+  QHeaderView* cols = view_->horizontalHeader();
+  for (size_t k = 0; k < rows.size(); ++k) {
+    const int r = row + static_cast<int>(k);
+    if (k > 0) {
+      if (InsertRow)
+        InsertRow(r);
+      else
+        m->insertRow(r);
+    }
+    // The cells Tab stops at in the row, from the column pasted into on.
+    std::vector<int> stops;
+    for (int c = cols->visualIndex(col); c < m->columnCount(); ++c) {
+      const QModelIndex at = m->index(r, cols->logicalIndex(c));
+      if (at.column() == col || !TabStop || TabStop(at)) stops.push_back(at.column());
+    }
+    const std::vector<std::string> cells = FitCells(rows[k], static_cast<int>(stops.size()));
+    for (size_t j = (k == 0 && skipFirst) ? 1 : 0; j < cells.size() && j < stops.size(); ++j) {
+      if (SetCell)
+        SetCell(r, stops[j], cells[j]);
+      else
+        m->setData(m->index(r, stops[j]), ToQt(cells[j]));
+    }
+  }
+  if (RowsPut) RowsPut(row, row + static_cast<int>(rows.size()) - 1);
+}

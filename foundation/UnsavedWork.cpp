@@ -1,0 +1,168 @@
+#include "foundation/UnsavedWork.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "foundation/FileIO.h"
+#include "foundation/IniFile.h"
+#include "foundation/ProgramFolder.h"
+#include "foundation/TextBoundary.h"
+#include "foundation/Translate.h"
+#include "foundation/UiPort.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The registered work by the order of registration: a window opened later has a larger number.
+std::map<int, TUnsavedWork>& Registered() {
+  static std::map<int, TUnsavedWork> works;
+  return works;
+}
+int NextId = 0;
+bool Asking = false;
+
+// The numbers registered now, the latest first: a window freed while another is asked or kept
+// is passed over.
+std::vector<int> LatestFirst() {
+  std::vector<int> ids;
+  for (auto it = Registered().rbegin(); it != Registered().rend(); ++it) ids.push_back(it->first);
+  return ids;
+}
+
+const TUnsavedWork* Find(int id) {
+  const auto it = Registered().find(id);
+  return it == Registered().end() ? nullptr : &it->second;
+}
+
+const char* const kRecoverySection = "Recovery";
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The remembered recovery files: number -> (original, recovery).
+std::map<int, std::pair<std::string, std::string>> Remembered(const TIniFile& ini) {
+  std::map<int, std::pair<std::string, std::string>> kept;
+  for (const std::string& key : ini.ReadSection(kRecoverySection)) {
+    if (key.size() < 5 || key.compare(0, 4, "Kept") != 0) continue;
+    const int n = std::atoi(key.c_str() + 4);
+    if (n <= 0) continue;
+    kept[n] = {ini.ReadString(kRecoverySection, "Of" + std::to_string(n), ""), ini.ReadString(kRecoverySection, key, "")};
+  }
+  return kept;
+}
+
+void Forget(int n) {
+  TIniFile ini(ProgramFile("Korvix.ini"));
+  ini.DeleteKey(kRecoverySection, "Of" + std::to_string(n));
+  ini.DeleteKey(kRecoverySection, "Kept" + std::to_string(n));
+  if (ini.ReadSection(kRecoverySection).empty()) ini.EraseSection(kRecoverySection);
+}
+
+}  // namespace
+
+TUnsavedWorkEntry::TUnsavedWorkEntry(TUnsavedWork work) : id_(++NextId) { Registered().emplace(id_, std::move(work)); }
+
+TUnsavedWorkEntry::~TUnsavedWorkEntry() { Registered().erase(id_); }
+
+bool AskAboutUnsavedWork(const QWidget* closing) {
+  // A second close while the questions of the first stand is no new end.
+  if (Asking) return false;
+  Asking = true;
+  bool goOn = true;
+  for (int id : LatestFirst()) {
+    const TUnsavedWork* w = Find(id);
+    if (!w || w->Window == closing || !w->Ask || !w->Holds || !w->Holds()) continue;
+    // The question may free the window and its entry: what it needs is taken first.
+    const std::function<bool()> ask = w->Ask;
+    if (!ask()) {
+      goOn = false;
+      break;
+    }
+  }
+  Asking = false;
+  return goOn;
+}
+
+void KeepUnsavedWork() {
+  for (int id : LatestFirst()) {
+    const TUnsavedWork* w = Find(id);
+    if (!w || !w->Keep || !w->Holds || !w->Holds()) continue;
+    const std::function<void()> keep = w->Keep;
+    keep();
+  }
+}
+
+// ---- Recovery files ----
+
+std::string RecoveryFileFor(const std::string& file) {
+  std::string folder = FolderOf(file);
+  const std::string name = file.substr(folder.size());
+  if (folder.empty() || ::access(ToFsPath(folder).c_str(), W_OK) != 0) folder = ProgramDir();
+  const size_t dot = name.rfind('.');
+  const bool hasExt = dot != std::string::npos && dot > 0;
+  const std::string stem = hasExt ? name.substr(0, dot) : name;
+  const std::string ext = hasExt ? name.substr(dot) : std::string();
+  for (int n = 1;; ++n) {
+    const std::string candidate = folder + stem + ".recovered" + (n > 1 ? "-" + std::to_string(n) : "") + ext;
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(ToFsPath(candidate), ec))) return candidate;
+  }
+}
+
+void TellKept(const std::string& what, const std::string& recovery) {
+  SayOnConsole(Cp1251ToUtf8(what + ": " + TranslateStr("сохранено в файле") + " " + recovery));
+}
+
+void TellNotKept(const std::string& what, const std::string& why) {
+  SayOnConsole(Cp1251ToUtf8(what + ": " + TranslateStr("не сохранено") + " (" + why + ")"));
+}
+
+void RememberRecoveredText(const std::string& original, const std::string& recovery) {
+  TIniFile ini(ProgramFile("Korvix.ini"));
+  const auto kept = Remembered(ini);
+  const int n = kept.empty() ? 1 : kept.rbegin()->first + 1;
+  ini.WriteString(kRecoverySection, "Of" + std::to_string(n), original);
+  ini.WriteString(kRecoverySection, "Kept" + std::to_string(n), recovery);
+}
+
+void OfferRecoveredTexts(const std::function<bool(const std::string&)>& open) {
+  std::map<int, std::pair<std::string, std::string>> kept;
+  {
+    const TIniFile ini(ProgramFile("Korvix.ini"));
+    kept = Remembered(ini);
+  }
+  for (const auto& [n, files] : kept) {
+    const auto& [original, recovery] = files;
+    if (!FileExists(recovery)) {
+      Forget(n);
+      continue;
+    }
+    const std::string kCrLf = "\r\n";
+    const UiAnswer a = Ui().Ask(TranslateStr("Несохраненный текст файла") + kCrLf + original + kCrLf +
+                                    TranslateStr("сохранен при завершении работы программы в файле") + kCrLf + recovery +
+                                    kCrLf + TranslateStr("Открыть его в Редакторе?"),
+                                "Korvix", BtnYes | BtnNo | BtnCancel, UiAnswer::Yes);
+    if (a == UiAnswer::Cancel) continue;  // offered again at the next start
+    if (a == UiAnswer::Yes) {
+      Forget(n);
+      if (open) open(recovery);
+      continue;
+    }
+    if (Ui().Ask(TranslateStr("Удалить файл") + kCrLf + recovery + " ?", "Korvix", BtnYes | BtnNo, UiAnswer::No) ==
+        UiAnswer::Yes) {
+      std::error_code ec;
+      fs::remove(ToFsPath(recovery), ec);
+    }
+    Forget(n);
+  }
+}

@@ -1,0 +1,67 @@
+#pragma once
+// Work a user typed into a window and has not saved, as every end of the program meets it. Each
+// window that holds such work (the editor's changed files, the table editor's table, the page
+// block's context table, the archive window, the database window, the code-table editor)
+// registers it here while the window lives: whether it holds any now, the question its own close
+// asks, and how it is kept where nobody can answer. The program's end passes here whichever way
+// it comes:
+//   - the main window's close (its close box, the window manager's, "Завершить работу"): before
+//     the main window's own close goes on, every other window's question is asked, that window
+//     brought to the front (ProgramEnding.cpp); "Отмена" keeps the program open with the work;
+//   - a SIGTERM, SIGINT or SIGHUP: once the job at hand has stopped, every window's work is kept,
+//     each in a recovery file beside its own file (or in the program folder), never over that
+//     file, and the console says where; the editor's texts are offered at the next start.
+#include <functional>
+#include <string>
+
+class QWidget;
+
+struct TUnsavedWork {
+  // The window that holds it: its own close asks about it, so the end by that window's close
+  // leaves it to that close.
+  const QWidget* Window = nullptr;
+  // There is work typed and not saved now.
+  std::function<bool()> Holds;
+  // The window's own question (Да/Нет/Отмена, the window in front), answered as its close
+  // answers it; false on "Отмена": the program goes on. A window whose close keeps its work
+  // without a question keeps it here and gives true.
+  std::function<bool()> Ask;
+  // Keeps the work with nobody asked and tells the console where (TellKept, TellNotKept).
+  std::function<void()> Keep;
+};
+
+// The registration of one window's work for as long as the object lives.
+class TUnsavedWorkEntry {
+ public:
+  explicit TUnsavedWorkEntry(TUnsavedWork work);
+  ~TUnsavedWorkEntry();
+  TUnsavedWorkEntry(const TUnsavedWorkEntry&) = delete;
+  TUnsavedWorkEntry& operator=(const TUnsavedWorkEntry&) = delete;
+
+ private:
+  int id_;
+};
+
+// The program's end by the close of the window `closing`: the question of every other window's
+// unsaved work, the window opened last first; false as soon as one is answered "Отмена".
+bool AskAboutUnsavedWork(const QWidget* closing);
+// The program's end by a signal: every window's unsaved work kept, nobody asked.
+void KeepUnsavedWork();
+
+// ---- Recovery files ----
+
+// Where a copy of the unsaved content of `file` (a full path; for work that has no file of its
+// own, a name in the program folder) is kept: a free name beside it, "отчёт.txt" giving
+// "отчёт.recovered.txt", then "отчёт.recovered-2.txt" ...; in the program folder when the file's
+// folder cannot be written. Never the name of a file that exists.
+std::string RecoveryFileFor(const std::string& file);
+// The console's line for work kept with nobody asked: what it is and the file it is in; or why
+// it could not be kept.
+void TellKept(const std::string& what, const std::string& recovery);
+void TellNotKept(const std::string& what, const std::string& why);
+// Remembers in "Korvix.ini" an editor's text kept in a recovery file, for the next start to offer.
+void RememberRecoveredText(const std::string& original, const std::string& recovery);
+// At a start with a user there: each remembered recovery file that is still there offered in
+// turn: "Да" opens it (open, the editor's; the file stays), "Нет" asks whether to delete it,
+// "Отмена" keeps it for the next start. Through the UI port.
+void OfferRecoveredTexts(const std::function<bool(const std::string&)>& open);
