@@ -24,6 +24,11 @@
 //       variable, a block function, a replacement inside the replacement, a row condition of an
 //       open edit block, a row that can find the empty text. A run that takes longer than
 //       KORVIX_BENCH_TIMEOUT seconds (default 300) is stopped and told as such.
+//   (7) "auto": the corpus's 50 MB Windows-1251 file (KORVIX_AUTO_FILE) into an output tree on the
+//       context page (one literal row, книга -> тетрадь), the code page (to KOI8-R) and the case
+//       page (to capitals), each with the input code page named (Win1251) and with "Auto", beside
+//       perl doing the same job; the three outputs are compared byte for byte. The goal: "Auto"
+//       within 1.3x of the named code page.
 // The program's splash is set to zero; its start-up alone is measured with a script that does
 // nothing, so the memory a run adds is the run's peak less the start-up's.
 // Each job runs KORVIX_BENCH_ROUNDS times (default 3) on fresh copies; the round with the least
@@ -31,7 +36,8 @@
 // a shared machine the median is the figure to quote).
 //   KORVIX_CORPUS (default /work/corpus/tree), KORVIX_BENCH_OUT (default /tmp/korvix_bench_program),
 //   KORVIX_BIN (default: the korvix of this build)
-//   build-bench/bench/ProgramRun_bench [literal|swap|structure|line|continue|tables [var|expr|sysvar|block|nested|cond|empty]...]
+//   KORVIX_AUTO_FILE (default /work/corpus/diff-a.txt)
+//   build-bench/bench/ProgramRun_bench [literal|swap|structure|line|continue|auto|tables [var|expr|sysvar|block|nested|cond|empty]...]
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -48,6 +54,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/CodeTables.h"
 #include "foundation/TextBoundary.h"
 
 namespace {
@@ -416,6 +423,110 @@ void ContinueJob() {
   std::fflush(stdout);
 }
 
+// ---- (7) "Auto" beside the named code page ----
+
+// A section of a script over the folder in into the folder out: the context page by the query
+// file (page 0), the code page to KOI8-R (1) or the case page to capitals (2), with the input code
+// page by its index on that page.
+std::string PageScript(int page, const std::string& in, const std::string& out, int inCode, const std::string& query) {
+  const std::string code = std::to_string(inCode);
+  std::vector<std::string> lines;
+  if (page == 0)
+    lines = {"#[ЗАМЕНА КОНТЕКСТОВ] {1}", "/1/входной текст (индекс): 0", "/2/выходной текст (индекс): 0",
+             "/3/входной каталог: " + in, "/4/шаблоны входных файлов: *.txt", "/7/режим замены (индекс): 1",
+             "/8/входная кодировка (индекс): " + code, "/9/выходной каталог: " + out, "/15/файл запроса: " + query};
+  else if (page == 1)
+    lines = {"#[ЗАМЕНА КОДОВ] {1}", "/1/входной текст (индекс): 0", "/2/выходной текст (индекс): 0",
+             "/3/входной каталог: " + in, "/4/шаблоны входных файлов: *.txt", "/5/искать в подкаталогах (признак): 0",
+             "/6/использовать таблицу перекодировки (признак): 0", "/7/режим замены (индекс): 1",
+             "/8/выходной каталог: " + out, "/10/только протокол (признак): 0",
+             "/12/статистика для протокола (признак): 0", "/13/входная кодировка (индекс): " + code,
+             "/14/выходная кодировка (индекс): 4"};
+  else
+    lines = {"#[ЗАМЕНА РЕГИСТРА] {1}", "/1/входной текст (индекс): 0", "/2/выходной текст (индекс): 0",
+             "/3/входной каталог: " + in, "/4/шаблоны входных файлов: *.txt", "/5/искать в подкаталогах (признак): 0",
+             "/6/режим замены (индекс): 1", "/7/выходной каталог: " + out, "/9/только протокол (признак): 0",
+             "/11/статистика для протокола (признак): 0", "/12/тип преобразования (индекс): 1",
+             "/13/входная кодировка (индекс): " + code};
+  for (const char* line : {"[ПАРАМЕТРЫ ВЫХОДНОГО КАТАЛОГА]", "/1/запись измененных файлов (индекс): 0"}) lines.push_back(line);
+  lines.push_back("/2/выходной каталог: " + out);
+  lines.push_back("/3/сохранять копии (признак): 0");
+  lines.push_back("/4/рабочий каталог: " + out);
+  lines.push_back(">НАЧАТЬ: 14");
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+// The bytes of a perl tr/// list, each as \xHH.
+std::string TrBytes(const std::vector<unsigned>& bytes) {
+  std::string out;
+  char buf[8];
+  for (unsigned b : bytes) {
+    std::snprintf(buf, sizeof buf, "\\x%02X", b);
+    out += buf;
+  }
+  return out;
+}
+
+void AutoJobs() {
+  const std::string file = Env("KORVIX_AUTO_FILE", "/work/corpus/diff-a.txt");
+  const std::string tree = Out + "/auto-tree", perlDir = Out + "/auto-perl", namedDir = Out + "/auto-named",
+                    autoDir = Out + "/auto-auto";
+  Shell("mkdir -p '" + tree + "' && cp '" + file + "' '" + tree + "/text.txt'");
+  WriteFile(Home + "/query.txt", QueryFile("книга", "тетрадь"));
+  // Windows-1251 to KOI8-R and to capitals, for the letters the corpus holds.
+  std::vector<unsigned> win = {0xA8, 0xB8}, koi;
+  for (unsigned b = 0xC0; b <= 0xFF; ++b) win.push_back(b);
+  for (unsigned b : win) koi.push_back(TabWinKoi[b]);
+  const char* const titles[] = {"(7) context page: книга -> тетрадь", "(7) code page: Win1251 -> KOI8-R",
+                                "(7) case page: to capitals"};
+  const std::string perl[] = {"s/\xEA\xED\xE8\xE3\xE0/\xF2\xE5\xF2\xF0\xE0\xE4\xFC/g",
+                              "tr/" + TrBytes(win) + "/" + TrBytes(koi) + "/",
+                              "tr/a-z\\xE0-\\xFF\\xB8/A-Z\\xC0-\\xDF\\xA8/"};
+  const int named[] = {0, 0, 0}, automatic[] = {3, 4, 3};
+  for (int page = 0; page < 3; ++page) {
+    WriteFile(Home + "/named.txt", PageScript(page, tree + "/", namedDir + "/", named[page], Home + "/query.txt"));
+    WriteFile(Home + "/auto.txt", PageScript(page, tree + "/", autoDir + "/", automatic[page], Home + "/query.txt"));
+    std::vector<double> perlWalls, namedWalls, autoWalls, autoToNamed, namedToPerl, autoToPerl;
+    bool ok = true, same = true;
+    for (int round = 0; round < Rounds; ++round) {
+      Shell("rm -rf '" + perlDir + "' '" + namedDir + "' '" + autoDir + "' '" + Home + "/Korvix.ini' && mkdir -p '" +
+            perlDir + "' && cat '" + tree + "/text.txt' > /dev/null");
+      const Measure p =
+          Run({"sh", "-c", "LC_ALL=C perl -pe '" + perl[page] + "' text.txt > '" + perlDir + "/text.txt'"}, {}, tree);
+      // The two runs in turn, so that neither always goes first.
+      Measure n, a;
+      if (round % 2 == 0) {
+        n = Run({Bin, "ALL", "named.txt"}, KorvixEnv(), Home);
+        a = Run({Bin, "ALL", "auto.txt"}, KorvixEnv(), Home);
+      } else {
+        a = Run({Bin, "ALL", "auto.txt"}, KorvixEnv(), Home);
+        n = Run({Bin, "ALL", "named.txt"}, KorvixEnv(), Home);
+      }
+      ok &= p.status == 0 && n.status == 0 && a.status == 0;
+      same &= Shell("cmp -s '" + perlDir + "/text.txt' '" + namedDir + "/text.txt' && cmp -s '" + perlDir +
+                    "/text.txt' '" + autoDir + "/text.txt'") == 0;
+      perlWalls.push_back(p.wall);
+      namedWalls.push_back(n.wall);
+      autoWalls.push_back(a.wall);
+      autoToNamed.push_back(a.wall / n.wall);
+      namedToPerl.push_back(n.wall / p.wall);
+      autoToPerl.push_back(a.wall / p.wall);
+      if (Rounds > 1)
+        std::printf("  round %d: perl %.2f s, named %.2f s, Auto %.2f s, Auto/named %.2f\n", round + 1, p.wall, n.wall,
+                    a.wall, a.wall / n.wall);
+    }
+    std::printf("%s, medians of %d rounds\n", Cp1251ToUtf8(titles[page]).c_str(), Rounds);
+    std::printf("  perl %.2f s, named Win1251 %.2f s, Auto %.2f s\n", Median(perlWalls), Median(namedWalls),
+                Median(autoWalls));
+    std::printf("  Auto/named %.2f, named/perl %.2f, Auto/perl %.2f\n", Median(autoToNamed), Median(namedToPerl),
+                Median(autoToPerl));
+    std::printf("  all ended well: %s; outputs byte-identical: %s\n", ok ? "yes" : "NO", same ? "yes" : "NO");
+    std::fflush(stdout);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -427,6 +538,11 @@ int main(int argc, char** argv) {
   const bool line = only.empty() || only == "line";
   if (only == "continue") {
     ContinueJob();
+    if (!std::getenv("KORVIX_BENCH_KEEP")) Shell("rm -rf '" + Out + "'");
+    return 0;
+  }
+  if (only == "auto") {
+    AutoJobs();
     if (!std::getenv("KORVIX_BENCH_KEEP")) Shell("rm -rf '" + Out + "'");
     return 0;
   }

@@ -2,7 +2,8 @@
 // follow the letter pairs of Russian (the table of RussianLetterPairs.inc), with a charge for
 // bytes above 127 that are no letter in that reading and for a capital letter inside a word after
 // a small one. Beside it, what the score does not weigh: the borders of box drawing a text of code
-// page 866 or KOI8-R is framed by, and a UTF-8 text.
+// page 866 or KOI8-R is framed by, and a UTF-8 text. Each is a pass of its own over the whole
+// text: the plain form that the one-pass reader (CodePageReader.cpp) is held to.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -12,46 +13,30 @@
 #include <string_view>
 #include <utility>
 
+#include "foundation/CodePageParts.h"
 #include "foundation/CodeTables.h"
+
+using namespace codepage;
 
 namespace {
 
 constexpr int kLetters = 32;
-constexpr int kBetween = 32;  // the symbol between words
-constexpr int kSymbols = 33;
 
 // Letter pairs counted over Russian prose (row: the symbol before, column: the symbol after).
 constexpr std::uint32_t kPairCounts[kSymbols][kSymbols] = {
 #include "foundation/RussianLetterPairs.inc"
 };
 
-// A byte of a reading: a letter (0..31, with its case), a sign between words, a byte that text in
-// this code page does not hold, or one that parts words at no cost (the box drawing of a framed
-// text's code page, in every reading).
-enum ByteKind : std::uint8_t { Letter, Sign, Foreign, Blank };
-struct ByteClass {
-  ByteKind kind = Sign;
-  std::uint8_t letter = 0;
-  bool upper = false;
-};
-using Reading = std::array<ByteClass, 256>;
-
 // Natural logarithms of the pair probabilities, smoothed so that an unseen pair costs much but
 // not everything.
-struct PairModel {
-  std::array<std::array<double, kSymbols>, kSymbols> logP{};
-  PairModel() {
-    for (int a = 0; a < kSymbols; ++a) {
-      double total = 0;
-      for (int b = 0; b < kSymbols; ++b) total += kPairCounts[a][b];
-      for (int b = 0; b < kSymbols; ++b) logP[a][b] = std::log((kPairCounts[a][b] + 0.5) / (total + 0.5 * kSymbols));
-    }
+PairTable MakePairLogP() {
+  PairTable logP{};
+  for (int a = 0; a < kSymbols; ++a) {
+    double total = 0;
+    for (int b = 0; b < kSymbols; ++b) total += kPairCounts[a][b];
+    for (int b = 0; b < kSymbols; ++b) logP[a][b] = std::log((kPairCounts[a][b] + 0.5) / (total + 0.5 * kSymbols));
   }
-};
-
-const PairModel& Model() {
-  static const PairModel model;
-  return model;
+  return logP;
 }
 
 // Signs of Windows-1251 above 127 that Russian text holds: … ‘ ’ “ ” • – — „ ‚ ™ nbsp § © « ® ° ± № ».
@@ -92,10 +77,6 @@ Reading MakeReading(const TCodeTable& toWin, bool (*isLetter)(unsigned), bool (*
 bool IsBoxDrawing(char16_t u) { return u >= 0x2500 && u <= 0x259F; }
 bool IsBoxByte(CyrPage page, unsigned b) { return b >= 128 && IsBoxDrawing(CyrPageChar(page, static_cast<unsigned char>(b))); }
 
-using Readings3 = std::array<Reading, 3>;
-
-// The readings of Windows-1251, 866 and KOI8-R; with framedIn 866 or KOI8-R, that code page's box
-// drawing is a blank in all three.
 Readings3 MakeReadings(int framedIn) {
   Readings3 readings = {
       MakeReading(TabIdentity, [](unsigned b) { return b >= 0xC0 || b == 0xA8 || b == 0xB8; }, WinSign),
@@ -115,23 +96,36 @@ Readings3 MakeReadings(int framedIn) {
   return readings;
 }
 
-const Readings3& Readings(int framedIn) {
+}  // namespace
+
+const Readings3& codepage::Readings(int framedIn) {
   static const Readings3 plain = MakeReadings(CodePageWin), dos = MakeReadings(CodePageDos),
                          koi = MakeReadings(CodePageKoi);
   return framedIn == CodePageDos ? dos : framedIn == CodePageKoi ? koi : plain;
 }
 
-// A byte no text in this code page holds costs as much as a rare letter pair. A sign above 127
-// costs as much as an unusual letter: the letters of one code page often fall on the signs of
-// another (866's а, о and л are Windows-1251's no-break space, ® and «), and a reading must not
-// gain by seeing fewer letters.
-constexpr double kForeignCost = -12.0;
-constexpr double kSignCost = -6.0;
-// A capital after a small letter inside a word.
-constexpr double kCaseCost = -4.0;
+const PairTable& codepage::PairLogP() {
+  static const PairTable logP = MakePairLogP();
+  return logP;
+}
+
+const std::array<std::uint8_t, 256>& codepage::BarBlocks() {
+  static const auto blocks = [] {
+    std::array<std::uint8_t, 256> b{};
+    for (unsigned c = 128; c < 256; ++c)
+      for (const auto& [page, bit] : {std::pair{CyrPage::Dos, 1}, std::pair{CyrPage::Koi, 2}}) {
+        const char16_t u = CyrPageChar(page, static_cast<unsigned char>(c));
+        if (u >= 0x2580 && u <= 0x259F) b[c] = static_cast<std::uint8_t>(b[c] | bit);
+      }
+    return b;
+  }();
+  return blocks;
+}
+
+namespace {
 
 double Score(const std::string& bytes, const Reading& reading, int& letters) {
-  const PairModel& m = Model();
+  const PairTable& logP = PairLogP();
   double score = 0;
   int prev = kBetween;
   bool prevLower = false;
@@ -154,7 +148,7 @@ double Score(const std::string& bytes, const Reading& reading, int& letters) {
       prevLower = false;
       if (prev == kBetween) continue;
     }
-    score += m.logP[prev][sym];
+    score += logP[prev][sym];
     prev = sym;
   }
   return score;
@@ -166,16 +160,7 @@ double Score(const std::string& bytes, const Reading& reading, int& letters) {
 // would cost as a byte no text holds. A text is scored with its bars as blanks, in all three
 // readings alike.
 std::string WithoutBars(const std::string& bytes) {
-  // Bit 1: a block or shade of 866; bit 2: of KOI8-R.
-  static const auto blocks = [] {
-    std::array<std::uint8_t, 256> b{};
-    for (unsigned c = 128; c < 256; ++c)
-      for (const auto& [page, bit] : {std::pair{CyrPage::Dos, 1}, std::pair{CyrPage::Koi, 2}}) {
-        const char16_t u = CyrPageChar(page, static_cast<unsigned char>(c));
-        if (u >= 0x2580 && u <= 0x259F) b[c] = static_cast<std::uint8_t>(b[c] | bit);
-      }
-    return b;
-  }();
+  const auto& blocks = BarBlocks();
   std::string out;
   const size_t none = std::string::npos;
   size_t from[2] = {none, none};  // where the run of each code page's blocks began
@@ -202,13 +187,19 @@ std::string WithoutBars(const std::string& bytes) {
 double CodePageScoreMargin(int letters) { return std::max(kCodePageScoreMargin, 36.0 - 1.25 * letters); }
 
 TCodePageScores ScoreCodePages(const std::string& bytes, int framedIn) {
-  TCodePageScores s;
   const auto& r = Readings(framedIn);
   const std::string text = WithoutBars(bytes);
   int letters[3];
-  s.Win = Score(text, r[0], letters[0]);
-  s.Dos = Score(text, r[1], letters[1]);
-  s.Koi = Score(text, r[2], letters[2]);
+  const double win = Score(text, r[0], letters[0]), dos = Score(text, r[1], letters[1]),
+               koi = Score(text, r[2], letters[2]);
+  return ScoresVerdict(win, dos, koi, letters);
+}
+
+TCodePageScores codepage::ScoresVerdict(double win, double dos, double koi, const int letters[3]) {
+  TCodePageScores s;
+  s.Win = win;
+  s.Dos = dos;
+  s.Koi = koi;
   // The best reading is told when it is well ahead of both others, the more so the fewer letters
   // it reads.
   const double best = std::max({s.Win, s.Dos, s.Koi});
@@ -306,8 +297,6 @@ int BoxDrawingBorder(std::string_view text, LineRoles role) {
   return horizontals;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
-
 // The border of a frame one column wide that text draws alone ("┌─┐", "└─┘"; of blocks "█▀█" is
 // either): a corner, one horizontal line and a corner.
 BorderKind OneColumnBorder(std::string_view text, LineRoles role) {
@@ -361,71 +350,100 @@ bool WordIsBorder(std::string_view word, LineRoles role) {
   return (role(word[0]) & OpensRight) && (EndsAsBorder(word, role) || BoxDrawingBorder(word, role) >= 3);
 }
 
+const CyrPage kFramePages[2] = {CyrPage::Dos, CyrPage::Koi};
+
+LineRoles FrameRoles(int k) {
+  static const LineRoles roles[2] = {LineRoles{RolesOf(kFramePages[0])}, LineRoles{RolesOf(kFramePages[1])}};
+  return roles[k];
+}
+
+}  // namespace
+
 // The signs beside the letters of a Russian text: those of Latin-1 (nbsp « » ° § ©, × ÷), general
 // punctuation (dashes, quotes, …), €, ₽, letter-like signs (№ ™), arrows, mathematical signs, box
 // drawing, blocks and shapes, and the byte-order mark.
-bool UsualSign(char32_t u) {
+bool codepage::UsualSign(char32_t u) {
   return (u >= 0xA0 && u <= 0xBF) || u == 0xD7 || u == 0xF7 || (u >= 0x2000 && u <= 0x206F) || u == 0x20AC ||
          u == 0x20BD || (u >= 0x2100 && u <= 0x22FF) || (u >= 0x2500 && u <= 0x25FF) || u == 0xFEFF;
 }
 
-}  // namespace
+const std::array<std::uint8_t, 256>& codepage::BorderBytes() {
+  static const auto bytes = [] {
+    std::array<std::uint8_t, 256> b{};
+    for (unsigned c = 0; c < 256; ++c)
+      for (int k = 0; k < 2; ++k) {
+        const std::uint8_t role = FrameRoles(k)(static_cast<char>(c));
+        if (role & (OpensRight | Horizontal)) b[c] |= kBorderLineFirst;
+        if (role & Box) b[c] |= kBorderSecond;
+        if (role & OpensRight) b[c] |= kBorderWordFirst;
+      }
+    return b;
+  }();
+  return bytes;
+}
+
+bool codepage::TFrameLines::WholeLine(std::string_view line) {
+  bool* const frames[2] = {&Found.Dos, &Found.Koi};
+  bool wordsToSee = false;
+  for (int k = 0; k < 2; ++k) {
+    switch (WholeLineBorder(line, kFramePages[k], FrameRoles(k))) {
+      case FrameBorder: *frames[k] = true; break;
+      case TopBorder: top_[k] = true; break;
+      case BottomBorder: *frames[k] = *frames[k] || top_[k]; break;
+      case TopOrBottomBorder: *frames[k] = *frames[k] || top_[k]; top_[k] = true; break;
+      case NoBreakSpaceRule: Found.KoiRule = true; break;
+      case NoBorder: wordsToSee = true; break;
+    }
+  }
+  return wordsToSee;
+}
+
+void codepage::TFrameLines::Word(std::string_view word) {
+  Found.Dos = Found.Dos || WordIsBorder(word, FrameRoles(0));
+  Found.Koi = Found.Koi || WordIsBorder(word, FrameRoles(1));
+}
 
 // The bytes of a border make no Russian text in another of the three code pages: in Windows-1251
 // a border of 866 is capitals and signs that begin as "ИНН" or "ЪДД" and end as "НН»" or "Дї"; the
 // letters of a 866 text make a KOI8-R border only as a word of "а" to "п" with several "а"
 // ("ладан" alone on its line is one).
 TFramedPages FindFramedPages(const std::string& bytes) {
-  TFramedPages framed;
-  const CyrPage pages[2] = {CyrPage::Dos, CyrPage::Koi};
-  const LineRoles roles[2] = {LineRoles{RolesOf(CyrPage::Dos)}, LineRoles{RolesOf(CyrPage::Koi)}};
-  bool* const frames[2] = {&framed.Dos, &framed.Koi};
-  bool top[2] = {false, false};
+  TFrameLines frames;
   const char* const data = bytes.data();
   size_t start = 0;
-  while (start < bytes.size() && !(framed.Dos && framed.Koi)) {
+  while (start < bytes.size() && !frames.Done()) {
     const void* lf = std::memchr(data + start, '\n', bytes.size() - start);
     const size_t end = lf ? static_cast<size_t>(static_cast<const char*>(lf) - data) : bytes.size();
     std::string_view line(data + start, end - start);
     start = end + 1;
     while (!line.empty() && IsBlank(line.front())) line.remove_prefix(1);
     while (!line.empty() && IsBlank(line.back())) line.remove_suffix(1);
-    if (line.empty()) continue;
-    bool wordsToSee = false;
-    for (int k = 0; k < 2; ++k) {
-      switch (WholeLineBorder(line, pages[k], roles[k])) {
-        case FrameBorder: *frames[k] = true; break;
-        case TopBorder: top[k] = true; break;
-        case BottomBorder: *frames[k] = *frames[k] || top[k]; break;
-        case TopOrBottomBorder: *frames[k] = *frames[k] || top[k]; top[k] = true; break;
-        case NoBreakSpaceRule: framed.KoiRule = true; break;
-        case NoBorder: wordsToSee = true; break;
-      }
-    }
-    if (!wordsToSee) continue;
+    if (line.empty() || !frames.WholeLine(line)) continue;
     for (size_t from = 0; from < line.size();) {
       size_t to = from;
       while (to < line.size() && !IsBlank(line[to])) ++to;
-      const std::string_view word = line.substr(from, to - from);
-      for (int k = 0; k < 2; ++k) *frames[k] = *frames[k] || WordIsBorder(word, roles[k]);
+      frames.Word(line.substr(from, to - from));
       while (to < line.size() && IsBlank(line[to])) ++to;
       from = to;
     }
   }
-  return framed;
+  return frames.Found;
 }
 
-int Utf8Verdict(const std::string& bytes) {
+TUtf8Evidence Utf8Evidence(std::string_view bytes) {
   // Well-formed sequences of two to four bytes; stretches of bytes above 127 that form none (a
   // byte changed may leave a lead byte without its continuation bytes and these without a lead:
-  // one stretch); whether the last stretch is a sequence the text's end cut short.
-  int sequences = 0, stretches = 0;
-  bool cutAtEnd = false, russianSeen = false, usual = true;
-  size_t stretchEnd = std::string::npos;
+  // one stretch); whether the last stretch is a sequence the text's end cut short; the Russian
+  // letters of two bytes in a row.
+  TUtf8Evidence e;
+  int lettersInRow = 0;
+  size_t stretchEnd = std::string_view::npos;
   const size_t n = bytes.size();
+  e.Bom = n >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF";
   for (size_t i = 0; i < n;) {
     const unsigned b = static_cast<unsigned char>(bytes[i]);
     if (b < 0x80) {
+      lettersInRow = 0;
       ++i;
       continue;
     }
@@ -455,24 +473,36 @@ int Utf8Verdict(const std::string& bytes) {
       u = u << 6 | (c & 0x3F);
     }
     if (len && k == len) {
-      ++sequences;
-      const bool russian = u == 0x401 || u == 0x451 || (u >= 0x410 && u <= 0x44F);
-      russianSeen = russianSeen || russian;
-      usual = usual && (russian || UsualSign(u));
+      ++e.Sequences;
+      const bool russian = RussianLetter(u);
+      e.RussianSeen = e.RussianSeen || russian;
+      e.Usual = e.Usual && (russian || UsualSign(u));
+      lettersInRow = russian ? lettersInRow + 1 : 0;
+      if (lettersInRow == kUtf8RussianWord) ++e.RussianWords;
       i += len;
       continue;
     }
     // A byte that begins no sequence, or a sequence broken off: the bytes up to where it broke.
-    // Three stretches are no UTF-8.
-    if (stretchEnd != i && ++stretches > 2) return CodePageWin;
-    cutAtEnd = len && i + k == n;
+    lettersInRow = 0;
+    if (stretchEnd != i) ++e.Stretches;
+    e.CutAtEnd = len && i + k == n;
     i += k;
     stretchEnd = i;
   }
-  if (sequences == 0) return CodePageWin;
-  if (stretches == 0)
-    return russianSeen || usual || sequences >= kUtf8Sequences ? CodePageUtf8 : CodePageUndecided;
-  // Damaged UTF-8: cut short at its end, or one or two stretches among more good sequences. A
-  // word or two of 866 may chain so as well, and is left undecided with it.
-  return sequences > stretches || (stretches == 1 && cutAtEnd) ? CodePageUndecided : CodePageWin;
+  return e;
 }
+
+int Utf8Verdict(const TUtf8Evidence& e) {
+  if (e.Sequences == 0) return CodePageWin;
+  if (e.Stretches == 0)
+    return e.RussianSeen || e.Usual || e.Sequences >= kUtf8Sequences ? CodePageUtf8 : CodePageUndecided;
+  // Damaged UTF-8, or UTF-8 beside another code page: cut short at its end, one or two stretches
+  // among more good sequences (a word or two of 866 may chain so as well, and is left undecided
+  // with it), many good sequences for each stretch, a Russian word in UTF-8, or the byte-order
+  // mark at the start.
+  const bool fewStretches = e.Stretches <= 2 && (e.Sequences > e.Stretches || (e.Stretches == 1 && e.CutAtEnd));
+  const bool manySequences = e.Sequences >= kUtf8SequencesPerStretch * e.Stretches;
+  return fewStretches || manySequences || e.RussianWords > 0 || e.Bom ? CodePageUndecided : CodePageWin;
+}
+
+int Utf8Verdict(const std::string& bytes) { return Utf8Verdict(Utf8Evidence(bytes)); }

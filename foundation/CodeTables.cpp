@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <iterator>
+#include <memory>
 #include <sstream>
 
+#include "foundation/CodePageParts.h"
 #include "foundation/FileIO.h"
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
@@ -439,10 +441,11 @@ int DetectCodePageByLines(const std::string& bytes, bool& close) {
   return verdict;
 }
 
-int DetectCodePageOfText(const std::string& bytes) {
-  const bool eightBit = std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 128; });
+int codepage::CodePageOfEvidence(bool eightBit, const std::function<TUtf8Evidence()>& utf8,
+                                 const std::function<TFramedPages()>& framed,
+                                 const std::function<TCodePageScores(int)>& scores) {
   if (!eightBit) return CodePageWin;
-  if (const int utf8 = Utf8Verdict(bytes); utf8 != CodePageWin) return utf8;
+  if (const int verdict = Utf8Verdict(utf8()); verdict != CodePageWin) return verdict;
   // The line counts weigh a line of three letters as much as a page, and on a word or a line they
   // guess (a Windows-1251 "и" is a line of 866, a KOI8-R "АО" too); the score of the whole text
   // tells the code pages apart where it leads clearly. What it does not tell is left as it is.
@@ -451,20 +454,42 @@ int DetectCodePageOfText(const std::string& bytes) {
   // page than its frame, nothing tells.
   // A line of KOI8-R's "═" alone is a line of Windows-1251's no-break spaces too: a text ruled by
   // it alone is read as either of the two its letters tell.
-  const TFramedPages framed = FindFramedPages(bytes);
-  if (framed.Dos && framed.Koi) return CodePageUndecided;
-  const int framedIn = framed.Dos                   ? CodePageDos
-                       : framed.Koi || framed.KoiRule ? CodePageKoi
+  const TFramedPages frames = framed();
+  if (frames.Dos && frames.Koi) return CodePageUndecided;
+  const int framedIn = frames.Dos                   ? CodePageDos
+                       : frames.Koi || frames.KoiRule ? CodePageKoi
                                                       : CodePageWin;
-  const TCodePageScores score = ScoreCodePages(bytes, framedIn);
+  const TCodePageScores score = scores(framedIn);
   if (score.Letters < kFewLettersToScore) return CodePageUndecided;
-  const bool either = framedIn == CodePageKoi && !framed.Koi && score.Verdict == CodePageWin;
+  const bool either = framedIn == CodePageKoi && !frames.Koi && score.Verdict == CodePageWin;
   return framedIn != CodePageWin && score.Verdict != framedIn && !either ? CodePageUndecided : score.Verdict;
 }
 
-int DetectFileCodePage(std::istream& textFile) {
-  std::string bytes((std::istreambuf_iterator<char>(textFile)), std::istreambuf_iterator<char>());
-  return DetectCodePageOfText(bytes);
+int DetectCodePageOfTextPlain(const std::string& bytes) {
+  const bool eightBit = std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 128; });
+  return codepage::CodePageOfEvidence(
+      eightBit, [&] { return Utf8Evidence(bytes); }, [&] { return FindFramedPages(bytes); },
+      [&](int framedIn) { return ScoreCodePages(bytes, framedIn); });
+}
+
+int DetectCodePageOfText(std::string_view bytes) {
+  TCodePageReader reader;
+  reader.Add(bytes);
+  return reader.Verdict();
+}
+
+int DetectFileCodePage(std::istream& textFile, size_t blockSize) {
+  // Read in blocks straight into the buffer (a large read of a file stream bypasses its own).
+  TCodePageReader reader;
+  const size_t size = std::max<size_t>(blockSize, 1);
+  const auto block = std::make_unique_for_overwrite<char[]>(size);
+  std::streambuf* in = textFile.rdbuf();
+  for (;;) {
+    const std::streamsize got = in ? in->sgetn(block.get(), static_cast<std::streamsize>(size)) : 0;
+    if (got <= 0) break;
+    reader.Add(std::string_view(block.get(), static_cast<size_t>(got)));
+  }
+  return reader.Verdict();
 }
 
 // ---- Letter case ----

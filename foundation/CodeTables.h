@@ -4,7 +4,9 @@
 // Russian letter case. Texts are Windows-1251 bytes unless a table says otherwise.
 #include <array>
 #include <istream>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A code table: byte b is replaced by table[b].
@@ -195,19 +197,43 @@ struct TFramedPages {
 };
 TFramedPages FindFramedPages(const std::string& bytes);
 
-// What the bytes above 127 of a text tell of UTF-8. CodePageUtf8: each is part of a well-formed
-// sequence, and they hold a Russian letter, or only the signs beside the letters of a Russian
-// text (quotes, dashes, №, box drawing ...), or kUtf8Sequences sequences or more of any script.
-// Windows-1251, KOI8-R and 866 texts are almost never well formed: their small letters are lead
-// bytes that need continuation bytes after them. CodePageUndecided: UTF-8 of other scripts too
-// short to tell from a word or two of 866 (its "сапсан" is well formed, of other scripts); or
-// damaged UTF-8, well formed but for a sequence the text's end cuts short, or for one or two
-// stretches of bytes among more well-formed sequences than that. CodePageWin: no UTF-8, a text
-// for the score of the three.
+// What the bytes above 127 of a text tell of UTF-8: its well-formed sequences and the stretches of
+// bytes above 127 between them that form none.
+struct TUtf8Evidence {
+  long long Sequences = 0, Stretches = 0;
+  bool CutAtEnd = false;      // the last stretch is a sequence the text's end cuts short
+  bool RussianSeen = false;   // a sequence is a Russian letter
+  bool Usual = true;          // every sequence is a Russian letter or a sign beside one (UsualSign)
+  long long RussianWords = 0;  // kUtf8RussianWord Russian letters of two bytes in a row, each time
+  bool Bom = false;           // the text begins with the byte-order mark
+};
+TUtf8Evidence Utf8Evidence(std::string_view bytes);
+// CodePageUtf8: each byte above 127 is part of a well-formed sequence, and they hold a Russian
+// letter, or only the signs beside the letters of a Russian text (quotes, dashes, №, box drawing
+// ...), or kUtf8Sequences sequences or more of any script. Windows-1251, KOI8-R and 866 texts are
+// almost never well formed: their small letters are lead bytes that need continuation bytes after
+// them. CodePageUndecided: UTF-8 of other scripts too short to tell from a word or two of 866 (its
+// "сапсан" is well formed, of other scripts); or damaged UTF-8, or UTF-8 beside another code page:
+// well formed but for a sequence the text's end cuts short, or for one or two stretches of bytes
+// among more well-formed sequences than that, or kUtf8SequencesPerStretch sequences or more for
+// each stretch, whatever their number (lone no-break spaces of Windows-1251 in a UTF-8 text, a line
+// of another code page appended to a UTF-8 log), or a Russian word in UTF-8 anywhere, or the
+// byte-order mark at the start. CodePageWin: no UTF-8, a text for the score of the three.
+int Utf8Verdict(const TUtf8Evidence& evidence);
 int Utf8Verdict(const std::string& bytes);
 // The well-formed sequences of other scripts that tell UTF-8: over the dictionary's words and
 // phrases, 866 chains up to five.
 inline constexpr int kUtf8Sequences = 8;
+// The well-formed sequences for each broken stretch that tell damaged UTF-8. The small letters of
+// Windows-1251 and KOI8-R are lead bytes without continuations, and their texts make fewer
+// sequences than stretches; 866 chains more ("сапсан" is well formed), over the dictionary's
+// texts up to two for each of three stretches and about one from twenty stretches on.
+inline constexpr int kUtf8SequencesPerStretch = 4;
+// The Russian letters in a row, each of two bytes, that make a Russian word in UTF-8. None of the
+// three code pages writes them so: in Windows-1251 they would be "Р" or "С" each followed by a
+// quote, dash or sign ("РїСЂ"), in KOI8-R "п" or "я" each followed by box drawing, in 866 "╨" or
+// "╤" each followed by a letter; over the dictionary's texts not even two come in a row.
+inline constexpr int kUtf8RussianWord = 3;
 
 // The code page of a text (a whole file's bytes): one of CodePageVerdict. A text without bytes
 // above 127 is Windows-1251; one that UTF-8 tells (Utf8Verdict) is UTF-8 or undecided. Otherwise
@@ -220,10 +246,43 @@ inline constexpr int kUtf8Sequences = 8;
 // neither decide nor veto: on a word or a line they guess (they take a third of one-line KOI8-R
 // texts for Windows-1251, a Windows-1251 line of capitals for KOI8-R), and wherever they gainsay a
 // clear score of Russian dictionary words, they are the ones that are wrong.
-int DetectCodePageOfText(const std::string& bytes);
-// The code page of a text file open for reading, read from its current position to its end;
-// the caller rewinds or closes it after.
-int DetectFileCodePage(std::istream& textFile);
+// The text is read once, by TCodePageReader.
+int DetectCodePageOfText(std::string_view bytes);
+// The same rule by its plain passes, each over the whole text (Utf8Evidence, FindFramedPages,
+// ScoreCodePages): what the one-pass reader is held to.
+int DetectCodePageOfTextPlain(const std::string& bytes);
+// The code page of a text file open for reading, read from its current position to its end in
+// blocks of kCodePageReadBlock bytes; the caller rewinds or closes it after.
+inline constexpr size_t kCodePageReadBlock = size_t{1} << 20;
+int DetectFileCodePage(std::istream& textFile, size_t block = kCodePageReadBlock);
+
+// The code page of a text read once, in pieces as they come (a file block by block), at about the
+// speed memory gives it: the evidence of Utf8Evidence, FindFramedPages and ScoreCodePages is
+// gathered in one pass (the text's lines a block at a time, the letter pairs counted once for all
+// three readings), and the verdict is DetectCodePageOfTextPlain's on the whole text. A line is
+// held until its line end comes (or the text ends); the rest of a piece is read where it lies.
+class TCodePageReader {
+ public:
+  TCodePageReader();
+  ~TCodePageReader();
+  TCodePageReader(const TCodePageReader&) = delete;
+  TCodePageReader& operator=(const TCodePageReader&) = delete;
+  // The text's next bytes; none after Verdict.
+  void Add(std::string_view bytes);
+  // The code page of all the bytes added (one of CodePageVerdict).
+  int Verdict();
+  // What the pass gathered, once Verdict was asked: a byte above 127 seen, what UTF-8 tells, the
+  // frames (gathered until both code pages were found, as FindFramedPages stops), and the scores
+  // of the three readings with the box drawing of framedIn as blanks.
+  bool EightBit() const;
+  const TUtf8Evidence& Utf8() const;
+  const TFramedPages& Framed() const;
+  TCodePageScores Scores(int framedIn) const;
+
+ private:
+  struct TState;
+  std::unique_ptr<TState> s_;
+};
 
 // Cyrillic to Latin through "_tabdrl.tab" of the program folder (read once per call); a missing
 // or malformed table is reported once and the text comes back unchanged.

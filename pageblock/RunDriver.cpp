@@ -378,7 +378,7 @@ Next Session::FileChecks() {
   if (!e_.NoPageStatus && e_.PageIndex <= 2 && e_.InputCode == InCodeAuto) {
     int verdict;
     if (e_.InputImageChecked) {
-      verdict = DetectCodePageOfText(std::string(RunInputImage.Bytes()));
+      verdict = DetectCodePageOfText(RunInputImage.Bytes());
     } else {
       std::ifstream in(ToFsPath(file), std::ios::binary);
       if (!in) throw FileIoError(IoResultCode(errno, file), file);

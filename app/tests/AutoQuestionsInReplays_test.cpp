@@ -185,4 +185,28 @@ TEST_F(AutoQuestionsInReplays, EscOnTheUtf8QuestionOfAReplayFromTheScriptWindowL
   }
 }
 
+// A replay from the script window over UTF-8 into which three no-break spaces of Windows-1251 came
+// (lone A0 bytes among the sequences of its letters): the file is one whose code page cannot be
+// told, not a Windows-1251 text; the replay asks whether to go on with it as the page's run asks,
+// and "Нет" leaves it as it is with its protocol line, on the context page and the case page.
+TEST_F(AutoQuestionsInReplays, AReplayFromTheScriptWindowLeavesUtf8DamagedInSeveralPlaces) {
+  std::string damaged =
+      reinterpret_cast<const char*>(u8"Кот «сидел» у окна — и смотрел на улицу, где шёл дождь, и ждал хозяина.\r\n");
+  for (size_t at = 0, k = 0; k < 3; ++k) damaged[at = damaged.find(' ', at + 9)] = '\xA0';
+  for (const int page : {0, 2}) {
+    SCOPED_TRACE(page);
+    SetUpPage(page);
+    WriteInput(false);
+    RunByHand(page, {}, true);
+    Put(in + "und.txt", damaged);
+    const TRun replayed = Replayed({UiAnswer::No});
+    EXPECT_EQ(replayed.asked, Lines{"Кодировка файла " + ShortenPath(in + "und.txt", 40) +
+                                    "\r\nне может быть определена однозначно.\r\nПродолжить процесс редактирования?"});
+    EXPECT_EQ(replayed.out.count("und.txt"), 0u);
+    EXPECT_NE(replayed.out.count("w.txt"), 0u);
+    EXPECT_TRUE(Holds(replayed.protocol, kUndecidedLeft));
+    EXPECT_EQ(Get(in + "und.txt"), damaged);
+  }
+}
+
 }  // namespace

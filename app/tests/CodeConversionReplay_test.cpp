@@ -153,9 +153,9 @@ std::string Section(int page, const std::string& in, const std::string& out, int
 
 // A section of a script: a run of the context page over the folder in by the query file, with its
 // input code by index (3 "Auto"), writing changed files into out, the protocol saved to prot after
-// it when prot is given.
+// it when prot is given; the extra lines of the page's settings after the query file's.
 std::string ContextSection(const std::string& in, const std::string& out, int inCode, const std::string& query,
-                           const std::string& prot = "") {
+                           const std::string& prot = "", const Lines& extra = {}) {
   Lines section = {"#[ЗАМЕНА КОНТЕКСТОВ] {1}",
                    "/1/входной текст (индекс): 0",
                    "/2/выходной текст (индекс): 0",
@@ -164,12 +164,10 @@ std::string ContextSection(const std::string& in, const std::string& out, int in
                    "/7/режим замены (индекс): 1",
                    "/8/входная кодировка (индекс): " + std::to_string(inCode),
                    "/9/выходной каталог: " + out,
-                   "/15/файл запроса: " + query,
-                   "[ПАРАМЕТРЫ ВЫХОДНОГО КАТАЛОГА]",
-                   "/1/запись измененных файлов (индекс): 0",
-                   "/2/выходной каталог: " + out,
-                   "/4/рабочий каталог: " + out,
-                   ">НАЧАТЬ: 14"};
+                   "/15/файл запроса: " + query};
+  section.insert(section.end(), extra.begin(), extra.end());
+  section.insert(section.end(), {"[ПАРАМЕТРЫ ВЫХОДНОГО КАТАЛОГА]", "/1/запись измененных файлов (индекс): 0",
+                                 "/2/выходной каталог: " + out, "/4/рабочий каталог: " + out, ">НАЧАТЬ: 14"});
   if (!prot.empty()) section.push_back(">СОХРАНИТЬ ПРОТОКОЛ: " + prot);
   std::string s;
   for (const std::string& line : section) s += line + "\r\n";
@@ -533,6 +531,72 @@ TEST_F(CodeConversionReplay, AutoLeavesUtf8OfAnyLanguageAndReadsChoicesAndCharts
       {"koi-chart.txt", "KOI8-R", chart, nullptr},
       {"koi-stage.txt", "KOI8-R", u"Этап ████░░░░ 50%", kUndecided},
   });
+}
+
+// "Auto" over UTF-8 damaged in three places and more, and over texts of two code pages, on every
+// page that reads it: a Russian and a Greek text with three no-break spaces of Windows-1251 (a lone
+// A0 where UTF-8 writes C2 A0), a UTF-8 log with a line of three Windows-1251 words appended, the
+// same with the byte-order mark, and a Windows-1251 text with a line of UTF-8. The good sequences
+// outweigh the broken bytes however many these are: each file is left as it is, with the protocol
+// line of a code page not told (the clean-up would change the letters whose last byte is a quote
+// or a dash, the case page every letter).
+TEST_F(CodeConversionReplay, AutoLeavesUtf8DamagedInSeveralPlacesAndTextsOfTwoCodePagesAsTheyAre) {
+  // Three spaces of a UTF-8 text made lone A0 bytes.
+  auto nbsp = [](const char16_t* text) {
+    std::string bytes = InCodePage(text, "UTF-8") + "\r\n";
+    for (size_t at = 0, k = 0; k < 3; ++k) {
+      at = bytes.find(' ', at + 7);
+      bytes[at] = '\xA0';
+    }
+    return bytes;
+  };
+  const char16_t* const russian =
+      u"Мы получили «каталоги» — все три, и Самарская область № 5 их прислала.\r\n"
+      u"Съешь же ещё этих мягких французских булок, да выпей чаю… Хорошо!";
+  const char16_t* const greek = u"Καλημέρα σας, πώς είστε; Η γλώσσα μου έδωσαν ελληνική — «το σπίτι φτωχικό».";
+  const char16_t* const log =
+      u"2026-03-01 10:00:01 Запуск службы «каталоги»\r\n"
+      u"2026-03-01 10:00:02 Загружено 15 файлов — проверка завершена\r\n"
+      u"2026-03-01 10:00:03 Соединение установлено, ждём запросов…";
+  const std::string appended = InCodePage(log, "UTF-8") + "\r\n" + InCodePage(u"Ошибка записи файла", "CP1251") + "\r\n";
+  const std::string winWithUtf8 = InCodePage(u"Поезд уходит в семь часов утра.\r\nГде ты был вчера вечером?", "CP1251") +
+                                  "\r\n" + InCodePage(u"Привет — «мир»", "UTF-8") + "\r\n";
+  ReplayAutoOnEveryPage({
+      {"ru-nbsp.txt", "UTF-8", russian, kUndecided, nbsp(russian)},
+      {"el-nbsp.txt", "UTF-8", greek, kUndecided, nbsp(greek)},
+      {"log.txt", "UTF-8", log, kUndecided, appended},
+      {"log-bom.txt", "UTF-8", log, kUndecided, "\xEF\xBB\xBF" + appended},
+      {"win-utf8.txt", "CP1251", u"", kUndecided, winWithUtf8},
+  });
+}
+
+// The same on the context page with a summary file of the edited lines, and with "Только протокол":
+// the damaged UTF-8 file is left with its protocol line and gives the summary none of its lines,
+// while the Windows-1251 file beside it is cleaned up as ever.
+TEST_F(CodeConversionReplay, AutoLeavesDamagedUtf8OutOfTheSummaryFileAndTheProtocolOnlyRun) {
+  ASSERT_TRUE(SaveContextTable(CleanUpQuery("№", "N"), root + "query.txt", false).Ok());
+  std::string damaged = InCodePage(u"Мы получили «каталоги» — все три, и Самарская область № 5 их прислала.", "UTF-8");
+  for (size_t at = 0, k = 0; k < 3; ++k) damaged[at = damaged.find(' ', at + 7)] = '\xA0';
+  Put(root + "in/ru-nbsp.txt", damaged + "\r\n");
+  Put(root + "in/w.txt", InCodePage(u"Поезд «Самара» уходит в семь часов утра — № 5.", "CP1251") + "\r\n");
+  Replay(ContextSection(root + "in/", root + "sum/", 3, root + "query.txt", root + "prot-sum.txt",
+                        {"/11/сводный файл строк редакции (признак): 1", "/16/выходной сводный файл: сводка.txt"}) +
+         ContextSection(root + "in/", root + "only/", 3, root + "query.txt", root + "prot-only.txt",
+                        {"/12/только протокол (признак): 1"}));
+  const std::string summary = Get(root + "sum/сводка.txt");
+  EXPECT_NE(summary.find(InCodePage(u"Поезд \"Самара\" уходит в семь часов утра - N 5.", "CP1251")), std::string::npos)
+      << summary;
+  EXPECT_EQ(summary.find(InCodePage(u"получили", "UTF-8")), std::string::npos) << summary;
+  EXPECT_FALSE(Exists(root + "only/w.txt"));
+  EXPECT_FALSE(Exists(root + "only/ru-nbsp.txt"));
+  for (const char* prot : {"prot-sum.txt", "prot-only.txt"}) {
+    SCOPED_TRACE(prot);
+    const std::string protocol = Get(root + prot);
+    EXPECT_NE(protocol.find(kUndecided + std::string("ru-nbsp.txt\r\n")), std::string::npos) << protocol;
+    EXPECT_EQ(protocol.find("~~Файл изменен: ru-nbsp.txt"), std::string::npos) << protocol;
+    EXPECT_NE(protocol.find("~~Файл изменен: w.txt"), std::string::npos) << protocol;
+  }
+  EXPECT_EQ(Get(root + "in/ru-nbsp.txt"), damaged + "\r\n");
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 // short words, single words in three letter cases, phrases, lines and texts of a few lines; and the
 // texts whose bytes above 127 are no letters: frames and tables of box drawing in 866 and KOI8-R,
 // the boxes of a form's choices and the bars of charts, UTF-8 texts of Russian and of other
-// languages (whole, cut short, damaged), Windows-1251 texts full of quotes and dashes. No text is
+// languages (whole, cut short, damaged in one place or several), texts of the three code pages with
+// a line of UTF-8, Windows-1251 texts full of quotes and dashes. No text is
 // ever read as a code page it is not in; where the evidence does not tell, the verdict is
 // undecided, and texts of a few lines are all read.
 #include <gtest/gtest.h>
@@ -14,27 +15,33 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "foundation/CodeTables.h"
+#include "foundation/tests/CodePageEvidence.h"
 
 namespace {
 
 const char* const kDictionary = "/usr/share/hunspell/ru_RU.dic";
 
 // UTF-8 text in another code page through iconv; false when it has a character the code page lacks.
+// The converter of each code page is opened once: opening one loads its module anew.
 bool Iconv(const std::string& utf8, const char* code, std::string& out) {
-  iconv_t cd = iconv_open(code, "UTF-8");
+  static std::map<std::string, iconv_t> converters;
+  auto [it, added] = converters.try_emplace(code);
+  if (added) it->second = iconv_open(code, "UTF-8");
+  iconv_t cd = it->second;
   if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
   std::string buf(utf8.size() * 2 + 8, '\0');
   char* in = const_cast<char*>(utf8.data());
   size_t inLeft = utf8.size();
   char* o = buf.data();
   size_t outLeft = buf.size();
   const bool ok = iconv(cd, &in, &inLeft, &o, &outLeft) != static_cast<size_t>(-1) && inLeft == 0;
-  iconv_close(cd);
   out.assign(buf.data(), buf.size() - outLeft);
   return ok;
 }
@@ -101,7 +108,7 @@ class WordTexts : public ::testing::Test {
     for (const Page& page : kPages) {
       std::string bytes;
       if (!Iconv(utf8, page.iconvName, bytes)) continue;
-      const int verdict = DetectCodePageOfText(bytes);
+      const int verdict = DetectHeldToPlain(bytes);
       if (verdict == page.verdict) {
         ++tally.right;
       } else if (verdict == CodePageUndecided) {
@@ -142,7 +149,7 @@ TEST_F(WordTexts, ShortWordsAreLeftUndecided) {
     std::string bytes;
     const std::string utf8 = QString::fromUtf16(c.text).toUtf8().toStdString();
     ASSERT_TRUE(Iconv(utf8, c.page, bytes)) << utf8;
-    EXPECT_EQ(DetectCodePageOfText(bytes), CodePageUndecided) << c.page << " " << utf8;
+    EXPECT_EQ(DetectHeldToPlain(bytes), CodePageUndecided) << c.page << " " << utf8;
   }
   // Every word of one to three letters of the dictionary, alone, in capitals and among digits.
   Tally tally;
@@ -228,7 +235,7 @@ class OtherTexts : public WordTexts {
     std::string bytes;
     if (page == std::string("UTF-8")) bytes = text.toUtf8().toStdString();
     else if (!Iconv(text.toUtf8().toStdString(), page, bytes)) return;
-    const int verdict = DetectCodePageOfText(bytes);
+    const int verdict = DetectHeldToPlain(bytes);
     kind.Count(verdict == right, verdict == CodePageUndecided,
                QString::fromLatin1(page) + QStringLiteral(" read as ") + QString::fromLatin1(VerdictName(verdict)) +
                    QStringLiteral(":\n") + text);
@@ -474,7 +481,7 @@ TEST_F(OtherTexts, Utf8TextsOfOtherLanguagesWholeCutOrDamagedAreNoneOfTheThree) 
   // Counts the verdict on a text of kind k, right (UTF-8 when whole, undecided when cut or
   // damaged) or left as it is (either of the two).
   auto judge = [&](const std::string& bytes, int k, const std::string& whole) {
-    const int verdict = DetectCodePageOfText(bytes);
+    const int verdict = DetectHeldToPlain(bytes);
     tallies[k].Count(verdict == (k == 0 ? CodePageUtf8 : CodePageUndecided),
                      verdict == CodePageUndecided || verdict == CodePageUtf8,
                      QString::fromLatin1(kinds[k]) + QStringLiteral(" read as ") +
@@ -522,6 +529,97 @@ TEST_F(OtherTexts, Utf8TextsOfOtherLanguagesWholeCutOrDamagedAreNoneOfTheThree) 
   EXPECT_GT(manyCharacters, 2000);
   EXPECT_GT(tallies[1].tally.right, 3000);
   EXPECT_GT(tallies[2].tally.right, 2000);
+}
+
+// UTF-8 texts of many scripts, each of at least a hundred and fifty characters of more than one
+// byte, with the byte-order mark or without, damaged in one to five places: a lone byte above 127
+// (the no-break space of Windows-1251 where UTF-8 writes two bytes, or any other), a character cut
+// short inside the text, a line of a few Russian words in Windows-1251, KOI8-R or 866 put in; and
+// texts of the three code pages with a line of Russian words in UTF-8 put in. However many broken
+// bytes the good sequences outweigh, none is read as one of the three code pages, nor as UTF-8
+// whole: each is left undecided.
+TEST_F(OtherTexts, Utf8DamagedInSeveralPlacesAndTextsOfTwoCodePagesAreLeftUndecided) {
+  std::vector<QStringList> languages;
+  for (const char16_t* text : kOtherLanguages)
+    languages.push_back(QString::fromUtf16(text).split(QLatin1Char(' '), Qt::SkipEmptyParts));
+  const char* const kinds[] = {"lone bytes", "cut characters", "lines of another code page", "all three",
+                               "a UTF-8 line in another code page"};
+  TextKindTally tallies[5];
+  auto judge = [&](const std::string& bytes, int kind) {
+    const int verdict = DetectHeldToPlain(bytes);
+    const bool right = verdict == CodePageUndecided;
+    tallies[kind].Count(right, false,
+                        right ? QString()
+                              : QString::fromLatin1(kinds[kind]) + QStringLiteral(", read as ") +
+                                    QString::fromLatin1(VerdictName(verdict)) + QStringLiteral(":\n") +
+                                    QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  };
+  // Where a character begins (no continuation byte), at random.
+  auto boundary = [&](const std::string& bytes) {
+    for (;;) {
+      const size_t at = static_cast<size_t>(Between(1, static_cast<int>(bytes.size()) - 1));
+      if ((static_cast<unsigned char>(bytes[at]) & 0xC0) != 0x80) return at;
+    }
+  };
+  // A line of a few Russian words in one of the three code pages.
+  auto otherLine = [&] {
+    std::string line;
+    while (!Iconv(Phrase(Between(2, 4)).toUtf8().toStdString(), kPages[Between(0, 2)].iconvName, line)) {
+    }
+    return line + "\r\n";
+  };
+  for (int i = 0; i < 3000; ++i) {
+    const int kind = i % 4;
+    const size_t language = static_cast<size_t>(Between(0, static_cast<int>(languages.size())));
+    QString text;
+    int wide = 0;  // the characters of more than one byte
+    for (int k = Between(0, 1000); wide < 150; ++k) {
+      const QString word = language == languages.size() ? Word() : languages[language][k % languages[language].size()];
+      for (QChar c : word) wide += c.unicode() > 0x7F && !c.isLowSurrogate();
+      text += word + (Between(0, 9) ? QStringLiteral(" ") : QStringLiteral("\r\n"));
+    }
+    std::string bytes = text.toUtf8().toStdString();
+    for (int places = Between(1, 5); places > 0; --places) {
+      switch (kind == 3 ? Between(0, 2) : kind) {
+        case 0:
+          if (const size_t space = bytes.find(' ', boundary(bytes)); space != std::string::npos && Between(0, 1))
+            bytes[space] = '\xA0';
+          else bytes.insert(boundary(bytes), 1, static_cast<char>(Between(0x80, 0xFF)));
+          break;
+        case 1:
+          for (size_t at = boundary(bytes);; at = boundary(bytes)) {
+            const unsigned lead = static_cast<unsigned char>(bytes[at]);
+            const size_t last = at + (lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1);
+            if (lead < 0xC2 || last >= bytes.size()) continue;
+            bytes.erase(last, 1);
+            break;
+          }
+          break;
+        default:
+          if (const size_t lf = bytes.find('\n', boundary(bytes)); lf != std::string::npos && Between(0, 2))
+            bytes.insert(lf + 1, otherLine());
+          else bytes += "\r\n" + otherLine();
+          break;
+      }
+    }
+    if (Between(0, 1)) bytes.insert(0, "\xEF\xBB\xBF");
+    judge(bytes, kind);
+    // A text of a few lines in one of the three code pages with a line of Russian UTF-8.
+    std::string mixed;
+    QString lines;
+    for (int n = Between(2, 12); n > 0; --n) lines += Phrase(Between(3, 10)) + QStringLiteral("\r\n");
+    if (!Iconv(lines.toUtf8().toStdString(), kPages[i % 3].iconvName, mixed)) continue;
+    QString utf8Line = Word();
+    while (utf8Line.size() < 3) utf8Line = Word();
+    utf8Line += QStringLiteral(" ") + Phrase(Between(1, 5));
+    const size_t lf = mixed.find('\n', static_cast<size_t>(Between(0, static_cast<int>(mixed.size()) - 1)));
+    mixed.insert(lf == std::string::npos ? mixed.size() : lf + 1, utf8Line.toUtf8().toStdString() + "\r\n");
+    judge(mixed, 4);
+  }
+  for (int k = 0; k < 5; ++k) {
+    ExpectNoneWrong(tallies[k], kinds[k]);
+    EXPECT_GT(tallies[k].tally.right, 500) << kinds[k];
+  }
 }
 
 }  // namespace

@@ -227,6 +227,20 @@ TEST_F(ViewerTest, ASaveNamesTheCharactersItsCodePageLacksBeforeWritingThem) {
   EXPECT_EQ(bytes, "?? Привет, мир дом\r\n");
 }
 
+// A UTF-8 file with three no-break spaces of Windows-1251 in it is one whose code page the text
+// cannot tell, as the runs take it: not shown as Windows-1251.
+TEST_F(ViewerTest, Utf8DamagedInSeveralPlacesIsShownAsNotTold) {
+  std::string bytes = reinterpret_cast<const char*>(u8"Кот «сидел» у окна — и смотрел на улицу.\r\nГде шёл дождь, и ждал хозяина.\r\n");
+  for (size_t at = 0, k = 0; k < 3; ++k) bytes[at = bytes.find(' ', at + 9)] = '\xA0';
+  const std::string file = dir + "damaged.txt";
+  ASSERT_TRUE(WriteFileAtomic(file, bytes));
+  driver.Then([](QWidget* w) {
+    EXPECT_EQ(FromQt(Viewer(w)->sbMesg->currentMessage()), "Кодировка: WIN1251/KOI8R, число строк: 2");
+    w->close();
+  });
+  ShowTextFile(file, "", true);
+}
+
 TEST_F(ViewerTest, UnchangedTextAsksNothingAndLinuxFilesKeepLf) {
   const std::string file = dir + "unix.txt";
   ASSERT_TRUE(WriteFileAtomic(file, "one\ntwo\n"));

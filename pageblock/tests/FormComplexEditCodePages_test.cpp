@@ -309,6 +309,34 @@ TEST_F(ContextPageCodePages, AutoReadsA866FormInTheWindowAndAsksToLeaveAUtf8File
   }
 }
 
+// "Auto" in the window over UTF-8 into which three no-break spaces of Windows-1251 came (lone A0
+// bytes among the sequences of its letters), on the context page, the code page and the case page:
+// the question of a code page that cannot be told comes, and "Нет" leaves the file as it is with
+// the protocol's line; nothing reads its letters as Windows-1251.
+TEST_F(ContextPageCodePages, AutoAsksAboutUtf8DamagedInSeveralPlacesAndNoLeavesIt) {
+  std::string damaged =
+      reinterpret_cast<const char*>(u8"Кот «сидел» у окна — и смотрел на улицу, где шёл дождь, и ждал хозяина.\r\n");
+  for (size_t at = 0, k = 0; k < 3; ++k) damaged[at = damaged.find(' ', at + 9)] = '\xA0';
+  for (int page : {0, 1, 2}) {
+    SCOPED_TRACE(page);
+    TempTree in, out;
+    in.Write("u.txt", damaged);
+    TestUi().Clear();
+    TestUi().answers = {UiAnswer::No};
+    BeginAuto(page, in, out, kCleanUp);
+    const std::vector<std::string> asked = TestUi().Texts("ask");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], "Кодировка файла " + ShortenPath(in.Root() + "u.txt", 40) +
+                            "\r\nне может быть определена однозначно.\r\nПродолжить процесс редактирования?");
+    EXPECT_EQ(in.Read("u.txt"), damaged);
+    EXPECT_FALSE(out.Exists("u.txt"));
+    EXPECT_NE(Protocol().find("~~Кодировка файла не определена, файл оставлен без изменений: u.txt\r\n"),
+              std::string::npos)
+        << Protocol();
+    delete FormComplexEdit;
+  }
+}
+
 // Esc on the question about a UTF-8 file, in the desktop's own question box, answers as "Да"
 // does, on each page that asks it: the file stays as it is with its protocol line, and nothing
 // more is asked (no code page to read it in, no run-step dialog over garbled text).
