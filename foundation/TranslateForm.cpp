@@ -12,6 +12,7 @@
 #include <QVariant>
 #include <QWidget>
 
+#include "foundation/ControlKeys.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/Translate.h"
@@ -116,7 +117,12 @@ void TranslateComponent(QObject* obj) {
 
 void TranslateForm(QWidget* window) {
   if (!window) return;
-  window->setWindowTitle(Caption(window->windowTitle()));
+  // The keyboard layout's mark at a title's end is not part of the caption: the caption is
+  // looked up without it and the mark stays.
+  QString title = window->windowTitle();
+  const bool marked = title.endsWith(LayoutStateMark());
+  if (marked) title.chop(LayoutStateMark().size());
+  window->setWindowTitle(Caption(title) + (marked ? LayoutStateMark() : QString()));
   // Every object the window owns, in a stable order (depth first, in creation order).
   for (QObject* obj : window->findChildren<QObject*>()) TranslateComponent(obj);
 }

@@ -222,6 +222,7 @@ TEST(ControlKeys, F12RetypesTheFocusedEdEditOnly) {
   other->clear();
   QTest::keyClicks(other, QStringLiteral("ltkj."));
   EXPECT_EQ(FromQt(other->text()), "делою");
+  SetKeyboardLayout(1);  // the English keys again, as the other tests begin
 }
 
 // The title of a narrow window is cut before its end: the state of the Russian key map also

@@ -291,4 +291,24 @@ TEST_F(PickerTest, EnglishInterface) {
   EXPECT_EQ(picker->FileMask(), "*.doc;*.rtf");
 }
 
+// With the Russian key map on (F12), the title bears its mark: the English interface still
+// translates the caption and keeps the mark after it.
+TEST_F(PickerTest, TheEnglishTitleKeepsTheKeyMapMark) {
+  ASSERT_TRUE(InterfaceGlossary.LoadFromFile(std::string(KORVIX_DATA_DIR) + "/Korvix.gls"));
+  const std::string lang = InterfaceLang;
+  InterfaceLang = "EN";
+  SetKeyboardLayout(1);
+  picker->activateWindow();
+  picker->edSelectFile->setFocus();
+  QTest::keyClick(picker->edSelectFile, Qt::Key_F12);
+  const bool russianMap = !KeyboardLayoutEnglish;
+  picker->hide();
+  picker->show();
+  const QString title = picker->windowTitle();
+  if (!KeyboardLayoutEnglish) QTest::keyClick(picker->edSelectFile, Qt::Key_F12);
+  InterfaceLang = lang;
+  EXPECT_TRUE(russianMap);
+  EXPECT_EQ(title, QStringLiteral("View and choose directories and files") + LayoutStateMark());
+}
+
 }  // namespace
