@@ -13,6 +13,11 @@
 //       the rest of the last line without a search. The two trees must be byte-identical.
 //   (4) a tree of one file that is one line without a line end, "xx кот yy " repeated to 4 MiB
 //       (KORVIX_LINE_KB): «кот» -> «пёс», 400,000 finds in the line (goal: within 2x of perl -pi).
+//   (6) "continue": a run in place over KORVIX_CONTINUE_FILES small files (default 40,000, in 40
+//       folders, ".bak" backups) paused at its second find, and its "Продолжить" with "Для всех
+//       файлов" timed: the continue keeps a record of every file it finishes (a backup, a result
+//       before its rename, a file done: one write each), beside KORVIX_BIN_BEFORE when given (a
+//       build without it), the two in turn in each round; every file must end "пёс пёс" once.
 //   (5) "tables [KIND...]": one line without a line end of 10 KB, 100 KB and 1 MB (KORVIX_LINE_SIZES,
 //       in KB) through a table of each kind the line interpreter's full walk takes, beside the
 //       perl -pi that makes the same bytes: a variable, a group expression that computes, a system
@@ -26,7 +31,7 @@
 // a shared machine the median is the figure to quote).
 //   KORVIX_CORPUS (default /work/corpus/tree), KORVIX_BENCH_OUT (default /tmp/korvix_bench_program),
 //   KORVIX_BIN (default: the korvix of this build)
-//   build-bench/bench/ProgramRun_bench [literal|swap|structure|line|tables [var|expr|sysvar|block|nested|cond|empty]...]
+//   build-bench/bench/ProgramRun_bench [literal|swap|structure|line|continue|tables [var|expr|sysvar|block|nested|cond|empty]...]
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -36,6 +41,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -346,6 +352,70 @@ void TableJobs(const std::vector<std::string>& only) {
   }
 }
 
+// ---- (6) A continue over many small files ----
+
+// The context page over dir in place (".bak" backups) by the query file, its page lines.
+std::string InPlacePage(const std::string& dir, const std::string& query) {
+  const std::string br = "\r\n";
+  return "#[ЗАМЕНА КОНТЕКСТОВ] {1}" + br + "/1/Входной текст: 0" + br + "/2/Выходной текст: 0" + br +
+         "/3/Входной каталог: " + dir + "/" + br + "/4/Шаблон: *.txt" + br + "/5/С подкаталогами: 1" + br +
+         "/9/Выходной каталог: " + dir + "/" + br + "/15/Запрос: " + query + br + "[ПАРАМЕТРЫ ВЫХОДНОГО КАТАЛОГА]" +
+         br + "/1/запись измененных файлов (индекс): 1" + br + "/2/выходной каталог: " + dir + "/" + br +
+         "/3/сохранять копии (признак): 0" + br;
+}
+
+void ContinueJob() {
+  const long files = std::max(2L, std::atol(Env("KORVIX_CONTINUE_FILES", "40000").c_str()));
+  const std::string before = Env("KORVIX_BIN_BEFORE", "");
+  const std::string tree = Out + "/continue-tree", dir = Out + "/continue";
+  Shell("rm -rf '" + tree + "' && mkdir -p '" + tree + "'");
+  for (int d = 0; d < 40; ++d) Shell("mkdir -p '" + tree + "/d" + std::to_string(d) + "'");
+  for (long f = 0; f < files; ++f)
+    WriteFile(tree + "/d" + std::to_string(f % 40) + "/f" + std::to_string(f) + ".txt", "кот кот\r\n");
+  const std::string br = "\r\n";
+  WriteFile(Home + "/query.txt", QueryFile("кот", "пёс"));
+  WriteFile(Home + "/pause.txt", InPlacePage(dir, Home + "/query.txt") + ">НАЧАТЬ: 11: 3" + br);
+  WriteFile(Home + "/continue.txt", InPlacePage(dir, Home + "/query.txt") + "[ПРОДОЛЖЕНИЕ РЕДАКТИРОВАНИЯ]" + br +
+                                        "/1/начало редактирования (индекс): 0" + br + ">ПРОДОЛЖИТЬ: 14" + br);
+  std::vector<std::pair<std::string, std::string>> builds = {{"this build", Bin}};
+  if (!before.empty()) builds.push_back({"before", before});
+  std::vector<std::vector<double>> walls(builds.size());
+  std::vector<Measure> best(builds.size());
+  bool ok = true;
+  for (int round = 0; round < Rounds; ++round) {
+    for (size_t b = 0; b < builds.size(); ++b) {
+      Shell("rm -rf '" + dir + "' '" + Home + "'/_E* '" + Home + "/Korvix.ini' && cp -r '" + tree + "' '" + dir +
+            "' && sync");
+      const Measure paused = Run({builds[b].second, "ALL", "pause.txt"}, KorvixEnv(), Home);
+      const Measure m = Run({builds[b].second, "ALL", "continue.txt"}, KorvixEnv(), Home);
+      // Every file once: "пёс пёс", with its ".bak".
+      long edited = 0;
+      bool once = true;
+      for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+        if (entry.path().extension() != ".txt") continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        once &= bytes == "пёс пёс\r\n";
+        ++edited;
+      }
+      once &= edited == files;
+      ok &= paused.status == 0 && m.status == 0 && once;
+      walls[b].push_back(m.wall);
+      KeepBest(best[b], m, round);
+      std::printf("  round %d, %s: continue %.2f s (%.2f user, %.2f system)%s\n", round + 1, builds[b].first.c_str(),
+                  m.wall, m.user, m.sys, once ? "" : ", NOT every file once");
+    }
+  }
+  std::printf("(6) a continue over %ld small files in place\n", files);
+  for (size_t b = 0; b < builds.size(); ++b)
+    std::printf("  %-10s: best %.2f s wall (%.2f user, %.2f system), median %.2f s\n", builds[b].first.c_str(),
+                best[b].wall, best[b].user, best[b].sys, Median(walls[b]));
+  if (builds.size() == 2)
+    std::printf("  this build / before (median wall): %.3f\n", Median(walls[0]) / Median(walls[1]));
+  std::printf("  all ended well, every file edited once: %s\n", ok ? "yes" : "NO");
+  std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -355,6 +425,11 @@ int main(int argc, char** argv) {
   const bool swap = only.empty() || only == "swap";
   const bool structure = only.empty() || only == "structure";
   const bool line = only.empty() || only == "line";
+  if (only == "continue") {
+    ContinueJob();
+    if (!std::getenv("KORVIX_BENCH_KEEP")) Shell("rm -rf '" + Out + "'");
+    return 0;
+  }
   if (only == "tables") {
     const Measure start = Startup();
     std::printf("Korvix start-up alone: %.2f s wall, peak %.1f MB\n", start.wall, start.peakKb / 1024.0);

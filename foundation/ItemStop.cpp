@@ -4,23 +4,37 @@
 
 #include <cstdlib>
 
+#include "foundation/StartState.h"
+
+std::function<void(TStopPoint)> StopPointReached;
 namespace {
+const TKeptStartState kKeptForTests(StopPointReached);
 
 long StopAt(const char* variable) {
   const char* v = std::getenv(variable);
   return v && *v ? std::atol(v) : 0L;
 }
 
+void Reached(TStopPoint point, long stopAt, long& calls) {
+  if (StopPointReached) StopPointReached(point);
+  if (stopAt > 0 && ++calls == stopAt) ::raise(SIGSTOP);
+}
 }  // namespace
 
 void ItemStarting() {
   static const long stopAt = StopAt("KORVIX_TEST_STOP_AT_ITEM");
   static long started = 0;
-  if (stopAt > 0 && ++started == stopAt) ::raise(SIGSTOP);
+  Reached(TStopPoint::ItemStarting, stopAt, started);
+}
+
+void ResultPlaced() {
+  static const long stopAt = StopAt("KORVIX_TEST_STOP_AT_PLACED");
+  static long placed = 0;
+  Reached(TStopPoint::ResultPlaced, stopAt, placed);
 }
 
 void CopyBlockDone() {
   static const long stopAt = StopAt("KORVIX_TEST_STOP_IN_COPY");
   static long done = 0;
-  if (stopAt > 0 && ++done == stopAt) ::raise(SIGSTOP);
+  Reached(TStopPoint::CopyBlockDone, stopAt, done);
 }

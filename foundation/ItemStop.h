@@ -1,13 +1,23 @@
 #pragma once
 // The points where tests of the whole program stop it at a known step of its work, so that a test
 // acts there however fast the machine is (it kills the process, or lets it go on with SIGCONT).
-// Without the variables nothing happens.
+// With the variable of a point in the environment, KORVIX_TEST_STOP_AT_ITEM=n for instance, the
+// process stops itself (SIGSTOP) at the n-th call of that point. Without the variables nothing
+// happens.
+#include <functional>
 
-// A run or a file operation calls it as it takes its next file: with KORVIX_TEST_STOP_AT_ITEM=n
-// in the environment the process stops itself (SIGSTOP) at the n-th call, before it works on that
-// file.
+enum class TStopPoint { ItemStarting, ResultPlaced, CopyBlockDone };
+
+// A run or a file operation calls it as it takes its next file, before it works on that file
+// (KORVIX_TEST_STOP_AT_ITEM).
 void ItemStarting();
+// A run calls it as it has put a file's result in place (renamed onto its target, nothing done
+// after it) (KORVIX_TEST_STOP_AT_PLACED).
+void ResultPlaced();
 // A copy of a whole output over the user's file in place (foundation/ReplacementFile.h) calls it
-// after each block it wrote: with KORVIX_TEST_STOP_IN_COPY=n the process stops itself at the n-th
-// call, the file then holding the new bytes' first blocks over the earlier ones.
+// after each block it wrote, the file then holding the new bytes' first blocks over the earlier
+// ones (KORVIX_TEST_STOP_IN_COPY).
 void CopyBlockDone();
+
+// A test in the program's own process (a fuzz target) hears the points here instead, each call.
+extern std::function<void(TStopPoint)> StopPointReached;

@@ -60,6 +60,8 @@ struct TPerPageWorkFile {
 inline constexpr TPerPageWorkFile kPauseStateFiles{"_Ecntx", ".bnr"};
 inline constexpr TPerPageWorkFile kPauseChangedFiles{"_Efile", ".txt"};
 inline constexpr TPerPageWorkFile kPauseOutputFiles{"_Efout", ".txt"};
+// What a run that continues the pause of page p has done so far, kept as it goes.
+inline constexpr TPerPageWorkFile kPauseDoneFiles{"_Edone", ".bnr"};
 
 // ---- The file editor and what it starts ----
 
@@ -107,4 +109,5 @@ inline constexpr const char* kProgramWorkFiles[] = {
     kEditorLeftoverFiles[0], kEditorLeftoverFiles[1], kEditorLeftoverFiles[2],
     kJoinedClipboardFile};
 // clang-format on
-inline constexpr TPerPageWorkFile kPerPageWorkFiles[] = {kPauseStateFiles, kPauseChangedFiles, kPauseOutputFiles};
+inline constexpr TPerPageWorkFile kPerPageWorkFiles[] = {kPauseStateFiles, kPauseChangedFiles, kPauseOutputFiles,
+                                                         kPauseDoneFiles};

@@ -1,9 +1,167 @@
-// Feeds random pause files to "Продолжить": the run state, the changed files and the context
-// table of a paused run. The first byte chooses the page and whether the state file is written
-// by the pause itself; the rest is split at the first two separators "\x01\x02" into the three
-// files.
+// Feeds random pause files to "Продолжить": the run state, the changed files, the context table
+// of a paused run, and the record a continue of it keeps as it goes ("_Edone<p>.bnr"). The first
+// byte chooses the page and what is written well formed; the rest is split at the first three
+// separators "\x01\x02" into the four files.
+//
+// With bit 2 of the first byte the state file is the one a pause writes for a state made of the
+// input's texts, with the results and the settings the paused run ran with drawn from the input,
+// and it must read back as that state, results and settings and all, field by field. With bit 4
+// as well the record is the one a continue of that pause writes as it finishes files (paths,
+// counts, changed rows and output drawn from the fourth part, a backup or a result under a name of
+// its own made for each), cut at a byte the input chooses, as where a kill ends the process in the
+// middle of a write: taken up with the pause, it gives exactly the files, counts, rows, output,
+// backups and results of the records written whole before the cut, and never a part of the one
+// cut. Otherwise the fourth part
+// follows a header that names the pause, as records of any form. Whatever was taken up, the state
+// must still be one a pause can write and read back.
 #include "FuzzSupport.h"
+#include "foundation/EditRec.h"
+#include "pageblock/ContinueRecord.h"
+#include "pageblock/LineConvert.h"
 #include "pageblock/PauseFiles.h"
+#include "pageblock/RunFileNames.h"
+#include "pageblock/RunProgress.h"
+
+namespace {
+
+// Bytes one after the other from a text, then from a generator seeded by it.
+class Draw {
+ public:
+  explicit Draw(const std::string& bytes) : b_(bytes) {
+    for (const char c : bytes) state_ = (state_ ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  }
+  int Byte() {
+    if (at_ < b_.size()) return static_cast<unsigned char>(b_[at_++]);
+    state_ ^= state_ << 13;
+    state_ ^= state_ >> 7;
+    state_ ^= state_ << 17;
+    return static_cast<int>((state_ >> 24) & 0xFF);
+  }
+  // -1 to last.
+  int Item(int last) { return Byte() % (last + 2) - 1; }
+  bool Flag() { return Byte() & 1; }
+  std::string Text() {
+    std::string t;
+    for (int n = Byte() % 6; n > 0; --n) t += static_cast<char>(Byte());
+    return t;
+  }
+
+ private:
+  const std::string& b_;
+  size_t at_ = 0;
+  std::uint64_t state_ = 1469598103934665603ull;
+};
+
+void DrawSettings(Draw& d, TPageRunOptions& o, TOutdirOptions& od) {
+  o.InputKind = d.Item(InputFromRightList);
+  o.OutputKind = d.Item(OutputToRightList);
+  o.Regime = d.Item(RegimeByContent);
+  o.OutputField = d.Text();
+  o.PageInputCode = d.Item(InCodeCpTyped);
+  o.InputCodeText = d.Text();
+  o.OutputCodeText = d.Text();
+  o.CaseWork = d.Item(CaseSwap);
+  o.LineRangeOn = d.Flag();
+  o.PageOutputCode = d.Item(OutCodeCpTyped);
+  o.UseUserTable = d.Flag();
+  o.IgnoreCase = d.Flag();
+  o.ProtocolOnly = d.Flag();
+  od.Outdir = d.Text();
+  od.Rabdir = d.Text();
+  od.SaveCopy = d.Flag();
+  od.ContDirInd = d.Item(ContDirChangedFiles);
+  od.RegWorkInd = d.Item(RegWorkToSourceDir);
+  od.StructDir = d.Flag();
+  od.FileRen = d.Flag();
+  od.PostNameRen = d.Text();
+  od.ExtrRen = d.Text();
+  od.RenameFile = d.Flag();
+}
+
+// The settings a state holds, field by field.
+std::string SettingsOf(const TPauseState& s) {
+  const TPageRunOptions& o = s.Run;
+  const TOutdirOptions& d = s.Outdir;
+  std::string t;
+  for (int v : {o.InputKind, o.OutputKind, o.Regime, o.PageInputCode, o.CaseWork, o.PageOutputCode, d.ContDirInd,
+                d.RegWorkInd})
+    t += std::to_string(v) + ",";
+  for (bool v : {o.LineRangeOn, o.UseUserTable, o.IgnoreCase, o.ProtocolOnly, d.SaveCopy, d.StructDir, d.FileRen,
+                 d.RenameFile})
+    t += v ? '1' : '0';
+  for (const std::string* v : {&o.OutputField, &o.InputCodeText, &o.OutputCodeText, &d.Outdir, &d.Rabdir,
+                               &d.PostNameRen, &d.ExtrRen})
+    t += "|" + std::to_string(v->size()) + ":" + *v;
+  return t;
+}
+
+// What the records written so far say, as the pause takes them up.
+struct TWhole {
+  std::vector<std::string> finished;
+  int found = 0;
+  std::string output;
+  std::vector<std::pair<std::string, std::string>> rows;
+  // The backups and the results under names of their own made for the files finished.
+  std::vector<std::pair<std::string, std::string>> backups, results;
+};
+
+// A continue of the pause in files finishes files as the fourth part says and keeps its record;
+// the record is cut at the chosen byte. Returns what the records before each cut say, with the
+// byte at which each ends: one entry for each record of a file made and of a file finished.
+std::vector<std::pair<size_t, TWhole>> WriteRecord(int page, const TPauseFiles& files, Draw& d) {
+  std::vector<std::pair<size_t, TWhole>> whole;
+  CreateEditRec();
+  TEditRec& e = *EDR;
+  e.PageIndex = page;
+  e.LDir = std::make_unique<TStringList>();
+  e.LDir->Add(ProgramDir() + "/");
+  e.ChangedFilesGrid = std::make_unique<TGridModel>();
+  e.ChangedFilesGrid->Rows = {{"", ""}, {"", ""}};
+  e.Statistics.assign(1, TStatis{});
+  e.FoundCount = files.State.FoundCount;
+  e.GatheredOutput = files.State.Output;
+  TWhole now{{}, files.State.FoundCount, files.State.Output, files.ChangedFiles};
+  BeginDoneRecord(page, files, "", "");
+  const auto size = [&] {
+    std::string bytes;
+    ReadWholeFile(PauseDoneFile(page), bytes);
+    return bytes.size();
+  };
+  whole.push_back({size(), now});
+  for (int n = d.Byte() % 6, k = 1; n > 0; --n, ++k) {
+    const std::string name = "done" + std::to_string(k) + ".txt";
+    e.CurrentFileName = name;
+    FuzzProgramFile(name, d.Text());
+    const std::string path = ProgramFile(name);
+    // Each file before it finishes has a file made for it: a backup, or every second one its
+    // result under a name of its own.
+    const bool result = k % 2 == 0;
+    const std::string made = path + (result ? ".new" : ".bak");
+    NoteRunFile(result ? TRunFileKind::Result : TRunFileKind::Original, made, path);
+    (result ? now.results : now.backups).emplace_back(made, path);
+    whole.push_back({size(), now});
+    NoteFileFinished(path);
+    e.FoundCount += d.Byte() % 4;
+    e.FileChanged = d.Flag();
+    if (e.FileChanged) {
+      e.ChangedFilesGrid->Rows.back() = {"", name};
+      e.ChangedFileMarks.push_back(e.FileStartMark);
+      e.ChangedFilesGrid->Rows.push_back({"", ""});
+      now.rows.emplace_back(GetCurrentFileDir(false), name);
+    }
+    e.GatheredOutput += d.Text();
+    RecordFileFinished(path);
+    now.finished.push_back(path);
+    now.found = e.FoundCount;
+    now.output = e.GatheredOutput;
+    whole.push_back({size(), now});
+  }
+  EndDoneRecord();
+  FreeEditRec();
+  return whole;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   InitFuzzProgramFolder("pause");
@@ -14,14 +172,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   if (size == 0) return 0;
   FreshFuzzState();
   const int page = data[0] % 3;
-  std::string parts[3];
+  std::string parts[4];
   std::string rest = FuzzBytes(data + 1, size - 1);
-  for (int i = 0; i < 2; ++i) {
+  for (int i = 0; i < 3; ++i) {
     const size_t at = rest.find("\x01\x02");
     parts[i] = rest.substr(0, at);
     rest = at == std::string::npos ? std::string() : rest.substr(at + 2);
   }
-  parts[2] = rest;
+  parts[3] = rest;
   // With bit 2 of the first byte the state file is the one a pause writes for a state made of
   // the input's texts, and it must read back as that state.
   TPauseState written;
@@ -38,22 +196,67 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     written.ArchiveText = parts[2];
     for (char& c : written.ArchiveText)
       if (c == '\0') c = ' ';
+    // The fields up to the settings the run ran with, which the input draws, and its results
+    // under names of their own before them.
+    written.HasCounts = written.HasReadLine = written.HasOutput = written.HasBackups = written.HasWritten = true;
+    written.HasProgress = written.HasStanding = written.HasStart = written.HasResults = written.HasRun = true;
+    written.Statistics.assign(1, TStatis{});
+    Draw settings(parts[1]);
+    DrawSettings(settings, written.Run, written.Outdir);
+    for (int n = settings.Byte() % 3; n > 0; --n) written.Results.emplace_back(settings.Text(), settings.Text());
     parts[0] = EncodePauseState(written);
   }
   // The names are full paths in the program folder.
   FuzzWrite(PauseStateFile(page), parts[0]);
   FuzzWrite(PauseChangedFile(page), parts[1]);
   FuzzWrite(PauseContextFile(), parts[2]);
+  std::remove(PauseDoneFile(page).c_str());
   TPauseFiles files;
   std::string error;
   const bool read = ReadPauseFiles(page, files, error);
-  if (wellFormed && (!read || files.State.CurrentFile != written.CurrentFile ||
-                     files.State.InputLine != written.InputLine || files.State.LineNumber != written.LineNumber))
+  if (wellFormed && (!read || EncodePauseState(files.State) != parts[0] || !files.State.HasRun ||
+                    SettingsOf(files.State) != SettingsOf(written) || files.State.Results != written.Results))
     std::abort();
-  if (read) {
-    // What was accepted is written back as it was read.
-    TPauseState again;
-    if (!DecodePauseState(EncodePauseState(files.State), again, error)) std::abort();
+  if (!read) return 0;
+  Draw record(parts[3]);
+  if (wellFormed && (data[0] & 16)) {
+    // The record a continue writes, cut where a kill came.
+    const std::vector<std::pair<size_t, TWhole>> whole = WriteRecord(page, files, record);
+    std::string bytes;
+    if (!ReadWholeFile(PauseDoneFile(page), bytes)) std::abort();
+    const size_t cut = static_cast<size_t>(record.Byte() * 256 + record.Byte()) % (bytes.size() + 1);
+    FuzzWrite(PauseDoneFile(page), bytes.substr(0, cut));
+    TWhole want{{}, files.State.FoundCount, files.State.Output, files.ChangedFiles};
+    for (const auto& [end, at] : whole)
+      if (end <= cut) want = at;
+    TPauseFiles again = files;
+    TakeUpDoneRecord(page, again);
+    const std::vector<TFinishedFile>& f = again.State.Finished;
+    const size_t before = files.State.Finished.size();
+    if (f.size() != before + want.finished.size()) std::abort();
+    for (size_t k = 0; k < want.finished.size(); ++k)
+      if (f[before + k].Path != want.finished[k]) std::abort();
+    // The files made for them follow those of the pause, in the order they were made.
+    const auto madeAfter = [](const auto& got, const auto& pause, const auto& made) {
+      return got.size() == pause.size() + made.size() && std::equal(made.begin(), made.end(), got.begin() + pause.size());
+    };
+    if (!madeAfter(again.State.Backups, files.State.Backups, want.backups) ||
+        !madeAfter(again.State.Results, files.State.Results, want.results))
+      std::abort();
+    if (!want.finished.empty() &&
+        (again.State.FoundCount != want.found || again.State.Output != want.output || again.ChangedFiles != want.rows))
+      std::abort();
+    files = std::move(again);
+  } else {
+    // Records of any form after a header that names this pause.
+    const std::uint64_t digest = files.Digest;
+    std::string header = "KVXDONE1";
+    for (int i = 0; i < 8; ++i) header += static_cast<char>((digest >> (8 * i)) & 0xFF);
+    FuzzWrite(PauseDoneFile(page), header + parts[3]);
+    TakeUpDoneRecord(page, files);
   }
+  // What was accepted is written back as it was read, whatever a record added to it.
+  TPauseState again;
+  if (!DecodePauseState(EncodePauseState(files.State), again, error)) std::abort();
   return 0;
 }

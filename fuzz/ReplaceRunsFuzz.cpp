@@ -50,6 +50,17 @@
 // as the run without the pause answered it there, and a find that run never offered (the paused
 // step covered it) as that step, and it leaves what the run without the pause left.
 //
+// A continue writes, reads and converts as the run it continues: in some cases the run paused at a
+// find is continued with the page set otherwise during the pause (where it writes: the output tree,
+// in place with ".bak" files or with copies, another output folder; its input and output code
+// pages, or its case work), drawn apart from the paused run's; in some of them the continue is
+// ended outright at a moment of its own (a process of its own killed as the program lets the
+// window's events through, as it takes a file, or right after it has put a result in place), and
+// the program, started again, continues once more at the paused position. The model: the files below the runs' folder are
+// those of the run without the pause (a work file the killed process left aside, which the next
+// start clears), and a file the killed continue had written as that run leaves it is not written
+// again.
+//
 // A pause is continued once: after every continued run a second "Продолжить" says there is no
 // paused run to continue and changes nothing. Some cases cross the runs further: the first file
 // has two more names, a hard link and a symbolic link to it, there before the run (the runs,
@@ -77,8 +88,10 @@
 // n-th in bits 0-1, else at the moment in bits 0-3) and a byte for what happens during that pause
 // (modulo 5 the During, bits 3-5 the list's row removed, bit 7 a list input all the same). The
 // crossings of the cases (the links, the new run) come from a generator of their own seeded by the
-// input (Crossings), so an input makes the cases it made before they came.
+// input (Crossings), so an input makes the cases it made before they came; so do the continue's
+// page and its end (ContinueCrossings).
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -106,9 +119,11 @@
 #include "editor/PieceChain.h"
 #include "editor/StrucRec.h"
 #include "foundation/EditRec.h"
+#include "foundation/ItemStop.h"
 #include "foundation/RunState.h"
 #include "foundation/StartState.h"
 #include "foundation/Translate.h"
+#include "pageblock/ContinueRecord.h"
 #include "pageblock/LineConvert.h"
 #include "pageblock/OutdirOptions.h"
 #include "pageblock/PageContinue.h"
@@ -237,6 +252,14 @@ struct Case {
   // folders before the run, and a run in place with ".bak" is one renamed after its edit to
   // ".new" instead.
   bool usersFiles = false, renamed = false;
+  // The continue of the run paused at a find made once more with the page set otherwise during the
+  // pause (ContinueCrossings below): where it writes (Output, or 3 another output folder), its
+  // input code page (the page's item), its output code page (page 1) or its case work (page 2);
+  // and how that continue is ended: not at all, or outright at the killAt-th moment of a kind
+  // (KillMoment).
+  bool crossed = false;
+  int crossedOutput = 0, crossedInputCode = 0, crossedOutputCode = 0, crossedCase = 0;
+  int killKind = 0, killAt = 0;
 
   std::string TextOf(const std::vector<std::string>& ls, bool ends) const {
     std::string t;
@@ -688,14 +711,17 @@ class SeededStream {
   SeededStream(const std::uint8_t* data, size_t size, std::uint64_t start) : state_(start) {
     for (size_t k = 0; k < size; ++k) state_ = (state_ ^ data[k]) * 1099511628211ull;
   }
-  std::uint8_t Byte() {
+  std::uint8_t Byte() { return static_cast<std::uint8_t>(Next() >> 24); }
+  // The stream's next state but its lowest 16 bits.
+  std::uint64_t Bits() { return Next() >> 16; }
+
+ private:
+  std::uint64_t Next() {
     state_ ^= state_ << 13;
     state_ ^= state_ >> 7;
     state_ ^= state_ << 17;
-    return static_cast<std::uint8_t>(state_ >> 24);
+    return state_;
   }
-
- private:
   std::uint64_t state_;
 };
 
@@ -745,6 +771,40 @@ std::string RenamedName(const Case& c, const std::string& name) {
   return name.substr(0, dot) + (c.usersFiles ? "-2.new" : ".new");
 }
 
+// Where a continue is ended outright (Case::killKind).
+enum KillMoment : int {
+  NotKilled = 0,
+  AtEvents,       // as the program lets the window's events through (an Esc check, an event call)
+  AtFileTaken,    // as the run takes a file
+  AtResultPlaced, // right after a result is renamed onto its target
+};
+
+// The continue's page and end of each case, from a generator of their own seeded by the whole
+// input: one case in two is continued once more with the page set otherwise, and that continue
+// is ended outright in two of three.
+class ContinueCrossings {
+ public:
+  ContinueCrossings(const std::uint8_t* data, size_t size) : stream_(data, size, 0xD1B54A32D192ED03ull) {}
+  void Take(Case& c) {
+    const std::uint64_t b = stream_.Bits();
+    c.crossed = (b & 1) != 0;
+    c.crossedOutput = static_cast<int>((b >> 1) & 3);
+    c.crossedInputCode = static_cast<int>((b >> 3) & 3);  // Windows-1251, DOS, KOI8-R, "Auto"
+    static const int kOutputCodes[] = {OutCodeWin, OutCodeDos, OutCodeKoi, OutCodeLower, OutCodeUpper, OutCodeKoi};
+    c.crossedOutputCode = kOutputCodes[((b >> 5) & 7) % 6];
+    c.crossedCase = static_cast<int>(((b >> 8) & 3) % 3);
+    c.killKind = static_cast<int>(((b >> 10) & 3) % 3 == 0 ? NotKilled : 1 + ((b >> 12) & 3) % 3);
+    // A case has at most five files: the moments of its files are among the first few.
+    c.killAt = 1 + static_cast<int>(c.killKind == AtEvents ? (b >> 14) & 7 : ((b >> 14) & 7) % 3);
+  }
+
+ private:
+  SeededStream stream_;
+};
+
+// The folder a continue's page may write into instead: no run of a case writes there.
+std::string Out2Dir;
+
 // Where a find offered stands: the file (its place in the walk), the line, where the replacement
 // would write, and the line in hand with the replacements taken in it before.
 struct FindKey {
@@ -782,6 +842,12 @@ struct PageResult {
   bool wentOnAfterNewRun = false;
   bool symbolicLinkAtPause = false;  // kSymbolicLink was a symbolic link still as the pause left it
   std::map<std::string, std::string> users;  // the user's files laid before the run, by path
+  // A continue with the page set otherwise: whether it was killed before its end, and every file
+  // below the runs' folder (its bytes and its stamp) as the kill left it.
+  bool killed = false;
+  std::map<std::string, std::string> atKill;
+  std::map<std::string, std::tuple<std::uint64_t, std::int64_t, std::int64_t>> stampsAtKill, stampsAtEnd;
+  std::vector<std::string> linksAtKill;  // the symbolic links among them
 };
 
 // A run of the page block: its input files, the find it is paused at ("Приостановить" of the
@@ -815,6 +881,9 @@ struct PagePlan {
   // The continued run answers each find as the run without the pause answered it there (a find it
   // did not offer, because the step it paused covered it, as that step): ref is that run.
   const PageResult* ref = nullptr;
+  // The continue is made with the page set otherwise during the pause, and perhaps ended outright
+  // first (the case's crossed fields).
+  bool crossed = false;
 };
 
 // What happens during a pause pressed while a step runs.
@@ -928,6 +997,51 @@ std::vector<std::string> DuringThePause(const Case& c, const PagePlan& plan, con
   return told;
 }
 
+// The page as the user sets it during the pause (the case's crossed fields): where it writes, with
+// its section of the settings, its input code page, and its output code page or case work.
+TPageSnapshot CrossedPage(const Case& c, const TPageSnapshot& run, bool byList) {
+  TPageSnapshot q = run;
+  TOutdirOptions o;
+  o.StructDir = !byList;
+  q.WorkDir.clear();
+  if (c.crossedOutput == IntoOutputTree || c.crossedOutput == 3) {
+    o.Outdir = o.Rabdir = q.Output = c.crossedOutput == 3 ? Out2Dir : OutDir;
+  } else {
+    o.RegWorkInd = RegWorkToSourceDir;
+    o.Outdir = q.Output = byList ? TranslateStr("ListFiles (путь к каталогу в списке)") : InDir;
+    if (c.crossedOutput == InPlaceWithCopies) {
+      o.SaveCopy = true;
+      o.ContDirInd = ContDirChangedFiles;
+      o.Rabdir = q.WorkDir = BakDir;
+    }
+  }
+  ActivateOutdirPage(c.page);
+  OutdirOptions = o;
+  SaveOutdirOptions(false);
+  q.InputCode = c.page == 1 && c.crossedInputCode == 3 ? InCodeAuto : c.crossedInputCode;
+  if (c.page == 1) q.OutputCode = c.crossedOutputCode;
+  if (c.page == 2) q.CaseWork = c.crossedCase;
+  return q;
+}
+
+// How the process of a continue ended outright ends: killed at its moment, or at the continue's
+// end (the moment never came).
+constexpr int kContinueKilled = 57;
+constexpr int kContinueEnded = 58;
+
+// The kill of the continue at its moment: nothing after it is done, nothing written, nothing put
+// away.
+void ArmKill(const Case& c) {
+  if (c.killKind == AtEvents) {
+    Presses->Arm(c.killAt, false, [] { std::_Exit(kContinueKilled); });
+    return;
+  }
+  const TStopPoint at = c.killKind == AtFileTaken ? TStopPoint::ItemStarting : TStopPoint::ResultPlaced;
+  StopPointReached = [at, n = c.killAt, seen = 0](TStopPoint point) mutable {
+    if (point == at && ++seen == n) std::_Exit(kContinueKilled);
+  };
+}
+
 PageResult RunPage(const Case& c, const PagePlan& plan, OfferView* view) {
   const char* run = plan.pauseAt < 0 && plan.stepPause < 0 ? "the page block's run"
                                                            : "the page block's run paused and continued";
@@ -967,6 +1081,8 @@ PageResult RunPage(const Case& c, const PagePlan& plan, OfferView* view) {
     }
   for (const std::string& file : {PauseStateFile(c.page), PauseChangedFile(c.page), PauseOutputFile(c.page)})
     std::filesystem::remove(file, ec);
+  std::filesystem::remove_all(Out2Dir, ec);
+  std::filesystem::remove(PauseDoneFile(c.page), ec);
   ActivateOutdirPage(c.page);
   OutdirOptions = TOutdirOptions{};
   // A list's files lie in the output folder side by side.
@@ -1035,7 +1151,7 @@ PageResult RunPage(const Case& c, const PagePlan& plan, OfferView* view) {
     key.text = EDR->InputLine;
     return key;
   };
-  ShowStepDialogModal = [&] {
+  const std::function<void()> showStep = [&] {
     EditStepView = view;
     while (EDR && EDR->LDir && !EDR->LDir->Empty() && EDR->StepMode != StepStop && EDR->StepMode != StepFinish) {
       result.changedAtOffer.push_back(EDR->ChangedFilesGrid ? EncodeChangedFiles(*EDR->ChangedFilesGrid) : "");
@@ -1066,18 +1182,26 @@ PageResult RunPage(const Case& c, const PagePlan& plan, OfferView* view) {
     }
   };
   // The list of changed files as the run ends (a continued run may end without a find).
-  CloseStepDialog = [&result, &plan] {
+  const std::function<void()> closeStep = [&result, &plan] {
     if (plan.stepPause >= 0 && EDR && EDR->ChangedFilesGrid) result.changed = EncodeChangedFiles(*EDR->ChangedFilesGrid);
   };
   // As the run-step dialog writes them, with the page's table.
-  WritePauseFiles = [&p] { WriteRunPauseFiles(&p.Table); };
+  const std::function<void()> writePause = [&p] { WriteRunPauseFiles(&p.Table); };
+  // The window's slots of the run-step dialog, as the program's start fills them.
+  const auto windowSlots = [&] {
+    ShowStepDialogModal = showStep;
+    CloseStepDialog = closeStep;
+    WritePauseFiles = writePause;
+  };
+  windowSlots();
   // The end of the runs: the dialog's slots go, and what the runs left is taken.
-  const auto ended = [&result, &c, run] {
+  const auto ended = [&result, &plan, &c, run] {
     ShowStepDialogModal = nullptr;
     CloseStepDialog = nullptr;
     WritePauseFiles = nullptr;
     EditStepView = nullptr;
     result.tree = FilesBelow(Root, "");
+    if (plan.crossed) result.stampsAtEnd = Stamps(Root);
     // No run writes over a file it did not make.
     for (const auto& [path, bytes] : result.users) {
       const auto at = result.tree.find(path);
@@ -1142,13 +1266,16 @@ PageResult RunPage(const Case& c, const PagePlan& plan, OfferView* view) {
     host.Ask = [&](const TContinueRequest& request, TContinueChoice& choice) {
       choice = TContinueChoice{};
       choice.Start = plan.start;
+      // After a continue ended outright the user goes on where the pause stands, as the dialog
+      // offers it.
+      if (result.killed) choice.Start = ContinueAtPausedPosition;
       choice.ChosenDir = plan.chosenDir;
       choice.ChosenName = plan.chosenName;
       // A pause in a step goes back to a row of the list as the pause left it, counted from the
       // last. Edited in place, that file and those after it are edited again from the text the
       // pause left: answered in order from its first find without the pause (or, where the step
       // covered it, from the find after the step's).
-      if (plan.ref && plan.start == ContinueAtChosenFile) {
+      if (plan.ref && plan.start == ContinueAtChosenFile && !plan.crossed) {
         const auto& rows = request.ChangedFiles;
         if (rows.empty()) {
           choice.Start = ContinueAtPausedPosition;
@@ -1169,6 +1296,39 @@ PageResult RunPage(const Case& c, const PagePlan& plan, OfferView* view) {
       }
       return true;
     };
+    if (plan.crossed) {
+      // The page as the user set it during the pause; a continue ended outright runs in a
+      // process of its own, which is killed at its moment, and the program is started again.
+      const TPageSnapshot q = CrossedPage(c, p, plan.byList);
+      if (c.killKind != NotKilled) {
+        std::fflush(stderr);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+          ArmKill(c);
+          ContinuePageRun(q, host);
+          std::_Exit(kContinueEnded);
+        }
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        if (pid < 0 || !WIFEXITED(status) ||
+            (WEXITSTATUS(status) != kContinueKilled && WEXITSTATUS(status) != kContinueEnded))
+          Fail(c, run, "the continue to be killed ended otherwise (status " + std::to_string(status) + ")");
+        result.killed = WEXITSTATUS(status) == kContinueKilled;
+        result.atKill = FilesBelow(Root, "");
+        result.stampsAtKill = Stamps(Root);
+        for (const auto& [path, stamp] : result.stampsAtKill)
+          if (std::filesystem::is_symlink(path, ec)) result.linksAtKill.push_back(path);
+        Fresh(c);
+        windowSlots();
+        FuzzUi->answers = {UiAnswer::Yes};
+        Presses->keepPart = c.keepPart ? UiAnswer::Yes : UiAnswer::No;
+      }
+      const bool wentOn = ContinuePageRun(q, host);
+      if (wentOn != (c.killKind == NotKilled || result.killed))
+        Fail(c, run, wentOn ? "the continue of a spent pause went on" : "the run did not go on");
+      return ended();
+    }
     if (plan.newRunBetween) {
       result.wentOnAfterNewRun = ContinuePageRun(p, host);
       result.askedAfter = FuzzUi->Texts("ask");
@@ -1413,6 +1573,55 @@ void NewRunBetween(const Case& c, const PagePlan& paused, const PageResult& ref,
     Fail(c, run, "the new run left " + FirstDifference(got.afterNewRun, ref.tree) + " as the run without the pause");
 }
 
+// A work file a killed process left aside, which the next start of the program clears.
+bool LeftAside(const std::string& path) {
+  const std::string name = path.substr(path.rfind('/') + 1);
+  return name.starts_with(".ququ-") || name.starts_with(".korvix-");
+}
+
+// The run paused at a find continued with the page set otherwise during the pause, and perhaps
+// ended outright first and continued once more after a start of the program (the case's crossed
+// fields): it writes the files of the run without the pause, where that run writes them; a file
+// the killed continue had written as that run leaves it is not written again.
+void ContinueCrossed(const Case& c, const PagePlan& paused, const PageResult& ref,
+                     const std::vector<std::pair<std::string, std::string>>& inputs, const std::string& described) {
+  PagePlan plan = paused;
+  plan.crossed = true;
+  plan.ref = &ref;
+  plan.newRunBetween = false;
+  static const char* const kOutputs[] = {"into the output tree", "in place with .bak", "in place with copies",
+                                         "into another output folder"};
+  static const char* const kKills[] = {"", ", ended outright as events were let through",
+                                       ", ended outright as it took a file", ", ended outright after a result was placed"};
+  const std::string d = described + ", the page set during the pause to write " + kOutputs[c.crossedOutput] +
+                        " (input code " + std::to_string(c.crossedInputCode) + ", output code " +
+                        std::to_string(c.crossedOutputCode) + ", case " + std::to_string(c.crossedCase) + ")" +
+                        kKills[c.killKind] + (c.killKind ? " " + std::to_string(c.killAt) : std::string());
+  const char* run = d.c_str();
+  OfferView view;
+  const PageResult got = RunPage(c, plan, &view);
+  std::map<std::string, std::string> left;
+  for (const auto& [path, bytes] : got.tree)
+    if (!LeftAside(path)) left[path] = bytes;
+  if (left != ref.tree) Fail(c, run, "it left " + FirstDifference(left, ref.tree) + " as the run without the pause");
+  if (!got.killed) return;
+  for (const auto& [path, bytes] : got.atKill) {
+    const auto want = ref.tree.find(path);
+    if (LeftAside(path) || want == ref.tree.end() || want->second != bytes) continue;
+    // An input still as it was may be written by the continue after the kill for the first time;
+    // so may a symbolic link, whose bytes are those of the file it names.
+    const std::string& file = path;
+    const std::string& text = bytes;
+    if (std::any_of(inputs.begin(), inputs.end(),
+                    [&](const auto& f) { return "in/" + f.first == file && f.second == text; }) ||
+        std::find(got.linksAtKill.begin(), got.linksAtKill.end(), Root + path) != got.linksAtKill.end())
+      continue;
+    const auto before = got.stampsAtKill.find(Root + path), after = got.stampsAtEnd.find(Root + path);
+    if (before == got.stampsAtKill.end() || after == got.stampsAtEnd.end() || before->second != after->second)
+      Fail(c, run, path + " was written again after the kill");
+  }
+}
+
 void PageRun(const Case& c) {
   const std::vector<std::pair<std::string, std::string>> inputs = PageInputs(c);
   OfferView view;
@@ -1498,6 +1707,7 @@ void PageRun(const Case& c) {
          "the answers end at " + std::to_string(got.next) + ", without the pause at " + std::to_string(ref.next));
   if (got.changed != ref.changed)
     Fail(c, run, "the changed files are " + Shown(got.changed) + ", without the pause " + Shown(ref.changed));
+  if (c.crossed) ContinueCrossed(c, plan, ref, inputs, pausedRun);
 }
 
 // The page block's run again, "Приостановить" pressed while one of its steps runs (at a moment
@@ -1611,6 +1821,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   InDir = Root + "in/";
   OutDir = Root + "out/";
   BakDir = Root + "bak/";
+  Out2Dir = Root + "out2/";
   ParkedDir = ProgramFile("parked") + "/";
   std::filesystem::create_directories(ParkedDir);
   ResetTrees(false);
@@ -1622,10 +1833,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   Input in(data, size);
   Crossings crossings(data, size);
   UsersFiles users(data, size);
+  ContinueCrossings continues(data, size);
   for (int k = 0; k < kCasesPerInput; ++k) {
     Case c = Read(in);
     crossings.Take(c);
     users.Take(c);
+    continues.Take(c);
     EditorRun(c);
     PageRun(c);
     PageRunPausedInAStep(c);

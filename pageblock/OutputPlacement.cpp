@@ -17,6 +17,7 @@
 #include "context/Substitution.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
+#include "foundation/ItemStop.h"
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/ProgramWorkFiles.h"
@@ -27,6 +28,7 @@
 #include "foundation/Translate.h"
 #include "foundation/UiPort.h"
 #include "foundation/EditRec.h"
+#include "pageblock/ContinueRecord.h"
 #include "pageblock/LineIO.h"
 #include "pageblock/OutdirOptions.h"
 #include "pageblock/RunFileNames.h"
@@ -164,6 +166,9 @@ bool PlaceOnto(const std::string& work, const std::string& target, std::error_co
     ec = std::make_error_code(std::errc::is_a_directory);
     return false;
   }
+  // The target that will hold the result is on record first: a continue ended right after the
+  // rename knows the file finished.
+  RecordResultPlacing(work, target);
   if (!replace) {
     // Into another file system the name is looked at first.
     if (!RenameAsNew(ToFsPath(work), t, ec) &&
@@ -174,6 +179,7 @@ bool PlaceOnto(const std::string& work, const std::string& target, std::error_co
   } else if (!MoveEntry(ToFsPath(work), t, ec)) {
     return false;
   }
+  ResultPlaced();
   PlacedTarget = target;
   NoteRunWrote(target);
   NoteRunWorkFileGone(work);

@@ -22,6 +22,7 @@
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
 #include "foundation/UiPort.h"
+#include "pageblock/ContinueRecord.h"
 #include "pageblock/InputWalk.h"
 #include "pageblock/LineIO.h"
 #include "pageblock/OutputPlacement.h"
@@ -80,9 +81,12 @@ std::string InputChangedText(const TPageSnapshot& p, const std::string& input) {
 // the file the run goes on with (each with where the counts stood as it began): no file the run
 // changed is missing from it, and the file gone on with comes in again when it ends changed (an
 // older pause file without the marks gives them empty).
+// With no file (a continue that passes over the paused file, which a continue before it finished)
+// every row stays.
 void KeepChangedFilesBefore(TEditRec& e, const std::vector<std::pair<std::string, std::string>>& changed,
-                            const std::vector<TStatisMark>& marks, const std::pair<std::string, std::string>& file) {
-  const size_t kept = static_cast<size_t>(std::find(changed.begin(), changed.end(), file) - changed.begin());
+                            const std::vector<TStatisMark>& marks, const std::pair<std::string, std::string>* file) {
+  const size_t kept =
+      file ? static_cast<size_t>(std::find(changed.begin(), changed.end(), *file) - changed.begin()) : changed.size();
   if (!e.ChangedFilesGrid) e.ChangedFilesGrid = std::make_unique<TGridModel>();
   auto& rows = e.ChangedFilesGrid->Rows;
   rows.assign(1, {"", ""});
@@ -132,7 +136,12 @@ struct TEnd {
   bool gaugeShown = false;
   bool protocolKept = false;  // the protocol as "Продолжить" found it is kept in "_oldprot.txt"
   bool wentOn = false;        // the run went on
+  // The output-directory options the continue found: the run went on with its own, and the
+  // page's come back (a replay saves them into the page's section at its next command).
+  TOutdirOptions outdirFound = OutdirOptions;
   ~TEnd() {
+    EndDoneRecord();
+    OutdirOptions = outdirFound;
     // A continuation that does not go on leaves the protocol as it found it: the preparation's
     // header of a new run goes, and no heading of a continuation is written.
     if (protocolKept && !wentOn) RestoreProtocol();
@@ -157,6 +166,53 @@ TScriptControls ContinuationControls(const TContinueChoice& c) {
   v.Values["ChosenDir"] = chosen ? c.ChosenDir : std::string();
   v.Values["ChosenName"] = chosen ? c.ChosenName : std::string();
   return v;
+}
+
+// The page as the paused run read it: its output (the kind, the field, "Только протокол"), its
+// code pages in and out with their texts, its case work, its user code table, whether it ignored
+// the letters' case and whether its line range was on, as the pause keeps them (an older pause
+// file keeps none: the page's then). Its input, masks, table and protocol stay the page's: the
+// continuation asks about the first two and offers the paused run's table.
+TPageSnapshot PausedRunPage(const TPageSnapshot& page, const TPauseState& s) {
+  TPageSnapshot run = page;
+  if (!s.HasRun) return run;
+  const TPageRunOptions& o = s.Run;
+  run.OutputKind = o.OutputKind;
+  run.Output = o.OutputField;
+  run.ProtocolOnly = o.ProtocolOnly;
+  run.InputCode = o.PageInputCode;
+  run.OutputCode = o.PageOutputCode;
+  run.InputCodeText = o.InputCodeText;
+  run.OutputCodeText = o.OutputCodeText;
+  run.UseUserTable = o.UseUserTable;
+  run.CaseWork = o.CaseWork;
+  run.IgnoreCase = o.IgnoreCase;
+  run.LineRangeOn = o.LineRangeOn;
+  return run;
+}
+
+// A folder the paused run wrote into (its output folder, or the working folder of its copies)
+// that has gone since the pause: the continue cannot write where the paused run wrote. Empty when
+// none has. A folder named by list parameters, or the folders a list names, are known only as
+// each file is placed; one the paused run had written nothing into yet is made as the run makes it.
+std::string PausedRunsFolderGone(const TPauseState& s) {
+  std::vector<std::string> folders;
+  if (s.HasRun) {
+    if (s.Run.OutputKind != OutputToDirectory || s.Run.ProtocolOnly) return {};
+    folders.push_back(s.Outdir.Outdir);
+    if (s.Outdir.RegWorkInd == RegWorkToSourceDir && s.Outdir.SaveCopy) folders.push_back(s.Outdir.Rabdir);
+  } else if (s.HasStart) {
+    folders = {s.OutputFolder, s.CopiesFolder};
+  }
+  for (const std::string& folder : folders) {
+    const std::string dir = AddBackslash(Trim(folder));
+    if (dir.size() < 2 || dir.front() != '/' || dir.find('&') != std::string::npos || DirExists(dir)) continue;
+    const fs::path at = ToFsPath(dir);
+    if (std::any_of(s.Written.begin(), s.Written.end(),
+                    [&](const std::string& file) { return PathIsInside(ToFsPath(file), at); }))
+      return DelBackslash(dir);
+  }
+  return {};
 }
 
 // Under a replay the choices are the script's, recorded when the user made them; a file the
@@ -218,10 +274,22 @@ bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
     NoPauseFiles();
     return false;
   }
+  // 4, 5. The pause files of the page, read before anything is asked: what they hold decides it.
+  TPauseFiles files;
+  std::string error;
+  if (!ReadPauseFiles(p.Page, files, error)) {
+    ShowMsg(error, 2);
+    if (ScriptRunning) ScriptStopRequest = true;
+    return false;
+  }
+  // A continue of this pause ended outright (killed) has left what it did on record: the files it
+  // finished are finished, the paused one too perhaps.
+  const bool pausedFinished = TakeUpDoneRecord(p.Page, files);
+  const TPauseState& s = files.State;
   // A pause is continued once: the run that continued it has ended. One that another run of the
   // page has overtaken since, by editing files (perhaps the files this one would edit once more),
   // goes on only when the user says so.
-  switch (PauseStandingOf(p.Page)) {
+  switch (s.Standing) {
     case TPauseStanding::Spent:
       ShowMsg(Lines2("Нет приостановленного сеанса редактирования для продолжения:",
                      "приостановленный сеанс уже продолжен и закончен."),
@@ -240,6 +308,15 @@ bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
     case TPauseStanding::Open:
       break;
   }
+  // The continue writes where the paused run wrote, or nowhere: a folder of its results that has
+  // gone is said before anything is asked or written.
+  if (const std::string gone = PausedRunsFolderGone(s); !gone.empty()) {
+    ShowMsg(Lines2("Продолжение редактирования невозможно:", "каталог записи приостановленного сеанса не найден") +
+                kCrLf + gone,
+            2);
+    if (ScriptRunning) ScriptStopRequest = true;
+    return false;
+  }
   // 2. The question. A replay goes on as its recording did: the answers that let it go on were
   // yes, and so are those of the questions below.
   if (!ScriptRunning && !AskYes(TranslateStr("Будут восстановлены параметры редактирования") + kCrLf +
@@ -253,18 +330,13 @@ bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
   TEnd end{host};
   BackupProtocol();
   end.protocolKept = true;
-  // 3. A new run from the page as it stands.
-  TakeRunOptions(p);
-  if (!PrepareEditSession(p, true, false)) return false;
+  // 3. A new run from the page as it stands, with the paused run's own output and codes: the
+  // continue writes, reads and converts as the paused run did, whatever the page shows now, and
+  // the page stays as the user set it.
+  const TPageSnapshot run = PausedRunPage(p, s);
+  TakeRunOptions(run);
+  if (!PrepareEditSession(run, true, false, s.HasRun ? &s.Outdir : nullptr)) return false;
   TEditRec& e = *EDR;
-  // 4, 5. The pause files of the page (that they are there was seen before the question).
-  TPauseFiles files;
-  std::string error;
-  if (!ReadPauseFiles(p.Page, files, error)) {
-    ShowMsg(error, 2);
-    return false;
-  }
-  const TPauseState& s = files.State;
   // The run goes on as the paused run went, whether or not the program was started again since:
   // a run begun by a start button keeps no ".bak" of the files it replaces in place, one that no
   // start button began keeps one of each.
@@ -318,7 +390,7 @@ bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
   LineRangeFirst = s.LineRangeFirst;
   LineRangeLast = s.LineRangeLast;
   if (p.Page == 0) {
-    const bool rangeOn = p.LineRangeOn || s.LineRangeFirst != 1 || s.LineRangeLast != -1;
+    const bool rangeOn = run.LineRangeOn || s.LineRangeFirst != 1 || s.LineRangeLast != -1;
     PageRunOptions.LineRangeOn = rangeOn;
     if (host.SetLineRange) host.SetLineRange(rangeOn, s.LineRangeFirst, s.LineRangeLast);
   }
@@ -350,7 +422,7 @@ bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
   if (e.SummaryFileOn) {
     if (s.HasOutput) {
       e.SummaryShortName = s.SummaryShortName;
-    } else if (!AskSummaryShortName(p)) {
+    } else if (!AskSummaryShortName(run)) {
       if (host.Run.Status) host.Run.Status({});
       return false;
     }
@@ -395,7 +467,7 @@ bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
     }
     if (!Raise(BuildContextLists(table))) return false;
   }
-  if (!SetRunCodes(p)) return false;
+  if (!SetRunCodes(run)) return false;
   // 17.
   if (e.StatisticsOn && !e.Statistics.empty()) e.Statistics[0].DirName = GetCurrentFileDir(true);
   // 19. The walk to the file.
@@ -426,19 +498,24 @@ bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
   // The files the paused run finished are never edited again, unless the run goes back to a file
   // it changed (and so edits the files from that one on again).
   if (s.HasProgress) TakeUpFinishedFiles(s.Finished, !chosen);
+  // The paused file itself is finished when a continue before this one finished it and was then
+  // ended outright: it is passed over as the rest of what that continue finished, and the run
+  // goes on from the counts, the list of changed files and the output it left.
+  const bool passOver = pausedFinished && !chosen && !gone && FinishedBeforePause(input);
   // The partial output of the paused file: a copy, so the pause stays whole until the run that
   // continues it ends.
   const std::string efout = PauseOutputFile(p.Page);
-  if (!gone && !FileExists(efout)) {
+  if (!gone && !passOver && !FileExists(efout)) {
     NoPauseFiles();
     return false;
   }
   e.FileChanged = false;
-  KeepChangedFilesBefore(e, files.ChangedFiles, s.ChangedFileStarts, {GetCurrentFileDir(false), targetName});
+  const std::pair<std::string, std::string> goneOnWith{GetCurrentFileDir(false), targetName};
+  KeepChangedFilesBefore(e, files.ChangedFiles, s.ChangedFileStarts, passOver ? nullptr : &goneOnWith);
   // A file changed since the paused run began it (another program added to it, or rewrote it):
   // the partial output no longer matches it, and written on it would cut the file short. It is
   // edited again from its start.
-  bool goOnInFile = atPause && !gone;
+  bool goOnInFile = atPause && !gone && !passOver;
   if (goOnInFile && s.InputSize >= 0) {
     std::int64_t size = -1, time = 0;
     InputFileStamp(input, size, time);
@@ -451,7 +528,7 @@ bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
   // Where the run stood as the file it goes on with began: nowhere for a file gone on with at the
   // pause (the run goes on from the pause), else the file's start (a chosen file without its
   // mark, in files of an older pause, has none).
-  const TStatisMark* mark = goOnInFile ? nullptr : &s.FileStart;
+  const TStatisMark* mark = goOnInFile || passOver ? nullptr : &s.FileStart;
   if (chosen) {
     const auto row = std::find(files.ChangedFiles.begin(), files.ChangedFiles.end(),
                                std::make_pair(choice.ChosenDir, choice.ChosenName));
@@ -463,7 +540,7 @@ bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
   if (s.HasCounts && (mark || !chosen)) TakeUpCounts(e, s, mark);
   // So does its output: the summary file, or what it had put into a list or onto the clipboard.
   if (s.HasOutput) {
-    const size_t kept = goOnInFile ? s.Output.size()
+    const size_t kept = goOnInFile || passOver ? s.Output.size()
                         : mark     ? static_cast<size_t>(std::max<std::int64_t>(mark->OutputBytes, 0))
                                    : 0;
     const std::string output = s.Output.substr(0, std::min(kept, s.Output.size()));
@@ -528,11 +605,16 @@ bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
     }
   }
   // 18. The protocol, now that the run goes on; it names the file that has gone.
-  if (choice.Protocol == 0) ContinueProtocol(p, e.BaseDir);
+  if (choice.Protocol == 0) ContinueProtocol(run, e.BaseDir);
   if (gone) AppendProtocolLine(ProtocolText("~~Файл для продолжения редакции не найден: ") + input);
   end.wentOn = true;
-  // A file that has gone is passed over by the driver, which goes on with the next one.
-  e.PassOverCurrentFile = gone;
+  // A file that has gone, or that a continue before this one finished, is passed over by the
+  // driver, which goes on with the next one.
+  e.PassOverCurrentFile = gone || passOver;
+  // From here on what the run does is on record as it goes, after what a continue of the same
+  // pause ended outright left there.
+  if (passOver) BeginDoneRecord(p.Page, files, {}, {});
+  else BeginDoneRecord(p.Page, files, goneOnWith.first, goneOnWith.second);
   if (host.StepPanel) host.StepPanel(TranslateStr("Выберите клавишу редактирования"));
   e.StepMode = StepStart;
   e.RowIndex = 0;

@@ -263,6 +263,10 @@ void TakeRunOptions(const TPageSnapshot& p) {
   PageRunOptions.OutputCodeText = p.OutputCodeText;
   PageRunOptions.CaseWork = p.CaseWork;
   PageRunOptions.LineRangeOn = p.Page == 0 && p.LineRangeOn;
+  PageRunOptions.PageOutputCode = p.Page == 1 ? p.OutputCode : 0;
+  PageRunOptions.UseUserTable = p.Page == 1 && p.UseUserTable;
+  PageRunOptions.IgnoreCase = p.Page == 0 && p.IgnoreCase;
+  PageRunOptions.ProtocolOnly = p.ProtocolOnly;
   LineRangeFirst = PageRunOptions.LineRangeOn ? p.LineRangeFirst : 1;
   LineRangeLast = PageRunOptions.LineRangeOn ? p.LineRangeLast : -1;
 }
@@ -307,7 +311,7 @@ void ProtocolSaysWhy(const std::vector<std::string>& texts) {
 }
 }  // namespace
 
-bool PrepareEditSession(const TPageSnapshot& p, bool ask, bool keep) {
+bool PrepareEditSession(const TPageSnapshot& p, bool ask, bool keep, const TOutdirOptions* runOutdir) {
   const bool replacePage = p.Page >= 0 && p.Page <= 2;
   // 1. The run-step dialog's titles.
   if (replacePage) {
@@ -492,7 +496,10 @@ bool PrepareEditSession(const TPageSnapshot& p, bool ask, bool keep) {
     e.InputList->Clear();
     e.InputList->LoadFromFile(inputCode >= 1 ? tmpf : input);
   }
-  if (replacePage) {
+  if (replacePage && runOutdir) {
+    // 24, 25. The options of the run gone on with, which fitted its base directory as it began.
+    OutdirOptions = *runOutdir;
+  } else if (replacePage) {
     // 24. The page's output-directory options, with the folders typed on the page.
     if (p.OutputKind == OutputToDirectory && p.OutdirButton) AdoptTypedOutput(p.Page, p.Output, p.WorkDir);
     OutdirOptions = ReadOutdirSection(p.Page);

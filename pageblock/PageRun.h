@@ -14,6 +14,7 @@
 
 #include "context/ContextTable.h"
 #include "foundation/SharedState.h"
+#include "pageblock/OutdirOptions.h"
 #include "pageblock/RunOptions.h"
 #include "pageblock/ScriptWriter.h"
 
@@ -77,8 +78,11 @@ bool SetRunCodes(const TPageSnapshot& page);
 // the list page's directory lists). True when the run may start; false after a message (or when
 // the user declined the "Только протокол" question). ask: the "Только протокол" question is put.
 // keep: the record is prepared again for the same run (after the counting walk): it is not made
-// anew, and the protocol is left as the first preparation started it.
-[[nodiscard]] bool PrepareEditSession(const TPageSnapshot& page, bool ask, bool keep);
+// anew, and the protocol is left as the first preparation started it. runOutdir: the
+// output-directory options the run goes on with (a continue's, as its paused run had them),
+// taken as they are: the page's section of the settings is neither read nor written.
+[[nodiscard]] bool PrepareEditSession(const TPageSnapshot& page, bool ask, bool keep,
+                                      const TOutdirOptions* runOutdir = nullptr);
 // Sets the gauge range of the prepared run (EDR->GaugeMax, GaugeByLines); a directory input is
 // counted by walking it (the program's lists left as they are), after which the record is
 // prepared again. Nothing when there is no record.

@@ -17,9 +17,12 @@
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/Translate.h"
+#include "pageblock/ContinueRecord.h"
+#include "pageblock/LineConvert.h"
 #include "pageblock/LineIO.h"
 #include "pageblock/OutdirOptions.h"
 #include "pageblock/OutputPlacement.h"
+#include "pageblock/PauseBytes.h"
 #include "pageblock/RunFileNames.h"
 #include "pageblock/RunDriver.h"
 #include "pageblock/RunOptions.h"
@@ -27,138 +30,60 @@
 
 namespace {
 
+using namespace pause_bytes;
+
 const char* const kCrLf = "\r\n";
 
-void PutInt(std::string& out, std::int32_t v) {
-  const auto u = static_cast<std::uint32_t>(v);
-  for (int i = 0; i < 4; ++i) out += static_cast<char>((u >> (8 * i)) & 0xFF);
+void PutByte(std::string& out, bool v) { out += static_cast<char>(v ? 1 : 0); }
+
+// Field 35: the run's page settings, then its output-directory options.
+void PutRunSettings(std::string& out, const TPageRunOptions& o, const TOutdirOptions& d) {
+  for (int v : {o.InputKind, o.OutputKind, o.Regime}) PutInt(out, v);
+  PutText(out, o.OutputField, false);
+  PutInt(out, o.PageInputCode);
+  PutText(out, o.InputCodeText, false);
+  PutText(out, o.OutputCodeText, false);
+  PutInt(out, o.CaseWork);
+  PutByte(out, o.LineRangeOn);
+  PutInt(out, o.PageOutputCode);
+  for (bool v : {o.UseUserTable, o.IgnoreCase, o.ProtocolOnly}) PutByte(out, v);
+  PutText(out, d.Outdir, false);
+  PutText(out, d.Rabdir, false);
+  PutByte(out, d.SaveCopy);
+  PutInt(out, d.ContDirInd);
+  PutInt(out, d.RegWorkInd);
+  PutByte(out, d.StructDir);
+  PutByte(out, d.FileRen);
+  PutText(out, d.PostNameRen, false);
+  PutText(out, d.ExtrRen, false);
+  PutByte(out, d.RenameFile);
 }
 
-// A text behind its length; a terminated text counts and carries one zero byte.
-void PutText(std::string& out, const std::string& text, bool terminated) {
-  PutInt(out, static_cast<std::int32_t>(text.size() + (terminated ? 1 : 0)));
-  out += text;
-  if (terminated) out += '\0';
-}
-
-// Reads the fields in order and remembers the first thing that does not fit.
-class Reader {
- public:
-  explicit Reader(const std::string& bytes) : b_(bytes) {}
-  bool Int(std::int32_t& v, const char* field) {
-    if (b_.size() - pos_ < 4) return Fail(field, "файл короче поля");
-    std::uint32_t u = 0;
-    for (int i = 0; i < 4; ++i) u |= static_cast<std::uint32_t>(static_cast<unsigned char>(b_[pos_ + i])) << (8 * i);
-    pos_ += 4;
-    v = static_cast<std::int32_t>(u);
+// Field 35 back; every choice within the items its control has (-1: none chosen).
+bool ReadRunSettings(Reader& r, TPageRunOptions& o, TOutdirOptions& d) {
+  const char* const f = "35";
+  const auto item = [&](int& v, int last) {
+    std::int32_t x = 0;
+    if (!r.Int(x, f)) return false;
+    if (x < -1 || x > last) return r.Refuse(f);
+    v = x;
     return true;
-  }
-  bool Text(std::string& text, bool terminated, const char* field) {
-    std::int32_t len = 0;
-    if (!Int(len, field)) return false;
-    if (len < (terminated ? 1 : 0)) return Fail(field, "неверная длина");
-    if (static_cast<std::uint64_t>(len) > b_.size() - pos_) return Fail(field, "длина больше файла");
-    text = b_.substr(pos_, static_cast<size_t>(len));
-    pos_ += static_cast<size_t>(len);
-    if (terminated) {
-      if (text.back() != '\0') return Fail(field, "нет завершающего нуля");
-      text.pop_back();
-    }
+  };
+  const auto flag = [&](bool& v) {
+    unsigned char c = 0;
+    if (!r.Byte(c, f)) return false;
+    if (c > 1) return r.Refuse(f);
+    v = c == 1;
     return true;
-  }
-  bool Byte(unsigned char& c, const char* field) {
-    if (pos_ >= b_.size()) return Fail(field, "файл короче поля");
-    c = static_cast<unsigned char>(b_[pos_++]);
-    return true;
-  }
-  bool Int64(std::int64_t& v, const char* field) {
-    std::int32_t lo = 0, hi = 0;
-    if (!Int(lo, field) || !Int(hi, field)) return false;
-    v = static_cast<std::int64_t>((static_cast<std::uint64_t>(static_cast<std::uint32_t>(hi)) << 32) |
-                                  static_cast<std::uint32_t>(lo));
-    return true;
-  }
-  size_t Left() const { return b_.size() - pos_; }
-  // A count of items that each take at least itemBytes of the rest of the file.
-  bool Count(std::int32_t& n, size_t itemBytes, std::int32_t least, const char* field) {
-    if (!Int(n, field)) return false;
-    if (n < least || static_cast<std::uint64_t>(n) * itemBytes > Left()) return Fail(field, "неверное значение");
-    return true;
-  }
-  bool Refuse(const char* field) { return Fail(field, "неверное значение"); }
-  bool AtEnd(const char* field) { return pos_ == b_.size() || Fail(field, "лишние байты в конце файла"); }
-  const std::string& Error() const { return error_; }
-
- private:
-  bool Fail(const char* field, const char* reason) {
-    error_ = TranslateStr("Поле ") + field + ": " + TranslateStr(reason);
-    return false;
-  }
-  const std::string& b_;
-  size_t pos_ = 0;
-  std::string error_;
-};
-
-void PutInt64(std::string& out, std::int64_t v) {
-  PutInt(out, static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(v) & 0xFFFFFFFFu)));
-  PutInt(out, static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(v) >> 32)));
-}
-
-// The least bytes of a statistics entry (two empty texts) and of a mark.
-constexpr size_t kStatisBytes = 2 * 4 + 6 * 4 + 3 * 8;
-constexpr size_t kMarkBytes = 2 * 4 + kStatisBytes;
-
-void PutStatis(std::string& out, const TStatis& s) {
-  PutText(out, s.DirName, false);
-  PutText(out, s.FileName, false);
-  for (int v : {s.ChangedLines, s.ChangedFiles, s.UnchangedFiles, s.LinesChanged, s.LinesUnchanged}) PutInt(out, v);
-  PutInt64(out, s.BytesChanged);
-  PutInt64(out, s.BytesUnchanged);
-  PutInt(out, s.FoundContexts);
-  PutInt64(out, std::llround(s.Seconds * 1000));
-}
-
-void PutMark(std::string& out, const TStatisMark& m) {
-  PutInt(out, m.FoundCount);
-  PutInt(out, m.Entries);
-  PutStatis(out, m.Last);
-}
-
-bool ReadStatis(Reader& r, TStatis& s, const char* field) {
-  std::int64_t ms = 0;
-  const bool ok = r.Text(s.DirName, false, field) && r.Text(s.FileName, false, field) && r.Int(s.ChangedLines, field) &&
-                  r.Int(s.ChangedFiles, field) && r.Int(s.UnchangedFiles, field) && r.Int(s.LinesChanged, field) &&
-                  r.Int(s.LinesUnchanged, field) && r.Int64(s.BytesChanged, field) && r.Int64(s.BytesUnchanged, field) &&
-                  r.Int(s.FoundContexts, field) && r.Int64(ms, field);
-  s.Seconds = static_cast<long double>(ms) / 1000;
-  return ok;
-}
-
-// A list of path pairs (the backups, the results): their number, then two texts each.
-void PutPairs(std::string& out, const std::vector<std::pair<std::string, std::string>>& pairs) {
-  PutInt(out, static_cast<std::int32_t>(pairs.size()));
-  for (const auto& [first, second] : pairs) {
-    PutText(out, first, false);
-    PutText(out, second, false);
-  }
-}
-
-bool ReadPairs(Reader& r, std::vector<std::pair<std::string, std::string>>& pairs, const char* field) {
-  std::int32_t n = 0;
-  bool ok = r.Count(n, 8, 0, field);
-  pairs.resize(ok ? static_cast<size_t>(n) : 0);
-  for (auto& [first, second] : pairs) ok = ok && r.Text(first, false, field) && r.Text(second, false, field);
-  return ok;
-}
-
-// A mark, its entries at most those of the statistics.
-bool ReadMark(Reader& r, TStatisMark& m, size_t entries, const char* field) {
-  std::int32_t found = 0, count = 0;
-  if (!r.Int(found, field) || !r.Count(count, 0, 1, field) || !ReadStatis(r, m.Last, field)) return false;
-  if (static_cast<size_t>(count) > entries) return r.Refuse(field);
-  m.FoundCount = found;
-  m.Entries = count;
-  return true;
+  };
+  return item(o.InputKind, InputFromRightList) && item(o.OutputKind, OutputToRightList) &&
+         item(o.Regime, RegimeByContent) && r.Text(o.OutputField, false, f) && item(o.PageInputCode, InCodeCpTyped) &&
+         r.Text(o.InputCodeText, false, f) && r.Text(o.OutputCodeText, false, f) && item(o.CaseWork, CaseSwap) &&
+         flag(o.LineRangeOn) && item(o.PageOutputCode, OutCodeCpTyped) && flag(o.UseUserTable) &&
+         flag(o.IgnoreCase) && flag(o.ProtocolOnly) && r.Text(d.Outdir, false, f) && r.Text(d.Rabdir, false, f) &&
+         flag(d.SaveCopy) && item(d.ContDirInd, ContDirChangedFiles) && item(d.RegWorkInd, RegWorkToSourceDir) &&
+         flag(d.StructDir) && flag(d.FileRen) && r.Text(d.PostNameRen, false, f) && r.Text(d.ExtrRen, false, f) &&
+         flag(d.RenameFile);
 }
 
 std::string Joined(const TStringList& list) {
@@ -236,7 +161,10 @@ std::string EncodePauseState(const TPauseState& s) {
                 out += static_cast<char>(s.PageStarted ? 1 : 0);
                 PutText(out, s.OutputFolder, false);
                 PutText(out, s.CopiesFolder, false);
-                if (s.HasResults) PutPairs(out, s.Results);
+                if (s.HasResults) {
+                  PutPairs(out, s.Results);
+                  if (s.HasRun) PutRunSettings(out, s.Run, s.Outdir);
+                }
               }
             }
           }
@@ -350,6 +278,12 @@ bool DecodePauseState(const std::string& bytes, TPauseState& state, std::string&
                   ok = ReadPairs(r, s.Results, "34");
                   s.HasResults = ok;
                   last = "34";
+                  // The settings the run runs with follow in files written since they are kept.
+                  if (ok && r.Left() > 0) {
+                    ok = ReadRunSettings(r, s.Run, s.Outdir);
+                    s.HasRun = ok;
+                    last = "35";
+                  }
                 }
               }
             }
@@ -511,6 +445,9 @@ TPauseState CapturePauseState() {
     s.OutputFolder = OutdirOptions.Outdir;
     if (OutdirOptions.RegWorkInd == RegWorkToSourceDir && OutdirOptions.SaveCopy) s.CopiesFolder = OutdirOptions.Rabdir;
   }
+  s.HasRun = true;
+  s.Run = PageRunOptions;
+  s.Outdir = OutdirOptions;
   return s;
 }
 
@@ -530,6 +467,8 @@ bool WriteRunPauseFiles(const ContextTable* pageTable) {
     return false;
   }
   if (!WritePauseState(page, CapturePauseState())) return false;
+  // The pause says all the run did: the record of a continue before it is void.
+  RemoveDoneRecord(page);
   const std::string changed = e.ChangedFilesGrid ? EncodeChangedFiles(*e.ChangedFilesGrid) : std::string();
   if (!WritePauseFile(PauseChangedFile(page), changed)) return false;
   if (page == 0 && pageTable && !WritePauseFile(PauseContextFile(), EncodePauseContexts(*pageTable))) return false;
@@ -640,6 +579,7 @@ bool ReadPauseFiles(int page, TPauseFiles& files, std::string& error) {
     error = TranslateStr("Файл состояния прерванного сеанса испорчен") + kCrLf + stateFile + kCrLf + why;
     return false;
   }
+  f.Digest = PauseDigest(f.State);
   std::string text;
   if (ReadWholeFile(PauseChangedFile(page), text)) f.ChangedFiles = DecodeChangedFiles(text);
   if (page == 0 && ReadWholeFile(PauseContextFile(), text)) {
@@ -689,6 +629,7 @@ void SpendPause(int page, const std::string& stateRead) {
   // A state file of an older form goes: nothing else would keep it from being continued again.
   if (!WriteStanding(page, state, TPauseStanding::Spent)) RemovePauseFile(PauseStateFile(page));
   RemovePauseFile(PauseOutputFile(page));
+  RemoveDoneRecord(page);
 }
 
 bool PausedRunsFile(const TPauseState& s, const std::string& file) {

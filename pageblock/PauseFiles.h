@@ -8,8 +8,9 @@
 //                    behind their length, then the file in hand's stamp, the run's counts, the
 //                    line in hand as read, the output the run had gathered, the run's
 //                    backups, the files it wrote and those it finished, how the pause stands,
-//                    whether the run was begun by a start button, and its results under names
-//                    of their own (TPauseState says which field is which);
+//                    whether the run was begun by a start button, its results under names of
+//                    their own, and the settings it runs with (TPauseState says which field is
+//                    which);
 //   "_Efile<p>.txt"  the files the run changed: relative directory, TAB, name (an old file has a
 //                    blank in place of the TAB: it is split at its first blank);
 //   "_Ecntx.txt"     the context table of the page (context page only): per grid row its number,
@@ -25,6 +26,8 @@
 
 #include "context/ContextTable.h"
 #include "foundation/EditRec.h"
+#include "pageblock/OutdirOptions.h"
+#include "pageblock/RunOptions.h"
 #include "pageblock/RunProgress.h"
 
 // How a pause stands. A pause is there to be continued once: the run that continues it either
@@ -125,6 +128,17 @@ struct TPauseState {
   // input again.
   bool HasResults = false;
   std::vector<std::pair<std::string, std::string>> Results;  // 34
+  // After the results (a file without them reads with HasRun false: its continue takes the output
+  // and the codes from the page as it stands): the settings the run took at its start, which its
+  // continue runs with whatever the page shows by then: what it reads of its page
+  // (TPageRunOptions: the kinds of input and output, the output field, the code pages in and out
+  // and their texts, the case work, the line range on, the user code table, case ignored, "Только
+  // протокол") and its output-directory options (TOutdirOptions: the output and working folders,
+  // how results are written, copies, the tree, names and extensions); texts, integers and bytes
+  // in the order of the two records.
+  bool HasRun = false;
+  TPageRunOptions Run;    // 35
+  TOutdirOptions Outdir;  // 35
 };
 
 // The bytes of "_Ecntx<p>.bnr" for a state.
@@ -201,6 +215,7 @@ struct TPauseFiles {
   std::vector<std::pair<std::string, std::string>> ChangedFiles;
   bool HasContexts = false;
   std::vector<ContextRow> Contexts;
+  std::uint64_t Digest = 0;  // names the pause as read (PauseDigest)
 };
 // Reads the pause files of page p; false with a message text (file name included) when the state
 // file is missing or damaged. A missing "_Efile" gives no changed files; "_Ecntx.txt" is read on

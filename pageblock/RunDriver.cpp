@@ -37,6 +37,7 @@
 #include "pageblock/LineCycle.h"
 #include "pageblock/LineIO.h"
 #include "pageblock/OutdirOptions.h"
+#include "pageblock/ContinueRecord.h"
 #include "pageblock/OutputPlacement.h"
 #include "pageblock/RunFileNames.h"
 #include "pageblock/PageRun.h"
@@ -680,6 +681,9 @@ Next Session::Summary() {
       }
     }
   }
+  // What the file added is on disk before the next file begins: a continue ended outright is
+  // taken up from there.
+  if (!e_.EditorDriven && !e_.NoPageStatus) RecordFileFinished(CurrentFile());
   return Next::NextFile;
 }
 

@@ -13,6 +13,7 @@
 #include "foundation/StartState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/Translate.h"
+#include "pageblock/ContinueRecord.h"
 #include "pageblock/WorkFiles.h"
 
 namespace fs = std::filesystem;
@@ -70,8 +71,18 @@ std::vector<std::pair<std::string, std::string>> MadeOfKind(TRunFileKind kind) {
   return made;
 }
 
+// path is the run's file of kind for file from now on.
+void Keep(TRunFileKind kind, const std::string& path, const std::string& file) {
+  RunWorkFileName();  // the run's tag, which names its files, is fixed from here on
+  ForOwnRun();
+  RunFiles[NormalPath(path)] = {kind, NormalPath(file)};
+  NoteRunWrote(path);
+}
+
+// The files of the paused run, which its record of a continue holds already.
 void TakeUp(TRunFileKind kind, const std::vector<std::pair<std::string, std::string>>& files) {
-  for (const auto& [path, of] : files) NoteRunFile(kind, path, of);
+  if (!EDR) return;
+  for (const auto& [path, of] : files) Keep(kind, path, of);
 }
 
 }  // namespace
@@ -123,10 +134,8 @@ std::string FreeRunFileName(TRunFileKind kind, const std::string& file, const TR
 
 void NoteRunFile(TRunFileKind kind, const std::string& path, const std::string& file, const std::string& wanted) {
   if (!EDR) return;
-  RunWorkFileName();  // the run's tag, which names its files, is fixed from here on
-  ForOwnRun();
-  RunFiles[NormalPath(path)] = {kind, NormalPath(file)};
-  NoteRunWrote(path);
+  Keep(kind, path, file);
+  RecordRunFileMade(kind, path, file);
   if (!wanted.empty() && wanted != path) TellRunFileName(kind, wanted, path);
 }
 

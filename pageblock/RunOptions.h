@@ -49,6 +49,13 @@ struct TPageRunOptions {
   int CaseWork = CaseToLower;
   // Page 0: "В диапазоне строк:" checked, with its first and last line (-1: to the end).
   bool LineRangeOn = false;
+  // The page's other choices the run takes at its start: page 1's output code item and its user
+  // code table, page 0's letter case ignored, and "Только протокол". A pause keeps them with the
+  // rest, so that its continue runs with them whatever the page shows by then.
+  int PageOutputCode = 0;
+  bool UseUserTable = false;
+  bool IgnoreCase = false;
+  bool ProtocolOnly = false;
 };
 extern TPageRunOptions PageRunOptions;
 

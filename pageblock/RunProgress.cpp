@@ -50,6 +50,11 @@ std::vector<TFinishedFile> RunFinishedFiles() {
   return Finished;
 }
 
+const TFinishedFile* LastFinishedFile() {
+  if (!EDR || Tag != EDR->WorkTag || EDR->WorkTag.empty() || Finished.empty()) return nullptr;
+  return &Finished.back();
+}
+
 void TakeUpFinishedFiles(const std::vector<TFinishedFile>& files, bool passOver) {
   if (!OwnRun()) return;
   Finished = files;

@@ -41,6 +41,8 @@ bool FileIdentityOf(const std::string& path, TFileIdentity& id);
 void NoteFileFinished(const std::string& path);
 // The files this run finished, those of the run it continues first.
 std::vector<TFinishedFile> RunFinishedFiles();
+// The file this run finished last (null: none).
+const TFinishedFile* LastFinishedFile();
 // A continuation takes up the files its paused run finished; with passOver its walk passes over
 // each of them (going on at the paused position or from the start of the paused file), without
 // it (going on from a file of the list of changed files, which edits the files from that one on

@@ -26,6 +26,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <sstream>
 
@@ -212,24 +213,31 @@ struct TReplayStart {
   long limitBytes = 0;
   bool limitEnds = false;
   int stopAtItem = 0;
+  int stopAtPlaced = 0;  // the process stops itself as it has put that result in place
 };
 
 // One trial: a copy of the tree under root, with its program folder root/home holding the query
 // of the runs and the script.
 class TTrial {
  public:
-  TTrial(const fs::path& root, const fs::path& pristine, const std::function<Lines(const fs::path&)>& script)
+  TTrial(const fs::path& root, const fs::path& pristine, const std::function<Lines(const fs::path&)>& script,
+         const char* replacement = "земля")
       : root_(root) {
     fs::create_directories(root / "home");
     fs::create_directories(root / "out");
     fs::copy(pristine, root / "tree", fs::copy_options::recursive);
     ContextTable query;
     query.Titles = {"", "Поиск", "Замена", ""};
-    query.Rows.push_back({"1", "мир", "земля", ""});
+    query.Rows.push_back({"1", "мир", replacement, ""});
     EXPECT_TRUE(SaveContextTable(query, Cp1251(root / "home" / "query.txt"), false).Ok());
+    Script(script(root));
+  }
+
+  // The script the next replay replays.
+  void Script(const Lines& lines) {
     std::string bytes;
-    for (const std::string& l : script(root)) bytes += l + "\r\n";
-    WriteBytes(root / "home" / "script.txt", bytes);
+    for (const std::string& l : lines) bytes += l + "\r\n";
+    WriteBytes(root_ / "home" / "script.txt", bytes);
   }
 
   const fs::path& Root() const { return root_; }
@@ -248,6 +256,8 @@ class TTrial {
     QProcessEnvironment more;
     if (how.stopAtItem > 0)
       more.insert(QStringLiteral("KORVIX_TEST_STOP_AT_ITEM"), QString::number(how.stopAtItem));
+    if (how.stopAtPlaced > 0)
+      more.insert(QStringLiteral("KORVIX_TEST_STOP_AT_PLACED"), QString::number(how.stopAtPlaced));
     StartCommandLineScript(p, Home(), "script.txt", more);
     ASSERT_TRUE(p.waitForStarted(10000));
   }
@@ -325,7 +335,8 @@ class KillReplay : public ::testing::Test {
     QProcess p;
     trial.Start(p, how);
     if (::testing::Test::HasFatalFailure()) return false;
-    if (how.stopAtItem > 0 && StoppedItself(p)) ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
+    if ((how.stopAtItem > 0 || how.stopAtPlaced > 0) && StoppedItself(p))
+      ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
     p.waitForFinished(900000);
     return p.exitStatus() == QProcess::CrashExit;
   }
@@ -462,6 +473,86 @@ TEST_F(KillReplay, EveryKilledFileOperationLeavesEachFileAtItsSourceOrItsTarget)
           return TReplayStart{0, false, ItemAt(share, calls)};
         },
         [&](const Tree& got) { ExpectListOpWhole(c.value, got, want); });
+  }
+}
+
+// A run paused at the find of its second file ("До конца текущего файла" in the first, then
+// "Приостановить"), continued with "Для всех файлов" from a page set to write another way and
+// killed (SIGKILL where it stopped itself) as it takes a file, or right after it has put a result
+// in place, then continued again from that page: every file is edited once and written where the
+// paused run writes it, as by the run without the pause ("мир" -> "мир2": a file edited twice reads
+// "мир22"), in place with ".bak" backups, with copies, and into an output tree; the second
+// continue says nothing of the paused file having changed, and its end counts the finds the run
+// without the pause counts.
+TEST_F(KillReplay, AContinueKilledAtAnyFileIsFinishedByTheNextWithEachFileEditedOnce) {
+  TSize small = size;
+  small.big = 0;
+  const fs::path tree = base / "small";
+  MakeTree(tree, small);
+  Tree smallOriginal;
+  for (const auto& [path, bytes] : ReadTree(tree)) smallOriginal["tree/" + path] = bytes;
+  // The last count of finds a replay's protocol tells.
+  const auto count = [](const fs::path& protocol) {
+    const std::string text = ReadBytes(protocol), mark = "( найдено контекстов: ";
+    const size_t at = text.rfind(mark);
+    return at == std::string::npos ? std::string("none") : text.substr(at, text.find(')', at) - at);
+  };
+  for (size_t k = 0; k < std::size(kWays); ++k) {
+    const TNamed<TWay>& w = kWays[k];
+    SCOPED_TRACE(w.name);
+    // The page of a way, without its ">НАЧАТЬ".
+    const auto pageOf = [](TWay way, const fs::path& root) {
+      Lines s = RunScript(way, root);
+      s.pop_back();
+      return s;
+    };
+    const auto page = [&](const fs::path& root) { return pageOf(w.value, root); };
+    TTrial ref(base / "reference", tree, [&](const fs::path& root) {
+      Lines s = page(root);
+      s.push_back(">НАЧАТЬ: 14");
+      return s;
+    }, "мир2");
+    const TCommandLineReplay whole = ref.Run();
+    ASSERT_TRUE(whole.finished && whole.rc == 0) << whole.err;
+    const Tree want = ReadTree(ref.Root());
+    const std::string wantCount = count(ref.Protocol());
+    ASSERT_NE(wantCount, "none");
+    fs::remove_all(ref.Root());
+    // Each file of the tree but the two of the pause is taken by the continue at the stop point;
+    // the last ones are left for the second continue to find something.
+    const int calls = static_cast<int>(std::count_if(smallOriginal.begin(), smallOriginal.end(), [](const auto& f) {
+                        return fs::path(f.first).extension() == ".txt";
+                      })) - 8;
+    ASSERT_GT(calls, 1);
+    int kills = 0;
+    for (int j = 0; j < size.moments; ++j) {
+      SCOPED_TRACE("moment " + std::to_string(j));
+      TTrial trial(base / ("c" + std::to_string(j)), tree, [&](const fs::path& root) {
+        Lines s = page(root);
+        s.push_back(">НАЧАТЬ: 12: 3");
+        return s;
+      }, "мир2");
+      const TCommandLineReplay paused = trial.Run();
+      ASSERT_TRUE(paused.finished && paused.rc == 0) << paused.err;
+      ASSERT_TRUE(fs::exists(trial.Root() / "home" / "_Ecntx0.bnr")) << "the run was not paused";
+      // The continues replay the page set to write the next way: they write as the paused run.
+      Lines resume = pageOf(kWays[(k + 1) % std::size(kWays)].value, trial.Root());
+      resume.insert(resume.end(),
+                    {"[ПРОДОЛЖЕНИЕ РЕДАКТИРОВАНИЯ]", "/1/начало редактирования (индекс): 0", ">ПРОДОЛЖИТЬ: 14"});
+      trial.Script(resume);
+      // Odd moments right after a result is put in place, even ones as a file is taken.
+      const int at = ItemAt(Share(j), j % 2 == 1 ? calls / 2 : calls);
+      kills += KillAt(trial, j % 2 == 1 ? TReplayStart{0, false, 0, at} : TReplayStart{0, false, at, 0});
+      const TCommandLineReplay again = trial.Run();
+      ASSERT_TRUE(again.finished) << again.err;
+      EXPECT_EQ(again.rc, 0) << again.err;
+      EXPECT_EQ(again.err.find(Cp1251ToUtf8("изменен после приостановки")), std::string::npos) << again.err;
+      const Tree got = ReadTree(trial.Root());
+      EXPECT_TRUE(got == want) << TreeDiff(got, want);
+      EXPECT_EQ(count(trial.Protocol()), wantCount);
+      fs::remove_all(trial.Root());
+    }
+    EXPECT_EQ(kills, size.moments) << "a continue ended before its moment";
   }
 }
 

@@ -5,7 +5,9 @@
 // and the user's Esc as the window build's UI port hears it.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -142,6 +144,51 @@ inline void SetUpPageByHand(TFormComplexEdit* w, int page, const std::string& in
   });
   QTest::mouseClick(Named<QPushButton>(w, "bbOutdir" + n), Qt::LeftButton);
   EXPECT_EQ(FromQt(Named<QLineEdit>(w, "edOutdir" + n)->text()), out);
+}
+
+// Page 0..2's "Параметры" set by hand to write back into the source folder: with a copy of each
+// changed file in copies, or (copies empty) with a ".bak" beside it.
+inline void SetInPlaceByHand(TFormComplexEdit* w, int page, const std::string& copies) {
+  ModalDriver modal;
+  modal.Then([copies](QWidget* window) {
+    auto* d = qobject_cast<TFormEditOutdir*>(window);
+    ASSERT_NE(d, nullptr);
+    ChooseItem(d->cmbRegWork, RegWorkToSourceDir);
+    if (d->cbSaveCopy->isChecked() != !copies.empty()) QTest::mouseClick(d->cbSaveCopy, Qt::LeftButton);
+    if (!copies.empty()) {
+      TypeOver(d->edRabdir, copies);
+      QTest::mouseClick(d->rgContDirButtons->button(ContDirChangedFiles), Qt::LeftButton, {}, QPoint(6, 6));
+    }
+    QTest::mouseClick(d->bbRun, Qt::LeftButton);
+  });
+  QTest::mouseClick(Named<QPushButton>(w, "bbOutdir_" + std::to_string(page)), Qt::LeftButton);
+  EXPECT_EQ(modal.Left(), 0u);
+}
+
+// The name of page 0..2's "Продолжить".
+inline std::string ContinueButtonName(int page) { return page == 2 ? "bbContinue1_2" : "bbContinue_" + std::to_string(page); }
+
+// "Продолжить" of page 0..2 pressed as the user does: every question taken as the queued answers
+// say (their defaults when none), the continuation dialog taken as it comes, and the run-step
+// dialog pressed so (a run the presses leave waiting is ended with "Закончить"). False when the
+// continuation dialog did not come.
+inline bool ContinueWithPresses(TFormComplexEdit* w, int page, const std::function<void(TFormEditControl2*)>& presses) {
+  ModalDriver modal;
+  modal.Then([](QWidget* d) {
+    auto* c = qobject_cast<TFormEditContinue*>(d);
+    ASSERT_NE(c, nullptr);
+    QTest::mouseClick(c->bbOk, Qt::LeftButton);
+  });
+  modal.Then([presses](QWidget* d) {
+    auto* step = qobject_cast<TFormEditControl2*>(d);
+    ASSERT_NE(step, nullptr);
+    presses(step);
+    if (step->isVisible()) QTest::mouseClick(step->bbCancel, Qt::LeftButton);
+  });
+  QTest::mouseClick(Named<QPushButton>(w, ContinueButtonName(page)), Qt::LeftButton);
+  EXPECT_EQ(modal.Unexpected(), 0);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  return modal.Left() < 2;
 }
 
 // The user's Esc as the window build's UI port hears it: the key goes to the window that has the

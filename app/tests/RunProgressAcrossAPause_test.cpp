@@ -68,20 +68,7 @@ class RunProgressAcrossAPause : public TPageBlockRunsTest {
   void SetUpInPlace(int page, const std::string& in, const std::string& bak) {
     w->pcComplexEdit->setCurrentIndex(page);
     TypeInputFolderByHand(w, page, in);
-    ModalDriver modal;
-    modal.Then([bak](QWidget* window) {
-      auto* d = qobject_cast<TFormEditOutdir*>(window);
-      ASSERT_NE(d, nullptr);
-      ChooseItem(d->cmbRegWork, RegWorkToSourceDir);
-      if (d->cbSaveCopy->isChecked() != !bak.empty()) QTest::mouseClick(d->cbSaveCopy, Qt::LeftButton);
-      if (!bak.empty()) {
-        TypeOver(d->edRabdir, bak);
-        QTest::mouseClick(d->rgContDirButtons->button(ContDirChangedFiles), Qt::LeftButton, {}, QPoint(6, 6));
-      }
-      QTest::mouseClick(d->bbRun, Qt::LeftButton);
-    });
-    QTest::mouseClick(Named<QPushButton>(w, "bbOutdir_" + std::to_string(page)), Qt::LeftButton);
-    EXPECT_EQ(modal.Left(), 0u);
+    SetInPlaceByHand(w, page, bak);
     if (page == 0) {
       ContextTable t = w->TaskTable();
       t.Rows.assign(1, {"1", "кот", "кот2", ""});
@@ -161,21 +148,7 @@ class RunProgressAcrossAPause : public TPageBlockRunsTest {
   // that does not come is not pressed).
   void PressContinue(int page, const std::function<void(TFormEditControl2*)>& presses) {
     TestUi().answers.clear();
-    ModalDriver modal;
-    modal.Then([](QWidget* d) {
-      auto* c = qobject_cast<TFormEditContinue*>(d);
-      ASSERT_NE(c, nullptr);
-      QTest::mouseClick(c->bbOk, Qt::LeftButton);
-    });
-    modal.Then([presses](QWidget* d) {
-      auto* step = qobject_cast<TFormEditControl2*>(d);
-      ASSERT_NE(step, nullptr);
-      presses(step);
-      if (step->isVisible()) QTest::mouseClick(step->bbCancel, Qt::LeftButton);
-    });
-    QTest::mouseClick(Named<QPushButton>(w, page == 0 ? "bbContinue_0" : "bbContinue_1"), Qt::LeftButton);
-    EXPECT_EQ(modal.Unexpected(), 0);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ContinueWithPresses(w, page, presses);
   }
 
   // Page 0 set by hand to write the folder in into a copy of its tree in out, "from" -> "to".

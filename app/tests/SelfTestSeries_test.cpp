@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QPushButton>

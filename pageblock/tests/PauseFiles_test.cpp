@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "RunHarness.h"
@@ -468,7 +469,54 @@ TEST(PauseStateFile, TheResultsUnderNamesOfTheirOwnFollowTheFolders) {
   EXPECT_EQ(back.Results, s.Results);
   ExpectRefused({{"cut inside the results", bytes.substr(0, bytes.size() - 1), "Поле 34"},
                  {"more results than bytes", older + Le(3) + tail.substr(4), "Поле 34"},
-                 {"a byte after them", bytes + '\0', "Поле 34"}});
+                 {"a byte after them (the settings that follow, cut short)", bytes + '\0', "Поле 35"}});
+}
+
+// The settings the run runs with follow the results: what it reads of its page, then its
+// output-directory options, every field read back; a file without them reads with HasRun false,
+// and a choice outside its control's items, a flag other than 0 or 1, a field cut short or a byte
+// after them is refused.
+TEST(PauseStateFile, TheSettingsOfTheRunFollowTheResults) {
+  TPauseState s = StateWithBackups();
+  s.HasWritten = s.HasProgress = s.HasStanding = s.HasStart = true;
+  s.OutputFolder = "/вывод/";
+  s.HasResults = true;
+  s.Results = {{"/вывод/x.txt", "/тексты/x.txt"}};
+  const std::string older = EncodePauseState(s);
+  TPauseState back;
+  std::string error;
+  ASSERT_TRUE(DecodePauseState(older, back, error)) << error;
+  EXPECT_FALSE(back.HasRun);
+  s.HasRun = true;
+  s.Run = {InputFromFile, OutputToLeftList, RegimeByFileList, "/вывод/", InCodeKoi, "CP_866_(DOS)", "CP_1251_(WIN)",
+           CaseSwap, true, OutCodeKoi, true, true, true};
+  s.Outdir = {"/вывод/", "/копии/", true, ContDirChangedFiles, RegWorkToSourceDir, false, true, "_e", "new", true};
+  const std::string bytes = EncodePauseState(s);
+  EXPECT_EQ(bytes.substr(0, older.size()), older);
+  ASSERT_TRUE(DecodePauseState(bytes, back, error)) << error;
+  ASSERT_TRUE(back.HasRun);
+  EXPECT_EQ(EncodePauseState(back), bytes);
+  const TPageRunOptions& r = back.Run;
+  EXPECT_EQ(std::tie(r.InputKind, r.OutputKind, r.Regime, r.OutputField, r.PageInputCode, r.InputCodeText,
+                     r.OutputCodeText, r.CaseWork, r.LineRangeOn, r.PageOutputCode, r.UseUserTable, r.IgnoreCase,
+                     r.ProtocolOnly),
+            std::tie(s.Run.InputKind, s.Run.OutputKind, s.Run.Regime, s.Run.OutputField, s.Run.PageInputCode,
+                     s.Run.InputCodeText, s.Run.OutputCodeText, s.Run.CaseWork, s.Run.LineRangeOn,
+                     s.Run.PageOutputCode, s.Run.UseUserTable, s.Run.IgnoreCase, s.Run.ProtocolOnly));
+  const TOutdirOptions& d = back.Outdir;
+  EXPECT_EQ(std::tie(d.Outdir, d.Rabdir, d.SaveCopy, d.ContDirInd, d.RegWorkInd, d.StructDir, d.FileRen, d.PostNameRen,
+                     d.ExtrRen, d.RenameFile),
+            std::tie(s.Outdir.Outdir, s.Outdir.Rabdir, s.Outdir.SaveCopy, s.Outdir.ContDirInd, s.Outdir.RegWorkInd,
+                     s.Outdir.StructDir, s.Outdir.FileRen, s.Outdir.PostNameRen, s.Outdir.ExtrRen,
+                     s.Outdir.RenameFile));
+  // The first field (the input kind) past its items, and the last flag (the renamed file) past 1.
+  std::string unknownKind = bytes, unknownFlag = bytes;
+  unknownKind.replace(older.size(), 4, Le(5));
+  unknownFlag.back() = '\2';
+  ExpectRefused({{"an input kind past its items", unknownKind, "Поле 35"},
+                 {"a flag past 1", unknownFlag, "Поле 35"},
+                 {"cut short", bytes.substr(0, bytes.size() - 1), "Поле 35"},
+                 {"a byte after them", bytes + '\0', "Поле 35"}});
 }
 
 // A file a newer run wrote belongs to the paused run (and so overtakes its pause) when the paused

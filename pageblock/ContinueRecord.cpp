@@ -1,0 +1,463 @@
+#include "pageblock/ContinueRecord.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+#include <vector>
+
+#include "foundation/EditRec.h"
+#include "foundation/FileIO.h"
+#include "foundation/FileUtils.h"
+#include "foundation/Messages.h"
+#include "foundation/ProgramFolder.h"
+#include "foundation/ProgramWorkFiles.h"
+#include "foundation/SharedState.h"
+#include "foundation/StartState.h"
+#include "foundation/TextBoundary.h"
+#include "pageblock/LineIO.h"
+#include "pageblock/PauseBytes.h"
+#include "pageblock/PauseFiles.h"
+#include "pageblock/RunDriver.h"
+#include "pageblock/RunProgress.h"
+#include "pageblock/WorkFiles.h"
+
+namespace fs = std::filesystem;
+using namespace pause_bytes;
+
+namespace {
+
+const char kMagic[] = "KVXDONE1";
+constexpr size_t kHeaderBytes = 8 + 8;
+
+enum Kind : unsigned char {
+  KindBegan = 1,
+  KindRunFile = 2,
+  KindPlacing = 3,
+  KindFinished = 4,
+};
+
+std::uint64_t Fnv64(const std::string& bytes) {
+  std::uint64_t h = 1469598103934665603ull;
+  for (const char c : bytes) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  return h;
+}
+
+std::uint32_t Fnv32(const char* bytes, size_t size) {
+  std::uint32_t h = 2166136261u;
+  for (size_t k = 0; k < size; ++k) h = (h ^ static_cast<unsigned char>(bytes[k])) * 16777619u;
+  return h;
+}
+
+std::string Header(std::uint64_t digest) {
+  std::string out(kMagic, 8);
+  PutInt64(out, static_cast<std::int64_t>(digest));
+  return out;
+}
+
+void PutId(std::string& out, const TFileIdentity& id) {
+  for (std::int64_t v : {id.Device, id.Node, id.Size, id.Time}) PutInt64(out, v);
+}
+
+bool ReadId(Reader& r, TFileIdentity& id) {
+  return r.Int64(id.Device, "id") && r.Int64(id.Node, "id") && r.Int64(id.Size, "id") && r.Int64(id.Time, "id");
+}
+
+// A record as it is written: length, kind and fields, digest.
+std::string Framed(Kind kind, const std::string& fields) {
+  std::string body(1, static_cast<char>(kind));
+  body += fields;
+  std::string out;
+  PutInt(out, static_cast<std::int32_t>(body.size()));
+  out += body;
+  PutInt(out, static_cast<std::int32_t>(Fnv32(body.data(), body.size())));
+  return out;
+}
+
+// What a record says of a file done: the file, the run's progress and finds after it, the
+// statistics entries from the first that changed since the record before, its row of changed
+// files with its mark when it is a changed one, what of the output known before stays and what
+// was added, and the archive of cells when it changed.
+struct TFileDone {
+  TFinishedFile file;
+  std::int32_t progress = 0, found = 0, first = 0;
+  std::vector<TStatis> entries;
+  bool changed = false;
+  std::string dir, name;
+  TStatisMark mark;
+  std::int64_t keep = 0;
+  std::string added;
+  bool archiveChanged = false;
+  std::string archive;
+};
+
+bool ReadFileDone(Reader& r, TFileDone& d, size_t statistics) {
+  std::int32_t count = 0;
+  unsigned char changed = 0, archiveChanged = 0;
+  bool ok = r.Text(d.file.Path, false, "4") && ReadId(r, d.file.Id) && r.Int(d.progress, "4") && r.Int(d.found, "4") &&
+            r.Int(d.first, "4") && r.Count(count, kStatisBytes, 0, "4") && d.first >= 0 &&
+            static_cast<size_t>(d.first) <= statistics;
+  d.entries.resize(ok ? static_cast<size_t>(count) : 0);
+  for (TStatis& st : d.entries) ok = ok && ReadStatis(r, st, "4");
+  ok = ok && r.Byte(changed, "4") && changed <= 1;
+  d.changed = changed == 1;
+  if (ok && d.changed)
+    ok = r.Text(d.dir, false, "4") && r.Text(d.name, false, "4") &&
+         ReadMark(r, d.mark, static_cast<size_t>(d.first) + d.entries.size(), "4") && r.Int64(d.mark.OutputBytes, "4");
+  ok = ok && r.Int64(d.keep, "4") && r.Text(d.added, false, "4") && r.Byte(archiveChanged, "4") && archiveChanged <= 1;
+  d.archiveChanged = archiveChanged == 1;
+  if (ok && d.archiveChanged) ok = r.Text(d.archive, false, "4");
+  return ok && d.keep >= 0;
+}
+
+// One record read back.
+struct TRecord {
+  Kind kind{};
+  std::string fields;
+};
+
+// The records of bytes that follow a header of digest; end: where the last whole record ends.
+std::vector<TRecord> Records(const std::string& bytes, std::uint64_t digest, size_t& end) {
+  std::vector<TRecord> records;
+  end = 0;
+  if (bytes.size() < kHeaderBytes || bytes.compare(0, kHeaderBytes, Header(digest)) != 0) return records;
+  size_t at = end = kHeaderBytes;
+  for (;;) {
+    if (bytes.size() - at < 4) break;
+    std::uint32_t len = 0;
+    for (int i = 0; i < 4; ++i) len |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+    if (len < 1 || bytes.size() - at - 4 < static_cast<std::uint64_t>(len) + 4) break;
+    const char* body = bytes.data() + at + 4;
+    std::uint32_t sum = 0;
+    for (int i = 0; i < 4; ++i) sum |= static_cast<std::uint32_t>(static_cast<unsigned char>(body[len + i])) << (8 * i);
+    if (sum != Fnv32(body, len)) break;
+    records.push_back({static_cast<Kind>(body[0]), std::string(body + 1, len - 1)});
+    at += 4 + len + 4;
+    end = at;
+  }
+  return records;
+}
+
+// The record the run in EDR keeps, with what it knew as it wrote its last record.
+struct TOpenRecord {
+  int fd = -1;
+  int page = -1;
+  std::string tag;                // the run's work tag
+  std::string file;               // its path, for a failure's message
+  std::int64_t outputKnown = 0;   // the output's size at the last record
+  size_t entriesKnown = 1;        // the statistics entries then
+  std::string archiveKnown;       // the archive of cells then
+  bool failed = false;
+};
+TOpenRecord Open;
+const TKeptStartState kKeptForTests(Open);
+
+bool Keeping() { return Open.fd >= 0 && EDR && EDR->WorkTag == Open.tag; }
+
+std::string ArchiveText() {
+  std::string text;
+  for (int i = 0; i < ArchiveCells.Count(); ++i) text += ArchiveCells[i] + "\r\n";
+  return text;
+}
+
+// The output the run has gathered: the summary file, or what went to a list or the clipboard.
+std::int64_t OutputSize() {
+  if (!EDR) return 0;
+  if (!EDR->SummaryFileOn) return static_cast<std::int64_t>(EDR->GatheredOutput.size());
+  std::error_code ec;
+  const auto size = fs::file_size(ToFsPath(ProgramFile(kSummaryFile)), ec);
+  return ec ? 0 : static_cast<std::int64_t>(size);
+}
+
+// Its bytes from offset from on (to its size now).
+std::string OutputFrom(std::int64_t from, std::int64_t size) {
+  if (size <= from || !EDR) return {};
+  if (!EDR->SummaryFileOn) return EDR->GatheredOutput.substr(static_cast<size_t>(from));
+  std::string bytes(static_cast<size_t>(size - from), '\0');
+  const int fd = ::open(ToFsPath(ProgramFile(kSummaryFile)).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  const ssize_t n = ::pread(fd, bytes.data(), bytes.size(), from);
+  ::close(fd);
+  bytes.resize(n > 0 ? static_cast<size_t>(n) : 0);
+  return bytes;
+}
+
+// One record into the file in one write. A failure is told once, and the run keeps no more record.
+void Append(Kind kind, const std::string& fields) {
+  const std::string bytes = Framed(kind, fields);
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(Open.fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int code = IoResultCode(n < 0 ? errno : ENOSPC, Open.file);
+      ::close(Open.fd);
+      Open.fd = -1;
+      ShowMsg(RunIoErrorText(code) + " " + Open.file, 2);
+      return;
+    }
+    done += static_cast<size_t>(n);
+  }
+}
+
+// The rows of the list of changed files and their marks before the row of dir + name (all of them
+// when it is not there).
+void KeepRowsBefore(TPauseFiles& files, const std::string& dir, const std::string& name) {
+  auto& rows = files.ChangedFiles;
+  const size_t kept = static_cast<size_t>(std::find(rows.begin(), rows.end(), std::make_pair(dir, name)) - rows.begin());
+  rows.resize(kept);
+  if (files.State.ChangedFileStarts.size() > kept) files.State.ChangedFileStarts.resize(kept);
+}
+
+// The fields of a file done, as the run in EDR stands: advance, the record that follows counts
+// from here (a file finished); else it is the same file's record to come that does (a result about
+// to be placed, whose record stands only while that one is missing).
+void PutFileDone(std::string& fields, const TFinishedFile& file, bool advance) {
+  const TEditRec& e = *EDR;
+  PutText(fields, file.Path, false);
+  PutId(fields, file.Id);
+  PutInt(fields, e.ProgressCount);
+  PutInt(fields, e.FoundCount);
+  // The entries from the last one known before on: it may have grown since, others follow it.
+  const size_t first = e.Statistics.empty() ? 0 : std::min(Open.entriesKnown, e.Statistics.size()) - 1;
+  PutInt(fields, static_cast<std::int32_t>(first));
+  PutInt(fields, static_cast<std::int32_t>(e.Statistics.size() - first));
+  for (size_t k = first; k < e.Statistics.size(); ++k) PutStatis(fields, e.Statistics[k]);
+  // A changed file is added to the list of changed files as it ends, with where the run stood as
+  // it began.
+  fields += static_cast<char>(e.FileChanged ? 1 : 0);
+  if (e.FileChanged) {
+    PutText(fields, GetCurrentFileDir(false), false);
+    PutText(fields, e.CurrentFileName, false);
+    PutMark(fields, e.FileStartMark);
+    PutInt64(fields, e.FileStartMark.OutputBytes);
+  }
+  // The output: what of the known part stays (a block function may have cut it back), what came
+  // (the summary file as written so far).
+  if (e.SummaryFileOn && RunOutput.IsOpen()) (void)FlushRunOutput();
+  const std::int64_t size = OutputSize();
+  const std::int64_t keep = std::min(size, Open.outputKnown);
+  PutInt64(fields, keep);
+  PutText(fields, OutputFrom(keep, size), false);
+  const std::string archive = ArchiveText();
+  fields += static_cast<char>(archive != Open.archiveKnown ? 1 : 0);
+  if (archive != Open.archiveKnown) PutText(fields, archive, false);
+  if (!advance) return;
+  Open.entriesKnown = std::max<size_t>(e.Statistics.size(), 1);
+  Open.outputKnown = size;
+  Open.archiveKnown = archive;
+}
+
+}  // namespace
+
+std::string PauseDoneFile(int page) {
+  return ProgramFile(kPauseDoneFiles.Stem + std::to_string(page) + kPauseDoneFiles.Ext);
+}
+
+std::uint64_t PauseDigest(const TPauseState& state) {
+  TPauseState open = state;
+  open.Standing = TPauseStanding::Open;
+  return Fnv64(EncodePauseState(open));
+}
+
+bool TakeUpDoneRecord(int page, TPauseFiles& files) {
+  std::string bytes;
+  if (!ReadWholeFile(PauseDoneFile(page), bytes)) return false;
+  size_t end = 0;
+  const std::vector<TRecord> records = Records(bytes, files.Digest, end);
+  TPauseState& s = files.State;
+  const std::string paused = AddBackslash(s.CurrentDir) + s.CurrentFile;
+  // A continue's start cuts the list and the output back to where it began only once it has
+  // finished a file: one ended before that changed neither.
+  bool began = false;
+  std::string beganDir, beganName;
+  std::int64_t beganOutput = 0;
+  bool pausedFinished = false;
+  // A result put in place whose file's own record did not follow (the kill came between).
+  std::optional<TFileDone> placed;
+  const auto apply = [&](const TFileDone& d) {
+    if (began) {
+      // The continue that wrote this began with the file named: what it held is cut back to there.
+      KeepRowsBefore(files, beganDir, beganName);
+      s.Output.resize(std::min(s.Output.size(), static_cast<size_t>(std::max<std::int64_t>(beganOutput, 0))));
+      began = false;
+    }
+    s.Finished.erase(std::remove_if(s.Finished.begin(), s.Finished.end(),
+                                    [&](const TFinishedFile& f) { return f.Path == d.file.Path; }),
+                     s.Finished.end());
+    s.Finished.push_back(d.file);
+    pausedFinished = pausedFinished || d.file.Path == paused;
+    s.FilesDone = d.progress;
+    s.FoundCount = d.found;
+    s.Statistics.resize(std::min(static_cast<size_t>(d.first), s.Statistics.size()));
+    s.Statistics.insert(s.Statistics.end(), d.entries.begin(), d.entries.end());
+    if (s.Statistics.empty()) s.Statistics.emplace_back();
+    if (d.changed) {
+      files.ChangedFiles.emplace_back(d.dir, d.name);
+      s.ChangedFileStarts.push_back(d.mark);
+    }
+    s.Output.resize(std::min(s.Output.size(), static_cast<size_t>(d.keep)));
+    s.Output += d.added;
+    if (d.archiveChanged) s.ArchiveText = d.archive;
+  };
+  const auto flushPlaced = [&] {
+    if (placed) apply(*placed);
+    placed.reset();
+  };
+  for (const TRecord& rec : records) {
+    Reader r(rec.fields);
+    bool ok = true;
+    switch (rec.kind) {
+      case KindBegan: {
+        std::string dir, name;
+        std::int64_t output = 0;
+        unsigned char cut = 0;
+        ok = r.Byte(cut, "1") && r.Text(dir, false, "1") && r.Text(name, false, "1") && r.Int64(output, "1");
+        if (!ok) break;
+        flushPlaced();
+        began = cut == 1;
+        beganDir = dir;
+        beganName = name;
+        beganOutput = output;
+        break;
+      }
+      case KindRunFile: {
+        unsigned char kind = 0;
+        std::string path, input;
+        ok = r.Byte(kind, "2") && kind <= 1 && r.Text(path, false, "2") && r.Text(input, false, "2");
+        if (!ok) break;
+        if (kind == 0) {
+          s.Backups.emplace_back(path, input);
+        } else {
+          s.HasResults = true;
+          s.Results.emplace_back(path, input);
+        }
+        s.Written.push_back(path);
+        break;
+      }
+      case KindPlacing: {
+        std::string target;
+        TFileIdentity resultId, there;
+        TFileDone d;
+        ok = r.Text(target, false, "3") && ReadId(r, resultId) && ReadFileDone(r, d, s.Statistics.size());
+        if (!ok) break;
+        flushPlaced();
+        // The rename was done when the target holds the result: the file is finished (in place,
+        // as the result that now lies at its path), as its own record would have said.
+        if (!FileIdentityOf(target, there) || there != resultId) break;
+        if (target != d.file.Path) s.Written.push_back(target);
+        placed = d;
+        break;
+      }
+      case KindFinished: {
+        TFileDone d;
+        ok = ReadFileDone(r, d, s.Statistics.size());
+        if (!ok) break;
+        // The file's own record stands for its result's.
+        if (placed && placed->file.Path != d.file.Path) flushPlaced();
+        placed.reset();
+        apply(d);
+        break;
+      }
+      default:
+        ok = false;
+    }
+    if (!ok) break;
+  }
+  flushPlaced();
+  // Every mark lies within the statistics and the output as they now stand, as a pause writes them.
+  const auto within = [&](TStatisMark& m) {
+    m.Entries = std::clamp(m.Entries, 1, static_cast<int>(s.Statistics.size()));
+    m.OutputBytes = std::clamp<std::int64_t>(m.OutputBytes, 0, static_cast<std::int64_t>(s.Output.size()));
+  };
+  within(s.FileStart);
+  for (TStatisMark& m : s.ChangedFileStarts) within(m);
+  // The counts stand as the last file finished left them.
+  if (pausedFinished) {
+    s.FileStart.FoundCount = s.FoundCount;
+    s.FileStart.OutputBytes = static_cast<std::int64_t>(s.Output.size());
+  }
+  return pausedFinished;
+}
+
+void BeginDoneRecord(int page, const TPauseFiles& files, const std::string& dir, const std::string& name) {
+  EndDoneRecord();
+  if (!EDR) return;
+  const std::string path = PauseDoneFile(page);
+  const std::uint64_t digest = files.Digest;
+  std::string bytes;
+  size_t end = 0;
+  // The records of this pause stay, up to the last whole one; any other file is replaced.
+  if (ReadWholeFile(path, bytes)) (void)Records(bytes, digest, end);
+  if (end == 0 && !WriteFileAtomic(path, Header(digest))) {
+    ShowMsg(RunIoErrorText(IoResultCode(errno, path)) + " " + path, 2);
+    return;
+  }
+  const int fd = ::open(ToFsPath(path).c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  if (fd < 0 || (end > 0 && ::ftruncate(fd, static_cast<off_t>(end)) != 0)) {
+    ShowMsg(RunIoErrorText(IoResultCode(errno, path)) + " " + path, 2);
+    if (fd >= 0) ::close(fd);
+    return;
+  }
+  RunWorkFileName();  // the run's tag
+  Open.fd = fd;
+  Open.page = page;
+  Open.tag = EDR->WorkTag;
+  Open.file = path;
+  Open.outputKnown = OutputSize();
+  Open.entriesKnown = std::max<size_t>(EDR->Statistics.size(), 1);
+  Open.archiveKnown = ArchiveText();
+  std::string fields(1, static_cast<char>(name.empty() ? 0 : 1));
+  PutText(fields, dir, false);
+  PutText(fields, name, false);
+  PutInt64(fields, Open.outputKnown);
+  Append(KindBegan, fields);
+}
+
+void EndDoneRecord() {
+  if (Open.fd >= 0) ::close(Open.fd);
+  Open = TOpenRecord{};
+}
+
+void RemoveDoneRecord(int page) {
+  if (Open.page == page) EndDoneRecord();
+  std::error_code ec;
+  fs::remove(ToFsPath(PauseDoneFile(page)), ec);
+}
+
+void RecordRunFileMade(TRunFileKind kind, const std::string& path, const std::string& file) {
+  if (!Keeping()) return;
+  std::string fields(1, static_cast<char>(kind == TRunFileKind::Result ? 1 : 0));
+  PutText(fields, path, false);
+  PutText(fields, file, false);
+  Append(KindRunFile, fields);
+}
+
+void RecordResultPlacing(const std::string& work, const std::string& target) {
+  if (!Keeping() || !EDR->LDir || EDR->LDir->Empty()) return;
+  const std::string input = GetCurrentFileDir(true) + EDR->CurrentFileName;
+  TFileIdentity inputId, resultId;
+  if (!FileIdentityOf(work, resultId)) return;
+  std::string fields;
+  PutText(fields, target, false);
+  PutId(fields, resultId);
+  // The file as its own record will say it, once its summary is written (its statistics apart):
+  // in place it is the result, into another folder the input as it is.
+  if (target != input) (void)FileIdentityOf(input, inputId);
+  PutFileDone(fields, TFinishedFile{target == input ? resultId : inputId, input}, false);
+  Append(KindPlacing, fields);
+}
+
+void RecordFileFinished(const std::string& path) {
+  if (!Keeping()) return;
+  const TFinishedFile* last = LastFinishedFile();
+  if (!last || last->Path != path) return;
+  std::string fields;
+  PutFileDone(fields, *last, true);
+  Append(KindFinished, fields);
+}

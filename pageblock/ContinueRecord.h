@@ -1,0 +1,73 @@
+#pragma once
+// What a run that continues a pause has done, kept on disk as it goes: "_Edone<p>.bnr" beside the
+// pause files of page p. A continue ended outright (SIGKILL, a crash, the out-of-memory killer)
+// writes no pause of its own: its pause stays as it was, and the next "Продолжить" reads this
+// record with it. That continue passes over every file the one before it finished, also the file
+// the pause was taken in, takes up its backups, the files it wrote, its counts, its list of
+// changed files and its output, and goes on with the first file it had not finished: no file is
+// edited twice.
+//
+// The record belongs to one pause, named in its header by a digest of the pause's state (how the
+// pause stands aside, so a pause overtaken since keeps its record): a later pause of the page, or
+// the pause spent, makes it void, and both remove it. It is the header and records appended one
+// by one, each one write into the file, behind its length and checked by a digest of its bytes; a
+// record cut short by the end of the process ends the record there.
+//
+//   header  "KVXDONE1", the digest (64-bit)
+//   record  its length (32-bit, of kind and fields), kind (1 byte), fields, digest (32-bit)
+//     1 a continue began: whether it went on with a file the list of changed files holds (1 byte;
+//       not when it passed over the paused file, which a continue before it finished), that file
+//       (relative directory and name, as the list has it) and the size of its output then (64-bit)
+//     2 a file made for an input (RunFileNames.h): its kind (1 byte: 0 a backup or copy, which
+//       holds the input's original, 1 the input's result under a name of its own), its path and
+//       the input's path
+//     3 a result about to be put in place by a rename: the target's path, the identity the result
+//       has (what lies at the target once the rename is done), and the fields of 4 for its file as
+//       they will stand: when the target holds the result and the file's own record 4 is missing
+//       (the kill came between), this record stands for it
+//     4 a file finished: its path and identity, the run's progress count and count of finds, the
+//       statistics entries from the first that changed since the record before (its index, their
+//       number, each), whether the file is a changed one and then its row and mark, the output kept
+//       of what the record before knew and the bytes added, and the archive of cells (whether it
+//       changed, then its text)
+// Integers are little-endian, texts behind their 32-bit length, identities four 64-bit numbers.
+//
+// A record is written without waiting for the disk (no fsync): what the process wrote stays
+// whatever ends the process, as its results put in place do; a power loss, which may take back
+// those results too, may take back the last records with them.
+#include <cstdint>
+#include <string>
+
+#include "pageblock/RunFileNames.h"
+
+struct TPauseFiles;
+struct TPauseState;
+
+// "_Edone<p>.bnr" in the program folder.
+std::string PauseDoneFile(int page);
+
+// The digest that names a pause: of its state, how it stands aside.
+std::uint64_t PauseDigest(const TPauseState& state);
+
+// The record of a continue that was ended outright, taken into the pause files as read: the
+// backups, the files written and finished, the counts, the list of changed files and the output
+// of every record that belongs to this pause. True when the file the pause was taken in is among
+// the files finished.
+bool TakeUpDoneRecord(int page, TPauseFiles& files);
+
+// The continued run in EDR keeps its record from here on, after the records a continue of the
+// same pause ended outright left: it began with dir + name (the file it goes on with, as the list
+// of changed files has it; an empty name: none, it passed over the paused file) and the output it
+// holds now.
+void BeginDoneRecord(int page, const TPauseFiles& files, const std::string& dir, const std::string& name);
+// The run keeps no more record (it ended, or paused: its pause says what it did).
+void EndDoneRecord();
+// A new pause of page p, or the pause spent: its record goes.
+void RemoveDoneRecord(int page);
+
+// What the run in EDR does, while it keeps its record (nothing otherwise).
+void RecordRunFileMade(TRunFileKind kind, const std::string& path, const std::string& file);
+// Before the work file is renamed onto target: where the file in hand's result goes.
+void RecordResultPlacing(const std::string& work, const std::string& target);
+// The file at path is finished (its summary written): the last file RunProgress noted.
+void RecordFileFinished(const std::string& path);
