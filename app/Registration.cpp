@@ -160,6 +160,12 @@ void RegisterKorvixParts() {
     if (ScriptParams) StartCommandLineScript(page);
     return Raise(page);
   };
+  // A context table a signal kept, given back at the next start: into the page block's table.
+  LoadQueryIntoPageBlock = [](const std::string& file) {
+    TFormComplexEdit* page = GetFormComplexEdit();
+    Raise(page);
+    return page->LoadQueryNotSaved(file);
+  };
   ShowFileEditorWindow = []() -> QWidget* { return Raise(EnsureFormShowFile2()); };
   FileEditorOpen = [] { return FormShowFile2 != nullptr; };
   SetFileEditorBlockMode = [] {

@@ -328,7 +328,7 @@ void TFormShowFile2::KeepUnsavedFiles() {
       return;
     }
     TellKept(what, kept);
-    RememberRecoveredText(name, kept);
+    RememberRecovered(TRecovered::Text, name, kept);
   });
 }
 

@@ -564,11 +564,14 @@ int RunKorvix(QApplication& app, int argc, char** argv) {
       ArmTestQuit();
       // Its close while a job runs, and a signal, stop the job first (ProgramEnding.h).
       WatchProgramEnd(main);
-      // The texts an earlier start kept when a signal ended it are offered once the main window
-      // is up; an unattended script leaves them to a start with a user.
+      // The work an earlier start kept when a signal ended it is offered once the main window is
+      // up; an unattended script leaves it to a start with a user.
       if (!ScriptParams)
         QTimer::singleShot(0, qApp, [] {
-          OfferRecoveredTexts([](const std::string& file) { return OpenFileInEditor && OpenFileInEditor(file, false); });
+          OfferRecoveredWork([](TRecovered kind, const std::string& file) {
+            if (kind == TRecovered::ContextTable) return LoadQueryIntoPageBlock && LoadQueryIntoPageBlock(file);
+            return OpenFileInEditor && OpenFileInEditor(file, false);
+          });
         });
       // A copy over a user's file that an earlier program's end cut short is put right (or the
       // file's earlier bytes named) once the main window is up.

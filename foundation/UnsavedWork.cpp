@@ -49,22 +49,32 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// The remembered recovery files: number -> (original, recovery).
-std::map<int, std::pair<std::string, std::string>> Remembered(const TIniFile& ini) {
-  std::map<int, std::pair<std::string, std::string>> kept;
+// A remembered recovery file: what it holds, the file of that work and the recovery file.
+struct TRemembered {
+  TRecovered Kind = TRecovered::Text;
+  std::string Original, Recovery;
+};
+// The key "What<n>" names a kind other than a text.
+const char* const kContextTableKind = "ContextTable";
+
+// The remembered recovery files by their numbers.
+std::map<int, TRemembered> Remembered(const TIniFile& ini) {
+  std::map<int, TRemembered> kept;
   for (const std::string& key : ini.ReadSection(kRecoverySection)) {
     if (key.size() < 5 || key.compare(0, 4, "Kept") != 0) continue;
     const int n = std::atoi(key.c_str() + 4);
     if (n <= 0) continue;
-    kept[n] = {ini.ReadString(kRecoverySection, "Of" + std::to_string(n), ""), ini.ReadString(kRecoverySection, key, "")};
+    const std::string number = std::to_string(n);
+    kept[n] = {ini.ReadString(kRecoverySection, "What" + number, "") == kContextTableKind ? TRecovered::ContextTable
+                                                                                          : TRecovered::Text,
+               ini.ReadString(kRecoverySection, "Of" + number, ""), ini.ReadString(kRecoverySection, key, "")};
   }
   return kept;
 }
 
 void Forget(int n) {
   TIniFile ini(ProgramFile("Korvix.ini"));
-  ini.DeleteKey(kRecoverySection, "Of" + std::to_string(n));
-  ini.DeleteKey(kRecoverySection, "Kept" + std::to_string(n));
+  for (const char* key : {"What", "Of", "Kept"}) ini.DeleteKey(kRecoverySection, key + std::to_string(n));
   if (ini.ReadSection(kRecoverySection).empty()) ini.EraseSection(kRecoverySection);
 }
 
@@ -127,35 +137,41 @@ void TellNotKept(const std::string& what, const std::string& why) {
   SayOnConsole(Cp1251ToUtf8(what + ": " + TranslateStr("не сохранено") + " (" + why + ")"));
 }
 
-void RememberRecoveredText(const std::string& original, const std::string& recovery) {
+void RememberRecovered(TRecovered kind, const std::string& original, const std::string& recovery) {
   TIniFile ini(ProgramFile("Korvix.ini"));
   const auto kept = Remembered(ini);
-  const int n = kept.empty() ? 1 : kept.rbegin()->first + 1;
-  ini.WriteString(kRecoverySection, "Of" + std::to_string(n), original);
-  ini.WriteString(kRecoverySection, "Kept" + std::to_string(n), recovery);
+  const std::string n = std::to_string(kept.empty() ? 1 : kept.rbegin()->first + 1);
+  if (kind == TRecovered::ContextTable) ini.WriteString(kRecoverySection, "What" + n, kContextTableKind);
+  ini.WriteString(kRecoverySection, "Of" + n, original);
+  ini.WriteString(kRecoverySection, "Kept" + n, recovery);
 }
 
-void OfferRecoveredTexts(const std::function<bool(const std::string&)>& open) {
-  std::map<int, std::pair<std::string, std::string>> kept;
+void OfferRecoveredWork(const std::function<bool(TRecovered, const std::string&)>& open) {
+  std::map<int, TRemembered> kept;
   {
     const TIniFile ini(ProgramFile("Korvix.ini"));
     kept = Remembered(ini);
   }
-  for (const auto& [n, files] : kept) {
-    const auto& [original, recovery] = files;
+  for (const auto& [n, work] : kept) {
+    const std::string& recovery = work.Recovery;
     if (!FileExists(recovery)) {
       Forget(n);
       continue;
     }
     const std::string kCrLf = "\r\n";
-    const UiAnswer a = Ui().Ask(TranslateStr("Несохраненный текст файла") + kCrLf + original + kCrLf +
-                                    TranslateStr("сохранен при завершении работы программы в файле") + kCrLf + recovery +
-                                    kCrLf + TranslateStr("Открыть его в Редакторе?"),
-                                "Korvix", BtnYes | BtnNo | BtnCancel, UiAnswer::Yes);
+    const std::string question =
+        work.Kind == TRecovered::ContextTable
+            ? TranslateStr("Несохраненная таблица контекстов") + kCrLf +
+                  TranslateStr("сохранена при завершении работы программы в файле") + kCrLf + recovery + kCrLf +
+                  TranslateStr("Загрузить её в таблицу контекстов?")
+            : TranslateStr("Несохраненный текст файла") + kCrLf + work.Original + kCrLf +
+                  TranslateStr("сохранен при завершении работы программы в файле") + kCrLf + recovery + kCrLf +
+                  TranslateStr("Открыть его в Редакторе?");
+    const UiAnswer a = Ui().Ask(question, "Korvix", BtnYes | BtnNo | BtnCancel, UiAnswer::Yes);
     if (a == UiAnswer::Cancel) continue;  // offered again at the next start
     if (a == UiAnswer::Yes) {
       Forget(n);
-      if (open) open(recovery);
+      if (open) open(work.Kind, recovery);
       continue;
     }
     if (Ui().Ask(TranslateStr("Удалить файл") + kCrLf + recovery + " ?", "Korvix", BtnYes | BtnNo, UiAnswer::No) ==

@@ -59,9 +59,15 @@ std::string RecoveryFileFor(const std::string& file);
 // it could not be kept.
 void TellKept(const std::string& what, const std::string& recovery);
 void TellNotKept(const std::string& what, const std::string& why);
-// Remembers in "Korvix.ini" an editor's text kept in a recovery file, for the next start to offer.
-void RememberRecoveredText(const std::string& original, const std::string& recovery);
+// What a recovery file the next start offers holds: an editor's text, or the page block's context
+// table as a query file.
+enum class TRecovered { Text, ContextTable };
+// Remembers in "Korvix.ini" work kept in a recovery file, for the next start to offer: an
+// editor's text (original: its own file), or a context table (original: the query file it was
+// loaded from, or empty).
+void RememberRecovered(TRecovered kind, const std::string& original, const std::string& recovery);
 // At a start with a user there: each remembered recovery file that is still there offered in
-// turn: "Да" opens it (open, the editor's; the file stays), "Нет" asks whether to delete it,
-// "Отмена" keeps it for the next start. Through the UI port.
-void OfferRecoveredTexts(const std::function<bool(const std::string&)>& open);
+// turn: "Да" opens it (open: a text in the editor, a context table loaded into the page block's;
+// the file stays), "Нет" asks whether to delete it, "Отмена" keeps it for the next start. Through
+// the UI port.
+void OfferRecoveredWork(const std::function<bool(TRecovered, const std::string&)>& open);

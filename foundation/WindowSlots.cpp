@@ -2,6 +2,7 @@
 #include "foundation/StartState.h"
 
 std::function<QWidget*(const std::vector<std::string>&)> ShowPageBlockWindow;
+std::function<bool(const std::string&)> LoadQueryIntoPageBlock;
 std::function<QWidget*()> ShowFileEditorWindow;
 std::function<void()> SetFileEditorBlockMode;
 std::function<bool()> FileEditorOpen;
@@ -9,6 +10,6 @@ std::function<void()> ShowDirectoryManager;
 std::function<QWidget*()> ShowTableEditorWindow;
 std::function<bool()> CloseTableEditorWindow;
 std::function<void()> ShowCodePageRegistry;
-const TKeptStartState kKeptForTests(ShowPageBlockWindow, ShowFileEditorWindow, SetFileEditorBlockMode, FileEditorOpen,
-                                    ShowDirectoryManager, ShowTableEditorWindow, CloseTableEditorWindow,
-                                    ShowCodePageRegistry);
+const TKeptStartState kKeptForTests(ShowPageBlockWindow, LoadQueryIntoPageBlock, ShowFileEditorWindow,
+                                    SetFileEditorBlockMode, FileEditorOpen, ShowDirectoryManager,
+                                    ShowTableEditorWindow, CloseTableEditorWindow, ShowCodePageRegistry);

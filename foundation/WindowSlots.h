@@ -12,6 +12,10 @@ class QWidget;
 // Gets or creates the page block, hides the named tabs, shows and raises it; the window, or
 // nullptr when unset.
 extern std::function<QWidget*(const std::vector<std::string>& hiddenTabs)> ShowPageBlockWindow;
+// Loads a query file into the page block's context table (the page block got or created, shown
+// and raised), the table then not saved in a query file; false when the file could not be read.
+// Unset: false (the page block is not in the program).
+extern std::function<bool(const std::string& file)> LoadQueryIntoPageBlock;
 // Gets or creates the file editor, shows and raises it; the window, or nullptr when unset.
 extern std::function<QWidget*()> ShowFileEditorWindow;
 // The page block's "Редактор файлов": turns on the file editor's block-editor access (its menu

@@ -307,13 +307,15 @@ void WriteComplexEditSection(TIniFile& ini, int page, const TSectionValues& valu
 void WriteComplexEditTabIndex(TIniFile& ini, int tabIndex) { ini.WriteInteger("ConvCntx", "FCEInd", tabIndex); }
 
 void WriteContextRows(TIniFile& ini, const std::vector<TContextRowCells>& rows) {
-  const bool kept = !rows.empty() && rows.size() <= 3;
+  const bool kept = ContextRowsKeptInSettings(rows.size());
   for (size_t r = 0; r < 3; ++r) {
     std::string text;
     if (kept) text = JoinContextRow(r < rows.size() ? rows[r] : TContextRowCells{});
     ini.WriteString("ConvCntx", kRowKeys[r], text);
   }
 }
+
+bool ContextRowsKeptInSettings(size_t rowCount) { return rowCount >= 1 && rowCount <= 3; }
 
 std::string JoinContextRow(const TContextRowCells& cells) {
   return cells[0] + kRowSeparator + cells[1] + kRowSeparator + cells[2] + kRowSeparator + cells[3];

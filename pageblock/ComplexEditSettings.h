@@ -72,6 +72,8 @@ void WriteComplexEditTabIndex(TIniFile& ini, int tabIndex);
 // "Row1" .. "Row3" of [ConvCntx] from the data rows of the context table: a table of one to three
 // rows writes them (a missing row as empty cells), any other table writes the three keys empty.
 void WriteContextRows(TIniFile& ini, const std::vector<TContextRowCells>& rows);
+// The settings keep a context table of that many data rows (one to three).
+bool ContextRowsKeptInSettings(size_t rowCount);
 
 // A stored row: the four cells joined by "#09"; and back (missing cells empty).
 std::string JoinContextRow(const TContextRowCells& cells);

@@ -62,6 +62,7 @@
 #include "foundation/TranslateForm.h"
 #include "foundation/UiPort.h"
 #include "foundation/UnsavedWork.h"
+#include "foundation/WindowPlacement.h"
 #include "foundation/WindowScale.h"
 #include "foundation/WindowSlots.h"
 #include "foundation/EditRec.h"
@@ -205,11 +206,14 @@ TFormComplexEdit::TFormComplexEdit(QWidget* parent) : QWidget(parent, Qt::Window
   setFont(small);
   FormCreate();
   InstallLayoutKeys(this);
-  // The window's close keeps the pages' settings and the context table in "Korvix.ini" without a
-  // question; every other end of the program keeps them the same way.
+  // The window's close keeps the pages' settings and a context table of one to three rows in
+  // "Korvix.ini" without a question, and asks about a larger table not saved in a query file;
+  // every other end of the program does the same, or keeps that table in a recovery query file.
   unsavedWork_ = std::make_unique<TUnsavedWorkEntry>(TUnsavedWork{
       this, [] { return true; },
       [this] {
+        if (HoldsUnsavedQuery()) ShowInFront(this);
+        if (!AskAboutUnsavedQuery()) return false;
         SaveComplexEditSettings();
         return true;
       },
@@ -220,6 +224,7 @@ TFormComplexEdit::TFormComplexEdit(QWidget* parent) : QWidget(parent, Qt::Window
         SaveComplexEditSettings();
         if (ReadWholeFile(ini, after) && after != before)
           TellKept(TranslateStr("Таблица контекстов и параметры Страничного блока"), ini);
+        KeepUnsavedQuery();
       }});
 }
 
@@ -890,12 +895,17 @@ bool TFormComplexEdit::FormCloseQuery() {
     StopWorkByClose();
     return false;
   }
+  if (!AskAboutUnsavedQuery()) return false;
   std::string target;
   if (AskSaveProtocol) {
     const std::string q =
         TranslateStr("Был создан протокол редактирования.") + "\r\n" + TranslateStr("Сохранить его перед выходом?");
     const UiAnswer a = Ui().Ask(q, "Korvix", BtnYes | BtnNo | BtnCancel, UiAnswer::Yes);
-    if (a == UiAnswer::Cancel) return false;
+    if (a == UiAnswer::Cancel) {
+      // The window stays: the table let go just now is asked about at its next close.
+      queryLetGo_.clear();
+      return false;
+    }
     if (a != UiAnswer::Yes ||
         !Ui().ChooseSaveFile(TranslateStr("Выбор файла для записи"), TranslateStr("Все файлы (*.*)|*.*"), target))
       target.clear();

@@ -284,6 +284,20 @@ class TFormComplexEdit : public QWidget {
   ContextTable TaskTable() const;
   void SetTaskTable(const ContextTable& table);
 
+  // The context table typed and kept nowhere: more rows than the settings keep, something typed
+  // in them, and not the table last saved in or loaded from a query file (nor the one let go with
+  // "Нет"). Every end of the program asks about it, or keeps it where nobody can answer.
+  bool HoldsUnsavedQuery() const;
+  // The close's question about it: "Да" saves it in a query file chosen in the file dialog, "Нет"
+  // lets it go, "Отмена" (and Esc) keeps it; false when it stays (a save not made too).
+  bool AskAboutUnsavedQuery();
+  // Keeps it with nobody asked: a recovery query file beside the query file the page names (or in
+  // the program folder), named on the console and offered by the next start.
+  void KeepUnsavedQuery();
+  // A query file loaded into the table as a table not saved in a query file (a kept table given
+  // back); false when it could not be read.
+  bool LoadQueryNotSaved(const std::string& file);
+
   // The settings of the five editing tabs (the window reads and writes its own controls).
   void LoadComplexEditSettings();
   void SaveComplexEditSettings();
@@ -501,6 +515,15 @@ class TFormComplexEdit : public QWidget {
   bool freeWhenReleased_ = false;  // closed while held
   // What the close keeps is kept at every end of the program.
   std::unique_ptr<TUnsavedWorkEntry> unsavedWork_;
+  // The typed cells of the context table (search, replacement, comment; no empty rows at the end),
+  // as last saved in or loaded from a query file, and as last let go at a close.
+  using TQueryCells = std::vector<std::array<std::string, 3>>;
+  TQueryCells TypedQueryCells() const;
+  // A table of more rows than the settings keep, something typed in it, not the one in a file.
+  bool QueryKeptNowhere() const;
+  TQueryCells queryInFile_, queryLetGo_;
+  // Writes the table into a query file; told in the page's status, or reported.
+  bool SaveQueryFile(const ContextTable& table, const std::string& file, const std::string& name);
 };
 
 // The page block if it exists.

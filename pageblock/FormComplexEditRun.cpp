@@ -33,6 +33,7 @@
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
 #include "foundation/UiPort.h"
+#include "foundation/UnsavedWork.h"
 #include "pageblock/FormComplexEdit.h"
 #include "pageblock/FormComplexEditScript.h"
 #include "pageblock/FormDataBase.h"
@@ -440,15 +441,92 @@ void TFormComplexEdit::bbSavecntx_0Click() {
   } else {
     const std::string name = QueryDisplayName(box);
     if (Ui().Ask(TranslateStr("Сохранить запрос в файле") + kCrLf + name + " ?", "Korvix", BtnYes | BtnNo,
-                 UiAnswer::Yes) == UiAnswer::Yes) {
-      const ContextStatus status = SaveContextTable(table, QueryFilePath(box), false);
-      if (status.Ok())
-        ShowPageStatus(0, TranslateStr("Запрос сохранен в файле ") + name);
-      else
-        ReportContextStatus(status);
-    }
+                 UiAnswer::Yes) == UiAnswer::Yes)
+      (void)SaveQueryFile(table, QueryFilePath(box), name);
   }
   shCol_0->hide();
+}
+
+bool TFormComplexEdit::SaveQueryFile(const ContextTable& table, const std::string& file, const std::string& name) {
+  const ContextStatus status = SaveContextTable(table, file, false);
+  if (!status.Ok()) {
+    ReportContextStatus(status);
+    return false;
+  }
+  ShowPageStatus(0, TranslateStr("Запрос сохранен в файле ") + name);
+  queryInFile_ = TypedQueryCells();
+  return true;
+}
+
+TFormComplexEdit::TQueryCells TFormComplexEdit::TypedQueryCells() const {
+  TQueryCells cells;
+  for (const ContextRow& r : TaskTable().Rows) cells.push_back({r.Search, r.Replace, r.Name});
+  while (!cells.empty() && cells.back() == std::array<std::string, 3>{}) cells.pop_back();
+  return cells;
+}
+
+bool TFormComplexEdit::QueryKeptNowhere() const {
+  if (ContextRowsKeptInSettings(TaskTable().Rows.size())) return false;
+  const TQueryCells typed = TypedQueryCells();
+  return !typed.empty() && typed != queryInFile_;
+}
+
+bool TFormComplexEdit::HoldsUnsavedQuery() const { return QueryKeptNowhere() && TypedQueryCells() != queryLetGo_; }
+
+bool TFormComplexEdit::AskAboutUnsavedQuery() {
+  if (!HoldsUnsavedQuery()) return true;
+  switch (Ui().Ask(TranslateStr("Таблица контекстов не сохранена в файле запроса.") + kCrLf +
+                       TranslateStr("Сохранить запрос в файле?"),
+                   "Korvix", BtnYes | BtnNo | BtnCancel, UiAnswer::Yes)) {
+    case UiAnswer::Yes:
+      break;
+    case UiAnswer::No:
+      queryLetGo_ = TypedQueryCells();
+      return true;
+    default:
+      return false;
+  }
+  // The file dialog starts at the query file the page names; a dialog left keeps the table.
+  const std::string box = Text(cmbQuery_0);
+  const bool named = !Trim(box).empty() && !IsQueryPickEntry(box) && !IsQueryDataBaseEntry(box);
+  std::string file = named ? QueryFilePath(box) : ProgramDir();
+  if (!Ui().ChooseSaveFile(TranslateStr("Выбор файла для записи"), TranslateStr("Все файлы (*.*)|*.*"), file) ||
+      Trim(file).empty())
+    return false;
+  if (!SaveQueryFile(TaskTable(), file, QueryDisplayName(file))) return false;
+  shCol_0->hide();
+  // The page names the file from now on, as a choice in the dialog of "Выбор в диалоге" does.
+  cmbQuery_0->setEditText(ToQt(file));
+  PageSettingsChanged[0] = true;
+  return true;
+}
+
+void TFormComplexEdit::KeepUnsavedQuery() {
+  // Nobody is asked: a table let go at a close that did not end the program is kept too.
+  if (!QueryKeptNowhere()) return;
+  const std::string what = TranslateStr("Таблица контекстов");
+  const std::string box = Text(cmbQuery_0);
+  const bool named = !Trim(box).empty() && !IsQueryPickEntry(box) && !IsQueryDataBaseEntry(box);
+  const std::string kept = RecoveryFileFor(named ? QueryFilePath(box) : ProgramFile(what + ".tab"));
+  const ContextStatus status = SaveContextTable(TaskTable(), kept, false);
+  if (!status.Ok()) {
+    TellNotKept(what, status.Text());
+    return;
+  }
+  TellKept(what, kept);
+  RememberRecovered(TRecovered::ContextTable, named ? QueryFilePath(box) : std::string(), kept);
+}
+
+bool TFormComplexEdit::LoadQueryNotSaved(const std::string& file) {
+  ContextTable table = TaskTable();
+  if (!LoadContextTable(table, file, false).Ok()) {
+    ShowPageStatus(0, TranslateStr("Ошибка в запросе") + kCrLf + file);
+    return false;
+  }
+  SetTaskTable(table);
+  ShowPageStatus(0, TranslateStr("Запрос загружен из файла ") + QueryDisplayName(file));
+  shCol_0->show();
+  return true;
 }
 
 void TFormComplexEdit::bbLoadcntx_0Click() {
@@ -487,6 +565,7 @@ void TFormComplexEdit::bbLoadcntx_0Click() {
   SetTaskTable(table);
   ShowPageStatus(0, TranslateStr("Запрос загружен из файла ") + QueryDisplayName(box));
   shCol_0->hide();
+  queryInFile_ = TypedQueryCells();
 }
 
 // ---- Saving the protocol ----

@@ -15,6 +15,7 @@
 #include <QCloseEvent>
 #include <QPrinter>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
@@ -42,6 +43,7 @@
 #include "PageRunsByHand.h"
 #include "SpecSetFromMenu.h"
 #include "app/Registration.h"
+#include "context/ContextTableFile.h"
 #include "editor/FormShowFile2.h"
 #include "editor/OpenFiles.h"
 #include "foundation/DesktopAdapters.h"
@@ -51,6 +53,7 @@
 #include "foundation/IniFile.h"
 #include "foundation/ProgramEnding.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/QtUiPort.h"
 #include "foundation/RunStop.h"
 #include "foundation/Startup.h"
 #include "foundation/TextBoundary.h"
@@ -200,6 +203,21 @@ class ProgramEnd : public ::testing::Test {
     for (QObject* child : qApp->children())
       if (!before.contains(child) && std::string(child->metaObject()->className()) == "QObject") added.append(child);
     for (const QPointer<QObject>& child : added) delete child.data();
+    return rc;
+  }
+
+  // The page block's program (configuration ALL) run until it ends, the user's steps taken in the
+  // page block; what it said on the console comes back in console.
+  int RunThePageBlock(const std::function<void(TFormComplexEdit*)>& user, std::string& console) {
+    Port().Clear();
+    testing::internal::CaptureStderr();
+    const int rc = RunProgram(
+        [&user] {
+          ASSERT_NE(FormComplexEdit, nullptr);
+          user(FormComplexEdit);
+        },
+        "ALL");
+    console = testing::internal::GetCapturedStderr();
     return rc;
   }
 
@@ -770,51 +788,102 @@ std::vector<UiRecord> Asked() {
   return asked;
 }
 
-// What is typed and not saved in another window when the page block ends the program: a file
-// typed into in the editor the page block opened, or a cell of the table editor that editor
-// opened, then "Блок-редактор" -> "Переход в Страничный блок" back. The page block's "Завершить
-// работу" and its close by the window manager ask that window's own question first, the window
-// brought back: "Отмена" (which Esc answers) keeps the program with the typing on the screen and
-// nothing written; "Да" writes it (the table where the user says), and the program ends.
+// A context table of more rows than "Korvix.ini" keeps: five rows typed into the page block with
+// the keys people use (a click into the first search cell, each row's search and replacement, Tab
+// past its comment into the next row).
+const std::vector<std::pair<std::string, std::string>> kFiveRows = {
+    {"кот", "КОТ"}, {"пёс", "ПЁС"}, {"ёж", "ЁЖ"}, {"лис", "ЛИС"}, {"сыч", "СЫЧ"}};
+
+void TypeFiveRows(TFormComplexEdit* block) {
+  QApplication::setActiveWindow(block);
+  QTableWidget* grid = block->sgTask_0;
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(1, 1)).center());
+  std::string keys;
+  for (const auto& [search, replace] : kFiveRows) keys += (keys.empty() ? "" : "\t\t") + search + "\t" + replace;
+  TypeTableAtFocus(keys);
+}
+
+// The five rows hold what was typed (the table's rows, or a query file read as "Загрузить
+// запрос" reads it).
+bool HoldsFiveRows(const ContextTable& table) {
+  if (table.Rows.size() < kFiveRows.size()) return false;
+  for (size_t r = 0; r < kFiveRows.size(); ++r)
+    if (table.Rows[r].Search != kFiveRows[r].first || table.Rows[r].Replace != kFiveRows[r].second) return false;
+  return true;
+}
+bool QueryFileHoldsFiveRows(const std::string& file) {
+  ContextTable table;
+  return LoadContextTable(table, file, false).Ok() && HoldsFiveRows(table);
+}
+
+// What is typed and not saved when the page block ends the program: a file typed into in the editor
+// the page block opened, or a cell of the table editor that editor opened, then "Блок-редактор" ->
+// "Переход в Страничный блок" back; or a context table of more rows than "Korvix.ini" keeps, typed
+// into the page block and not saved in a query file. The page block's "Завершить работу" and its
+// close by the window manager ask the question about it first, the window brought back:
+// "Отмена", and Esc on the desktop's own box, keep the program with the typing on the screen and
+// nothing written; "Да" writes it (the tables where the user says in the file dialog), and the
+// program ends; "Нет" lets the context table go ("Korvix.ini" keeps none of its rows).
 TEST_F(ProgramEnd, EndingTheProgramFromThePageBlockAsksAboutTheTypedWorkFirst) {
   const std::string letter = ProgramDir() + "письмо.txt", before = "Первая строка\r\nвторая\r\n";
-  const std::string table = ProgramDir() + "склад.tbl";
+  const std::string table = ProgramDir() + "склад.tbl", query = ProgramDir() + "запросы/звери.tab";
+  fs::create_directories(ToFsPath(ProgramDir() + "запросы"));
   const auto finish = [](TFormComplexEdit* w) { QTest::mouseClick(w->bbCancel, Qt::LeftButton); };
+  const auto wmClose = [](TFormComplexEdit* w) { CloseAsTheWindowManagerDoes(w); };
   const auto typeLetter = [&](TFormShowFile2* e) { OpenInTheEditorAndType(e, letter, "!"); };
   const auto letterShown = [] { return FormShowFile2 && FormShowFile2->isVisible() && StrucRec.Modified; };
-  const auto aboutLetter = [](const UiRecord& a) {
-    return a.text.starts_with("Файл ") && a.text.ends_with("был изменен.\r\nЗаписать изменения в файл?");
+  const auto aboutLetter = [](const std::string& a) {
+    return a.starts_with("Файл ") && a.ends_with("был изменен.\r\nЗаписать изменения в файл?");
   };
   const auto letterWritten = [&] { return Get(letter) == "Первая строка!\r\nвторая\r\n"; };
+  // Typed into the page block, with the editor it opened hidden behind it.
+  const auto typeQuery = [](TFormShowFile2* e) {
+    BackToThePageBlock(e);
+    TypeFiveRows(FormComplexEdit);
+  };
+  const auto queryShown = [] { return FormComplexEdit && HoldsFiveRows(FormComplexEdit->TaskTable()); };
+  const auto aboutQuery = [](const std::string& a) {
+    return a == "Таблица контекстов не сохранена в файле запроса.\r\nСохранить запрос в файле?";
+  };
+  const auto noRowInTheSettings = [] {
+    return TIniFile(ProgramFile("Korvix.ini")).ReadString("ConvCntx", "Row1", "?").empty();
+  };
   struct Case {
     const char* how;
     std::function<void(TFormShowFile2*)> type;
     std::function<void(TFormComplexEdit*)> close;
-    std::function<bool()> shown;                   // the typing on the screen
-    std::function<bool(const UiRecord&)> question;  // the window's own question, with "Отмена"
-    std::function<bool()> written;                 // what "Да" wrote
+    std::function<bool()> shown;                     // the typing on the screen
+    std::function<bool(const std::string&)> question;  // the question, with "Отмена"
+    std::function<bool()> written;                   // what the last answer left
+    std::string chosen;                              // the file "Да" chooses in the file dialog
+    bool escInTheBox = false;                        // the first answer: Esc on the desktop's box, else "Отмена"
+    UiAnswer last = UiAnswer::Yes;                   // the answer that ends the program
   } cases[] = {
       {"the letter, Завершить работу", typeLetter, finish, letterShown, aboutLetter, letterWritten},
-      {"the letter, the window manager's close", typeLetter, [](TFormComplexEdit* w) { CloseAsTheWindowManagerDoes(w); },
-       letterShown, aboutLetter, letterWritten},
+      {"the letter, the window manager's close", typeLetter, wmClose, letterShown, aboutLetter, letterWritten},
       {"the table, Завершить работу",
        [](TFormShowFile2* e) { ASSERT_NE(TableTypedFromTheEditor(e, "гвозди"), nullptr); }, finish,
        [] { return FormUTable && FormUTable->isVisible() && FormUTable->TableModified; },
-       [](const UiRecord& a) {
-         return a.text == "Интерактивная Таблица была создана.\r\nСохранить её в табличном файле?" &&
-                a.kind == static_cast<int>(BtnYes | BtnNo | BtnCancel);
-       },
+       [](const std::string& a) { return a == "Интерактивная Таблица была создана.\r\nСохранить её в табличном файле?"; },
        [&] {
          TTableModel back;
          return FileExists(table) && ReadFileTable(back, table) && back.Cell(1, 1) == "гвозди";
-       }},
+       },
+       table},
+      {"the context table, Завершить работу", typeQuery, finish, queryShown, aboutQuery,
+       [&] { return QueryFileHoldsFiveRows(query) && noRowInTheSettings(); }, query},
+      {"the context table, the window manager's close, Esc and then Нет", typeQuery, wmClose, queryShown, aboutQuery,
+       [&] { return !FileExists(query) && noRowInTheSettings(); }, query, true, UiAnswer::No},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
     Put(letter, before);
+    std::error_code ec;
+    fs::remove(ToFsPath(query), ec);
     Port().Clear();
     bool stayed = false, shown = false;
     std::string afterCancel;
+    std::vector<std::string> asked;
     const int rc = RunProgram(
         [&] {
           const QPointer<TFormComplexEdit> block = FormComplexEdit;
@@ -824,14 +893,26 @@ TEST_F(ProgramEnd, EndingTheProgramFromThePageBlockAsksAboutTheTypedWorkFirst) {
           c.type(editor);
           BackToThePageBlock(editor);
           if (HasFatalFailure()) return;
-          Port().answers = {UiAnswer::Cancel};
-          c.close(block);
+          if (c.escInTheBox) {
+            ModalDriver modal;
+            modal.Then([&asked](QWidget* box) {
+              if (auto* m = qobject_cast<QMessageBox*>(box)) asked.push_back(FromQt(m->text()));
+              QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Escape);
+            });
+            std::unique_ptr<UiPort> queued = SetUiPort(std::make_unique<QtUiPort>());
+            c.close(block);
+            SetUiPort(std::move(queued));
+          } else {
+            Port().answers = {UiAnswer::Cancel};
+            c.close(block);
+          }
           stayed = block && block->isVisible();
           shown = c.shown();
           afterCancel = Get(letter);
+          EXPECT_FALSE(FileExists(query));
           if (!stayed) return;
-          Port().answers = {UiAnswer::Yes};
-          Port().files.push_back(table);
+          Port().answers = {c.last};
+          Port().files.push_back(c.chosen);
           c.close(block);
         },
         "ALL");
@@ -840,10 +921,13 @@ TEST_F(ProgramEnd, EndingTheProgramFromThePageBlockAsksAboutTheTypedWorkFirst) {
     EXPECT_TRUE(stayed) << "the program ended without the window's question";
     EXPECT_TRUE(shown) << "the typing is not on the screen after \"Отмена\"";
     EXPECT_EQ(afterCancel, before);
-    EXPECT_TRUE(c.written()) << "\"Да\" did not write what was typed";
-    const std::vector<UiRecord> asked = Asked();
+    EXPECT_TRUE(c.written()) << "the last answer did not leave what it should";
+    for (const UiRecord& a : Asked()) {
+      EXPECT_EQ(a.kind, static_cast<int>(BtnYes | BtnNo | BtnCancel)) << a.text;
+      asked.push_back(a.text);
+    }
     EXPECT_EQ(asked.size(), 2u);
-    for (const UiRecord& a : asked) EXPECT_TRUE(c.question(a)) << a.text;
+    for (const std::string& a : asked) EXPECT_TRUE(c.question(a)) << a;
   }
 }
 
@@ -876,12 +960,9 @@ TEST_F(ProgramEnd, ASignalKeepsTheTypedWorkOfEveryWindowAndTheNextStartOffersIt)
     fs::remove(ToFsPath(keptTable), ec);
     Put(a, shortText);
     Put(b, longText);
-    Port().Clear();
-    testing::internal::CaptureStderr();
-    const int rc = RunProgram(
-        [&] {
-          TFormComplexEdit* block = FormComplexEdit;
-          ASSERT_NE(block, nullptr);
+    std::string console;
+    const int rc = RunThePageBlock(
+        [&](TFormComplexEdit* block) {
           TFormShowFile2* editor = EditorFromThePageBlock(block);
           ASSERT_NE(editor, nullptr);
           OpenInTheEditorAndType(editor, a, "!");
@@ -898,8 +979,7 @@ TEST_F(ProgramEnd, ASignalKeepsTheTypedWorkOfEveryWindowAndTheNextStartOffersIt)
           TypeAtFocus("КОТ");
           SendSignal(sig);
         },
-        "ALL");
-    const std::string console = testing::internal::GetCapturedStderr();
+        console);
     EXPECT_FALSE(timedOut);
     EXPECT_EQ(rc, 128 + sig);
     EXPECT_TRUE(Asked().empty());
@@ -949,6 +1029,76 @@ TEST_F(ProgramEnd, ASignalKeepsTheTypedWorkOfEveryWindowAndTheNextStartOffersIt)
     for (const std::string& key : ini.ReadSection("Recovery")) remembered += ini.ReadString("Recovery", key, "") + "\n";
     EXPECT_NE(remembered.find(second), std::string::npos) << remembered;
     EXPECT_EQ(remembered.find(first + "\n"), std::string::npos) << remembered;
+  }
+}
+
+// That table when a SIGTERM, SIGHUP or SIGINT ends the program: kept with nobody asked in a
+// recovery query file beside the query file the page names (never over it), or in the program
+// folder, named on the console. The next start offers it; "Да" loads it into the page block's
+// context table, which shows it as not saved in a query file (its close asks about it again).
+TEST_F(ProgramEnd, ASignalKeepsALargeContextTableInARecoveryQueryFileThatTheNextStartLoads) {
+  const std::string named = ProgramDir() + "запросы/звери.tab", earlier = "Контексты поиска и замены\r\n";
+  struct Case {
+    int sig;
+    std::string box;   // the page's "Файл запроса:"
+    std::string kept;  // the recovery query file
+  } cases[] = {
+      {SIGTERM, "Выбор в диалоге (DblClick)", ProgramDir() + "Таблица контекстов.recovered.tab"},
+      {SIGHUP, named, ProgramDir() + "запросы/звери.recovered.tab"},
+      {SIGINT, "Системный файл", ProgramDir() + "_tabcnt.recovered.tab"},
+  };
+  fs::create_directories(ToFsPath(ProgramDir() + "запросы"));
+  Put(named, earlier);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sig);
+    {
+      TIniFile clean(ProgramFile("Korvix.ini"));
+      clean.EraseSection("Recovery");
+    }
+    std::string console;
+    const int rc = RunThePageBlock(
+        [&c](TFormComplexEdit* block) {
+          block->cmbQuery_0->setEditText(ToQt(c.box));
+          TypeFiveRows(block);
+          SendSignal(c.sig);
+        },
+        console);
+    EXPECT_FALSE(timedOut);
+    EXPECT_EQ(rc, 128 + c.sig);
+    EXPECT_TRUE(Asked().empty());
+    EXPECT_TRUE(QueryFileHoldsFiveRows(c.kept)) << Cp1251ToUtf8(Get(c.kept));
+    EXPECT_EQ(Get(named), earlier);
+    EXPECT_NE(console.find(Cp1251ToUtf8("Таблица контекстов: сохранено в файле " + c.kept)), std::string::npos)
+        << console;
+    EXPECT_EQ(TIniFile(ProgramFile("Korvix.ini")).ReadString("ConvCntx", "Row1", "?"), "");
+
+    // The next start offers it: "Да" loads it; the page block's close then asks about it ("Нет").
+    Port().Clear();
+    Port().answers = {UiAnswer::Yes, UiAnswer::No};
+    bool loaded = false, marked = false;
+    const int next = RunProgram(
+        [&] {
+          ASSERT_TRUE(QTest::qWaitFor([] { return !Asked().empty(); }, 10000)) << "the kept table was not offered";
+          TFormComplexEdit* block = FormComplexEdit;
+          ASSERT_NE(block, nullptr);
+          loaded = HoldsFiveRows(block->TaskTable());
+          marked = !block->shCol_0->isHidden();
+          block->close();
+        },
+        "ALL");
+    EXPECT_FALSE(timedOut);
+    EXPECT_EQ(next, 0);
+    EXPECT_TRUE(loaded) << "the kept table is not in the page block's context table";
+    EXPECT_TRUE(marked) << "the table loaded is not shown as not saved in a query file";
+    std::vector<std::string> asked;
+    for (const UiRecord& a : Asked()) asked.push_back(a.text);
+    EXPECT_EQ(asked, (std::vector<std::string>{
+                         "Несохраненная таблица контекстов\r\nсохранена при завершении работы программы в файле\r\n" +
+                             c.kept + "\r\nЗагрузить её в таблицу контекстов?",
+                         "Таблица контекстов не сохранена в файле запроса.\r\nСохранить запрос в файле?"}));
+    EXPECT_TRUE(FileExists(c.kept));
+    std::error_code ec;
+    fs::remove(ToFsPath(c.kept), ec);
   }
 }
 
