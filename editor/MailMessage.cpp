@@ -370,6 +370,12 @@ std::string FailureText(CURLcode code, const ConnectLimit& connect, const std::s
       text = TranslateStr("Почтовый сервер не найден:") + "\r\n" + server;
       break;
     case CURLE_COULDNT_CONNECT:
+      // A reset seen while the connection is checked came after the server had taken it (a refusal
+      // of the connection is ECONNREFUSED): the line was dropped right after connecting.
+      if (connect.Error == ECONNRESET) {
+        text = LostLineText(dialogue, server);
+        break;
+      }
       text = connect.Error == ETIMEDOUT ? TranslateStr("Почтовый сервер не ответил на соединение вовремя:")
              : connect.Error == ECONNREFUSED ? TranslateStr("Почтовый сервер отказал в соединении:")
                                              : TranslateStr("Нет соединения с почтовым сервером:");
