@@ -284,6 +284,12 @@ void RegisterKorvixParts() {
   };
   // The editor's "&Таблица" opens the table editor; the editor closing itself closes it for good.
   ShowTableEditorWindow = []() -> QWidget* { return Raise(GetFormUTable()); };
+  // A table a signal kept, given back at the next start: into the table editor, not saved.
+  LoadTableIntoTableEditor = [](const std::string& file, const std::string& original) {
+    TFormUTable* table = GetFormUTable();
+    Raise(table);
+    return table->LoadKeptTable(file, original);
+  };
   CloseTableEditorWindow = CloseFormUTable;
   // The editor's exports and shows of its format resource, and its symbol tables; the page
   // block's code-page registry. Shown documents go to the desktop's application for their type.

@@ -1,6 +1,7 @@
 #include "compare/FormCompareView.h"
 
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTimer>
 #include <memory>
@@ -14,11 +15,50 @@
 #include "editor/KeyInterpreter.h"
 #include "editor/OpenFiles.h"
 #include "editor/ViewRenderer.h"
+#include "editor/StrucRec.h"
 #include "foundation/ModalResult.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/Translate.h"
+#include "foundation/UnsavedWork.h"
+#include "foundation/WindowPlacement.h"
 
 namespace {
+
+// The compared files typed into and not saved, as the program's end meets them: the editor in
+// front with the question its close asks about them ("Отмена" keeps the comparison and the
+// program), or, at a signal, each kept in a recovery file beside its own file, which the next
+// start offers in the editor.
+std::unique_ptr<TUnsavedWorkEntry> ComparisonWork;
+
+bool ComparedFilesChanged() { return CompareRec.Active && (CompareRec.Cmp1.Modified || CompareRec.Cmp2.Modified); }
+
+void KeepComparedFiles() {
+  for (int n : {1, 2}) {
+    TCompareFile& f = CompareRec.Cmp(n);
+    if (!f.Modified) continue;
+    const std::string& name = n == 1 ? CompareFileName1 : CompareFileName2;
+    const std::string what = TranslateStr("Несохраненный текст файла") + " " + name;
+    std::string kept, why;
+    if (!KeepHeldText(f.Pieces, name, 0, kept, why)) {
+      TellNotKept(what, why);
+      continue;
+    }
+    TellKept(why.empty() ? what : what + " (" + why + ")", kept);
+    RememberRecovered(TRecovered::Text, name, kept);
+  }
+}
+
+void WatchComparedFiles(TFormShowFile2* form) {
+  const QPointer<TFormShowFile2> editor = form;
+  ComparisonWork = std::make_unique<TUnsavedWorkEntry>(TUnsavedWork{
+      form, [editor] { return editor && ComparedFilesChanged(); },
+      [editor] {
+        if (!editor) return true;
+        ShowInFront(editor);
+        return EndLineCompare(editor);
+      },
+      [] { KeepComparedFiles(); }});
+}
 
 void ShowPageOf(TFormShowFile2* form) {
   form->DrawView();
@@ -128,6 +168,7 @@ bool RunCompareInEditor(TFormShowFile2* form, const std::string& name1, const st
   }
   form->setWindowTitle(ToQt(CompareRec.Caption));
   StrucRec.ViewShiftX = 0;
+  WatchComparedFiles(form);
   show();
   // The comparison's summary after the first page's caret texts: the start shows it first.
   form->CmpStatusText = CompareRec.StatusText;
@@ -149,6 +190,7 @@ bool StartLineCompare(TFormShowFile2* form, const std::string& name1, const std:
 
 bool EndLineCompare(TFormShowFile2* form) {
   if (!QuerySaveComparedFiles(CompareRec)) return false;
+  ComparisonWork.reset();
   // The comparison dialog kept for "Перезагрузить" is closed for good (its settings written).
   if (FormMatchFiles && !FormMatchFiles->isVisible()) FormMatchFiles->done(mrAbort);
   FreeFragmentData(CompareRec, FragRec);
@@ -270,10 +312,12 @@ void RegisterCompareViews() {
       form->ShowHistoryActions();
       form->SetPanelText(4, "");
     } else if (StrucRec.ViewMode == 4 || StrucRec.ViewMode == 5) {
-      FragmentViewKey(form, Qt::Key_Escape, false);
+      // The fragment views' Esc.
+      return EndLineCompare(form);
     } else if (CompareRec.Active && !CompareRec.SearchRunning) {
-      EndLineCompare(form);
+      return EndLineCompare(form);
     }
+    return true;
   };
   // The editor's key interpreter hands the movement keys of the comparison views over as
   // commands: view mode 3 to the comparison by lines, 4 and 5 to the fragment views.

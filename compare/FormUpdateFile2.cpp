@@ -19,7 +19,10 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 #include "compare/EditorSearch.h"
 #include "compare/FormCompareMenus.h"
@@ -42,6 +45,8 @@
 #include "foundation/TranslateForm.h"
 #include "foundation/TypingGrid.h"
 #include "foundation/UiPort.h"
+#include "foundation/UnsavedWork.h"
+#include "foundation/WindowPlacement.h"
 #include "foundation/WindowScale.h"
 #include "pageblock/FormDataBase.h"
 #include "pageblock/FormEditControl2.h"
@@ -52,6 +57,95 @@
 TFormUpdateFile2* FormUpdateFile2 = nullptr;
 
 namespace {
+
+// ---- The tables as typed work ----
+
+// A table's typed cells (search, replacement, name) row by row, the empty rows at its end left out.
+using TQueryCells = std::vector<std::array<std::string, 3>>;
+TQueryCells TypedCells(const ContextTable& table) {
+  TQueryCells cells;
+  for (const ContextRow& r : table.Rows) cells.push_back({r.Search, r.Replace, r.Name});
+  while (!cells.empty() && cells.back() == std::array<std::string, 3>{}) cells.pop_back();
+  return cells;
+}
+
+// Per page: what its query file (or the database) holds since it was loaded or saved, and what the
+// user let go at an end of the program that did not come.
+TQueryCells InQueryFile[2], LetGo[2];
+
+const char* const kPageNames[2] = {"Поиск", "Замена"};
+
+// The page's table as it stands: in the window while it exists, else as its last close left it.
+ContextTable PageTable(int page) { return FormUpdateFile2 ? FormUpdateFile2->Table(page) : SearchPages[page].Table; }
+
+// A table kept nowhere: typed, not as its query file holds it, and longer than the few rows a
+// search is typed again with (the page block keeps such short tables in its settings; one search
+// word asked about at every end of the program would be a question nobody needs).
+bool KeptNowhere(int page) {
+  const TQueryCells typed = TypedCells(PageTable(page));
+  return typed.size() > 3 && typed != InQueryFile[page];
+}
+bool HoldsUnsavedTable(int page) { return KeptNowhere(page) && TypedCells(PageTable(page)) != LetGo[page]; }
+
+std::string TableWhat(int page) {
+  return TranslateStr("Таблица контекстов Редактора файлов") + " (\"" + TranslateStr(kPageNames[page]) + "\")";
+}
+
+// The question at the program's end: "Да" saves the table in the query file chosen in the file
+// dialog, "Нет" lets it go, "Отмена" (a dialog left, a save that failed) keeps the program.
+bool AskAboutUnsavedTables() {
+  for (int page : {1, 0}) {
+    if (!HoldsUnsavedTable(page)) continue;
+    if (FormShowFile2 && FormShowFile2->isVisible()) ShowInFront(FormShowFile2);
+    const UiAnswer a = Ui().Ask(TableWhat(page) + " " + TranslateStr("не сохранена в файле запроса.") + "\r\n" +
+                                    TranslateStr("Сохранить запрос в файле?"),
+                                "Korvix", BtnYes | BtnNo | BtnCancel, UiAnswer::Yes);
+    if (a == UiAnswer::Cancel) return false;
+    const ContextTable table = PageTable(page);
+    if (a == UiAnswer::No) {
+      LetGo[page] = TypedCells(table);
+      continue;
+    }
+    std::string file = ProgramDir();
+    if (!Ui().ChooseSaveFile(TranslateStr("Выбор файла для записи"), TranslateStr("Все файлы (*.*)|*.*"), file) ||
+        Trim(file).empty())
+      return false;
+    const ContextStatus status = SaveContextTable(table, file, false);
+    if (!status.Ok()) {
+      ReportContextStatus(status);
+      return false;
+    }
+    InQueryFile[page] = TypedCells(table);
+  }
+  return true;
+}
+
+// At a signal: each such table in a recovery query file of the program folder, named on the
+// console and offered at the next start.
+void KeepUnsavedTables() {
+  for (int page : {0, 1}) {
+    if (!KeptNowhere(page)) continue;
+    const std::string what = TableWhat(page);
+    const std::string kept = RecoveryFileFor(ProgramFile(TranslateStr("Таблица контекстов Редактора файлов") + ".tab"));
+    const ContextStatus status = SaveContextTable(PageTable(page), kept, false);
+    if (!status.Ok()) {
+      TellNotKept(what, status.Text());
+      continue;
+    }
+    TellKept(what, kept);
+    RememberRecovered(TRecovered::Work, what, kept);
+  }
+}
+
+// The tables outlive the window (its Abort frees it, they stay for the next one), so their entry
+// is made with the first window and stays.
+void WatchUnsavedTables() {
+  static std::unique_ptr<TUnsavedWorkEntry> entry;
+  if (entry) return;
+  entry = std::make_unique<TUnsavedWorkEntry>(TUnsavedWork{
+      nullptr, [] { return HoldsUnsavedTable(0) || HoldsUnsavedTable(1); }, [] { return AskAboutUnsavedTables(); },
+      [] { KeepUnsavedTables(); }});
+}
 
 const char* const kSection = "UpdateFile2";
 constexpr int kFixedQueries = 3;
@@ -187,6 +281,7 @@ TFormUpdateFile2::~TFormUpdateFile2() {
 
 TFormUpdateFile2* GetFormUpdateFile2() {
   if (!FormUpdateFile2) FormUpdateFile2 = new TFormUpdateFile2;
+  WatchUnsavedTables();
   return FormUpdateFile2;
 }
 
@@ -514,12 +609,14 @@ void TFormUpdateFile2::bbLoadcntxClick() {
     // Every row of the chosen query comes over.
     if (!OpenDataBaseForQuery(table, DataBaseUse::Load)) return;
     SetTable(page, table);
+    InQueryFile[page] = TypedCells(Table(page));
     SetStatus(Tr("Запрос загружен из базы данных"));
     return;
   }
   ParkEditor(page);
   if (!LoadContextTable(table, QueryFilePath(box), false).Ok()) return;
   SetTable(page, table);
+  InQueryFile[page] = TypedCells(Table(page));
   SetStatus(Tr("Запрос загружен из файла ") + QueryDisplayName(box));
 }
 
@@ -536,7 +633,7 @@ void TFormUpdateFile2::bbSavecntxClick() {
     return;
   }
   if (IsQueryDataBaseEntry(box)) {
-    (void)OpenDataBaseForQuery(table, DataBaseUse::Save);
+    if (OpenDataBaseForQuery(table, DataBaseUse::Save)) InQueryFile[page] = TypedCells(table);
     SetStatus(Tr("Запрос сохранен в базе данных"));
     return;
   }
@@ -549,6 +646,7 @@ void TFormUpdateFile2::bbSavecntxClick() {
     ReportContextStatus(status);
     return;
   }
+  InQueryFile[page] = TypedCells(table);
   SetStatus(Tr("Запрос сохранен в файле ") + "\r\n" + name);
 }
 
@@ -576,7 +674,9 @@ void TFormUpdateFile2::pmQueryRemove(int page) {
 void TFormUpdateFile2::ExpandTable(int page) {
   ParkEditor(page);
   ContextTable table = Table(page);
-  if (OpenEnlargedContextTable(table, sgTcnt[page]->currentRow(), sgTcnt[page]->currentColumn())) SetTable(page, table);
+  if (OpenEnlargedContextTable(table, sgTcnt[page]->currentRow(), sgTcnt[page]->currentColumn(),
+                               [this, page](const ContextTable& rows) { SetTable(page, rows); }))
+    SetTable(page, table);
 }
 
 void TFormUpdateFile2::ClearTable(int page) {
@@ -630,6 +730,8 @@ void TFormUpdateFile2::SearchEditedText() {
 
 void TFormUpdateFile2::AfterEditorOpen() {
   for (int page = 0; page < 2; ++page) {
+    InQueryFile[page].clear();
+    LetGo[page].clear();
     ParkEditor(page);
     ClearGridRows(sgTcnt[page]);
     sgTcnt[page]->setRowCount(2);

@@ -35,6 +35,8 @@
 #include "foundation/Translate.h"
 #include "foundation/TranslateForm.h"
 #include "foundation/UiPort.h"
+#include "foundation/UnsavedWork.h"
+#include "foundation/WindowPlacement.h"
 #include "foundation/WindowScale.h"
 
 TFormSentEMail* FormSentEMail = nullptr;
@@ -161,6 +163,13 @@ TFormSentEMail::TFormSentEMail(QWidget* parent) : QMainWindow(parent) {
   resize(760, 480);
   if (ScaleWindows) ScaleForm(this, ScaleLarge);
   InstallLayoutKeys(this);
+  for (QLineEdit* e : {edTo, edSubject}) connect(e, &QLineEdit::textEdited, this, [this] { LetterTyped(); });
+  connect(mmText, &QPlainTextEdit::textChanged, this, [this] {
+    if (mmText->document()->isModified()) LetterTyped();
+  });
+  unsavedWork_ = std::make_unique<TUnsavedWorkEntry>(TUnsavedWork{
+      this, [this] { return HoldsUnsentLetter(); }, [this] { return AskAboutUnsentLetter(); },
+      [this] { KeepWorkText(TranslateStr("Письмо"), ProgramFile(TranslateStr("Письмо") + ".txt"), LetterText()); }});
 }
 
 TFormSentEMail::~TFormSentEMail() {
@@ -209,6 +218,7 @@ void TFormSentEMail::bbSentClick() {
   Ui().BusyCursor(false);
   SetStatus("");
   if (result.Sent) {
+    letterTyped_ = false;
     ShowMsg(TranslateStr("Сообщение отправлено!"), 4);
   } else {
     ShowMsg(TranslateStr("Ошибка отправки сообщения ") + TranslateStr(MailAuthText(settings.Auth)) + ": \r\n" + result.Error, 2);
@@ -286,6 +296,38 @@ void TFormSentEMail::bbNewLetterClick() {
   edAttachFiles->clear();
   MailAttachments.clear();
   mmText->clear();
+  letterTyped_ = false;
+}
+
+void TFormSentEMail::LetterTyped() { letterTyped_ = true; }
+
+bool TFormSentEMail::HoldsUnsentLetter() const {
+  return letterTyped_ && (!edTo->text().trimmed().isEmpty() || !edSubject->text().trimmed().isEmpty() ||
+                          !mmText->toPlainText().trimmed().isEmpty());
+}
+
+std::string TFormSentEMail::LetterText() const {
+  return TranslateStr("Кому:") + " " + FromQt(edTo->text()) + "\r\n" + TranslateStr("Тема:") + " " +
+         FromQt(edSubject->text()) + "\r\n" + TranslateStr("Вложения:") + " " + FromQt(edAttachFiles->text()) +
+         "\r\n\r\n" + MemoText(mmText) + "\r\n";
+}
+
+bool TFormSentEMail::AskAboutUnsentLetter() {
+  ShowInFront(this);
+  switch (Ui().Ask(TranslateStr("Письмо не отправлено.") + "\r\n" + TranslateStr("Сохранить его текст в файле?"), "Korvix",
+                   BtnYes | BtnNo | BtnCancel, UiAnswer::Yes)) {
+    case UiAnswer::Yes:
+      if (!SaveWorkTextAs(TranslateStr("Выбор файла для записи"), ProgramFile(TranslateStr("Письмо") + ".txt"),
+                          LetterText()))
+        return false;
+      break;
+    case UiAnswer::No:
+      break;
+    default:
+      return false;
+  }
+  letterTyped_ = false;
+  return true;
 }
 
 void TFormSentEMail::cbRelocClick() {

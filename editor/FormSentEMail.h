@@ -4,6 +4,7 @@
 // Modeless; closing only hides it, keeping the letter and the typed password. Settings in
 // [SentEMail]; the password is never written.
 #include <QMainWindow>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTimer;
+class TUnsavedWorkEntry;
 
 class TFormSentEMail : public QMainWindow {
   Q_OBJECT
@@ -60,6 +62,11 @@ class TFormSentEMail : public QMainWindow {
   void bbSaveClick();
   void SaveAddressBook();
   std::vector<std::string> AddressBook() const;
+  // A letter typed (its addressees, subject or text) and neither sent nor given up with "Новое
+  // письмо": the program's end asks about it or keeps it.
+  bool HoldsUnsentLetter() const;
+  // The letter as a text: "Кому:", "Тема:" and "Вложения:" lines, an empty line, its text.
+  std::string LetterText() const;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -74,6 +81,12 @@ class TFormSentEMail : public QMainWindow {
   void SetStatus(const std::string& text);
   void ReadSettings();
   void FillAddressBook();
+  // The program's end: "Да" saves the letter's text in a file, "Нет" lets it go, "Отмена" keeps
+  // the program with it; with nobody asked it is kept in a recovery file.
+  bool AskAboutUnsentLetter();
+  void LetterTyped();
+  bool letterTyped_ = false;
+  std::unique_ptr<TUnsavedWorkEntry> unsavedWork_;
 };
 
 // The window if it exists.

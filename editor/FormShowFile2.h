@@ -609,7 +609,9 @@ extern std::function<void(TFormShowFile2*, bool vertical, ScrollCode code, int p
 extern std::function<void(TFormShowFile2*)> CompareViewStatus;
 // Esc of a comparison view and of a print view (what the key interpreter does there), the
 // comparison's rerun of "Перезагрузить" in its views, and whether the comparison dialog exists.
-extern std::function<void(TFormShowFile2*)> CompareViewEscape;
+// The comparison's Esc gives false when the comparison stays: the question about its changed
+// files was answered "Отмена".
+extern std::function<bool(TFormShowFile2*)> CompareViewEscape;
 extern std::function<void(TFormShowFile2*)> PreviewViewEscape;
 extern std::function<void(TFormShowFile2*)> CompareRerun;
 extern std::function<bool()> CompareDialogExists;

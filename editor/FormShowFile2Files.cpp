@@ -33,7 +33,7 @@
 #include "foundation/UiPort.h"
 
 
-std::function<void(TFormShowFile2*)> CompareViewEscape;
+std::function<bool(TFormShowFile2*)> CompareViewEscape;
 std::function<void(TFormShowFile2*)> PreviewViewEscape;
 std::function<void(TFormShowFile2*)> CompareRerun;
 std::function<bool()> CompareDialogExists;

@@ -243,7 +243,13 @@ bool TFormShowFile2::FormCloseQuery(CloseCaller caller) {
   bool keepFile = false;
   if (rec.ViewMode >= 3 && rec.ViewMode <= 5) {
     rec.OpenRequest = 5;
-    if (CompareViewEscape) CompareViewEscape(this);
+    // "Отмена" on the question about the comparison's changed files keeps the comparison, and the
+    // window with it.
+    if (CompareViewEscape && !CompareViewEscape(this)) {
+      rec.OpenRequest = -1;
+      closeCancelled_ = true;
+      return false;
+    }
     if (CompareDialogExists && CompareDialogExists()) {
       closeCancelled_ = true;
       return false;
@@ -327,7 +333,7 @@ void TFormShowFile2::KeepUnsavedFiles() {
       TellNotKept(what, why);
       return;
     }
-    TellKept(what, kept);
+    TellKept(why.empty() ? what : what + " (" + why + ")", kept);
     RememberRecovered(TRecovered::Text, name, kept);
   });
 }
@@ -404,9 +410,10 @@ bool TFormShowFile2::ReleaseEditor() {
         !target.empty() && ReadWholeFile(ProgramFile(kWorkProtocolFile), bytes) && !WriteFileAtomic(target, bytes))
       ReportFileNotWritten(target, errno);
   }
-  // A changed table of the table editor is asked about before anything goes: "Отмена" keeps it,
-  // and the editor with it.
-  if (CloseTableEditorWindow && !CloseTableEditorWindow()) {
+  // A changed table of the table editor, and the formula editor's changed archive, are asked
+  // about before anything goes: "Отмена" keeps them, and the editor with them.
+  if ((SpecialSetWindowsMayClose && !SpecialSetWindowsMayClose()) ||
+      (CloseTableEditorWindow && !CloseTableEditorWindow())) {
     Ui().BusyCursor(false);
     closeCancelled_ = true;
     SetPanelText(4, "");

@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "editor/FormToolWindows.h"
 #include "editor/FormShowFile2.h"
@@ -39,6 +40,7 @@
 #include "foundation/Translate.h"
 #include "foundation/TranslateForm.h"
 #include "foundation/UiPort.h"
+#include "foundation/UnsavedWork.h"
 #include "foundation/WindowScale.h"
 
 TFormTranslateText* FormTranslateText = nullptr;
@@ -63,7 +65,7 @@ std::string ReplaceQuestion(const std::string& name) {
 
 TFormTranslateText::TFormTranslateText(QWidget* parent) : QMainWindow(parent) {
   setObjectName(QStringLiteral("TFormTranslateText"));
-  setAttribute(Qt::WA_DeleteOnClose);
+  // The close hides the window: what is typed and translated stays for the next showing.
   setWindowTitle(ToQt(TranslateStr("Перевод текста на другие языки")));
   auto* central = new QWidget(this);
   setCentralWidget(central);
@@ -218,6 +220,50 @@ TFormTranslateText::TFormTranslateText(QWidget* parent) : QMainWindow(parent) {
   resize(760, 620);
   if (ScaleWindows) ScaleForm(this, ScaleLarge);
   InstallLayoutKeys(this);
+  unsavedWork_ = std::make_unique<TUnsavedWorkEntry>(TUnsavedWork{
+      this, [this] { return HoldsUnsavedTexts(); }, [this] { return AskAboutUnsavedTexts(); },
+      [this] { KeepUnsavedTexts(); }});
+}
+
+namespace {
+
+// What the input and the output hold for the program's end, as the user would name them.
+const char* const kInputWhat = "Исходный текст перевода";
+const char* const kOutputWhat = "Перевод текста";
+
+bool Unsaved(const QPlainTextEdit* memo) {
+  return memo->document()->isModified() && !memo->toPlainText().trimmed().isEmpty();
+}
+
+}  // namespace
+
+bool TFormTranslateText::HoldsUnsavedTexts() const { return Unsaved(mmInpText) || Unsaved(mmOutText); }
+
+bool TFormTranslateText::AskAboutUnsavedTexts() {
+  ShowInFront(this);
+  switch (Ui().Ask(TranslateStr("Тексты окна \"Перевод текста на другие языки\" не сохранены.") + "\r\n" +
+                       TranslateStr("Сохранить их в файлах?"),
+                   "Korvix", BtnYes | BtnNo | BtnCancel, UiAnswer::Yes)) {
+    case UiAnswer::Yes:
+      for (auto [memo, what] : {std::pair{mmInpText, kInputWhat}, std::pair{mmOutText, kOutputWhat}}) {
+        if (!Unsaved(memo)) continue;
+        if (!SaveWorkTextAs(TranslateStr(what), ProgramFile(TranslateStr(what) + ".txt"), MemoText(memo) + "\r\n"))
+          return false;
+        memo->document()->setModified(false);
+      }
+      return true;
+    case UiAnswer::No:
+      mmInpText->document()->setModified(false);
+      mmOutText->document()->setModified(false);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void TFormTranslateText::KeepUnsavedTexts() {
+  for (auto [memo, what] : {std::pair{mmInpText, kInputWhat}, std::pair{mmOutText, kOutputWhat}})
+    if (Unsaved(memo)) KeepWorkText(TranslateStr(what), ProgramFile(TranslateStr(what) + ".txt"), MemoText(memo) + "\r\n");
 }
 
 TFormTranslateText::~TFormTranslateText() {
@@ -246,7 +292,10 @@ bool TFormTranslateText::Stopped() {
 
 void TFormTranslateText::LoadMemoFromFile(QPlainTextEdit* memo, const std::string& file) {
   std::string bytes;
-  if (ReadWholeFile(file, bytes)) SetMemoText(memo, bytes);
+  if (!ReadWholeFile(file, bytes)) return;
+  SetMemoText(memo, bytes);
+  // A file's text is no typed work.
+  memo->document()->setModified(false);
 }
 
 int TFormTranslateText::ExtractTextPortion(int mode) {
@@ -451,11 +500,13 @@ void TFormTranslateText::bbFromBuferClick() {
   std::string text = Ui().ClipboardText();
   if (static_cast<int>(text.size()) > limit) text.resize(static_cast<std::size_t>(limit));
   SetMemoText(mmInpText, text);
+  mmInpText->document()->setModified(false);
   SetStatus(kSetLanguages);
 }
 
 void TFormTranslateText::bbToBufer0Click() {
   Ui().SetClipboardText(InputText());
+  mmInpText->document()->setModified(false);
   SetStatus("Исходный текст записан в буфер обмена");
 }
 
@@ -477,6 +528,7 @@ void TFormTranslateText::bbSaveClick() {
     return;
   }
   if (!SaveMemoAsked(name, InputText())) return;
+  mmInpText->document()->setModified(false);
   SetStatus(TranslateStr("Исходный текст записан в файл") + " " + name);
 }
 
@@ -501,11 +553,13 @@ void TFormTranslateText::bbToFileClick() {
   } else if (!SaveMemoAsked(name, OutputText())) {
     return;
   }
+  mmOutText->document()->setModified(false);
   SetStatus(TranslateStr("Перевод текста записан в файл") + " " + name);
 }
 
 void TFormTranslateText::bbToBuferClick() {
   Ui().SetClipboardText(OutputText());
+  mmOutText->document()->setModified(false);
   SetStatus("Перевод текста записан в буфер обмена");
 }
 

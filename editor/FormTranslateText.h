@@ -5,6 +5,7 @@
 // appended to a file or to the clipboard. Modeless; settings in [TranslateText].
 #include <QMainWindow>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
 class TRadioGroup;
+class TUnsavedWorkEntry;
 
 class TFormTranslateText : public QMainWindow {
   Q_OBJECT
@@ -88,6 +90,10 @@ class TFormTranslateText : public QMainWindow {
   std::string InputText() const;
   std::string OutputText() const;
   void SetStatus(const std::string& text);
+  // A text typed into the input, or a translation made or edited, not written to a file or the
+  // clipboard since: the window's close keeps it for the next showing, and the program's end asks
+  // about it or keeps it in a recovery file.
+  bool HoldsUnsavedTexts() const;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -106,6 +112,9 @@ class TFormTranslateText : public QMainWindow {
   bool SaveMemoAsked(const std::string& name, const std::string& text);
   void ReadSettings();
   void WriteSettings();
+  bool AskAboutUnsavedTexts();
+  void KeepUnsavedTexts();
+  std::unique_ptr<TUnsavedWorkEntry> unsavedWork_;
   TTranslateLibrary library_;
   TranslateFunction proc_ = nullptr;
   bool settingsRead_ = false;

@@ -12,8 +12,9 @@ std::function<void()> SpecSetShowExamples;
 std::function<void()> SpecSetFormulaEditor;
 std::function<void()> SpecSetFileMerge;
 std::function<void()> CloseSpecialSetWindows;
+std::function<bool()> SpecialSetWindowsMayClose;
 const TKeptStartState kKeptForTests(SpecSetGenerate, SpecSetShowParams, SpecSetShowExamples, SpecSetFormulaEditor,
-                                    SpecSetFileMerge, CloseSpecialSetWindows);
+                                    SpecSetFileMerge, CloseSpecialSetWindows, SpecialSetWindowsMayClose);
 
 namespace {
 

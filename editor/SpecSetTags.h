@@ -42,3 +42,7 @@ extern std::function<void()> SpecSetFormulaEditor;
 extern std::function<void()> SpecSetFileMerge;
 // The editor released: the special set's windows are closed for good.
 extern std::function<void()> CloseSpecialSetWindows;
+// The editor's close asks the special set's windows about their unsaved work first (the formula
+// editor's archive list); false when that question is answered "Отмена": the editor stays.
+// Unset: true.
+extern std::function<bool()> SpecialSetWindowsMayClose;

@@ -661,11 +661,11 @@ bool SaveEditorFile(TStrucRec& rec, const std::string& sourceName, const std::st
 
 bool KeepHeldText(TPieceChain& chain, const std::string& sourceName, TPos startOffset, std::string& kept,
                   std::string& why) {
-  const auto rewritten = [&] {
-    why = TranslateStr("файл изменен другой программой");
-    return false;
-  };
-  if (chain.OpenFileChanged() || chain.ReadFailed()) return rewritten();
+  why.clear();
+  // A file another program changed since it was opened (appended to, rewritten in place) is kept
+  // all the same: the recovery file stands beside it, never over it. Its unedited text is then
+  // read through the text's own reads, from the file as it is now, and why tells so.
+  bool changed = chain.OpenFileChanged() || chain.ReadFailed();
   struct stat st;
   const mode_t mode = ::stat(ToFsPath(sourceName).c_str(), &st) == 0 ? (st.st_mode & 0777) : NewFileModeNow();
   // A name taken between the choice and the write is passed over for the next free one.
@@ -675,9 +675,23 @@ bool KeepHeldText(TPieceChain& chain, const std::string& sourceName, TPos startO
     SaveTemp out(target.parent_path());
     if (!out.IsOpen()) break;
     // The whole file, as a save from its start writes it.
-    const bool ok = WriteHeldText(chain, sourceName, startOffset, startOffset != 0, nullptr, out);
-    if (chain.ReadFailed() || chain.OpenFileChanged()) return rewritten();
-    if (ok && out.CommitNew(target, mode)) return true;
+    bool ok = true;
+    if (!changed) {
+      ok = WriteHeldText(chain, sourceName, startOffset, startOffset != 0, nullptr, out);
+      if (chain.ReadFailed() || chain.OpenFileChanged()) {
+        // Changed while it was written: written again the other way.
+        changed = true;
+        --attempt;
+        continue;
+      }
+    } else {
+      if (startOffset != 0) ok = CopyPrefix(sourceName, startOffset, out);
+      chain.ForEachBlock(0, chain.Size(), [&](const char* data, size_t n) { return ok = ok && out.Write(data, n); });
+    }
+    if (ok && out.CommitNew(target, mode)) {
+      if (changed) why = TranslateStr("файл изменен другой программой");
+      return true;
+    }
     if (out.Error() != EEXIST) {
       why = SaveErrorText(out.Error());
       return false;

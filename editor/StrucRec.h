@@ -200,7 +200,8 @@ void CutTextIntoPieces(TPieceChain& chain, const std::string& text, int minLineS
 // Keeps the held text of a file whose changes are not saved in a recovery file beside it (or in
 // the program folder, RecoveryFileFor), never over the file or another one: the whole file as a
 // save from its start writes it, the bytes as held. kept names the file written; false with why
-// when nothing could be written (the open file rewritten by another program, the disk full).
+// when nothing could be written (the disk full). A file another program changed since it was
+// opened is kept all the same, its unedited text as the file holds it now: why then says so.
 // Nobody is asked and nothing is shown.
 [[nodiscard]] bool KeepHeldText(TPieceChain& chain, const std::string& sourceName, TPos startOffset, std::string& kept,
                                 std::string& why);

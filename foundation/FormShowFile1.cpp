@@ -28,6 +28,7 @@
 #include "foundation/ModalResult.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/ProgramWorkFiles.h"
+#include "foundation/RunStop.h"
 #include "foundation/SharedState.h"
 #include "foundation/StartState.h"
 #include "foundation/StringList.h"
@@ -36,6 +37,8 @@
 #include "foundation/Translate.h"
 #include "foundation/TranslateForm.h"
 #include "foundation/UiPort.h"
+#include "foundation/UnsavedWork.h"
+#include "foundation/WindowPlacement.h"
 #include "foundation/WindowScale.h"
 
 TTraceControls TraceControls;
@@ -278,6 +281,40 @@ TFormShowFile1* GetShowFile1Form() {
   return FormShowFile1;
 }
 
+namespace {
+
+// The question about the text edited in the viewer as it closes: "Да" writes it back to the file
+// in its own code page, "Нет" lets it go, "Отмена" (and Esc) keeps the viewer with it. Characters
+// the code page lacks are named before they are written as "?", and without the user's leave the
+// text stays, as it stays when it could not be written. True when the viewer may go.
+bool AnswerViewerEdits(TFormShowFile1* f, const std::string& fileName, CyrPage page, const std::string& lineEnd) {
+  if (!f->mmInfo->document()->isModified()) return true;
+  const UiAnswer a =
+      Ui().Ask(TranslateStr("Записать изменения в файл?"), "Korvix", BtnYes | BtnNo | BtnCancel, UiAnswer::Yes);
+  if (a == UiAnswer::Cancel) return false;
+  if (a == UiAnswer::Yes) {
+    TLostChars lost;
+    const std::vector<std::string> lines = f->Lines(page, &lost);
+    if (lost.Count > 0 && !AskToWriteLostChars(lost, CyrPageName(page))) return false;
+    if (!SaveViewedText(fileName, lines, lineEnd)) {
+      ReportFileNotWritten(fileName, errno);
+      return false;
+    }
+  }
+  f->mmInfo->document()->setModified(false);
+  return true;
+}
+
+// With nobody to answer (a signal): the edited text in a recovery file beside the file, never over
+// it, named on the console and offered in the editor at the next start.
+void KeepViewerEdits(TFormShowFile1* f, const std::string& fileName, CyrPage page, const std::string& lineEnd) {
+  std::string bytes;
+  for (const std::string& line : f->Lines(page)) bytes += line + lineEnd;
+  KeepWorkText(TranslateStr("Несохраненный текст файла") + " " + fileName, fileName, bytes, TRecovered::Text);
+}
+
+}  // namespace
+
 void ShowTextFile(const std::string& fileName, const std::string& caption, bool readOnly) {
   if (!FileExists(fileName)) {
     ShowMsg(TranslateStr("Нет файла показа"), 1);
@@ -309,18 +346,20 @@ void ShowTextFile(const std::string& fileName, const std::string& caption, bool 
   const CyrPage page = ViewedPage(text.CodePage);
   f->SetLines(text.Lines, page);
   f->sbMesg->showMessage(ToQt(ViewerStatusText(text.CodePage, text.LineCount)));
+  // The program's end meets the edits as the viewer's close does, or keeps them.
+  const std::string lineEnd = text.LineEnd;
+  const TUnsavedWorkEntry edits(TUnsavedWork{
+      f, [f] { return f->mmInfo->document()->isModified(); },
+      [f, fileName, page, lineEnd] {
+        ShowInFront(f);
+        return AnswerViewerEdits(f, fileName, page, lineEnd);
+      },
+      [f, fileName, page, lineEnd] { KeepViewerEdits(f, fileName, page, lineEnd); }});
   for (;;) {
     f->exec();
-    if (!f->mmInfo->document()->isModified() ||
-        Ui().Ask(TranslateStr("Записать изменения в файл?"), "Korvix", BtnYes | BtnNo, UiAnswer::Yes) != UiAnswer::Yes)
-      break;
-    // Characters the file's code page lacks are named before they are written as "?"; without
-    // the user's leave the text comes back to be edited.
-    TLostChars lost;
-    const std::vector<std::string> lines = f->Lines(page, &lost);
-    if (lost.Count > 0 && !AskToWriteLostChars(lost, CyrPageName(page))) continue;
-    if (!SaveViewedText(fileName, lines, text.LineEnd)) ReportFileNotWritten(fileName, errno);
-    break;
+    // Ended by a signal: the edits are kept beside the file, and nothing is written over it.
+    if (ProgramEndRequested() == TProgramEnd::Signal) break;
+    if (AnswerViewerEdits(f, fileName, page, lineEnd)) break;
   }
   f->done(mrAbort);
 }

@@ -18,6 +18,8 @@ std::unique_ptr<QProcess> NewHelperProcess() {
   process->setChildProcessModifier([program] {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (::getppid() != program) ::_exit(127);
+    // A group of its own: a stop ends what it started in turn too.
+    ::setpgid(0, 0);
   });
   return process;
 }
@@ -42,6 +44,9 @@ HelperEnd RunHelperProcess(const std::vector<std::string>& argv, const std::stri
   while (!p->waitForFinished(50) && p->state() != QProcess::NotRunning) {
     if (ui.EscPressed() || EscPressed) {
       ui.ResetEsc();  // this Esc is used up here
+      // The program and every process it started, at once: none writes on into the work folder
+      // after the stop.
+      if (const qint64 pid = p->processId(); pid > 0) ::kill(-static_cast<pid_t>(pid), SIGKILL);
       p->kill();
       p->waitForFinished(-1);
       end = HelperEnd::Stopped;

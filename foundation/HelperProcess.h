@@ -8,7 +8,10 @@
 // application.
 //
 // Each such program is started through a process object from here; the system ends it (SIGKILL)
-// once the thread that started it has gone, so it is started from the main thread.
+// once the thread that started it has gone, so it is started from the main thread. It starts a
+// process group of its own, which a stop ends whole (a program that starts another in its turn
+// leaves none behind); a program ended outright ends only the started one, so one that would
+// start others is started itself where it can be (LibreOffice's worker, not its launcher).
 #include <QProcess>
 #include <memory>
 #include <string>

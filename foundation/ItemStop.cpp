@@ -38,3 +38,9 @@ void CopyBlockDone() {
   static long done = 0;
   Reached(TStopPoint::CopyBlockDone, stopAt, done);
 }
+
+void EndTaken() {
+  static const long stopAt = StopAt("KORVIX_TEST_STOP_AT_END");
+  static long taken = 0;
+  Reached(TStopPoint::EndTaken, stopAt, taken);
+}

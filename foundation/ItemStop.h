@@ -6,7 +6,7 @@
 // happens.
 #include <functional>
 
-enum class TStopPoint { ItemStarting, ResultPlaced, CopyBlockDone };
+enum class TStopPoint { ItemStarting, ResultPlaced, CopyBlockDone, EndTaken };
 
 // A run or a file operation calls it as it takes its next file, before it works on that file
 // (KORVIX_TEST_STOP_AT_ITEM).
@@ -18,6 +18,11 @@ void ResultPlaced();
 // after each block it wrote, the file then holding the new bytes' first blocks over the earlier
 // ones (KORVIX_TEST_STOP_IN_COPY).
 void CopyBlockDone();
+
+// The program's end by a signal (or by the loss of its X server) is taken, before the work typed
+// and not saved is kept: a second signal that comes from here on waits for that end
+// (KORVIX_TEST_STOP_AT_END).
+void EndTaken();
 
 // A test in the program's own process (a fuzz target) hears the points here instead, each call.
 extern std::function<void(TStopPoint)> StopPointReached;

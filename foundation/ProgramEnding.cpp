@@ -22,6 +22,7 @@
 #include <memory>
 #include <utility>
 
+#include "foundation/ItemStop.h"
 #include "foundation/RunStop.h"
 #include "foundation/UnsavedWork.h"
 
@@ -58,6 +59,29 @@ void TakeTypedCells() {
         QMetaObject::invokeMethod(view, "commitData", Qt::DirectConnection, Q_ARG(QWidget*, editor));
 }
 
+// The X server gone (a logout, a remote display dropped): Qt's window system says so and ends the
+// process at once, out of an event call, before any loop can end. What the windows hold is kept
+// here, as the message comes, as a signal keeps it: with nobody asked, in recovery files named on
+// the console. The earlier handler then prints the message as before.
+QtMessageHandler MessagesBefore = nullptr;
+bool DisplayLost = false;
+
+void KeepAtLostDisplay(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type == QtWarningMsg && !DisplayLost && text.startsWith(QLatin1String("The X11 connection broke")) &&
+      QThread::currentThread() == qApp->thread()) {
+    DisplayLost = true;
+    if (MessagesBefore) MessagesBefore(type, context, text);
+    RequestProgramEnd(TProgramEnd::Signal);
+    EndTaken();
+    TakeTypedCells();
+    KeepUnsavedWork();
+    std::fflush(nullptr);
+    return;
+  }
+  if (MessagesBefore) MessagesBefore(type, context, text);
+  else qt_message_output(type, context, text);
+}
+
 class TProgramEnding final : public QObject, public QAbstractNativeEventFilter {
  public:
   // Made as the main loop is about to run.
@@ -73,12 +97,16 @@ class TProgramEnding final : public QObject, public QAbstractNativeEventFilter {
       protocols_ = XAtomNamed(c, "WM_PROTOCOLS");
       deleteWindow_ = XAtomNamed(c, "WM_DELETE_WINDOW");
       qApp->installNativeEventFilter(this);
+      DisplayLost = false;
+      MessagesBefore = qInstallMessageHandler(KeepAtLostDisplay);
+      watchingDisplay_ = true;
     }
     ListenForSignals();
   }
 
   ~TProgramEnding() override {
     GiveSignalsBack();
+    if (std::exchange(watchingDisplay_, false)) qInstallMessageHandler(MessagesBefore);
     qApp->removeNativeEventFilter(this);
     qApp->removeEventFilter(this);
     ForgetProgramEnd();
@@ -195,7 +223,8 @@ class TProgramEnding final : public QObject, public QAbstractNativeEventFilter {
     listening_ = true;
   }
 
-  // The signals' actions as they were: a second signal while the program ends ends it at once.
+  // The signals' actions as they were, once the windows are gone: until then a second signal (a
+  // logout sends SIGTERM and SIGHUP a moment apart) waits for the end the first one began.
   void GiveSignalsBack() {
     if (!std::exchange(listening_, false)) return;
     for (size_t i = 0; i < std::size(kEndSignals); ++i) ::sigaction(kEndSignals[i], &before_[i], nullptr);
@@ -208,9 +237,9 @@ class TProgramEnding final : public QObject, public QAbstractNativeEventFilter {
     const ssize_t n = ::read(SignalPipe[0], numbers, sizeof numbers);
     if (n <= 0 || EndSignal != 0) return;
     EndSignal = numbers[0];
-    GiveSignalsBack();
     Stop();
     RequestProgramEnd(TProgramEnd::Signal);
+    EndTaken();
     signalled_.start();
     EndBySignal();
   }
@@ -247,6 +276,7 @@ class TProgramEnding final : public QObject, public QAbstractNativeEventFilter {
   QElapsedTimer signalled_;
   struct sigaction before_[std::size(kEndSignals)] {};
   bool listening_ = false;
+  bool watchingDisplay_ = false;
 };
 
 std::unique_ptr<TProgramEnding> Watch;

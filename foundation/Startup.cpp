@@ -568,8 +568,9 @@ int RunKorvix(QApplication& app, int argc, char** argv) {
       // up; an unattended script leaves it to a start with a user.
       if (!ScriptParams)
         QTimer::singleShot(0, qApp, [] {
-          OfferRecoveredWork([](TRecovered kind, const std::string& file) {
+          OfferRecoveredWork([](TRecovered kind, const std::string& file, const std::string& original) {
             if (kind == TRecovered::ContextTable) return LoadQueryIntoPageBlock && LoadQueryIntoPageBlock(file);
+            if (kind == TRecovered::Table) return LoadTableIntoTableEditor && LoadTableIntoTableEditor(file, original);
             return OpenFileInEditor && OpenFileInEditor(file, false);
           });
         });

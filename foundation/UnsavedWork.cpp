@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -12,7 +13,9 @@
 
 #include "foundation/FileIO.h"
 #include "foundation/IniFile.h"
+#include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/RunStop.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/Translate.h"
 #include "foundation/UiPort.h"
@@ -23,11 +26,14 @@ namespace fs = std::filesystem;
 
 // The registered work by the order of registration: a window opened later has a larger number.
 std::map<int, TUnsavedWork>& Registered() {
-  static std::map<int, TUnsavedWork> works;
-  return works;
+  // Never freed: an entry that lives as long as the program (the editor's search tables) goes
+  // after every other static.
+  static auto* works = new std::map<int, TUnsavedWork>;
+  return *works;
 }
 int NextId = 0;
 bool Asking = false;
+int EndAttempt = 0;
 
 // The numbers registered now, the latest first: a window freed while another is asked or kept
 // is passed over.
@@ -56,6 +62,49 @@ struct TRemembered {
 };
 // The key "What<n>" names a kind other than a text.
 const char* const kContextTableKind = "ContextTable";
+const char* const kTableKind = "Table";
+const char* const kWorkKind = "Work";
+
+TRecovered KindNamed(const std::string& name) {
+  if (name == kContextTableKind) return TRecovered::ContextTable;
+  if (name == kTableKind) return TRecovered::Table;
+  if (name == kWorkKind) return TRecovered::Work;
+  return TRecovered::Text;
+}
+
+const char* KindName(TRecovered kind) {
+  switch (kind) {
+    case TRecovered::ContextTable: return kContextTableKind;
+    case TRecovered::Table: return kTableKind;
+    case TRecovered::Work: return kWorkKind;
+    case TRecovered::Text: break;
+  }
+  return "";
+}
+
+// The question of the next start about a recovery file.
+std::string OfferText(TRecovered kind, const std::string& original, const std::string& recovery) {
+  const std::string kCrLf = "\r\n";
+  const std::string where = kCrLf + recovery + kCrLf;
+  switch (kind) {
+    case TRecovered::ContextTable:
+      return TranslateStr("Несохраненная таблица контекстов") + kCrLf +
+             TranslateStr("сохранена при завершении работы программы в файле") + where +
+             TranslateStr("Загрузить её в таблицу контекстов?");
+    case TRecovered::Table:
+      return TranslateStr("Несохраненная Интерактивная Таблица") + (original.empty() ? "" : kCrLf + original) + kCrLf +
+             TranslateStr("сохранена при завершении работы программы в файле") + where +
+             TranslateStr("Загрузить её в Интерактивную Таблицу?");
+    case TRecovered::Work:
+      return TranslateStr("Несохраненная работа:") + " " + TranslateStr(original) + kCrLf +
+             TranslateStr("сохранена при завершении работы программы в файле") + where +
+             TranslateStr("Открыть её в Редакторе?");
+    case TRecovered::Text:
+      break;
+  }
+  return TranslateStr("Несохраненный текст файла") + kCrLf + original + kCrLf +
+         TranslateStr("сохранен при завершении работы программы в файле") + where + TranslateStr("Открыть его в Редакторе?");
+}
 
 // The remembered recovery files by their numbers.
 std::map<int, TRemembered> Remembered(const TIniFile& ini) {
@@ -65,8 +114,7 @@ std::map<int, TRemembered> Remembered(const TIniFile& ini) {
     const int n = std::atoi(key.c_str() + 4);
     if (n <= 0) continue;
     const std::string number = std::to_string(n);
-    kept[n] = {ini.ReadString(kRecoverySection, "What" + number, "") == kContextTableKind ? TRecovered::ContextTable
-                                                                                          : TRecovered::Text,
+    kept[n] = {KindNamed(ini.ReadString(kRecoverySection, "What" + number, "")),
                ini.ReadString(kRecoverySection, "Of" + number, ""), ini.ReadString(kRecoverySection, key, "")};
   }
   return kept;
@@ -88,6 +136,7 @@ bool AskAboutUnsavedWork(const QWidget* closing) {
   // A second close while the questions of the first stand is no new end.
   if (Asking) return false;
   Asking = true;
+  ++EndAttempt;
   bool goOn = true;
   for (int id : LatestFirst()) {
     const TUnsavedWork* w = Find(id);
@@ -102,6 +151,8 @@ bool AskAboutUnsavedWork(const QWidget* closing) {
   Asking = false;
   return goOn;
 }
+
+int ProgramEndAttempt() { return EndAttempt; }
 
 void KeepUnsavedWork() {
   for (int id : LatestFirst()) {
@@ -137,45 +188,65 @@ void TellNotKept(const std::string& what, const std::string& why) {
   SayOnConsole(Cp1251ToUtf8(what + ": " + TranslateStr("не сохранено") + " (" + why + ")"));
 }
 
+void KeepWorkText(const std::string& what, const std::string& file, const std::string& bytes, TRecovered kind) {
+  const std::string kept = RecoveryFileFor(file);
+  if (!WriteFileAtomic(kept, bytes)) {
+    TellNotKept(what, SaveErrorText(errno));
+    return;
+  }
+  TellKept(what, kept);
+  RememberRecovered(kind, kind == TRecovered::Work ? what : file, kept);
+}
+
+bool SaveWorkTextAs(const std::string& title, const std::string& proposed, const std::string& bytes) {
+  std::string file = proposed.empty() ? ProgramDir() : proposed;
+  if (!Ui().ChooseSaveFile(title, TranslateStr("Все файлы (*.*)|*.*"), file) || file.empty() || file.back() == '/')
+    return false;
+  if (WriteFileAtomic(file, bytes)) return true;
+  ReportFileNotWritten(file, errno);
+  return false;
+}
+
 void RememberRecovered(TRecovered kind, const std::string& original, const std::string& recovery) {
   TIniFile ini(ProgramFile("Korvix.ini"));
   const auto kept = Remembered(ini);
   const std::string n = std::to_string(kept.empty() ? 1 : kept.rbegin()->first + 1);
-  if (kind == TRecovered::ContextTable) ini.WriteString(kRecoverySection, "What" + n, kContextTableKind);
+  if (kind != TRecovered::Text) ini.WriteString(kRecoverySection, "What" + n, KindName(kind));
   ini.WriteString(kRecoverySection, "Of" + n, original);
   ini.WriteString(kRecoverySection, "Kept" + n, recovery);
 }
 
-void OfferRecoveredWork(const std::function<bool(TRecovered, const std::string&)>& open) {
+void OfferRecoveredWork(
+    const std::function<bool(TRecovered, const std::string& recovery, const std::string& original)>& open) {
   std::map<int, TRemembered> kept;
   {
     const TIniFile ini(ProgramFile("Korvix.ini"));
     kept = Remembered(ini);
   }
+  // A signal while a question stands answers it with nobody there: the files wait for a start
+  // with a user.
+  const auto ending = [] { return ProgramEndRequested() == TProgramEnd::Signal; };
   for (const auto& [n, work] : kept) {
+    if (ending()) return;
     const std::string& recovery = work.Recovery;
     if (!FileExists(recovery)) {
       Forget(n);
       continue;
     }
-    const std::string kCrLf = "\r\n";
-    const std::string question =
-        work.Kind == TRecovered::ContextTable
-            ? TranslateStr("Несохраненная таблица контекстов") + kCrLf +
-                  TranslateStr("сохранена при завершении работы программы в файле") + kCrLf + recovery + kCrLf +
-                  TranslateStr("Загрузить её в таблицу контекстов?")
-            : TranslateStr("Несохраненный текст файла") + kCrLf + work.Original + kCrLf +
-                  TranslateStr("сохранен при завершении работы программы в файле") + kCrLf + recovery + kCrLf +
-                  TranslateStr("Открыть его в Редакторе?");
-    const UiAnswer a = Ui().Ask(question, "Korvix", BtnYes | BtnNo | BtnCancel, UiAnswer::Yes);
+    const UiAnswer a =
+        Ui().Ask(OfferText(work.Kind, work.Original, recovery), "Korvix", BtnYes | BtnNo | BtnCancel, UiAnswer::Yes);
+    if (ending()) return;
     if (a == UiAnswer::Cancel) continue;  // offered again at the next start
     if (a == UiAnswer::Yes) {
       Forget(n);
-      if (open) open(work.Kind, recovery);
+      if (open) open(work.Kind, recovery, work.Original);
       continue;
     }
-    if (Ui().Ask(TranslateStr("Удалить файл") + kCrLf + recovery + " ?", "Korvix", BtnYes | BtnNo, UiAnswer::No) ==
-        UiAnswer::Yes) {
+    const std::string kCrLf = "\r\n";
+    const UiAnswer remove =
+        Ui().Ask(TranslateStr("Удалить файл") + kCrLf + recovery + " ?", "Korvix", BtnYes | BtnNo, UiAnswer::No);
+    if (ending()) return;
+    if (remove == UiAnswer::Yes) {
       std::error_code ec;
       fs::remove(ToFsPath(recovery), ec);
     }

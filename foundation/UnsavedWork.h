@@ -47,8 +47,17 @@ class TUnsavedWorkEntry {
 bool AskAboutUnsavedWork(const QWidget* closing);
 // The program's end by a signal: every window's unsaved work kept, nobody asked.
 void KeepUnsavedWork();
+// The number of the end whose questions are asked now or were asked last (each AskAboutUnsavedWork
+// is one; 0 before the first): an answer "Нет" holds for the rest of that end, so that a window
+// closed later in it (the table editor with the file editor) does not ask again.
+int ProgramEndAttempt();
 
 // ---- Recovery files ----
+
+// What a recovery file the next start offers holds: an editor's text, the page block's context
+// table as a query file, the table editor's table as a table file, or another window's work kept
+// as a text (original then says whose work it is, in the program's words).
+enum class TRecovered { Text, ContextTable, Table, Work };
 
 // Where a copy of the unsaved content of `file` (a full path; for work that has no file of its
 // own, a name in the program folder) is kept: a free name beside it, "отчёт.txt" giving
@@ -59,15 +68,25 @@ std::string RecoveryFileFor(const std::string& file);
 // it could not be kept.
 void TellKept(const std::string& what, const std::string& recovery);
 void TellNotKept(const std::string& what, const std::string& why);
-// What a recovery file the next start offers holds: an editor's text, or the page block's context
-// table as a query file.
-enum class TRecovered { Text, ContextTable };
+// Work kept as a text with nobody asked: bytes in a recovery file for `file` (a name in the program
+// folder, or beside the file the work comes from), named on the console as `what` and remembered
+// for the next start: a window's work that has no file of its own (TRecovered::Work), or the text
+// of `file` itself (TRecovered::Text).
+void KeepWorkText(const std::string& what, const std::string& file, const std::string& bytes,
+                  TRecovered kind = TRecovered::Work);
+// The "Да" of a question about such work: the text saved in the file chosen in the file dialog
+// (title, starting at `proposed`); false when the dialog was left or the file not written (told).
+bool SaveWorkTextAs(const std::string& title, const std::string& proposed, const std::string& bytes);
+
 // Remembers in "Korvix.ini" work kept in a recovery file, for the next start to offer: an
-// editor's text (original: its own file), or a context table (original: the query file it was
-// loaded from, or empty).
+// editor's text (original: its own file), a context table (original: the query file it was
+// loaded from, or empty), a table (original: its table file, or empty) or a window's work
+// (original: what it is, "Письмо" for instance).
 void RememberRecovered(TRecovered kind, const std::string& original, const std::string& recovery);
 // At a start with a user there: each remembered recovery file that is still there offered in
-// turn: "Да" opens it (open: a text in the editor, a context table loaded into the page block's;
-// the file stays), "Нет" asks whether to delete it, "Отмена" keeps it for the next start. Through
-// the UI port.
-void OfferRecoveredWork(const std::function<bool(TRecovered, const std::string&)>& open);
+// turn: "Да" opens it (open: a text or a window's work in the editor, a context table loaded into
+// the page block's, a table into the table editor; the file stays), "Нет" asks whether to delete
+// it, "Отмена" keeps it for the next start. Through the UI port. A signal (or the X server's end)
+// while an offer stands ends the offers: nothing answered by it, each file kept for the next start.
+void OfferRecoveredWork(
+    const std::function<bool(TRecovered, const std::string& recovery, const std::string& original)>& open);

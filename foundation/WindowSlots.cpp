@@ -3,6 +3,7 @@
 
 std::function<QWidget*(const std::vector<std::string>&)> ShowPageBlockWindow;
 std::function<bool(const std::string&)> LoadQueryIntoPageBlock;
+std::function<bool(const std::string&, const std::string&)> LoadTableIntoTableEditor;
 std::function<QWidget*()> ShowFileEditorWindow;
 std::function<void()> SetFileEditorBlockMode;
 std::function<bool()> FileEditorOpen;
@@ -10,6 +11,6 @@ std::function<void()> ShowDirectoryManager;
 std::function<QWidget*()> ShowTableEditorWindow;
 std::function<bool()> CloseTableEditorWindow;
 std::function<void()> ShowCodePageRegistry;
-const TKeptStartState kKeptForTests(ShowPageBlockWindow, LoadQueryIntoPageBlock, ShowFileEditorWindow,
+const TKeptStartState kKeptForTests(ShowPageBlockWindow, LoadQueryIntoPageBlock, LoadTableIntoTableEditor, ShowFileEditorWindow,
                                     SetFileEditorBlockMode, FileEditorOpen, ShowDirectoryManager,
                                     ShowTableEditorWindow, CloseTableEditorWindow, ShowCodePageRegistry);

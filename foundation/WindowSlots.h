@@ -16,6 +16,10 @@ extern std::function<QWidget*(const std::vector<std::string>& hiddenTabs)> ShowP
 // and raised), the table then not saved in a query file; false when the file could not be read.
 // Unset: false (the page block is not in the program).
 extern std::function<bool(const std::string& file)> LoadQueryIntoPageBlock;
+// Loads a table file a signal kept into the table editor (got or created, shown and raised), the
+// table then not saved: its close asks about it, naming original, the table's own file (empty for
+// a table that had none). False when the file could not be read. Unset: false.
+extern std::function<bool(const std::string& file, const std::string& original)> LoadTableIntoTableEditor;
 // Gets or creates the file editor, shows and raises it; the window, or nullptr when unset.
 extern std::function<QWidget*()> ShowFileEditorWindow;
 // The page block's "Редактор файлов": turns on the file editor's block-editor access (its menu

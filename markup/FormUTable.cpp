@@ -164,7 +164,7 @@ TFormUTable::TFormUTable() {
   // The program's end asks this window's question about a changed table (the window in front),
   // or keeps the table.
   unsavedWork_ = std::make_unique<TUnsavedWorkEntry>(TUnsavedWork{
-      this, [this] { return TableModified; },
+      this, [this] { return HoldsUnsavedTable(); },
       [this] {
         ShowInFront(this);
         return AskToKeepTable();
@@ -677,6 +677,8 @@ void TFormUTable::MarkChanged() {
 
 void TFormUTable::ClearChanged() {
   TableModified = false;
+  letGo_.clear();
+  letGoEnd_ = 0;
   shMark->setVisible(false);
 }
 

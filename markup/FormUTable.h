@@ -171,9 +171,16 @@ class TFormUTable : public QMainWindow {
   // load and cell-size dialogs for good. False when the table stays: the question answered
   // "Отмена" (or Esc), or the save it asked for not made; the window is then in front.
   bool CloseForGood();
-  // The question about a changed table before it goes (nothing without a change): true when it
-  // was saved or the user let it go, false when it stays.
+  // The question about a changed table before it goes (nothing without a change, nor for a table
+  // the user let go as it stands): "Да" saves it (in its own file, or as the file dialog chooses),
+  // "Нет" lets it go; true when it was saved or let go, false when it stays ("Отмена", Esc, a save
+  // not made).
   bool AskToKeepTable();
+  // A changed table the user has not let go as it stands.
+  bool HoldsUnsavedTable() const;
+  // A table file a signal kept, put in as the table not saved: its own file (original, empty for
+  // none) named, its close asking about it. False when the file could not be read.
+  bool LoadKeptTable(const std::string& file, const std::string& original);
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -205,6 +212,10 @@ class TFormUTable : public QMainWindow {
   // (or in the program folder), the console told.
   void KeepTable();
 
+  // The table as it stood when the user answered "Нет" about it in an end of the program: not
+  // asked again in that end unless changed since.
+  std::string letGo_;
+  int letGoEnd_ = 0;
   bool showing_ = false;  // the grid is being filled from the model
   bool quiet_ = false;    // changes of the model are not the user's (reading, a new table)
   // A changed table is asked about, or kept, at every end of the program.

@@ -280,20 +280,22 @@ void TFormUTable::ImportTableFromExcel(bool keepFixed) {
   std::string error;
   if (IsLegacyWorkbookName(file)) {
     // An old workbook is read through its ".xlsx" copy in a private folder, removed at once.
-    QTemporaryDir work;
+    const std::string work = MakeLegacyWorkFolder();
     std::string converted;
     Status(TranslateStr("Идет преобразование книги .xls в .xlsx ..."));
     Ui().BusyCursor(true);
-    const LegacyConversion done = work.isValid() ? ConvertLegacyWorkbook(file, FromQt(work.path()), converted)
-                                                 : LegacyConversion::Failed;
+    const LegacyConversion done = !work.empty() ? ConvertLegacyWorkbook(file, work, converted) : LegacyConversion::Failed;
     Ui().BusyCursor(false);
     Status(std::string());
-    if (done != LegacyConversion::Converted) {
-      Ui().Message(MsgKind::Error, LegacyConversionMessage(done, file), std::string());
-      return;
+    const bool read = done == LegacyConversion::Converted && ReadTableWorkbook(converted, sheet, error);
+    if (!work.empty()) {
+      std::error_code ec;
+      std::filesystem::remove_all(ToFsPath(work), ec);
     }
-    if (!ReadTableWorkbook(converted, sheet, error)) {
-      Ui().Message(MsgKind::Error, LegacyConversionMessage(LegacyConversion::Failed, file), std::string());
+    if (!read) {
+      const LegacyConversion failure = done == LegacyConversion::Converted ? LegacyConversion::Failed : done;
+      Ui().Message(done == LegacyConversion::Stopped ? MsgKind::Info : MsgKind::Error,
+                   LegacyConversionMessage(failure, file), std::string());
       return;
     }
   } else if (!ReadTableWorkbook(file, sheet, error)) {
@@ -359,24 +361,23 @@ void TFormUTable::hmOpt3Click() {
   if (FileExists(file)) ShowTextFile(file, TranslateStr("Редактор файлов: работа с таблицами"), true);
 }
 
+bool TFormUTable::HoldsUnsavedTable() const {
+  return TableModified && !(letGoEnd_ != 0 && letGoEnd_ == ProgramEndAttempt() && FormatTableFile(Table) == letGo_);
+}
+
 bool TFormUTable::AskToKeepTable() {
-  if (!TableModified) return true;
+  if (!HoldsUnsavedTable()) return true;
   // Whatever the answer that saves, a save not made (its file dialog left, a write that failed)
-  // keeps the table where it is.
-  if (!TableFileName.empty()) {
-    const std::string text = TableChangedQuestion(true) + "\r\n" + TableFileName + " - Yes" + "\r\n" +
-                             TranslateStr("в другом файле") + " - Cancel" + "\r\n" + TranslateStr("не сохранять") +
-                             "   - No";
-    const UiAnswer a = Ui().Ask(text, std::string(), BtnYes | BtnNo | BtnCancel, UiAnswer::Yes);
-    if (a == UiAnswer::Yes) return SaveTo(TableFileName);
-    if (a == UiAnswer::Cancel) return SaveAsTable();
-    return true;
-  }
-  // Esc on this question is "Отмена", not "Нет": the table stays.
-  switch (Ui().Ask(TableChangedQuestion(false), std::string(), BtnYes | BtnNo | BtnCancel, UiAnswer::Yes)) {
+  // keeps the table where it is; Esc on this question is "Отмена", not "Нет": the table stays.
+  const bool named = !TableFileName.empty();
+  const std::string text = TableChangedQuestion(named) + (named ? "\r\n" + TableFileName : std::string());
+  switch (Ui().Ask(text, std::string(), BtnYes | BtnNo | BtnCancel, UiAnswer::Yes)) {
     case UiAnswer::Yes:
-      return SaveAsTable();
+      return named ? SaveTo(TableFileName) : SaveAsTable();
     case UiAnswer::No:
+      // Asked once in one end of the program: the table as it stands is let go for the rest of it.
+      letGo_ = FormatTableFile(Table);
+      letGoEnd_ = ProgramEndAttempt();
       return true;
     default:
       return false;
@@ -386,10 +387,24 @@ bool TFormUTable::AskToKeepTable() {
 void TFormUTable::KeepTable() {
   const std::string what = TranslateStr("Интерактивная Таблица");
   const std::string kept = RecoveryFileFor(TableFileName.empty() ? ProgramFile(what + ".tbl") : TableFileName);
-  if (WriteFileAtomic(kept, FormatTableFile(Table)))
-    TellKept(what, kept);
-  else
+  if (!WriteFileAtomic(kept, FormatTableFile(Table))) {
     TellNotKept(what, SaveErrorText(errno));
+    return;
+  }
+  TellKept(what, kept);
+  RememberRecovered(TRecovered::Table, TableFileName, kept);
+}
+
+bool TFormUTable::LoadKeptTable(const std::string& file, const std::string& original) {
+  quiet_ = true;
+  const bool ok = ReadFileTable(Table, file);
+  quiet_ = false;
+  ShowTable();
+  if (!ok) return false;
+  SetFileName(original);
+  MarkChanged();
+  Status(TranslateStr("Таблица загружена из ") + "\r\n" + file);
+  return true;
 }
 
 bool TFormUTable::CloseForGood() {
@@ -406,6 +421,8 @@ bool TFormUTable::CloseForGood() {
   if (FormTabCellSize) FormTabCellSize->done(mrAbort);
   if (FormDemoBrowser && FormDemoBrowser->ControlBarShown()) FormDemoBrowser->done(mrAbort);
   if (FormUTable == this) FormUTable = nullptr;
+  // Saved or let go: the window holds nothing from here on, while it waits to be freed.
+  unsavedWork_.reset();
   hide();
   deleteLater();
   return true;

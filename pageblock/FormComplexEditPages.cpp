@@ -584,7 +584,8 @@ void TFormComplexEdit::pmTaskClick() {
   const int col = sgTask_0->currentColumn();
   ParkTaskEditor();
   ContextTable table = TaskTable();
-  if (OpenEnlargedContextTable(table, row, col)) SetTaskTable(table);
+  if (OpenEnlargedContextTable(table, row, col, [this](const ContextTable& rows) { SetTaskTable(rows); }))
+    SetTaskTable(table);
 }
 
 void TFormComplexEdit::pmTask_1Click() {

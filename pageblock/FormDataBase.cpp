@@ -603,7 +603,9 @@ void TFormDataBase::FormShow() {
 
 void TFormDataBase::pmCntxt_0Click() {
   ContextTable table = ReadContextGrid(sgCntxt);
-  if (OpenEnlargedContextTable(table, sgCntxt->currentRow(), sgCntxt->currentColumn())) WriteContextGrid(sgCntxt, table);
+  if (OpenEnlargedContextTable(table, sgCntxt->currentRow(), sgCntxt->currentColumn(),
+                               [this](const ContextTable& rows) { WriteContextGrid(sgCntxt, rows); }))
+    WriteContextGrid(sgCntxt, table);
 }
 
 void TFormDataBase::pmCntxt_1Click() { ClearGridRows(sgCntxt); }

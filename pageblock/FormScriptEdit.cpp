@@ -31,12 +31,16 @@
 #include "foundation/FormShowFile1.h"
 #include "foundation/Messages.h"
 #include "foundation/ModalResult.h"
+#include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
 #include "foundation/StartState.h"
 #include "foundation/TextBoundary.h"
+#include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
 #include "foundation/TranslateForm.h"
 #include "foundation/UiPort.h"
+#include "foundation/UnsavedWork.h"
+#include "foundation/WindowPlacement.h"
 #include "foundation/WindowScale.h"
 #include "pageblock/FormComplexEdit.h"
 #include "pageblock/FormDataBase.h"
@@ -239,12 +243,44 @@ TFormScriptEdit::TFormScriptEdit(QWidget* parent) : QDialog(parent) {
   connect(bbRunexc, &QPushButton::clicked, this, &TFormScriptEdit::bbRunExcClick);
   connect(bbSavescr, &QPushButton::clicked, this, &TFormScriptEdit::bbSavescrClick);
   connect(bbLoadscr, &QPushButton::clicked, this, &TFormScriptEdit::bbLoadscrClick);
-  for (QPushButton* b : {bbCancelcrt, bbCancelexc}) connect(b, &QPushButton::clicked, this, [this] { done(mrCancel); });
+  for (QPushButton* b : {bbCancelcrt, bbCancelexc}) connect(b, &QPushButton::clicked, this, [this] { reject(); });
 
   resize(448, 353);
   for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
   InstallLayoutKeys(this);
   if (ScaleWindows) ScaleForm(this, ScaleSmall);
+  unsavedWork_ = std::make_unique<TUnsavedWorkEntry>(TUnsavedWork{
+      this, [this] { return HoldsUnsavedScript(); },
+      [this] {
+        ShowInFront(this);
+        return AskAboutUnsavedScript();
+      },
+      [this] {
+        const std::string what = TranslateStr("Сценарий редактирования");
+        const std::string text = FromQt(cmbInpscr->currentText());
+        const ScriptBoxKind kind = ScriptBoxKindOf(text, true);
+        const bool file = kind == ScriptBoxKind::File || kind == ScriptBoxKind::SystemFile;
+        KeepWorkText(what, file ? ScriptBoxFile(text) : ProgramFile(what + ".txt"), JoinCrLf(ScriptLines()));
+      }});
+}
+
+bool TFormScriptEdit::HoldsUnsavedScript() const {
+  // The mark stands while the window (or its page) is hidden too.
+  return !shCol->isHidden() && !Trim(FromQt(mmScript->toPlainText())).empty();
+}
+
+bool TFormScriptEdit::AskAboutUnsavedScript() {
+  if (!HoldsUnsavedScript()) return true;
+  switch (Ui().Ask(TranslateStr("Сценарий редактирования не сохранен.") + "\r\n" + TranslateStr("Сохранить сценарий?"),
+                   "Korvix", BtnYes | BtnNo | BtnCancel, UiAnswer::Yes)) {
+    case UiAnswer::Yes:
+      return SaveScript();
+    case UiAnswer::No:
+      shCol->hide();
+      return true;
+    default:
+      return false;
+  }
 }
 
 TFormScriptEdit::~TFormScriptEdit() {
@@ -342,29 +378,34 @@ void TFormScriptEdit::bbRunExcClick() {
   done(mrOk);
 }
 
-void TFormScriptEdit::bbSavescrClick() {
+void TFormScriptEdit::bbSavescrClick() { (void)SaveScript(); }
+
+bool TFormScriptEdit::SaveScript() {
   const std::vector<std::string> lines = ScriptLines();
   if (lines.empty()) {
     ShowMsg(TranslateStr("Нет сценария редактирования"), 1);
-    return;
+    return false;
   }
-  if (!BoxNamesSource(cmbInpscr)) return;
+  if (!BoxNamesSource(cmbInpscr)) return false;
   const std::string text = FromQt(cmbInpscr->currentText());
   if (ScriptBoxKindOf(text, true) == ScriptBoxKind::DataBase) {
     DataBaseTableName = ScriptDataBaseName;
     std::string script = JoinCrLf(lines);
     (void)OpenDataBaseForScript(script, DataBaseUse::Save);
     // Only a script the user really stored is reported as saved.
-    SetStatus(StoredInScriptDataBase(JoinCrLf(lines)) ? TranslateStr("Сценарий сохранен в базе данных") : std::string());
-    return;
+    const bool stored = StoredInScriptDataBase(JoinCrLf(lines));
+    SetStatus(stored ? TranslateStr("Сценарий сохранен в базе данных") : std::string());
+    if (stored) shCol->hide();
+    return stored;
   }
   const std::string file = ScriptBoxFile(text);
   if (!SaveScriptFile(file, lines)) {
     ShowMsg(TranslateStr("Ошибка ввода/вывода") + "\r\n" + file, 2);
-    return;
+    return false;
   }
   SetStatus(TranslateStr("Сценарий сохранен в файле ") + ScriptBoxShownName(text));
   shCol->hide();
+  return true;
 }
 
 void TFormScriptEdit::bbLoadscrClick() {
@@ -507,7 +548,9 @@ void TFormScriptEdit::WriteSettings() {
   (void)WriteScriptEditSettings(s);
 }
 
-void TFormScriptEdit::reject() { done(mrCancel); }
+void TFormScriptEdit::reject() {
+  if (AskAboutUnsavedScript()) done(mrCancel);
+}
 
 void TFormScriptEdit::done(int result) {
   WriteSettings();

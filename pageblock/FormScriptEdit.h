@@ -9,6 +9,7 @@
 // of mmScript are replayed), Retry (shown again), Cancel (nothing).
 #include <QDialog>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@ class QRadioButton;
 class QStatusBar;
 class QTabWidget;
 class QWidget;
+class TUnsavedWorkEntry;
 
 class TFormScriptEdit : public QDialog {
   Q_OBJECT
@@ -72,7 +74,14 @@ class TFormScriptEdit : public QDialog {
   // The entry chosen in rgOutscr: 0 new file, 1 appended.
   int OutScrIndex() const;
 
-  // Every close writes [ScriptEdit]; Abort frees the window, any other result hides it.
+  // A script typed into the replay page and not saved where its box names (the mismatch mark
+  // shown): the close asks about it, and so does the program's end, which keeps it with nobody
+  // asked.
+  bool HoldsUnsavedScript() const;
+
+  // Every close writes [ScriptEdit]; Abort frees the window, any other result hides it. The close
+  // box, Esc and "Выйти" first ask about a script typed and not saved: "Да" saves it as "Сохранить
+  // сценарий" does, "Нет" lets it go, "Отмена" (or a save not made) keeps the window.
   void done(int result) override;
   void reject() override;
 
@@ -98,7 +107,10 @@ class TFormScriptEdit : public QDialog {
   bool BoxNamesSource(const QComboBox* box);
   void DrawScriptButton(bool shown);
   void WriteSettings();
+  bool SaveScript();
+  bool AskAboutUnsavedScript();
   bool filling_ = false;  // the script field is set by the window, not typed
+  std::unique_ptr<TUnsavedWorkEntry> unsavedWork_;
 };
 
 extern TFormScriptEdit* FormScriptEdit;

@@ -28,6 +28,7 @@
 #include "foundation/Translate.h"
 #include "foundation/TranslateForm.h"
 #include "foundation/TypingGrid.h"
+#include "foundation/UnsavedWork.h"
 #include "foundation/WindowScale.h"
 
 int TaskEditPlacement = -1;
@@ -509,10 +510,14 @@ TFormShowTask* GetFormShowTask() {
   return FormShowTask;
 }
 
-bool OpenEnlargedContextTable(ContextTable& table, int row, int col) {
+bool OpenEnlargedContextTable(ContextTable& table, int row, int col,
+                              const std::function<void(const ContextTable&)>& takeBack) {
   TFormShowTask* form = GetFormShowTask();
   form->SetTable(table);
   if (row > 0) form->ChooseCell(row, col);
+  // Its own close gives the rows back; the program's end by a signal gives them back first.
+  const TUnsavedWorkEntry rows(TUnsavedWork{form, [takeBack] { return static_cast<bool>(takeBack); }, nullptr,
+                                            [form, takeBack] { takeBack(form->Table()); }});
   const int result = form->exec();
   if (result == mrCancel) table = form->Table();
   form->done(mrAbort);

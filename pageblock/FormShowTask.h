@@ -122,5 +122,8 @@ TFormShowTask* GetFormShowTask();
 // (a search or replacement cell with its editor open; none chosen for row 0, the grid's first
 // cell current with no editor), so that what is typed goes into that cell;
 // when the window is closed by its title bar (Cancel) the table receives the rows edited there
-// and the result is true. The window is freed afterwards.
-bool OpenEnlargedContextTable(ContextTable& table, int row = 0, int col = 0);
+// and the result is true. The window is freed afterwards. While it stands, a signal's end of the
+// program gives the rows edited there to takeBack (which puts them where the window was opened
+// from) before that window's work is kept.
+bool OpenEnlargedContextTable(ContextTable& table, int row = 0, int col = 0,
+                              const std::function<void(const ContextTable&)>& takeBack = {});

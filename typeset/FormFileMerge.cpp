@@ -104,6 +104,12 @@ TFormFileMerge::TFormFileMerge(QWidget* parent) : QDialog(parent) {
   names->TabStop = [](const QModelIndex& at) { return at.column() == 1; };
   names->RowForEntries = [this] { return sgTab->rowCount() - 1; };
   names->InsertRow = [this](int before) {
+    // A paste of several names has typed its first one into the cell open for typing: the row
+    // takes it before the rows are shown anew, which closes that cell.
+    const QModelIndex typing = sgTab->currentIndex();
+    if (auto* cell = qobject_cast<QLineEdit*>(sgTab->indexWidget(typing));
+        cell && typing.column() == 1 && typing.row() < std::ssize(list_.Rows))
+      list_.Rows[static_cast<size_t>(typing.row())] = FromQt(cell->text());
     list_.Rows.insert(list_.Rows.begin() + std::clamp<std::ptrdiff_t>(before, 0, std::ssize(list_.Rows)), std::string());
     ShowList();
   };

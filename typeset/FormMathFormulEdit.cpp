@@ -40,6 +40,8 @@
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
 #include "foundation/StartState.h"
+#include "foundation/UnsavedWork.h"
+#include "foundation/WindowPlacement.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
@@ -92,6 +94,25 @@ TFormMathFormulEdit::TFormMathFormulEdit(QWidget* parent) : QMainWindow(parent) 
   // window show the whole text of a field too narrow for it.
   qApp->installEventFilter(this);
   InstallLayoutKeys(this);
+  // The program's end asks about a changed archive list, or keeps it beside its archive file.
+  unsavedWork_ = std::make_unique<TUnsavedWorkEntry>(TUnsavedWork{
+      this, [this] { return FormulaArchiveChanged; },
+      [this] {
+        ShowInFront(this);
+        return AskAboutChangedArchive();
+      },
+      [this] {
+        const std::string what = TranslateStr("Архив формул");
+        const std::string archive = SelectedArchiveFile();
+        const std::string kept = RecoveryFileFor(Trim(archive).empty() ? ProgramFile("MathFormul.dot") : archive);
+        std::string reason;
+        if (!WriteFormulaArchive(kept, ArchiveItems(), reason)) {
+          TellNotKept(what, reason);
+          return;
+        }
+        TellKept(what, kept);
+        RememberRecovered(TRecovered::Work, what, kept);
+      }});
 }
 
 TFormMathFormulEdit::~TFormMathFormulEdit() {
@@ -284,11 +305,21 @@ void TFormMathFormulEdit::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-void TFormMathFormulEdit::FormClose(int result) {
+std::string TFormMathFormulEdit::SelectedArchiveFile() const {
+  return cmbArhFile->currentIndex() >= 0 ? FromQt(cmbArhFile->itemText(cmbArhFile->currentIndex()))
+                                         : FromQt(cmbArhFile->currentText());
+}
+
+bool TFormMathFormulEdit::AskAboutChangedArchive() {
+  return !FormulaArchiveChanged || AskToSaveArchive(SelectedArchiveFile());
+}
+
+bool TFormMathFormulEdit::FormClose(int result) {
   if (result == mrAbort) {
-    const std::string selected = cmbArhFile->currentIndex() >= 0 ? FromQt(cmbArhFile->itemText(cmbArhFile->currentIndex()))
-                                                                  : FromQt(cmbArhFile->currentText());
-    if (FormulaArchiveChanged) AskToSaveArchive(selected);
+    if (!AskAboutChangedArchive()) {
+      ShowInFront(this);
+      return false;
+    }
     WriteSettings();
     FormulaBoldQueue.clear();
     FormulaUndoList.clear();
@@ -306,6 +337,7 @@ void TFormMathFormulEdit::FormClose(int result) {
     if (FormMathFormulEdit == this) FormMathFormulEdit = nullptr;
     deleteLater();
   }
+  return true;
 }
 
 // ---- Drawing ----
@@ -489,15 +521,18 @@ void TFormMathFormulEdit::LoadArchive(const std::string& file) {
   cmbArhFormul->setCurrentIndex(formulas.empty() ? -1 : 0);
 }
 
-void TFormMathFormulEdit::AskToSaveArchive(const std::string& file) {
+bool TFormMathFormulEdit::AskToSaveArchive(const std::string& file) {
   const UiAnswer answer = Ui().Ask(Joined("Текущий архив был изменен.", "Cохранить изменения?"), "Korvix",
-                                   BtnYes | BtnNo, UiAnswer::Yes);
+                                   BtnYes | BtnNo | BtnCancel, UiAnswer::Yes);
+  // "Отмена" (and Esc) keeps the list as it is.
+  if (answer == UiAnswer::Cancel) return false;
   // A list that could not be written stays marked, so that it is not dropped unnoticed.
   if (answer == UiAnswer::Yes) {
-    if (!WriteArchive(file)) return;
+    if (!WriteArchive(file)) return false;
     Inform(TranslateStr("Архивный файл сохранен как") + "\r\n" + file);
   }
   MarkArchiveChanged(false);
+  return true;
 }
 
 void TFormMathFormulEdit::bbSaveArhClick() {
@@ -521,7 +556,7 @@ void TFormMathFormulEdit::bbArhFileClick() {
   std::string chosen = CurrentArchiveFile.empty() ? ProgramDir()
                                                    : std::filesystem::path(CurrentArchiveFile).parent_path().string() + "/";
   if (Ui().ChooseOpenFile(TranslateStr("Выбор файла для открытия"), TranslateStr(kFilter), chosen)) {
-    if (FormulaArchiveChanged) AskToSaveArchive(CurrentArchiveFile);
+    if (FormulaArchiveChanged && !AskToSaveArchive(CurrentArchiveFile)) return;
     MarkArchiveChanged(false);
     CurrentArchiveFile = chosen;
   }
@@ -541,7 +576,7 @@ void TFormMathFormulEdit::bbArhFileClick() {
 }
 
 void TFormMathFormulEdit::bbLoadClick() {
-  if (FormulaArchiveChanged) AskToSaveArchive(CurrentArchiveFile);
+  if (FormulaArchiveChanged && !AskToSaveArchive(CurrentArchiveFile)) return;
   const std::string file = FromQt(cmbArhFile->currentText());
   std::vector<std::string> formulas;
   std::string reason;
@@ -679,6 +714,8 @@ void InstallFormulaWindows() {
   };
   // Windows of the special set that the editor closes for good when it closes.
   const auto before = CloseSpecialSetWindows;
+  // The editor's close asks about a changed archive list before anything goes.
+  SpecialSetWindowsMayClose = [] { return !FormMathFormulEdit || FormMathFormulEdit->AskAboutChangedArchive(); };
   CloseSpecialSetWindows = [before] {
     if (before) before();
     if (FormMathFormulEdit) FormMathFormulEdit->FormClose(mrAbort);

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QMainWindow>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ class QPushButton;
 class QScrollArea;
 class QSpinBox;
 class TMathManualPanel;
+class TUnsavedWorkEntry;
 
 class TFormMathFormulEdit : public QMainWindow {
   Q_OBJECT
@@ -27,8 +29,13 @@ class TFormMathFormulEdit : public QMainWindow {
   void FormCreate();
   void FormActivate();
   // The window closed with a modal result: mrAbort frees it (storing the archive settings),
-  // anything else only hides it.
-  void FormClose(int result);
+  // anything else only hides it. A changed archive is asked about before mrAbort frees it; false
+  // when that question was answered "Отмена" (the window stays).
+  bool FormClose(int result);
+  // "Текущий архив был изменен. Сохранить изменения?" about the archive file now chosen, when the
+  // archive list changed: "Да" writes it, "Нет" lets the change go; false on "Отмена" (and Esc)
+  // or a write that failed, the list then as it was.
+  bool AskAboutChangedArchive();
   void bbGrafFormulClick();
   // A double click on the manual's example list (fromExamples) or on the archive list.
   void cmbFormulDblClick(bool fromExamples);
@@ -88,12 +95,15 @@ class TFormMathFormulEdit : public QMainWindow {
   void PushUndo(bool evenBlank);
   void MarkArchiveChanged(bool changed);
   void LoadArchive(const std::string& file);
-  // "Текущий архив был изменен. Cохранить изменения?": Yes writes the list to file.
-  void AskToSaveArchive(const std::string& file);
+  // "Текущий архив был изменен. Cохранить изменения?": Yes writes the list to file; false on
+  // "Отмена" or a write that failed.
+  bool AskToSaveArchive(const std::string& file);
+  std::string SelectedArchiveFile() const;
   bool WriteArchive(const std::string& file);
   void ReadSettings();
   void WriteSettings();
   bool freeing_ = false;
+  std::unique_ptr<TUnsavedWorkEntry> unsavedWork_;
 };
 
 extern TFormMathFormulEdit* FormMathFormulEdit;

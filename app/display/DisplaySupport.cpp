@@ -294,7 +294,8 @@ void CloseAsTheWindowManagerDoes(unsigned long window) {
 }
 
 std::optional<int> RunEndingCheck(const fs::path& home, const std::string& check, int ms,
-                                  const std::function<bool(pid_t)>& during) {
+                                  const std::function<bool(pid_t)>& during,
+                                  const std::vector<std::pair<std::string, std::string>>& env) {
   // This program, started again over that folder, runs that check only.
   const std::string checks = fs::read_symlink("/proc/self/exe").string();
   const std::string filter = "--gtest_filter=" + check;
@@ -303,6 +304,7 @@ std::optional<int> RunEndingCheck(const fs::path& home, const std::string& check
   if (child < 0) return std::nullopt;
   if (child == 0) {
     setenv("KORVIX_DISPLAY_ENDING", home.c_str(), 1);
+    for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
     // Both append, so that neither writes over what the other wrote.
     if (FILE* emptied = std::fopen(console.c_str(), "w")) std::fclose(emptied);
     if (!std::freopen(console.c_str(), "a", stdout) || !std::freopen(console.c_str(), "a", stderr)) _exit(126);

@@ -23,6 +23,7 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "editor/FormShowFile2.h"
@@ -178,9 +179,10 @@ void CloseAsTheWindowManagerDoes(unsigned long window);
 // (DisplayMain.cpp) over the program folder home, which the caller prepared; its console goes to
 // home/checks.txt. While it runs, during (when given) is asked every 100 ms with its process
 // number until it answers true. The start's status once it has ended; none when it did not end
-// within the time (it is killed).
+// within the time (it is killed). env: variables set for that start (its X server, a stop point).
 std::optional<int> RunEndingCheck(const fs::path& home, const std::string& check, int ms,
-                                  const std::function<bool(pid_t)>& during = {});
+                                  const std::function<bool(pid_t)>& during = {},
+                                  const std::vector<std::pair<std::string, std::string>>& env = {});
 // In such a start: every box the program shows until it ends answered "Нет" where it offers
 // that, else with its default button (or its first); their texts. g_programEnded tells whether
 // the program ended within the time.

@@ -3,9 +3,10 @@
 // typed into, the table editor that editor opens with a cell typed, and one of the page block's
 // modal windows (the database window, the archive window, the code-table editor) with what the
 // user did there. The program is ended each way a user or the system ends it: "Завершить работу",
-// the window manager's close of the page block, each modal window's close (Esc), SIGTERM, SIGHUP
-// and SIGINT. After each, every typed thing is written after the user's "Да", still on the screen
-// after "Отмена", or in a recovery file the console names; none is gone without a question.
+// the window manager's close of the page block, each modal window's close (Esc), SIGTERM (with a
+// SIGHUP while it is taken), SIGHUP, SIGINT and the X server's end. After each, every typed thing
+// is written after the user's "Да", still on the screen after "Отмена", or in a recovery file the
+// console names; none is gone without a question.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -21,11 +22,15 @@
 #include <QLineEdit>
 #include <sys/types.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/display/DisplaySupport.h"
@@ -297,21 +302,16 @@ void TypeAndWaitForTheSignal(TModalWork which) {
   EXPECT_TRUE(g_programEnded) << "the signal did not end the program";
 }
 
-// The start of one of those checks with the signal sent once it waits for it: the start ended by
-// that signal, the letter and the context row as the user left them, and what the console names.
-std::string EndedBySignal(const fs::path& home, const std::string& check, int sig) {
-  fs::create_directories(home);
-  EXPECT_TRUE(WriteBytes(Letter(home), kLetter));
-  const std::optional<int> end = RunEndingCheck(home, check, 180000, [&](pid_t pid) {
-    if (!fs::exists(home / "ready")) return false;
-    kill(pid, sig);
-    return true;
-  });
-  const std::string console = EndingCheckConsole(home);
-  EXPECT_TRUE(end.has_value()) << "the program did not end: " << console;
-  if (!end) return console;
-  EXPECT_TRUE(WIFSIGNALED(*end) && WTERMSIG(*end) == sig) << console;
-  EXPECT_TRUE(EndingCheckPassed(home, check)) << console;
+// The process stopped where it stopped itself (SIGSTOP).
+bool StoppedItself(pid_t pid) {
+  const std::string stat = Read("/proc/" + std::to_string(pid) + "/stat");
+  const size_t close = stat.rfind(')');
+  return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'T';
+}
+
+// What is typed when the program ends: the letter and the context row as the user left them, the
+// letter's text and the table in recovery files the console names.
+void EverythingKept(const fs::path& home, const std::string& console) {
   EXPECT_EQ(Read(Letter(home)), kLetter) << "the letter was written over";
   const fs::path keptLetter = home / "letter.recovered.txt";
   const fs::path keptTable = home / Cp1251ToUtf8("Интерактивная Таблица.recovered.tbl");
@@ -325,6 +325,40 @@ std::string EndedBySignal(const fs::path& home, const std::string& check, int si
   EXPECT_NE(console.find(keptTable.string()), std::string::npos) << console;
   const std::string row = TIniFile(home.string() + "/Korvix.ini").ReadString("ConvCntx", "Row1", "");
   EXPECT_NE(row.find("cat"), std::string::npos) << row;
+}
+
+// The start of one of those checks with the signal sent once it waits for it: the start ended by
+// that signal, the letter and the context row as the user left them, and what the console names.
+// With a second signal, that one comes while the program takes the first (it stops itself there,
+// KORVIX_TEST_STOP_AT_END, and goes on once the second one is sent), as a logout sends SIGTERM and
+// SIGHUP a moment apart: the program ends by the first, everything kept all the same.
+std::string EndedBySignal(const fs::path& home, const std::string& check, int sig, int second = 0) {
+  fs::create_directories(home);
+  EXPECT_TRUE(WriteBytes(Letter(home), kLetter));
+  bool sent = false;
+  std::vector<std::pair<std::string, std::string>> env;
+  if (second != 0) env.emplace_back("KORVIX_TEST_STOP_AT_END", "1");
+  const std::optional<int> end = RunEndingCheck(
+      home, check, 180000,
+      [&](pid_t pid) {
+        if (!sent) {
+          if (!fs::exists(home / "ready")) return false;
+          kill(pid, sig);
+          sent = true;
+          return second == 0;
+        }
+        if (!StoppedItself(pid)) return false;
+        kill(pid, second);
+        kill(pid, SIGCONT);
+        return true;
+      },
+      env);
+  const std::string console = EndingCheckConsole(home);
+  EXPECT_TRUE(end.has_value()) << "the program did not end: " << console;
+  if (!end) return console;
+  EXPECT_TRUE(WIFSIGNALED(*end) && WTERMSIG(*end) == sig) << console;
+  EXPECT_TRUE(EndingCheckPassed(home, check)) << console;
+  EverythingKept(home, console);
   return console;
 }
 
@@ -337,24 +371,112 @@ TEST_F(EndsItselfInThePageBlock, SigintWithTheCodeTableEditorOpen) { TypeAndWait
 // Each signal ends a start of its own with one of the page block's modal windows open: every
 // typed thing is kept in a recovery file the console names (the context table in "Korvix.ini"),
 // the files themselves as they were, and the modal window's work too: the database's record not
-// written, the archive's grid, the code-table editor's table.
+// written, the archive's grid, the code-table editor's table. The SIGTERM comes with a SIGHUP
+// while the program takes it, as a logout sends them.
 TEST_F(RealDisplay, ASignalKeepsWhatEveryWindowHolds) {
   struct Case {
     const char* check;
     int sig;
+    int second;          // a second signal while the first is taken
     const char* kept;    // the modal window's recovery file in the program folder
     const char* holds;   // a text of it
   } cases[] = {
-      {"SigtermWithTheDatabaseWindowOpen", SIGTERM, "KorvixC.recovered.txt", "cats query"},
-      {"SighupWithTheArchiveWindowOpen", SIGHUP, "Архив.recovered.txt", "second cell"},
-      {"SigintWithTheCodeTableEditorOpen", SIGINT, "Таблица перекодировки.recovered.txt", "edited 000"},
+      {"SigtermWithTheDatabaseWindowOpen", SIGTERM, SIGHUP, "KorvixC.recovered.txt", "cats query"},
+      {"SighupWithTheArchiveWindowOpen", SIGHUP, 0, "Архив.recovered.txt", "second cell"},
+      {"SigintWithTheCodeTableEditorOpen", SIGINT, 0, "Таблица перекодировки.recovered.txt", "edited 000"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.check);
     const fs::path home = g_home / (std::string("signal") + std::to_string(c.sig));
-    const std::string console = EndedBySignal(home, std::string("EndsItselfInThePageBlock.") + c.check, c.sig);
+    const std::string console =
+        EndedBySignal(home, std::string("EndsItselfInThePageBlock.") + c.check, c.sig, c.second);
     const fs::path kept = home / Cp1251ToUtf8(c.kept);
     EXPECT_NE(Read(kept).find(c.holds), std::string::npos) << console;
     EXPECT_NE(console.find(kept.string()), std::string::npos) << console;
   }
+}
+
+// ---- The X server's end ----
+
+namespace {
+
+// An X server of its own with a window manager, for a start whose X server ends under it.
+struct TOwnXServer {
+  TOwnXServer() {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    server = fork();
+    if (server == 0) {
+      ::close(fds[0]);
+      const std::string fd = std::to_string(fds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1000x24", "-ac", "-nolisten", "tcp",
+             static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    ::close(fds[1]);
+    char number[16] = {};
+    const ssize_t n = read(fds[0], number, sizeof number - 1);
+    ::close(fds[0]);
+    if (server < 0 || n <= 0) return;
+    display = ":" + std::to_string(std::atoi(number));
+    manager = fork();
+    if (manager == 0) {
+      setenv("DISPLAY", display.c_str(), 1);
+      if (!freopen("/dev/null", "w", stderr)) _exit(126);
+      execlp("openbox", "openbox", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    Pause(1000);
+  }
+  // The server ends: every client's connection breaks.
+  void End() {
+    for (pid_t* p : {&manager, &server})
+      if (*p > 0) {
+        kill(*p, SIGKILL);
+        waitpid(*p, nullptr, 0);
+        *p = -1;
+      }
+  }
+  ~TOwnXServer() { End(); }
+  pid_t server = -1, manager = -1;
+  std::string display;
+};
+
+}  // namespace
+
+// Run by the check below in a start of its own on an X server of its own: everything typed, then a
+// file that says the program waits for the X server's end, which the check that started it makes.
+TEST_F(EndsItselfInThePageBlock, TypedWorkWhenTheXServerEnds) {
+  ASSERT_NO_FATAL_FAILURE(TypeIntoEveryWindow(Letter(g_home)));
+  ASSERT_TRUE(WriteBytes(g_home / "ready", "ready\n"));
+  for (int waited = 0; waited < 60000 && !g_programEnded; waited += 100) Pause(100);
+  ADD_FAILURE() << "the X server's end did not end the program";
+}
+
+// The X server ends under the program (a logout, a remote display dropped) with typed work in
+// every window: the program ends, and every typed thing is kept as a signal keeps it, in recovery
+// files the console names, the files themselves as they were; the next start offers them.
+TEST_F(RealDisplay, TheXServersEndKeepsWhatEveryWindowHolds) {
+  TOwnXServer x;
+  ASSERT_FALSE(x.display.empty()) << "no X server of its own";
+  const fs::path home = g_home / "xend";
+  fs::create_directories(home);
+  ASSERT_TRUE(WriteBytes(Letter(home), kLetter));
+  const std::optional<int> end = RunEndingCheck(
+      home, "EndsItselfInThePageBlock.TypedWorkWhenTheXServerEnds", 180000,
+      [&](pid_t) {
+        if (!fs::exists(home / "ready")) return false;
+        x.End();
+        return true;
+      },
+      {{"DISPLAY", x.display}});
+  const std::string console = EndingCheckConsole(home);
+  ASSERT_TRUE(end.has_value()) << "the program did not end: " << console;
+  EXPECT_NE(console.find("The X11 connection broke"), std::string::npos) << console;
+  EverythingKept(home, console);
+  // Both remembered for the next start's offer.
+  const TIniFile ini(home.string() + "/Korvix.ini");
+  int remembered = 0;
+  for (const std::string& key : ini.ReadSection("Recovery")) remembered += key.rfind("Kept", 0) == 0 ? 1 : 0;
+  EXPECT_EQ(remembered, 2) << console;
 }

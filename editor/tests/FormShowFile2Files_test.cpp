@@ -899,6 +899,7 @@ TEST_F(EditorFiles, ClosingDuringAComparisonOrAPreviewOnlyLeavesIt) {
   CompareViewEscape = [&escapes](TFormShowFile2* editor) {
     ++escapes;
     editor->UnparkActiveFile();
+    return true;
   };
   bool dialogUsed = true;
   CompareDialogExists = [&dialogUsed] { return dialogUsed; };

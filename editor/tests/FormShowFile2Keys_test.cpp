@@ -315,7 +315,10 @@ TEST_F(EditorKeys, EscStopsWhatRunsAndHandsTheComparisonItsKeys) {
   std::vector<KeyCommand> seen;
   int escapes = 0;
   CompareViewKey = [&seen](TFormShowFile2*, KeyCommand c) { seen.push_back(c); };
-  CompareViewEscape = [&escapes](TFormShowFile2*) { ++escapes; };
+  CompareViewEscape = [&escapes](TFormShowFile2*) {
+    ++escapes;
+    return true;
+  };
   StrucRec.ViewMode = 3;
   Press(Qt::Key_Down);
   Press(Qt::Key_End, Qt::ControlModifier);

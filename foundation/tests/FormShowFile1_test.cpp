@@ -169,6 +169,32 @@ TEST_F(ViewerTest, KoiAndDosFilesShowTheCharactersTheirBytesStandFor) {
   }
 }
 
+// "Отмена" on the question about the edits (and Esc on the desktop's box, which answers so) brings
+// the viewer back with them; the question offers the three answers, and "Нет" then lets them go,
+// the file as it was.
+TEST_F(ViewerTest, CancelOnTheQuestionKeepsTheEditsInTheViewer) {
+  const std::string file = Fixture("viewer_dos.txt");
+  std::string before;
+  ASSERT_TRUE(ReadWholeFile(file, before));
+  driver.Then([](QWidget* w) {
+    EditFirstLine(Viewer(w), ToQt("Заголовок"));
+    QTest::keyClick(w, Qt::Key_Escape);
+  });
+  bool back = false;
+  driver.Then([&back](QWidget* w) {
+    back = FromQt(Viewer(w)->mmInfo->document()->firstBlock().text()) == "Заголовок";
+    QTest::keyClick(w, Qt::Key_Escape);
+  });
+  TestUi().answers = {UiAnswer::Cancel, UiAnswer::No};
+  ShowTextFile(file, "", false);
+  EXPECT_TRUE(back) << "the edits did not come back after \"Отмена\"";
+  ASSERT_EQ(TestUi().records.size(), 2u);
+  EXPECT_EQ(TestUi().records[0].kind, static_cast<int>(BtnYes | BtnNo | BtnCancel));
+  std::string bytes;
+  ASSERT_TRUE(ReadWholeFile(file, bytes));
+  EXPECT_EQ(bytes, before);
+}
+
 // Characters the file's code page lacks, typed into the viewer, are named and counted before the
 // save writes them as "?": "Нет" brings the text back to be edited, "Да" writes them so. The
 // same for a Windows-1251 file and a character it lacks (shown by its number).

@@ -27,6 +27,10 @@
 #include <QTest>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "RtfReader.h"
 #include "TableTestSupport.h"
@@ -451,8 +455,7 @@ TEST_F(TableWindow, ClosingForGoodAsksToSaveAChangedTable) {
   Flush();
   const auto asked2 = TestUi().Texts("ask");
   ASSERT_EQ(asked2.size(), 2u);
-  EXPECT_EQ(asked2[1], "Интерактивная Таблица была изменена.\r\nСохранить её в табличном файле?\r\n" + file +
-                           " - Yes\r\nв другом файле - Cancel\r\nне сохранять   - No");
+  EXPECT_EQ(asked2[1], "Интерактивная Таблица была изменена.\r\nСохранить её в табличном файле?\r\n" + file);
   ASSERT_TRUE(ReadFileTable(back, file));
   EXPECT_EQ(back.Cell(1, 1), "новая");
 }
@@ -487,6 +490,39 @@ TEST_F(TableWindow, ClosingForGoodKeepsTheTableWhenTheSaveIsNotMade) {
   EXPECT_TRUE(CloseFormUTable());
   Flush();
   EXPECT_EQ(FormUTable, nullptr);
+}
+
+// The same for a table opened from its file: "Отмена" (and Esc) keeps the table and the window
+// without a file dialog, and the file as it was; "Да" writes the table into its file.
+TEST_F(TableWindow, ClosingForGoodATableOfAFileKeepsItOnCancelWithoutADialog) {
+  const std::string file = dir.Path("склад.tbl");
+  TTableModel stored;
+  NewTable(stored);
+  stored.SetCell(1, 1, "старое");
+  ASSERT_TRUE(WriteFileTable(stored, file));
+  TFormUTable* w = Show();
+  ASSERT_TRUE(w->OpenTableFile(file));
+  TypeCell(w, 1, 1, "гвозди");
+  TestUi().Clear();
+  TestUi().answers = {UiAnswer::Cancel};
+  EXPECT_FALSE(CloseFormUTable());
+  Flush();
+  ASSERT_EQ(FormUTable, w);
+  EXPECT_TRUE(w->isVisible() && w->TableModified);
+  EXPECT_EQ(Shown(w, 1, 1), "гвозди");
+  ASSERT_EQ(TestUi().records.size(), 1u) << "more than the question: " << TestUi().records.back().what;
+  EXPECT_EQ(TestUi().records[0].text, "Интерактивная Таблица была изменена.\r\nСохранить её в табличном файле?\r\n" + file);
+  EXPECT_EQ(TestUi().records[0].kind, static_cast<int>(BtnYes | BtnNo | BtnCancel));
+  TTableModel back;
+  ASSERT_TRUE(ReadFileTable(back, file));
+  EXPECT_EQ(back.Cell(1, 1), "старое");
+
+  TestUi().answers = {UiAnswer::Yes};
+  EXPECT_TRUE(CloseFormUTable());
+  Flush();
+  EXPECT_EQ(FormUTable, nullptr);
+  ASSERT_TRUE(ReadFileTable(back, file));
+  EXPECT_EQ(back.Cell(1, 1), "гвозди");
 }
 
 // Every command that puts another table in place of a changed one first asks to save it:
@@ -956,6 +992,58 @@ TEST_F(TableWindow, AnOldXlsWorkbookIsReadThroughLibreOffice) {
   EXPECT_EQ(Messages()[0], "Книги старого формата .xls читаются через LibreOffice Calc;\r\n"
                            "установите пакет libreoffice-calc-nogui или сохраните книгу как .xlsx\r\n" + xls);
   EXPECT_EQ(Shown(w, 0, 1), "Москва");
+}
+
+// The processes that LibreOffice runs for this program's conversions: those whose command line
+// names a work folder of this process.
+std::vector<std::string> ConversionWorkers() {
+  std::vector<std::string> found;
+  const std::string mark = "korvix-xls-" + std::to_string(::getpid()) + "-";
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+    std::string cmdline;
+    std::getline(std::ifstream(entry.path() / "cmdline"), cmdline, '\n');
+    if (cmdline.find(mark) != std::string::npos) found.push_back(entry.path().filename().string());
+  }
+  return found;
+}
+
+// The user's Esc while LibreOffice converts an old workbook: it is pressed as the worker runs.
+class TEscWhileConverting : public QueuedUiPort {
+ public:
+  bool EscPressed() override {
+    if (!pressed && !ConversionWorkers().empty()) {
+      pressed = true;
+      return true;
+    }
+    return QueuedUiPort::EscPressed();
+  }
+  bool pressed = false;
+};
+
+// Esc during the conversion of an old workbook: LibreOffice ends at once with everything it
+// started, none of it writing on into the work folder, which is gone; the table stays as it was,
+// and the box says the conversion was stopped by Esc, not that it failed.
+TEST_F(TableWindow, EscDuringTheConversionOfAnOldWorkbookEndsLibreOfficeAtOnce) {
+  if (FindProgramOnPath("soffice").empty())
+    GTEST_SKIP() << "soffice is not on the PATH (scripts/setup installs libreoffice-calc-nogui)";
+  std::filesystem::create_directories(ToFsPath(dir.Path("tmp")));
+  const ScopedEnv temp("TMPDIR", ToFsPath(dir.Path("tmp")).string());
+  const std::string xls = dir.Write("книга.xls", "not read before the Esc comes\r\n");
+  TFormUTable* w = Show();
+  TypeCell(w, 1, 1, "было");
+  auto* port = new TEscWhileConverting;
+  SetUiPort(std::unique_ptr<UiPort>(port));
+  TestUi().answers = {UiAnswer::No};  // the changed table is let go
+  TestUi().files.push_back(xls);
+  w->hmOpt1_FromEXL0->trigger();
+  const std::vector<std::string> left = ConversionWorkers();
+  EXPECT_TRUE(port->pressed) << "LibreOffice's worker never ran";
+  EXPECT_TRUE(left.empty()) << "LibreOffice runs on after the Esc: " << left.size() << " processes";
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Преобразование книги .xls в .xlsx прервано по Esc:\r\n" + xls});
+  EXPECT_EQ(Shown(w, 1, 1), "было");
+  std::error_code ec;
+  EXPECT_TRUE(std::filesystem::is_empty(ToFsPath(dir.Path("tmp")), ec)) << "the work folder is left";
 }
 
 TEST_F(TableWindow, TheChartCommandWritesTheTableWithItsChart) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
@@ -184,6 +186,33 @@ TEST_F(FormFileMergeTest, ANameTypedOverARowsNumberGoesIntoThatRow) {
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
   ASSERT_TRUE(QTest::qWaitFor([w] { return Column(w->sgTab, 1).at(1) == "1.pdf"; }));
   EXPECT_EQ(Column(w->sgTab, 1), (std::vector<std::string>{"первая часть.pdf", "1.pdf", ""}));
+}
+
+// Names copied as lines and pasted into the empty row at the end (Ctrl+V in its cell): each takes
+// a row of its own in their order, the first one too; "Объединить" then merges every one of them.
+TEST_F(FormFileMergeTest, NamesPastedAsLinesTakeARowEachTheFirstToo) {
+  MakeTestPdf(dir + "первая часть.pdf", 1);
+  MakeTestPdf(dir + "b.pdf", 1);
+  MakeTestPdf(dir + "p1.pdf", 2);
+  MakeTestPdf(dir + "p2.pdf", 3);
+  MakeTestPdf(dir + "p3.pdf", 4);
+  TFormFileMerge* w = GetFormFileMerge();
+  w->show();
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  QGuiApplication::clipboard()->setText(QStringLiteral("p3.pdf\np1.pdf\np2.pdf\n"));
+  const QRect last = w->sgTab->visualRect(w->sgTab->model()->index(2, 1));
+  QTest::mouseClick(w->sgTab->viewport(), Qt::LeftButton, {}, last.center());
+  QTest::keyClick(w->sgTab, Qt::Key_F2);
+  ASSERT_NE(QApplication::focusWidget(), nullptr);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_EQ(Column(w->sgTab, 1),
+            (std::vector<std::string>{"первая часть.pdf", "b.pdf", "p3.pdf", "p1.pdf", "p2.pdf", ""}));
+  EXPECT_EQ(w->List().Rows, (std::vector<std::string>{"первая часть.pdf", "b.pdf", "p3.pdf", "p1.pdf", "p2.pdf", ""}));
+  QTest::mouseClick(w->bbRun, Qt::LeftButton);
+  WaitForTheEnd(w);
+  EXPECT_EQ(PdfInfo(ToFsPath(dir + "all.pdf").string(), "Pages"), "11");
 }
 
 TEST_F(FormFileMergeTest, MergeReportsItsEnd) {
