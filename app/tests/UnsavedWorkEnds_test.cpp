@@ -361,7 +361,10 @@ TEST_F(UnsavedWorkEnds, EveryWorkOfTheTableIsAskedAboutKeptAtASignalAndOfferedAt
         },
         console);
     StopPointReached = nullptr;
-    ASSERT_TRUE(typed);
+    if (!typed) {
+      ADD_FAILURE() << "the work was not typed";
+      continue;
+    }
     EXPECT_FALSE(timedOut);
     EXPECT_TRUE(stayed) << "the end went on without the question about the work";
     EXPECT_TRUE(shownAfterCancel) << "the work is not on the screen after \"Отмена\"";

@@ -995,15 +995,17 @@ TEST_F(TableWindow, AnOldXlsWorkbookIsReadThroughLibreOffice) {
 }
 
 // The processes that LibreOffice runs for this program's conversions: those whose command line
-// names a work folder of this process.
-std::vector<std::string> ConversionWorkers() {
+// names a work folder of this process; only its worker "soffice.bin", or all.
+std::vector<std::string> ConversionProcesses(bool workerOnly) {
   std::vector<std::string> found;
   const std::string mark = "korvix-xls-" + std::to_string(::getpid()) + "-";
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
-    std::string cmdline;
+    std::string cmdline, name;
     std::getline(std::ifstream(entry.path() / "cmdline"), cmdline, '\n');
-    if (cmdline.find(mark) != std::string::npos) found.push_back(entry.path().filename().string());
+    std::getline(std::ifstream(entry.path() / "comm"), name);
+    if (cmdline.find(mark) != std::string::npos && (!workerOnly || name == "soffice.bin"))
+      found.push_back(entry.path().filename().string());
   }
   return found;
 }
@@ -1012,7 +1014,7 @@ std::vector<std::string> ConversionWorkers() {
 class TEscWhileConverting : public QueuedUiPort {
  public:
   bool EscPressed() override {
-    if (!pressed && !ConversionWorkers().empty()) {
+    if (!pressed && !ConversionProcesses(true).empty()) {
       pressed = true;
       return true;
     }
@@ -1037,7 +1039,7 @@ TEST_F(TableWindow, EscDuringTheConversionOfAnOldWorkbookEndsLibreOfficeAtOnce) 
   TestUi().answers = {UiAnswer::No};  // the changed table is let go
   TestUi().files.push_back(xls);
   w->hmOpt1_FromEXL0->trigger();
-  const std::vector<std::string> left = ConversionWorkers();
+  const std::vector<std::string> left = ConversionProcesses(false);
   EXPECT_TRUE(port->pressed) << "LibreOffice's worker never ran";
   EXPECT_TRUE(left.empty()) << "LibreOffice runs on after the Esc: " << left.size() << " processes";
   EXPECT_EQ(Messages(), std::vector<std::string>{"Преобразование книги .xls в .xlsx прервано по Esc:\r\n" + xls});
