@@ -158,7 +158,8 @@ void TypeIntoEveryWindow(const fs::path& letter) {
 // goes on with the table on the screen. The window manager's close of the page block: the table's
 // question answered "Нет", the editor's question about the letter (the editor brought back) Esc:
 // the program goes on with the typed letter on the screen. "Завершить работу" again: the table,
-// still there, is asked about again ("Нет"), "Да" writes the letter, and the program ends.
+// still there, is asked about again ("Нет"), "Да" writes the letter, and the program ends with
+// nothing asked twice.
 TEST_F(EndsItselfInThePageBlock, EndingWithTypedWorkAsksAboutIt) {
   ASSERT_NO_FATAL_FAILURE(TypeIntoEveryWindow(Letter(g_home)));
 
@@ -196,9 +197,12 @@ TEST_F(EndsItselfInThePageBlock, EndingWithTypedWorkAsksAboutIt) {
   ASSERT_TRUE(ClickOnTheQuestion("Нет"));
   const std::string last = QuestionShown();
   ASSERT_NE(last.find(Cp1251ToUtf8("Записать изменения в файл?")), std::string::npos) << last;
-  ASSERT_TRUE(ClickOnTheQuestion("Да"));
-  AnswerBoxesUntilTheProgramEnds(30000);
+  // The editor's close that "Да" lets go on asks nothing more (the table was answered in this
+  // end), and the program ends at once.
+  ASSERT_TRUE(ClickOnTheQuestion("Да") || g_programEnded);
+  const std::vector<std::string> more = AnswerBoxesUntilTheProgramEnds(30000);
   EXPECT_TRUE(g_programEnded) << "the program went on after its questions were answered";
+  EXPECT_TRUE(more.empty()) << "asked again: " << more.front();
 }
 
 // The check above in a start of its own: the letter holds what was typed, the context row is in
