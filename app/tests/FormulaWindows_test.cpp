@@ -255,6 +255,41 @@ TEST_F(FormulaWindows, ArchivesAreLoadedChangedSavedAndABadFileLosesNothing) {
   EXPECT_EQ(FormMathFormulEdit->ArchiveItems(), (std::vector<std::string>{"x+1", "Sqrt(y)", "z^2", "w"}));
 }
 
+// The editor's close with the archive list changed asks about it first, with the three answers:
+// "Отмена" (Esc on the desktop's box) keeps the editor, the formula editor and the list; "Нет"
+// lets the close go on, the archive file as it was.
+TEST_F(FormulaWindows, TheEditorsCloseAsksAboutAChangedArchiveAndCancelKeepsIt) {
+  TFormShowFile2* e = Editor();
+  ShowFormMathFormulEdit();
+  TFormMathFormulEdit* f = FormMathFormulEdit;
+  const std::string archive = ProgramFile("formulas.dot");
+  ASSERT_TRUE(WriteFileAtomic(archive, "a\r\n"));
+  f->cmbArhFile->setEditText(ToQt(archive));
+  f->bbLoadClick();
+  f->SetFormulaText("x^2");
+  QTest::mouseClick(f->bbInArhive, Qt::LeftButton);
+  ASSERT_TRUE(f->FormulaArchiveChanged);
+  TestUi().Clear();
+  TestUi().answers = {UiAnswer::Cancel};
+  e->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_EQ(TestUi().records.size(), 1u);
+  EXPECT_EQ(TestUi().records[0].text, "Текущий архив был изменен.Cохранить изменения?");
+  EXPECT_EQ(TestUi().records[0].kind, static_cast<int>(BtnYes | BtnNo | BtnCancel));
+  EXPECT_TRUE(FormShowFile2 == e && e->isVisible()) << "the editor closed";
+  ASSERT_EQ(FormMathFormulEdit, f);
+  EXPECT_EQ(f->ArchiveItems(), (std::vector<std::string>{"a", "x^2"}));
+  EXPECT_TRUE(f->FormulaArchiveChanged);
+
+  TestUi().answers = {UiAnswer::No};
+  e->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(FormMathFormulEdit, nullptr);
+  std::string bytes;
+  ASSERT_TRUE(ReadWholeFile(archive, bytes));
+  EXPECT_EQ(bytes, "a\r\n");
+}
+
 TEST_F(FormulaWindows, ChoosingAnotherArchiveAsksForTheChangesAndCanCreateIt) {
   Editor();
   ShowFormMathFormulEdit();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QAction>
@@ -1025,12 +1026,22 @@ class TEscWhileConverting : public QueuedUiPort {
 
 // Esc during the conversion of an old workbook: LibreOffice ends at once with everything it
 // started, none of it writing on into the work folder, which is gone; the table stays as it was,
-// and the box says the conversion was stopped by Esc, not that it failed.
+// and the box says the conversion was stopped by Esc, not that it failed. The work folder a
+// killed program left (its process gone) goes with this conversion; one of a program that runs
+// stays.
 TEST_F(TableWindow, EscDuringTheConversionOfAnOldWorkbookEndsLibreOfficeAtOnce) {
   if (FindProgramOnPath("soffice").empty())
     GTEST_SKIP() << "soffice is not on the PATH (scripts/setup installs libreoffice-calc-nogui)";
-  std::filesystem::create_directories(ToFsPath(dir.Path("tmp")));
-  const ScopedEnv temp("TMPDIR", ToFsPath(dir.Path("tmp")).string());
+  const std::filesystem::path tmp = ToFsPath(dir.Path("tmp"));
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  ASSERT_GT(gone, 0);
+  waitpid(gone, nullptr, 0);
+  const std::string killed = "korvix-xls-" + std::to_string(gone) + "-Ab12Cd";
+  const std::string running = "korvix-xls-" + std::to_string(::getppid()) + "-Ef34Gh";
+  std::filesystem::create_directories(tmp / killed / "profile");
+  std::filesystem::create_directories(tmp / running);
+  const ScopedEnv temp("TMPDIR", tmp.string());
   const std::string xls = dir.Write("книга.xls", "not read before the Esc comes\r\n");
   TFormUTable* w = Show();
   TypeCell(w, 1, 1, "было");
@@ -1044,8 +1055,9 @@ TEST_F(TableWindow, EscDuringTheConversionOfAnOldWorkbookEndsLibreOfficeAtOnce) 
   EXPECT_TRUE(left.empty()) << "LibreOffice runs on after the Esc: " << left.size() << " processes";
   EXPECT_EQ(Messages(), std::vector<std::string>{"Преобразование книги .xls в .xlsx прервано по Esc:\r\n" + xls});
   EXPECT_EQ(Shown(w, 1, 1), "было");
-  std::error_code ec;
-  EXPECT_TRUE(std::filesystem::is_empty(ToFsPath(dir.Path("tmp")), ec)) << "the work folder is left";
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(tmp)) names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{running}) << "the work folders left";
 }
 
 TEST_F(TableWindow, TheChartCommandWritesTheTableWithItsChart) {
