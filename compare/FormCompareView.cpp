@@ -19,6 +19,7 @@
 #include "foundation/ModalResult.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/Translate.h"
+#include "foundation/StartState.h"
 #include "foundation/UnsavedWork.h"
 #include "foundation/WindowPlacement.h"
 
@@ -29,6 +30,7 @@ namespace {
 // program), or, at a signal, each kept in a recovery file beside its own file, which the next
 // start offers in the editor.
 std::unique_ptr<TUnsavedWorkEntry> ComparisonWork;
+const TStartStateRestore kRestore([] { ComparisonWork.reset(); });
 
 bool ComparedFilesChanged() { return CompareRec.Active && (CompareRec.Cmp1.Modified || CompareRec.Cmp2.Modified); }
 

@@ -45,6 +45,7 @@
 #include "foundation/TranslateForm.h"
 #include "foundation/TypingGrid.h"
 #include "foundation/UiPort.h"
+#include "foundation/StartState.h"
 #include "foundation/UnsavedWork.h"
 #include "foundation/WindowPlacement.h"
 #include "foundation/WindowScale.h"
@@ -72,6 +73,9 @@ TQueryCells TypedCells(const ContextTable& table) {
 // Per page: what its query file (or the database) holds since it was loaded or saved, and what the
 // user let go at an end of the program that did not come.
 TQueryCells InQueryFile[2], LetGo[2];
+const TStartStateRestore kRestore([] {
+  for (int page = 0; page < 2; ++page) InQueryFile[page].clear(), LetGo[page].clear();
+});
 
 const char* const kPageNames[2] = {"Поиск", "Замена"};
 

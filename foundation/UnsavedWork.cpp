@@ -16,6 +16,7 @@
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/RunStop.h"
+#include "foundation/StartState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/Translate.h"
 #include "foundation/UiPort.h"
@@ -34,6 +35,7 @@ std::map<int, TUnsavedWork>& Registered() {
 int NextId = 0;
 bool Asking = false;
 int EndAttempt = 0;
+const TKeptStartState kKeptForTests(EndAttempt);
 
 // The numbers registered now, the latest first: a window freed while another is asked or kept
 // is passed over.

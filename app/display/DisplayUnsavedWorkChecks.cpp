@@ -23,6 +23,7 @@
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 #include <csignal>
 #include <cstdio>
@@ -404,25 +405,35 @@ TEST_F(RealDisplay, ASignalKeepsWhatEveryWindowHolds) {
 
 namespace {
 
-// An X server of its own with a window manager, for a start whose X server ends under it.
+// An X server of its own with a window manager, for a start whose X server ends under it: on the
+// first display number from 150 on that no server holds, up once it takes a connection.
 struct TOwnXServer {
   TOwnXServer() {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    server = fork();
-    if (server == 0) {
-      ::close(fds[0]);
-      const std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1000x24", "-ac", "-nolisten", "tcp",
-             static_cast<char*>(nullptr));
-      _exit(127);
+    for (int n = 150; n < 250 && display.empty(); ++n) {
+      if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock") || fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) continue;
+      const std::string name = ":" + std::to_string(n);
+      server = fork();
+      if (server == 0) {
+        if (!freopen("/dev/null", "w", stderr)) _exit(126);
+        execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1600x1000x24", "-ac", "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
+        _exit(127);
+      }
+      if (server < 0) return;
+      for (int waited = 0; waited < 10000; waited += 100) {
+        xcb_connection_t* c = xcb_connect(name.c_str(), nullptr);
+        const bool up = c && !xcb_connection_has_error(c);
+        if (c) xcb_disconnect(c);
+        if (up) {
+          display = name;
+          break;
+        }
+        if (waitpid(server, nullptr, WNOHANG) == server) break;  // the number was taken meanwhile
+        Pause(100);
+      }
+      if (display.empty()) End();
     }
-    ::close(fds[1]);
-    char number[16] = {};
-    const ssize_t n = read(fds[0], number, sizeof number - 1);
-    ::close(fds[0]);
-    if (server < 0 || n <= 0) return;
-    display = ":" + std::to_string(std::atoi(number));
+    if (display.empty()) return;
     manager = fork();
     if (manager == 0) {
       setenv("DISPLAY", display.c_str(), 1);
@@ -436,7 +447,7 @@ struct TOwnXServer {
   void End() {
     for (pid_t* p : {&manager, &server})
       if (*p > 0) {
-        kill(*p, SIGKILL);
+        kill(*p, SIGTERM);
         waitpid(*p, nullptr, 0);
         *p = -1;
       }
