@@ -308,7 +308,7 @@ bool TFormSentEMail::HoldsUnsentLetter() const {
 
 std::string TFormSentEMail::LetterText() const {
   return TranslateStr("Кому:") + " " + FromQt(edTo->text()) + "\r\n" + TranslateStr("Тема:") + " " +
-         FromQt(edSubject->text()) + "\r\n" + TranslateStr("Вложения:") + " " + FromQt(edAttachFiles->text()) +
+         FromQt(edSubject->text()) + "\r\n" + TranslateStr("Вложение:") + " " + FromQt(edAttachFiles->text()) +
          "\r\n\r\n" + MemoText(mmText) + "\r\n";
 }
 
