@@ -26,6 +26,7 @@
 #include "foundation/FormShowFile1.h"
 #include "foundation/ItemStop.h"
 #include "foundation/UnsavedWork.h"
+#include "foundation/WindowPlacement.h"
 #include "pageblock/FormScriptEdit.h"
 #include "pageblock/FormShowTask.h"
 #include "typeset/FormMathFormulEdit.h"
@@ -393,6 +394,51 @@ TEST_F(UnsavedWorkEnds, EveryWorkOfTheTableIsAskedAboutKeptAtASignalAndOfferedAt
   std::string offers;
   for (const UiRecord& a : Asked()) offers += a.text + "\n";
   for (const std::string& f : keptFiles) EXPECT_NE(offers.find("\r\n" + f + "\r\n"), std::string::npos) << f << " not offered:\n" << offers;
+}
+
+// A comparison's edited file and the editor's own ways out of it: its close and Esc ask about
+// the edited file, and "Отмена" keeps the comparison with the edit on the screen (the close does
+// not free it); "Нет" lets it go, the file as it was, and the close leaves the comparison for the
+// editor's own file.
+TEST_F(UnsavedWorkEnds, TheEditorsCloseAndEscKeepAComparisonsEditOnCancel) {
+  const TWorkCase comparison = WorkCases()[1];
+  ASSERT_EQ(std::string(comparison.work), "a comparison's edits of the compared files");
+  const std::string c1 = ProgramDir() + "c1.txt";
+  Put(c1, "Кот спит на печи\r\n");
+  Put(ProgramDir() + "c2.txt", "Кот сидит на печи\r\n");
+  bool keptByClose = false, keptByEsc = false, closed = false;
+  std::vector<std::string> asked;
+  std::string console;
+  const int rc = RunThePageBlock(
+      [&](TFormComplexEdit* block) {
+        comparison.type(block, {});
+        if (HasFatalFailure()) return;
+        TFormShowFile2* editor = FormShowFile2;
+        ShowInFront(editor);
+        Port().answers = {UiAnswer::Cancel};
+        editor->close();
+        const auto comparing = [editor] {
+          return editor->isVisible() && StrucRec.ViewMode == 3 && CompareRec.Active && CompareRec.Cmp1.Modified;
+        };
+        keptByClose = comparing();
+        Port().answers = {UiAnswer::Cancel};
+        QTest::keyClick(editor->pbInfo, Qt::Key_Escape);
+        keptByEsc = comparing();
+        Port().answers = {UiAnswer::No};
+        editor->close();
+        closed = !CompareRec.Active && FormShowFile2 && StrucRec.FileName == CanonicalFilePath(ProgramDir() + "заметки.txt");
+        for (const UiRecord& a : Asked()) asked.push_back(a.text);
+        block->close();
+      },
+      console);
+  EXPECT_FALSE(timedOut);
+  EXPECT_EQ(rc, 0);
+  EXPECT_TRUE(keptByClose) << "the editor's close dropped the comparison";
+  EXPECT_TRUE(keptByEsc) << "Esc dropped the comparison";
+  EXPECT_TRUE(closed);
+  ASSERT_EQ(asked.size(), 3u) << ::testing::PrintToString(asked);
+  for (const std::string& a : asked) EXPECT_TRUE(a.starts_with("Файл 1 ")) << a;
+  EXPECT_EQ(Get(c1), "Кот спит на печи\r\n");
 }
 
 // The table editor's table and a letter typed, from the page block: "Завершить работу" asks
