@@ -30,7 +30,14 @@ namespace {
 // program), or, at a signal, each kept in a recovery file beside its own file, which the next
 // start offers in the editor.
 std::unique_ptr<TUnsavedWorkEntry> ComparisonWork;
-const TStartStateRestore kRestore([] { ComparisonWork.reset(); });
+// A test whose program a signal ended leaves its comparison to no one: the next starts without.
+const TStartStateRestore kRestore([] {
+  ComparisonWork.reset();
+  CompareRec = TCompareState{};
+  ActiveCompareFile = 0;
+  CompareFileName1.clear();
+  CompareFileName2.clear();
+});
 
 bool ComparedFilesChanged() { return CompareRec.Active && (CompareRec.Cmp1.Modified || CompareRec.Cmp2.Modified); }
 
