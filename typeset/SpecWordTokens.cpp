@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -187,12 +188,24 @@ std::vector<std::string> SplitWords(const std::string& line, bool quoted) {
   return words;
 }
 
-// Measures texts with the shared font and canvas of one breaking call.
+// Measures texts with the shared font and canvas of one breaking call. A text without tags longer
+// than a few thousand characters is measured in pieces, the widths added: the text layout counts a
+// line's width in a fixed-point number that runs over some 33 million pixels, which the word of a
+// few hundred thousand letters passes on the measuring page (its width then came out below a line's
+// and it stood on one line, far off the page).
 struct Measurer {
   const QPaintDevice* canvas;
   const std::string& fontName;
   int size;
-  int Text(const std::string& markup) const { return CanvasSpecTextWidth(canvas, fontName, size, 0, 0, markup); }
+  int Text(const std::string& markup) const {
+    constexpr size_t kPiece = 4096;
+    if (markup.size() <= kPiece || markup.find('[') != std::string::npos)
+      return CanvasSpecTextWidth(canvas, fontName, size, 0, 0, markup);
+    long long width = 0;
+    for (size_t at = 0; at < markup.size(); at += kPiece)
+      width += CanvasSpecTextWidth(canvas, fontName, size, 0, 0, markup.substr(at, kPiece));
+    return static_cast<int>(std::min<long long>(width, std::numeric_limits<int>::max() / 2));
+  }
 };
 
 // The width of a link word as the breaker counts it: its shown text (the link texts with what
@@ -719,24 +732,26 @@ bool CutSpecWideWord(const QPaintDevice* canvas, const std::string& fontName, in
     hyphens.push_back(h);
     at += m;
   }
-  const SpecToken whole = token;
-  const auto piece = [&whole](const std::string& text, int width) {
-    SpecToken t = whole;
-    t.Text = text;
+  // The pieces take the word's tags and style, not a copy of its whole text each.
+  SpecToken base = token;
+  base.Text.clear();
+  const auto piece = [&base](std::string text, int width) {
+    SpecToken t = base;
+    t.Text = std::move(text);
     t.Width = width;
     t.Gap = " ";
     return t;
   };
   for (size_t k = 0; k < spans.size(); ++k) {
-    std::string text = whole.Text.substr(spans[k].first, spans[k].second) + (hyphens[k] ? "-" : "");
+    std::string text = token.Text.substr(spans[k].first, spans[k].second) + (hyphens[k] ? "-" : "");
     const int w = cutter.Width(text);
-    rest.push_back(piece(text, w));
+    rest.push_back(piece(std::move(text), w));
     rest.back().FillsLine = true;
   }
   // What is left: measured whole when a line holds it, else as far as WiderThan read it.
-  rest.push_back(piece(whole.Text.substr(at), leftWidth));
-  rest.back().Gap = whole.Gap;
-  token.Text = whole.Text.substr(0, n) + (hyphen ? "-" : "");
+  rest.push_back(piece(token.Text.substr(at), leftWidth));
+  rest.back().Gap = token.Gap;
+  token.Text = token.Text.substr(0, n) + (hyphen ? "-" : "");
   token.Width = cutter.Width(token.Text);
   token.Gap = " ";
   return true;
