@@ -689,7 +689,7 @@ bool DrawTable() {
   DrawnTable t;
   if (!LoadSpecTable(parts.File, t.model, false)) return false;  // pass 1 told of wide rows
   // The cells' links take the numbers pass 1 gave them; their bookmarks were recorded there.
-  SpecNumberTableCellLinks(t.model, firstLink);
+  if (firstLink >= 0) SpecNumberTableCellLinks(t.model, firstLink);
   SpecTakeTableCellBookmarks(t.model);
   SpecFitTableCells(t.model);
   t.path = SpecPicturePath(parts.File);
