@@ -376,6 +376,10 @@ void TFormUpdateFile2::BuildPage(int page, QWidget* sheet) {
     HandleGridRowKey(sgTcnt[page], key, shift, 4);
     // The overlay edit goes to the table's new current cell (the row added, the row moved up):
     // what is typed next goes where the table shows it.
+    if (key == Qt::Key_Delete) {
+      EditorAfterDelete(page);
+      return;
+    }
     if (sgTcnt[page]->currentRow() >= 1) {
       GridEditRow = sgTcnt[page]->currentRow();
       GridEditCol = sgTcnt[page]->currentColumn();
@@ -504,6 +508,17 @@ void TFormUpdateFile2::PlaceEditor(int page) {
   edit->setFocus();
   // Typing into a cell just chosen replaces its text, as in the page block's table.
   edit->selectAll();
+}
+
+void TFormUpdateFile2::EditorAfterDelete(int page) {
+  QTableWidget* grid = sgTcnt[page];
+  if (grid->currentRow() < 1) return;
+  GridEditRow = grid->currentRow();
+  GridEditCol = grid->currentColumn();
+  PlaceEditor(page);
+  // The row moved up is no cell the user chose: what is typed next adds to it, never replaces it.
+  edTcnt[page]->deselect();
+  edTcnt[page]->end(false);
 }
 
 void TFormUpdateFile2::ParkEditor(int page) {
@@ -805,6 +820,7 @@ bool TFormUpdateFile2::eventFilter(QObject* watched, QEvent* event) {
         switch (HandleCellEditorKey(sgTcnt[page], edTcnt[page], key->key(), mods, 4)) {
           case CellEditorKey::RowsMoved:
             ParkEditor(page);
+            if (key->key() == Qt::Key_Delete) EditorAfterDelete(page);
             TableEdited(page);
             return true;
           case CellEditorKey::Taken:
@@ -813,6 +829,7 @@ bool TFormUpdateFile2::eventFilter(QObject* watched, QEvent* event) {
             break;
         }
       } else if (HandleGridRowKey(sgTcnt[page], key->key(), mods, 4)) {
+        if (key->key() == Qt::Key_Delete) EditorAfterDelete(page);
         if (key->key() != Qt::Key_C) TableEdited(page);
         return true;
       }

@@ -94,6 +94,9 @@ class TFormUpdateFile2 : public QDialog {
  private:
   void BuildPage(int page, QWidget* sheet);
   void PlaceEditor(int page);
+  // After Alt+Del: the editor over the row moved up into the deleted one's place, the caret after
+  // its text, so that what is typed next never writes over a row the user did not choose.
+  void EditorAfterDelete(int page);
   void ParkEditor(int page);
   // The columns of a page's table typed into in place: the search, the replacement (on
   // "Замена") and the comment.

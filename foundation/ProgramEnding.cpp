@@ -40,6 +40,7 @@ int SignalPipe[2] = {-1, -1};
 
 void OnEndSignal(int sig) {
   const int saved = errno;
+  NoteEndSignalWaiting(true);
   const unsigned char number = static_cast<unsigned char>(sig);
   [[maybe_unused]] const ssize_t written = ::write(SignalPipe[1], &number, 1);
   errno = saved;
@@ -235,6 +236,7 @@ class TProgramEnding final : public QObject, public QAbstractNativeEventFilter {
   void TakeSignal() {
     unsigned char numbers[64];
     const ssize_t n = ::read(SignalPipe[0], numbers, sizeof numbers);
+    NoteEndSignalWaiting(false);
     if (n <= 0 || EndSignal != 0) return;
     EndSignal = numbers[0];
     Stop();

@@ -1,5 +1,7 @@
 #include "foundation/RunStop.h"
 
+#include <csignal>
+
 #include "foundation/EditRec.h"
 #include "foundation/SharedState.h"
 #include "foundation/StartState.h"
@@ -28,6 +30,7 @@ void ForgetEsc() {
 namespace {
 
 TProgramEnd ProgramEnd = TProgramEnd::None;
+volatile std::sig_atomic_t SignalWaiting = 0;
 
 }  // namespace
 
@@ -45,3 +48,7 @@ void RequestProgramEnd(TProgramEnd cause) {
 TProgramEnd ProgramEndRequested() { return ProgramEnd; }
 
 void ForgetProgramEnd() { ProgramEnd = TProgramEnd::None; }
+
+void NoteEndSignalWaiting(bool waiting) { SignalWaiting = waiting ? 1 : 0; }
+
+bool EndSignalWaiting() { return SignalWaiting != 0; }

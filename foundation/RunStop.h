@@ -32,6 +32,12 @@ TProgramEnd ProgramEndRequested();
 // The close was refused after all (a question answered "Отмена"), or the other window it waited
 // for is closed: the program goes on.
 void ForgetProgramEnd();
+// An end signal has come that the main loop has not read yet (the signal's handler notes it, and
+// may do nothing else; the loop's reading takes it back): a job that looks for Esc only now and
+// then (the copy of a print over a file) looks at once, letting the events through, so that the
+// signal stops it before it has finished what the signal was to stop.
+void NoteEndSignalWaiting(bool waiting);
+bool EndSignalWaiting();
 // How a run of the page block and its script stop and tell a stop by a window's close (the page
 // block registers it); a window's close that waits for the job at hand calls it.
 extern void (*StopRunByClose)();

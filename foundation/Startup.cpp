@@ -19,9 +19,12 @@
 #include <QPointer>
 #include <QScreen>
 #include <QSocketNotifier>
+#include <QSysInfo>
 #include <QTabWidget>
 #include <QTimer>
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -120,8 +123,12 @@ InstanceLockResult AcquireInstanceLock(int waitMs) {
     qint64 pid = 0;
     QString host, app;
     // A live Korvix wrote its process number into the lock; anything else in its place (a folder,
-    // an unreadable file) is not a second instance and must not end the start silently.
-    if (lock->getLockInfo(&pid, &host, &app) && pid > 0) {
+    // an unreadable file) is not a second instance and must not end the start silently. Nor is
+    // the lock of a Korvix gone from this machine that could not be taken over (the program
+    // folder takes no change now): no program is there to answer or to wait for.
+    const bool read = lock->getLockInfo(&pid, &host, &app) && pid > 0;
+    const bool gone = read && host == QSysInfo::machineHostName() && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+    if (read && !gone) {
       r.state = InstanceLockState::HeldByOther;
       return r;
     }

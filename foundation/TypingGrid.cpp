@@ -28,10 +28,25 @@ void TypeInto(QLineEdit* editor, const QString& text) {
   QCoreApplication::sendEvent(editor, &typed);
 }
 
+// The key that bears V bears М on a Russian keyboard: with a Russian layout alone, Ctrl+V comes as
+// Ctrl and that letter (Qt names a letter key by its capital).
+constexpr int kRussianKeyOfV = 0x041C;
+
 bool IsPaste(const QKeyEvent* key, bool shiftInsert) {
   const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
-  return (key->key() == Qt::Key_V && mods == Qt::ControlModifier) ||
+  return ((key->key() == Qt::Key_V || key->key() == kRussianKeyOfV) && mods == Qt::ControlModifier) ||
          (shiftInsert && key->key() == Qt::Key_Insert && mods == Qt::ShiftModifier);
+}
+
+// The clipboard holds cells copied from a table (a spreadsheet or a word processor puts the
+// table beside its text: as HTML with cells, or as tab-separated values), whose tabs part cells;
+// a tab in a line of plain text is a character of that text.
+bool TableCellsOnClipboard() {
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  if (!data) return false;
+  for (const char* format : {"text/tab-separated-values", "text/csv", "application/x-qt-windows-mime;value=\"Csv\""})
+    if (data->hasFormat(QLatin1String(format))) return true;
+  return data->hasHtml() && data->html().contains(QLatin1String("<td"), Qt::CaseInsensitive);
 }
 
 // The item "Paste" of a line's own menu (named so from Qt 6.5 on; by Qt's own text before).
@@ -59,7 +74,7 @@ class TCellEditorKeys : public QObject {
   bool eventFilter(QObject*, QEvent* event) override {
     switch (event->type()) {
       case QEvent::ShortcutOverride:
-        if (IsPaste(static_cast<QKeyEvent*>(event), shiftInsert_)) {
+        if (IsPaste(static_cast<QKeyEvent*>(event), shiftInsert_) || TakesEditBack(static_cast<QKeyEvent*>(event))) {
           event->accept();
           return true;
         }
@@ -67,6 +82,12 @@ class TCellEditorKeys : public QObject {
       case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
         if (itemEditor_ && TTypingRules::IsPlainEnter(key)) rules_->EnterPressedInItemEditor();
+        if (TakesEditBack(key)) {
+          // Esc takes back what was typed into the cell since it was chosen, as a table's own
+          // editor does; the cell stays chosen, and a second Esc is the window's.
+          while (editor_->isUndoAvailable()) editor_->undo();
+          return true;
+        }
         if (!IsPaste(key, shiftInsert_)) return false;
         return Paste();
       }
@@ -98,6 +119,13 @@ class TCellEditorKeys : public QObject {
   }
 
  private:
+  // Esc in an editor a window lays over a cell, with typing to take back (the window puts each
+  // cell's text into it anew, which starts its history there). An item editor takes Esc itself.
+  bool TakesEditBack(const QKeyEvent* key) const {
+    return !itemEditor_ && key->key() == Qt::Key_Escape && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+           editor_->isUndoAvailable() && !editor_->isReadOnly();
+  }
+
   // False when the window's own key takes it (a row a grid copied, over an editor of the window's).
   bool Paste() {
     const QModelIndex cell = cell_();
@@ -138,6 +166,28 @@ QModelIndex TTypingRules::NextStop(const QModelIndex& from, bool back) const {
     if (view_->isRowHidden(at.row()) || view_->isColumnHidden(at.column())) continue;
     if (!TabStop || TabStop(at)) return at;
   }
+}
+
+bool TTypingRules::RowTakesTyping(int row) const {
+  if (!TabStop) return true;
+  QAbstractItemModel* m = view_->model();
+  for (int c = 0; c < m->columnCount(); ++c)
+    if (TabStop(m->index(row, c))) return true;
+  return false;
+}
+
+QModelIndex TTypingRules::ArrowTarget(const QModelIndex& to) const {
+  const QModelIndex now = view_->currentIndex();
+  if (!to.isValid() || !now.isValid() || to.row() == now.row() || RowTakesTyping(to.row())) return to;
+  // A title row is no row to go to: the nearest row on the way that takes typing, else none.
+  QHeaderView* rows = view_->verticalHeader();
+  const int from = rows->visualIndex(now.row()), target = rows->visualIndex(to.row());
+  const int step = target < from ? 1 : -1;
+  for (int r = target + step; r != from; r += step) {
+    const int row = rows->logicalIndex(r);
+    if (!view_->isRowHidden(row) && RowTakesTyping(row)) return view_->model()->index(row, to.column());
+  }
+  return now;
 }
 
 QModelIndex TTypingRules::FirstStop(int row) const {
@@ -259,6 +309,12 @@ TTypingRules::Pasted TTypingRules::PasteInto(QLineEdit* editor, const QModelInde
   const TClipboardRows clip = ClipboardRows(FromQt(text), view_->model()->columnCount());
   if (clip.CopiedRow || GridRowOnClipboard()) return Pasted::CopiedRow;
   if (clip.Rows.empty()) return Pasted::Nothing;
+  // One line of text goes into the cell as it is, its tabs too: only cells copied from a table
+  // part it into cells.
+  if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')) && !TableCellsOnClipboard()) {
+    TypeInto(editor, text);
+    return Pasted::Typed;
+  }
   TypeInto(editor, ToQt(clip.Rows[0][0]));
   if (clip.Rows.size() == 1 && clip.Rows[0].size() == 1) return Pasted::Typed;
   PutRows(cell.row(), cell.column(), clip.Rows, true);

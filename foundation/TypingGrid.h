@@ -15,8 +15,12 @@
 // - Text pasted into a cell that holds several lines becomes several rows: the first line goes
 //   where the caret stands, each further line into a row inserted below, the cells of a line parted
 //   by tab characters going into the cells Tab reaches from there; a row a grid copied (Ctrl+C)
-//   stays one row. A table whose cells hold line breaks (TakesLineBreaks) takes the whole text into
-//   the cell. Nothing pasted is dropped unseen.
+//   stays one row. One line of text goes into the cell as it is, tabs and all, unless it is cells
+//   copied from a table (a spreadsheet's). A table whose cells hold line breaks (TakesLineBreaks)
+//   takes the whole text into the cell. Nothing pasted is dropped unseen.
+// - The arrows never go onto a row that takes no typing (the titles).
+// - Esc in an editor a window lays over a cell takes back what was typed into it since the cell
+//   was chosen, as a table's own editor does.
 // The window's own editor over a cell asks the rules where its keys go (Tab, Enter, PasteInto);
 // the view's own keys and its item editors go through them by themselves.
 #include <QAbstractItemDelegate>
@@ -93,6 +97,12 @@ class TTypingRules {
   void TakeCellEditor(QLineEdit* editor, std::function<QModelIndex()> cell, bool shiftInsert = true);
   // The first cell Tab stops at in a row (the row's first cell when none does).
   QModelIndex FirstStop(int row) const;
+  // Whether a cell of the row takes typing (a title row takes none).
+  bool RowTakesTyping(int row) const;
+  // Where an arrow key (or Page Up, Page Down, Home, End) that would go to `to` goes: never onto a
+  // row that takes no typing, such as the titles, which the view would show as chosen while what is
+  // typed went elsewhere; the nearest row on the way that does, else the current cell stays.
+  QModelIndex ArrowTarget(const QModelIndex& to) const;
 
  protected:
   // The view's current cell changed: a run of Tabs goes on only through the cells Tab chose.
@@ -134,8 +144,8 @@ class TTypingGrid : public View, public TTypingRules {
  protected:
   QModelIndex moveCursor(QAbstractItemView::CursorAction action, Qt::KeyboardModifiers mods) override {
     const bool next = action == QAbstractItemView::MoveNext;
-    if ((!next && action != QAbstractItemView::MovePrevious) || !this->currentIndex().isValid())
-      return View::moveCursor(action, mods);
+    if (!this->currentIndex().isValid()) return View::moveCursor(action, mods);
+    if (!next && action != QAbstractItemView::MovePrevious) return ArrowTarget(View::moveCursor(action, mods));
     const QModelIndex to = TabTarget(!next);
     return to.isValid() ? to : this->currentIndex();
   }

@@ -270,11 +270,15 @@ void TFormUTable::BuildControls() {
   typing->EnterGoesDown = true;
   typing->TakesLineBreaks = true;
   typing->RowForEntries = [this] {
-    // The row opened is empty, whatever a larger row count once held there.
+    // The row opened is empty, whatever a larger row count once held there. While nothing is
+    // typed into it, it is no row of the table written (TableToWrite).
+    if (entriesFrom_ < 0) entriesFrom_ = Table.RowCount();
+    openingEntryRow_ = true;
     Edit([this] {
       Table.SetRowCount(Table.RowCount() + 1);
       for (int c = 0; c < Table.ColCount(); ++c) Table.SetCell(c, Table.RowCount() - 1, std::string());
     });
+    openingEntryRow_ = false;
     return Table.RowCount() - 1;
   };
   sgTab = Named(typing, "sgTab");
@@ -577,6 +581,8 @@ void TFormUTable::BuildMenus() {
 // ---- The model and the view ----
 
 void TFormUTable::ModelChanged(TableItem item) {
+  // Rows counted otherwise, or a table read or made anew: no row is one typing opened.
+  if (quiet_ || (item == TableItem::RowCount && !openingEntryRow_)) entriesFrom_ = -1;
   if (quiet_) return;
   if (item == TableItem::ColCount) SpreadColumns();
   TableModified = true;
@@ -668,6 +674,21 @@ std::string TFormUTable::MarginsText() const {
   if (l < r) return " <== " + TranslateStr("таблица сдвигается к левому краю");
   if (r < l) return TranslateStr("таблица сдвигается к правому краю") + " ==> ";
   return " <== " + TranslateStr("таблица с равными ограничительными полями") + " ==> ";
+}
+
+TTableModel TFormUTable::TableToWrite() const {
+  TTableModel table = Table;
+  table.OnChange = nullptr;
+  table.ClearUndo();
+  const auto empty = [&table](int row) {
+    for (int c = 0; c < table.ColCount(); ++c)
+      if (!table.Cell(c, row).empty()) return false;
+    return true;
+  };
+  int rows = table.RowCount();
+  while (entriesFrom_ >= 1 && rows > entriesFrom_ && empty(rows - 1)) --rows;
+  if (rows < table.RowCount()) table.SetRowCount(rows);
+  return table;
 }
 
 void TFormUTable::MarkChanged() {

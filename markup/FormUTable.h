@@ -164,6 +164,9 @@ class TFormUTable : public QMainWindow {
   void ShowTable();
   void MarkChanged();
   void ClearChanged();
+  // The table as its files take it: without the rows at its end that typing opened (Enter after
+  // the last row's value, Tab past its last cell) and left empty.
+  TTableModel TableToWrite() const;
   // The margins' status text for the present margins.
   std::string MarginsText() const;
 
@@ -218,6 +221,8 @@ class TFormUTable : public QMainWindow {
   int letGoEnd_ = 0;
   bool showing_ = false;  // the grid is being filled from the model
   bool quiet_ = false;    // changes of the model are not the user's (reading, a new table)
+  int entriesFrom_ = -1;  // the first of the rows at the end that typing opened (Enter, Tab), -1: none
+  bool openingEntryRow_ = false;
   // A changed table is asked about, or kept, at every end of the program.
   std::unique_ptr<TUnsavedWorkEntry> unsavedWork_;
 };

@@ -123,7 +123,7 @@ void TFormUTable::OpfClick(int index) {
 }
 
 bool TFormUTable::SaveTo(const std::string& file) {
-  if (!WriteFileTable(Table, file)) return false;
+  if (!WriteFileTable(TableToWrite(), file)) return false;
   SetFileName(file);
   ClearChanged();
   Status(TranslateStr(kSavedAs) + "\r\n" + file);
@@ -165,7 +165,7 @@ bool TFormUTable::SaveAsTable() {
 
 void TFormUTable::hmOpt1_SaveASrtfClick() {
   const std::string file = ChooseSaveTarget("RTF-файлы (*.rtf)|*.rtf|Все файлы (*.*)|*.*", ".rtf");
-  if (file.empty() || !WriteTableRtf(Table, file, true, CharWidth)) return;
+  if (file.empty() || !WriteTableRtf(TableToWrite(), file, true, CharWidth)) return;
   Status(TranslateStr(kSavedAs) + "\r\n" + file);
   ClearChanged();
 }
@@ -174,7 +174,7 @@ void TFormUTable::hmOpt1_SaveASrtfClick() {
 void TFormUTable::hmOpt1_SaveAsHtmClick() {
   const std::string file =
       ChooseSaveTarget("Интернет-файлы (*.htm,*.html)|*.htm; *.html|Все файлы (*.*)|*.*", ".htm");
-  if (file.empty() || !WriteTableHtml(Table, file, true, CharWidth)) return;
+  if (file.empty() || !WriteTableHtml(TableToWrite(), file, true, CharWidth)) return;
   Status(TranslateStr(kSavedAs) + "\r\n" + file);
 }
 
@@ -187,7 +187,7 @@ void TFormUTable::hmSaveCellsClick(int mode) {
   if (delim.empty()) return;
   const std::string file = ChooseSaveTarget(kTxtFilter, ".txt");
   if (file.empty()) return;
-  if (!SaveTableCells(Table, file, delim, mode)) return;
+  if (!SaveTableCells(TableToWrite(), file, delim, mode)) return;
   Status(TranslateStr(kSavedAs) + "\r\n" + file);
 }
 
@@ -243,13 +243,13 @@ bool TFormUTable::ExportTableToExcel(bool includeFixed, bool numeric, const TCha
   const std::string file = NextTableWorkbook(folder, n);
   if (chart) {
     std::string error;
-    if (!WriteTableChartWorkbook(Table, file, n, *chart, error)) {
+    if (!WriteTableChartWorkbook(TableToWrite(), file, n, *chart, error)) {
       Ui().Message(MsgKind::Error, error, std::string());
       sbPanel0->clear();
       sbPanel1->clear();
       return false;
     }
-  } else if (!WriteTableWorkbook(Table, file, includeFixed, numeric, n)) {
+  } else if (!WriteTableWorkbook(TableToWrite(), file, includeFixed, numeric, n)) {
     Ui().Message(MsgKind::Error, WorkbookWriteError(file, errno), std::string());
     return false;
   }
@@ -387,7 +387,7 @@ bool TFormUTable::AskToKeepTable() {
 void TFormUTable::KeepTable() {
   const std::string what = TranslateStr("Интерактивная Таблица");
   const std::string kept = RecoveryFileFor(TableFileName.empty() ? ProgramFile(what + ".tbl") : TableFileName);
-  if (!WriteFileAtomic(kept, FormatTableFile(Table))) {
+  if (!WriteFileAtomic(kept, FormatTableFile(TableToWrite()))) {
     TellNotKept(what, SaveErrorText(errno));
     return;
   }

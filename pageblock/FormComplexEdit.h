@@ -479,6 +479,10 @@ class TFormComplexEdit : public QWidget {
   // The cell editor was just laid over its cell: its text is selected, so typing replaces the
   // cell as in any grid; the first click into it selects the whole text again.
   bool taskCellFresh_ = false;
+  // After Alt+Del: the row moved up into the deleted one's place is current, its cell shown with
+  // the editor over it and the caret after its text, so what is typed next adds to it and never
+  // writes over a row the user did not choose.
+  void ShowTaskCellAfterDelete();
   void TaskGridMouseMove(const QPoint& pos);
   void ApplyPageSettings(int page, const TSectionValues& values);
   TSectionValues ReadPageSettings(int page);

@@ -369,6 +369,7 @@ void TFormComplexEdit::BuildContextTable() {
       sgTask_0->setFocus();
       ParkTaskEditor();
     }
+    if (key == Qt::Key_Delete) ShowTaskCellAfterDelete();
     if (indicator) shCol_0->show();
   };
   connect(pmTask_6, &QAction::triggered, this, [rowKey] { rowKey(Qt::Key_Return, Qt::NoModifier, true, true); });
@@ -530,6 +531,15 @@ void TFormComplexEdit::sgTask_0SelectCell(int row, int col) {
   } else {
     edTask_0->hide();
   }
+}
+
+void TFormComplexEdit::ShowTaskCellAfterDelete() {
+  const int row = sgTask_0->currentRow(), col = sgTask_0->currentColumn();
+  if (row < 1 || !TaskColumnTyped(col)) return;
+  sgTask_0SelectCell(row, col);
+  edTask_0->deselect();
+  edTask_0->end(false);
+  taskCellFresh_ = false;
 }
 
 QWidget* TFormComplexEdit::OpenTaskEditorForTyping() {
@@ -1181,6 +1191,7 @@ bool TFormComplexEdit::eventFilter(QObject* watched, QEvent* event) {
       switch (HandleCellEditorKey(sgTask_0, edTask_0, k, shift, 4)) {
         case CellEditorKey::RowsMoved:
           ParkTaskEditor();
+          if (k == Qt::Key_Delete) ShowTaskCellAfterDelete();
           return true;
         case CellEditorKey::Taken:
           return true;
@@ -1192,7 +1203,11 @@ bool TFormComplexEdit::eventFilter(QObject* watched, QEvent* event) {
       CheckContextSpecialChar(edTask_0, sbMesg_0, key, GridEditCol == 1 ? 0 : GridEditCol == 2 ? 1 : -1);
       return false;
     }
-    if (watched == sgTask_0) return HandleGridRowKey(sgTask_0, key->key(), shift, 4);
+    if (watched == sgTask_0) {
+      if (!HandleGridRowKey(sgTask_0, key->key(), shift, 4)) return false;
+      if (key->key() == Qt::Key_Delete) ShowTaskCellAfterDelete();
+      return true;
+    }
     if (auto* box = qobject_cast<QComboBox*>(watched)) {
       const HistoryKey hk = HistoryKeyOf(key->key(), key->modifiers());
       if (hk == HistoryKey::Other || box->view()->isVisible()) return false;

@@ -91,13 +91,18 @@ bool ReplacementCodes(const std::string& text, const TCodeTable& output, std::ve
   return true;
 }
 
-// The table-file line of a character line, or false.
-bool CompileLine(const std::string& line, const TCodeTable& output, std::string& out) {
+// A line shaped as a character line: its three-digit code before the first blank, and a "{".
+bool CharacterLineShape(const std::string& line) {
   const std::string head = line.substr(0, line.find(' '));
   int code = 0;
-  if (head.size() != 3 || !ThreeDigitCode(head, 0, code)) return false;
+  return head.size() == 3 && ThreeDigitCode(head, 0, code) && line.find('{') != std::string::npos;
+}
+
+// The table-file line of a character line, or false.
+bool CompileLine(const std::string& line, const TCodeTable& output, std::string& out) {
+  if (!CharacterLineShape(line)) return false;
+  const std::string head = line.substr(0, line.find(' '));
   const size_t brace = line.find('{');
-  if (brace == std::string::npos) return false;
   const std::string replacement = brace + 8 < line.size() ? Trim(line.substr(brace + 8)) : std::string();
   std::vector<int> codes;
   if (!ReplacementCodes(replacement, output, codes)) return false;
@@ -131,6 +136,13 @@ std::vector<std::string> MakeCodeTableTemplate(int inputPage, int outputPage) {
 TCodeTableCompile CompileCodeTableTemplate(const std::vector<std::string>& memo) {
   TCodeTableCompile r;
   if (memo.size() < 257) return r;
+  // A character line broken in two (Enter typed inside it) pushes the code-page line down: the
+  // line told is the first one out of shape, the broken line's rest, not the code-page line.
+  for (size_t k = 0; k < 256; ++k)
+    if (!CharacterLineShape(memo[k])) {
+      r.BadLine = static_cast<int>(k) + 1;
+      return r;
+    }
   const std::string& pages = memo[256];
   if (pages.size() < 3 || pages[2] < '0' || pages[2] > '3') {
     r.BadLine = 257;

@@ -39,7 +39,9 @@ struct TCodeTableCompile {
 // Checks every line before anything is made: at least 257 lines, an output index 0 to 3 as the
 // third character of line 257, and on each of the lines 1 to 256 a three-digit code up to 255
 // before the first blank, a "{", and a replacement of at least one code, each code three digits
-// up to 255 and each character one the output code page produces.
+// up to 255 and each character one the output code page produces. The shape of the lines 1 to
+// 256 (the code and the "{") is looked at before line 257, so that a character line broken in two
+// is told at its rest, not at the code-page line it pushed down.
 TCodeTableCompile CompileCodeTableTemplate(const std::vector<std::string>& memo);
 // The status text of a refused table: "Неверно задана таблица перекодировки", and the line at
 // fault when there is one.

@@ -4,6 +4,7 @@
 #include "typeset/SpecLineBreak.h"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 
 #include "foundation/Hyphenation.h"
@@ -61,9 +62,12 @@ char StyleOfOpening(const std::string& tags) {
 
 class Breaker {
  public:
-  Breaker(const QPaintDevice* canvas, const std::string& fontName, int size, int width, TStringList& out)
+  // ragged: full lines keep their gaps as typed (no gap is widened), for lines that the marks set
+  // one by one afterwards.
+  Breaker(const QPaintDevice* canvas, const std::string& fontName, int size, int width, TStringList& out,
+          bool ragged = false)
       : canvas_(canvas), font_(fontName), size_(size), width_(width), out_(out),
-        blank_(std::max(1, SpecBlankWidth(canvas, fontName, size))) {}
+        blank_(std::max(1, SpecBlankWidth(canvas, fontName, size))), ragged_(ragged) {}
 
   void Run(int headingLevel, bool firstLineIndent, TStringList& textLines) {
     std::string joined;
@@ -157,6 +161,11 @@ class Breaker {
           DoesNotFit(k, blanks);
           break;
         }
+        // A piece of a cut word as wide as a line: the line it starts ends with it.
+        if (t_[k].FillsLine && k == first_) {
+          EndWithCutWord(k, room);
+          break;
+        }
         last_ = k;
         used_ += t_[k].Width;
         if (Placed(k)) break;
@@ -180,11 +189,12 @@ class Breaker {
 
   // A word that no line can hold (a long address, a word of 200 letters) is cut at the edge of
   // the room left on this line, so nothing of it runs past the text area; its rest goes on over
-  // the next lines. True when token k is now a head that fills the room, the rest after it.
+  // the next lines, a line for each piece that fills one. True when token k is now a head that
+  // fills the room, the pieces after it.
   bool CutWideWord(int k, long long room) {
-    SpecToken rest;
+    std::vector<SpecToken> rest;
     if (room <= 0 || !CutSpecWideWord(canvas_, font_, size_, width_, static_cast<int>(room), t_[k], rest)) return false;
-    t_.insert(t_.begin() + k + 1, rest);
+    t_.insert(t_.begin() + k + 1, std::make_move_iterator(rest.begin()), std::make_move_iterator(rest.end()));
     return true;
   }
   // The line ends with the head of a cut word: what little room it leaves widens the gaps.
@@ -475,6 +485,7 @@ class Breaker {
   // (glued) gaps and the gap after the indent get none.
   void Widen(int first, int last, int n, int indent) {
     Glue(last);
+    if (ragged_) return;
     // A single word has no gap to widen, and the gap after the indent is never widened.
     const int start = std::max(first, indent);
     if (start > last - 1) return;
@@ -583,6 +594,7 @@ class Breaker {
   int width_;
   TStringList& out_;
   int blank_;
+  bool ragged_ = false;
   std::vector<SpecToken> t_;
   bool severalLines_ = false;
   int first_ = 0;
@@ -658,5 +670,38 @@ std::string SpecAlignedLine(const QPaintDevice* canvas, const std::string& fontN
   in.Add(line);
   const int w = std::max(1, width);
   BreakSpecLines(canvas, fontName, size, 0, firstLineIndent, Holds(line, "[ml]") ? w : -w, out, in);
+  if (out.Count() > 1) {
+    // A centred line longer than the width: every word of it on the one line, from its left end
+    // (the stretched mode drops the marks of a line at least as wide as the width).
+    TStringList whole;
+    whole.Add(line);
+    out.Clear();
+    BreakSpecLines(canvas, fontName, size, 0, firstLineIndent, -w, out, whole);
+  }
   return out.Empty() ? std::string(" ") : out[0];
+}
+
+std::vector<std::string> SpecWrappedLines(const QPaintDevice* canvas, const std::string& fontName, int size,
+                                          const std::string& text, int width) {
+  // The marks at the line's end, taken off while the words are filled into lines.
+  std::string line = SpecHoldsAlignMark(text) ? SpecAlignMarksAtLineEnd(text, true) : text;
+  std::string marks;
+  for (bool more = true; more;) {
+    more = false;
+    for (const char* mark : {"[ml]", "[fl]"})
+      if (EndsWith(line, mark)) {
+        marks.insert(0, mark);
+        line.resize(line.size() - 4);
+        more = true;
+      }
+  }
+  line = TrimRight(line);
+  if (Trim(line).empty() || width <= 0) return {text};
+  TStringList in, out;
+  in.Add(line);
+  Breaker(canvas, fontName, size, width, out, true).Run(0, false, in);
+  if (out.Count() <= 1) return {text};
+  std::vector<std::string> lines;
+  for (int i = 0; i < out.Count(); ++i) lines.push_back(out[i] + marks);
+  return lines;
 }

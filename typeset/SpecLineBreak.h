@@ -24,6 +24,7 @@ struct SpecToken {
   std::string StyleCode = "0";  // the style in force for the word, "0" ... "6"
   std::string Gap;        // the blanks written after the word (empty: glued to the next word)
   bool IndentToken = false;  // the paragraph indent of AbzSize blanks
+  bool FillsLine = false;    // a piece of a cut word as wide as a line holds: its line ends with it
 };
 
 // Cuts the paragraph's lines into tokens; rewrites lines in place where a formula or a forced
@@ -43,13 +44,18 @@ bool SplitSpecLinkToken(const QPaintDevice* canvas, const std::string& fontName,
 // A word that no line of width pixels can hold, cut at the edge of the room left on its line:
 // token keeps the longest head (one character at least) that is at most room pixels wide, rest
 // the other characters. A link word is cut only in the first word of its text, when that word
-// alone is wider than a line; the rest is a link of its own, registered to the same target. A
-// plain word is cut only when it holds no tag, and where hyphenation is on (NoHyphenation unset)
-// at the last syllable whose head fits with its hyphen; a word with syllables none of which fits
-// behind other words (room less than width) is not cut there. False, and nothing changed, for a
-// formula, the indent, a word that a line can hold, or when not even one character fits.
+// alone is wider than a line; the rest is a link of its own, registered to the same target, and
+// rest holds it alone. A plain word is cut only when it holds no tag, and where hyphenation is on
+// (NoHyphenation unset) at the last syllable whose head fits with its hyphen; a word with
+// syllables none of which fits behind other words (room less than width) is not cut there. Its
+// rest is cut on at once: rest holds the pieces that each fill a whole line (FillsLine, cut as the
+// head is, at the line's full width) and last what is left, which a line holds (or which cannot
+// be cut, its width then only as far as it was measured, past the line's). Cutting a word takes
+// time in proportion to its length: each cut measures no more of the word than its line reaches.
+// False, and nothing changed, for a formula, the indent, a word that a line can hold, or when not
+// even one character fits.
 bool CutSpecWideWord(const QPaintDevice* canvas, const std::string& fontName, int size, int width, int room,
-                     SpecToken& token, SpecToken& rest);
+                     SpecToken& token, std::vector<SpecToken>& rest);
 
 // Appends the laid-out lines of the text lines to lines (an empty or blank text gives one line
 // " "). headingLevel is added to the size of a run-in heading title; firstLineIndent asks for an
@@ -73,8 +79,17 @@ bool SpecHoldsAlignMark(const std::string& text);
 //   [pp]Введение [sp](0). [fl] 3[/p]    ->  [pp]Введение [sp](0). 3[fl][/p]
 std::string SpecAlignMarksAtLineEnd(const std::string& line, bool centreToo);
 // A line holding alignment marks set on one line width pixels of the canvas wide: centred,
-// spread or its leader filled, the marks gone; what a line too long for the width has beyond
-// its first line is left out. The one rule of the marks for every line set alone at a width
+// spread or its leader filled, the marks gone; a line too long for the width keeps every word,
+// from the width's left edge on (a caller that must keep it inside breaks it first:
+// SpecWrappedLines). The one rule of the marks for every line set alone at a width
 // (a paragraph's leader line, a frame's line, a list item's text, a table cell's line).
 std::string SpecAlignedLine(const QPaintDevice* canvas, const std::string& fontName, int size, const std::string& text,
                             int width, bool firstLineIndent = false);
+// A line of text set within width pixels: a line wider than that broken into lines that each
+// fit, its words filled in as a paragraph's are but every gap kept as it is (every word kept; a
+// word wider than the width cut, a style crossing a line end closed and opened again), each line
+// ending with the alignment marks the text holds (moved to its end), so that each is set alone by
+// them (a leader's pattern and its page number stay on the last). A line that fits comes back
+// alone, as it stands. The links of the text are registered as the line breaker registers them.
+std::vector<std::string> SpecWrappedLines(const QPaintDevice* canvas, const std::string& fontName, int size,
+                                          const std::string& text, int width);

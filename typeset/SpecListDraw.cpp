@@ -226,7 +226,7 @@ bool DrawListEnd() {
     ++r.LineIndex;
     return true;
   }
-  if (SpecHoldsAlignMark(rest)) return DrawPreparedSpecLine(AlignedListLine(rest));
+  if (SpecHoldsAlignMark(rest)) return DrawSpecLineWithLinks(AlignedListLine(rest));
   const ListMargin margin(r.ListIndent);
   return DrawAsParagraphLine(rest);
 }
@@ -241,7 +241,7 @@ bool DrawListHeader() {
     ParseIntText(Trim(text.substr(1, static_cast<size_t>(close) - 2)), level);
     rest = Trim(text.substr(static_cast<size_t>(close)));
   }
-  if (SpecHoldsAlignMark(rest)) return DrawPreparedSpecLine(AlignedListLine(rest));
+  if (SpecHoldsAlignMark(rest)) return DrawSpecLineWithLinks(AlignedListLine(rest));
   const int index = r.LineIndex;
   // A list header stands at the list's indent, never centred.
   const ListMargin margin(r.ListIndent);
@@ -475,7 +475,7 @@ bool DrawLabelAndText(const std::string& line, int columns, const BulletRequest&
 // through the paragraph-line path, else justified to the item width when it is a full line.
 bool DrawItemText(const std::string& label, std::string text) {
   // An item with alignment marks (kept as written by the layout) is set at the item's width.
-  if (SpecHoldsAlignMark(text)) return DrawPreparedSpecLine(label + SpecTargetAlignedLine(text, ItemWidth()));
+  if (SpecHoldsAlignMark(text)) return DrawSpecLineWithLinks(label + SpecTargetAlignedLine(text, ItemWidth()));
   if (Holds(text, "[%]")) {
     text = LeaderText(text);
     if (!Holds(text, "[r](")) return DrawPreparedSpecLine(label + text);

@@ -373,9 +373,9 @@ bool LayOutListItem(const std::string& trimmed) {
   block[0] = head + block[0];
   std::vector<std::string> pages;
   if (!TakePageNumbers(block, pages)) return false;
-  // An item with alignment marks (not one with links or page numbers, set here) is set where it
-  // is drawn, as the marks set every line alone.
-  const bool aligned = leader || (block.Count() == 1 && SpecHoldsAlignMark(block[0]) && !Holds(block[0], "[r](") && pages.empty());
+  // An item with alignment marks (not one with page numbers, set here) is set where it is drawn,
+  // as the marks set every line alone, with its links too (numbered as they are laid out here).
+  const bool aligned = leader || (block.Count() == 1 && SpecHoldsAlignMark(block[0]) && pages.empty());
 
   int start = -1;
   TStringList broken;
@@ -404,6 +404,7 @@ bool LayOutListItem(const std::string& trimmed) {
     // behind its label as any item's text.
     std::string line = TrimLeft(SpecCurrentSourceLine);
     EraseFirst(line, "[li]");
+    if (!NumberSpecLinksAs(line, broken)) return false;
     written.Add(tag + l.IndentText + (inside ? head.substr(4) : marker) + line);
   } else {
     for (int i = 0; i < broken.Count(); ++i) {

@@ -174,12 +174,16 @@ bool LayOutSpecParagraph(const std::string& trimmed) {
     const std::string& firstLine = block[0];
     const std::string& lastLine = block[block.Count() - 1];
     // A line with alignment marks (a leader among them) is set where it is drawn, at the width
-    // there, as the marks set every line alone; one with links is set here, where its links are
-    // numbered. The source line as the paragraph reads it: a plain line read as a paragraph of
-    // its own has its paragraph marks there, and drawn without them it would show its marks.
+    // there, as the marks set every line alone, with its links too: they keep the numbers the
+    // line breaker gave them here. The source line as the paragraph reads it: a plain line read as
+    // a paragraph of its own has its paragraph marks there, and drawn without them it would show
+    // its marks.
     const bool leader = Holds(firstLine, "[sp](0)") && Holds(lastLine, "[fl]");
-    const bool aligned = SpecHoldsAlignMark(lastLine) && (layout.InsideDrawing || !Holds(lastLine, "[r]("));
-    if (leader || aligned) r.SpecOutputLines[r.SpecOutputLines.Count() - 1] = TrimRight(r.SpecSourceLines[first]);
+    if (leader || SpecHoldsAlignMark(lastLine)) {
+      std::string kept = TrimRight(r.SpecSourceLines[first]);
+      if (!NumberSpecLinksAs(kept, laidOut)) return false;
+      r.SpecOutputLines[r.SpecOutputLines.Count() - 1] = kept;
+    }
   }
   if (block.Count() > 1 && block[0].empty()) laidOut.Insert(0, "");
   r.SourceIndex = start;
@@ -188,18 +192,19 @@ bool LayOutSpecParagraph(const std::string& trimmed) {
   return true;
 }
 
-// A plain line holding links that is wider than the text is broken as a paragraph's text is:
-// its links would otherwise run past the right edge, their areas with them. broken receives the
-// lines when there are several; a line that fits, and lines inside a list or a drawing (which
-// lay out their own lines), stay as written.
+// A plain line wider than the text (the room inside a drawing frame there) is broken as a
+// paragraph's text is: its words would otherwise run past the right edge, or be pressed together
+// until they do not, and its links' areas with them. broken receives the lines when there are
+// several; a line that fits, and lines inside a list (which lays out its own lines), stay as
+// written.
 //
 //   Начало [r](0,"адрес") слово ... слово [r](1,"второй") конец.
 //     -> [pp]Начало  [r](0,"адрес")  слово ...      (written as a paragraph: its first line
 //        слово ... [r](1,"второй") конец.[/p]        justified, its last one not)
-static bool BreakWideLinkLine(const std::string& piece, TStringList& broken) {
+static bool BreakWideLine(const std::string& piece, TStringList& broken) {
   SpecRunState& r = SpecRun();
   broken.Clear();
-  if (!Holds(piece, "[r](") || r.ListLevel >= 0 || SpecLayout().InsideDrawing) return false;
+  if (r.ListLevel >= 0 || Trim(piece).empty()) return false;
   std::string text = piece;
   // A forced break ends the piece anyway; the paragraph's end mark takes its place.
   if (EndsWith(text, "[br]")) text.erase(text.size() - 4);
@@ -248,7 +253,7 @@ bool LayOutSpecPlainLine(const std::string& line) {
   TStringList laidOut;
   for (int i = 0; i < pieces.Count(); ++i) {
     TStringList broken;
-    if (!BreakWideLinkLine(pieces[i], broken)) {
+    if (!BreakWideLine(pieces[i], broken)) {
       r.SpecOutputLines.Add(pieces[i]);
       laidOut.Add(pieces[i]);
       continue;

@@ -160,10 +160,32 @@ void StartSpecPage(int index) {
   }
 }
 
+namespace {
+
+// The bookmarks a laid-out line holds inside its text ("[m](" name ")" after other words) name the
+// line, where it is placed: each is recorded there and taken out of the text, with one of the two
+// blanks around it, so that nothing of it is drawn.
+void TakeInnerBookmarks(int index) {
+  SpecRunState& r = SpecRun();
+  if (index < 0 || index >= r.SpecOutputLines.Count()) return;
+  std::string& line = r.SpecOutputLines[index];
+  for (size_t tag = line.find("[m]("); tag != std::string::npos; tag = line.find("[m](", tag)) {
+    const int close = FindMatchingClose(line, "(", ")", static_cast<int>(tag) + 4);
+    if (close == 0) return;
+    size_t end = static_cast<size_t>(close);  // one past the ")"
+    AddSpecBookmark(line.substr(tag + 4, end - 1 - (tag + 4)), r.CurY, r.PageNo, index);
+    if (tag > 0 && line[tag - 1] == ' ' && end < line.size() && line[end] == ' ') ++end;
+    line.erase(tag, end - tag);
+  }
+}
+
+}  // namespace
+
 void PlaceSpecLine(int index, int height) {
   SpecRunState& r = SpecRun();
   const long long bottomLimit = static_cast<long long>(r.TopMargin) + r.TextHeight + r.SpecPageSlack;
   if (bottomLimit < static_cast<long long>(r.CurY) + height) StartSpecPage(index);
+  TakeInnerBookmarks(index);
   r.CurY += height;
   if (index >= 0) {
     if (r.SpecLineHeights.size() <= static_cast<size_t>(index)) r.SpecLineHeights.resize(static_cast<size_t>(index) + 1, 0);
@@ -188,21 +210,34 @@ void NextSpecSourceLine() {
 
 // ---- Links and bookmarks ----
 
-bool NumberSpecLinks(std::string& line) {
+bool NumberSpecLinks(std::string& line) { return NumberSpecLinksAs(line, TStringList()); }
+
+bool NumberSpecLinksAs(std::string& line, const TStringList& laidOut) {
+  // The numbers the line breaker gave the links, in their order.
+  std::vector<std::string> numbers;
+  for (int i = 0; i < laidOut.Count(); ++i) {
+    const std::string& l = laidOut[i];
+    for (size_t tag = l.find("[r]("); tag != std::string::npos; tag = l.find("[r](", tag + 4)) {
+      size_t end = tag + 4;
+      while (end < l.size() && l[end] >= '0' && l[end] <= '9') ++end;
+      if (end > tag + 4 && end < l.size() && l[end] == ',') numbers.push_back(l.substr(tag + 4, end - tag - 4));
+    }
+  }
   std::string result;
-  size_t at = 0;
+  size_t at = 0, k = 0;
   for (size_t tag = line.find("[r]("); tag != std::string::npos; tag = line.find("[r](", at)) {
     const int close = FindMatchingClose(line, "(", ")", static_cast<int>(tag) + 4);
     if (close == 0) return false;
-    const size_t end = static_cast<size_t>(close);  // one past the ")"
+    const size_t end = static_cast<size_t>(close);
     const std::string whole = line.substr(tag, end - tag);
     if (!IsValidLinkTag(whole)) return false;
     const std::string inner = whole.substr(4, whole.size() - 5);
     const std::string target = GetField(inner, ",", 1, false, false, true);
     const size_t quote = inner.find('"');
     const std::string shown = inner.substr(quote + 1, inner.size() - quote - 2);
-    result += line.substr(at, tag - at);
-    result += "[r](" + std::to_string(AddSpecLink(target)) + ",\"" + shown + "\")";
+    const std::string number = k < numbers.size() ? numbers[k] : std::to_string(AddSpecLink(target));
+    ++k;
+    result += line.substr(at, tag - at) + "[r](" + number + ",\"" + shown + "\")";
     at = end;
   }
   if (at == 0) return true;

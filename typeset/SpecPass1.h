@@ -74,6 +74,10 @@ void NextSpecSourceLine();
 // becomes "[r](" N ",\"" text "\")" with N its index in SpecLinkTargets; false for a malformed
 // tag (the line is then unchanged).
 bool NumberSpecLinks(std::string& line);
+// The same for a source line kept as written where the line breaker laid it out (a line set by
+// its alignment marks where it is drawn): each link takes the number its laid-out lines gave it,
+// in their order, so that it is registered once; one they give none is registered now.
+bool NumberSpecLinksAs(std::string& line, const TStringList& laidOut);
 // A line (leading blanks removed) that begins with "[m](" name ")": the bookmark is recorded at
 // CurY and PageNo and the line becomes the rest after the tag; false when its ")" is missing.
 bool TakeLeadingBookmark(std::string& trimmed);

@@ -180,6 +180,10 @@ std::string SpecTargetAlignedLine(const std::string& text, int width, bool first
 // The same in another face at a size as drawn (a table's cells).
 std::string SpecTargetAlignedLine(const std::string& face, int drawnSize, const std::string& text, int width);
 bool DrawSpecAlignedLine(const std::string& text, int width, bool firstLineIndent = false);
+// A line prepared where it is drawn (set by its alignment marks, or at a frame's width): each of
+// its links measured into the link lists where it stands on the line and shown as its text, then
+// the line drawn (DrawPreparedSpecLine). False, with the generation error, for a malformed link.
+bool DrawSpecLineWithLinks(std::string line);
 // The size step from the body size that a prepared line is drawn at (DrawPreparedSpecLine): -1
 // when a formula of it holds a matrix, 2 less when a raised or lowered formula gives its level;
 // 0 for any other line. Lines are spread at the size they are drawn at.

@@ -6,6 +6,7 @@
 #include <QLine>
 #include <QPainter>
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -21,12 +22,14 @@
 #include "typeset/MathLayout.h"
 #include "typeset/SpecLineBreak.h"
 #include "typeset/SpecMeasure.h"
+#include "typeset/SpecPass1.h"
 #include "typeset/SpecPass2.h"
 #include "typeset/SpecPictures.h"
 #include "typeset/SpecRunState.h"
 #include "typeset/SpecTables.h"
 #include "typeset/SpecTextOps.h"
 #include "typeset/SpecValues.h"
+#include "typeset/SpecViewerImage.h"
 
 namespace {
 
@@ -250,6 +253,169 @@ std::vector<std::string> LinesOf(const std::string& text) {
   return lines;
 }
 
+// A cell's line as its marks leave it to be set: the fill, the diagonal and the left mark taken
+// off (kept in lead, which goes in front of the line's first piece), the text.
+std::string CellLineText(std::string line, std::string& lead, bool& left) {
+  lead.clear();
+  std::string colour;
+  if (TakeFillTag(line, colour)) lead += "[fn](" + colour + ")";
+  int percent = 0;
+  const std::string withDiagonal = line;
+  if (TakeDiagonalTag(line, percent)) lead += withDiagonal.substr(0, withDiagonal.size() - line.size());
+  left = TakeLeftMark(line);
+  return line;
+}
+
+}  // namespace
+
+void SpecFitTableCells(TTableModel& table) {
+  const QPaintDevice* canvas = SpecViewerImage::Canvas();
+  const std::string face = CellFace(table);
+  const int size = SpecBaseScreenFontSize + SpecTableSizeStep(table);
+  const int blank = std::max(1, SpecBlankWidth(canvas, face, size));
+  for (int r = 0; r < table.RowCount(); ++r) {
+    long long need = 0;
+    bool wrapped = false;
+    for (int c = 0; c < table.ColCount(); ++c) {
+      const std::string cell = table.Cell(c, r);
+      if (cell.empty()) continue;
+      // A line the cell holds (inside its rules) stays. A line set by its marks is set a blank in
+      // from each side; one broken is filled to that, and one more blank for a line set by its
+      // marks: measured on paper it may come out a little wider than here.
+      const int inside = SpecTableCellWidth(table, c) - 2;
+      const auto roomFor = [&](const std::string& text) {
+        return SpecTableCellWidth(table, c) - (SpecHoldsAlignMark(text) ? 3 : 2) * blank;
+      };
+      std::vector<std::string> fitted;
+      long long height = 0;
+      bool changed = false;
+      for (const std::string& line : LinesOf(cell)) {
+        std::string lead;
+        bool left = false;
+        const std::string text = CellLineText(line, lead, left);
+        const bool holds = !SpecHoldsAlignMark(text) &&
+                           CanvasSpecTextWidth(canvas, face, size, 0, 0, LinksAsDisplayText(text)) <= inside;
+        const std::vector<std::string> pieces =
+            holds ? std::vector<std::string>{text} : SpecWrappedLines(canvas, face, size, text, roomFor(text));
+        if (pieces.size() <= 1) {
+          fitted.push_back(line);
+          height += std::max(1, CanvasSpecTextWidth(canvas, face, size, 0, 1, LinksAsDisplayText(text)));
+          continue;
+        }
+        changed = true;
+        for (size_t k = 0; k < pieces.size(); ++k) {
+          fitted.push_back((k == 0 ? lead : std::string()) + (left ? "[sp]" : "") + pieces[k]);
+          height += std::max(1, CanvasSpecTextWidth(canvas, face, size, 0, 1, LinksAsDisplayText(pieces[k])));
+        }
+      }
+      if (!changed) continue;
+      wrapped = true;
+      std::string joined;
+      for (size_t k = 0; k < fitted.size(); ++k) joined += (k ? "\r\n" : "") + fitted[k];
+      table.SetCell(c, r, joined);
+      need = std::max(need, height);
+    }
+    if (wrapped && need + 2 > SpecTableCellHeight(table, r))
+      table.SetRowHeight(r, static_cast<int>(std::min<long long>(need + 2, SpecPictureSizeLimit)));
+  }
+}
+
+int SpecNumberTableCellLinks(TTableModel& table, int first) {
+  int count = 0;
+  for (int r = 0; r < table.RowCount(); ++r)
+    for (int c = 0; c < table.ColCount(); ++c) {
+      std::string cell = table.Cell(c, r);
+      if (cell.find("[r](") == std::string::npos) continue;
+      std::string result;
+      size_t at = 0;
+      for (size_t tag = cell.find("[r]("); tag != std::string::npos; tag = cell.find("[r](", at)) {
+        const int close = FindMatchingClose(cell, "(", ")", static_cast<int>(tag) + 4);
+        const size_t comma = cell.find(',', tag);
+        if (close == 0 || comma == std::string::npos || comma >= static_cast<size_t>(close) ||
+            !IsValidLinkTag(cell.substr(tag, static_cast<size_t>(close) - tag)))
+          break;  // a malformed tag stays as it stands
+        const std::string target = Trim(cell.substr(tag + 4, comma - tag - 4));
+        const int n = first < 0 ? AddSpecLink(target) : first + count;
+        ++count;
+        result += cell.substr(at, tag - at) + "[r](" + std::to_string(n) + cell.substr(comma, static_cast<size_t>(close) - comma);
+        at = static_cast<size_t>(close);
+      }
+      table.SetCell(c, r, result + cell.substr(at));
+    }
+  return count;
+}
+
+std::vector<std::string> SpecTakeTableCellBookmarks(TTableModel& table) {
+  std::vector<std::string> names;
+  for (int r = 0; r < table.RowCount(); ++r)
+    for (int c = 0; c < table.ColCount(); ++c) {
+      std::string cell = table.Cell(c, r);
+      if (cell.find("[m](") == std::string::npos) continue;
+      for (size_t tag = cell.find("[m]("); tag != std::string::npos; tag = cell.find("[m](", tag)) {
+        const int close = FindMatchingClose(cell, "(", ")", static_cast<int>(tag) + 4);
+        if (close == 0) break;
+        size_t end = static_cast<size_t>(close);
+        names.push_back(cell.substr(tag + 4, end - 1 - (tag + 4)));
+        if (tag > 0 && cell[tag - 1] == ' ' && end < cell.size() && cell[end] == ' ') ++end;
+        cell.erase(tag, end - tag);
+      }
+      table.SetCell(c, r, cell);
+    }
+  return names;
+}
+
+namespace {
+
+// The links of a cell's line drawn in a cell at x, its top at y, on the target: each measured into
+// the link lists where it stands (over its text on the line as it is drawn) and shown as its text,
+// blue on paper. line becomes the line to draw; drawnLeft gives where that line starts in the
+// cell.
+void MeasureCellLinks(std::string& line, const std::string& face, long double size, int x, int y,
+                      const std::function<int(const std::string&)>& drawnLeft) {
+  const SpecDrawTarget& target = SpecTarget();
+  struct Found {
+    int n;
+    std::string shown, before;
+  };
+  std::vector<Found> links;
+  std::string drawn;
+  size_t at = 0;
+  for (size_t tag = line.find("[r]("); tag != std::string::npos; tag = line.find("[r](", at)) {
+    const int close = FindMatchingClose(line, "(", ")", static_cast<int>(tag) + 4);
+    const std::string inner = close > 0 ? line.substr(tag + 4, static_cast<size_t>(close) - 1 - (tag + 4)) : std::string();
+    const size_t quote = inner.find('"');
+    int n = -1;
+    if (close == 0 || quote == std::string::npos || inner.size() < quote + 2 ||
+        !ParseIntText(Trim(inner.substr(0, inner.find(','))), n) || n < 0 || n >= SpecLinkTargets.Count())
+      break;
+    std::string shown = inner.substr(quote + 1, inner.size() - quote - 2);
+    if (shown == "pglink") shown = SpecLinkPageNumber(SpecLinkTargets[n]);
+    drawn += line.substr(at, tag - at);
+    links.push_back({n, shown, drawn});
+    drawn += target.Viewer() ? shown : "[cl](blue)" + shown + "[cl](none)";
+    at = static_cast<size_t>(close);
+  }
+  line = drawn + line.substr(at);
+  if (links.empty()) return;
+  const auto measure = [&](const std::string& text, int kind) {
+    std::unique_ptr<TFormulaChain> chain;
+    if (text.empty() || !LineChain(text, chain)) return 0;
+    const TFormulaLine l = target.Line(std::move(chain), face, size);
+    return kind == 0 ? l.Width() : l.Height();
+  };
+  const int left = x + drawnLeft(line);
+  for (const Found& f : links) {
+    const int wB = measure(f.before, 0), wL = measure(f.shown, 0), hL = measure(f.shown, 1);
+    SpecLinkRectLeft[f.n] = std::to_string(left + wB);
+    SpecLinkRectRight[f.n] = std::to_string(left + wB + wL);
+    SpecLinkRectTop[f.n] = std::to_string(y);
+    SpecLinkRectBottom[f.n] = std::to_string(y + hL);
+    SpecLinkInfo[f.n] = f.shown + "%" + std::to_string(wL) + "%" + std::to_string(hL) + "%" +
+                        (target.Viewer() ? "\"" + face + "\"%" + std::to_string(static_cast<int>(SpecRound(size))) + "%0"
+                                         : std::to_string(SpecRun().SpecCurrentPage));
+  }
+}
+
 bool DrawCells(const DrawnTable& t) {
   const TTableModel& m = t.model;
   const std::string face = CellFace(m);
@@ -284,6 +450,21 @@ bool DrawCells(const DrawnTable& t) {
         const int left = CellLineLeft(t, line, cw);
         // An empty line leaves nothing to see: a table of empty cells costs no chains.
         if (line.empty()) continue;
+        // A line with links: each measured where it will stand, the line's place in the cell
+        // taken from the line as it is drawn, its links shown as their texts.
+        if (Holds(line, "[r](")) {
+          const auto drawnLine = [&face, &size](const std::string& text, int kind) {
+            std::unique_ptr<TFormulaChain> c;
+            if (!LineChain(text, c)) return 0;
+            const TFormulaLine l = SpecTarget().Line(std::move(c), face, size);
+            return kind == 0 ? l.Width() : l.Height();
+          };
+          const int height = drawnLine(LinksAsDisplayText(line), 1);
+          const int top = y + (n == 1 ? Rounded((rh - height) / 2.0L) : Rounded(rh / static_cast<long double>(n) * i));
+          MeasureCellLinks(line, face, size, x, top, [&](const std::string& shown) {
+            return left >= 0 ? left : Rounded((cw - drawnLine(shown, 0)) / 2.0L);
+          });
+        }
         std::unique_ptr<TFormulaChain> chain;
         if (!LineChain(line, chain)) return false;
         const TFormulaLine drawn = SpecTarget().Line(std::move(chain), face, size);
@@ -503,9 +684,14 @@ bool DrawTable() {
   if (r.TextBeside) layout.GroupTop = r.CurY;
   r.TableBeside = true;
   // 3. - 5. The table read again; its size and spaces.
+  const int firstLink = SpecTakeTableLinkMark(line);
   const SpecTableLine parts = ReadSpecTableLine(line);
   DrawnTable t;
   if (!LoadSpecTable(parts.File, t.model, false)) return false;  // pass 1 told of wide rows
+  // The cells' links take the numbers pass 1 gave them; their bookmarks were recorded there.
+  if (firstLink >= 0) SpecNumberTableCellLinks(t.model, firstLink);
+  SpecTakeTableCellBookmarks(t.model);
+  SpecFitTableCells(t.model);
   t.path = SpecPicturePath(parts.File);
   // A part: the header rows and its own body rows; the space and title above go with the first
   // part, those below with the last.

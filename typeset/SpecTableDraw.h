@@ -27,5 +27,25 @@
 // found from the table file's folder, stretched into it. A range that is not a number ends the
 // settings: none of them is drawn, and the table goes on without its title below.
 
+// The lines of the cells set within their columns: a line wider than its cell (or, set by its
+// alignment marks, than the cell less a blank on each side) broken into lines that fit, every word
+// kept (SpecWrappedLines: each line keeps the line's marks, the first its fill and diagonal, each
+// its left mark), and a row that then holds more lines than its height takes made as tall as they
+// are. Measured as the viewer measures them (a grid pixel is a viewer pixel), so the lines are the
+// same on every target; a table whose lines all fit stays as it is. Pass 1 and the drawing passes
+// call it on the table read.
+#include <string>
+#include <vector>
+
+class TTableModel;
+void SpecFitTableCells(TTableModel& table);
+
+// The link tags of the cells, row after row, numbered: registered now (first -1, pass 1) or given
+// the numbers from first on that pass 1 registered them under (the drawing passes). The count.
+int SpecNumberTableCellLinks(TTableModel& table, int first);
+// The bookmarks of the cells ("[m](" name ")"), row after row, taken out of them (with one of the
+// blanks around each); their names. Pass 1 records them where the table begins.
+std::vector<std::string> SpecTakeTableCellBookmarks(TTableModel& table);
+
 // Sets the drawing handler of table lines.
 void InstallSpecTableDrawing();

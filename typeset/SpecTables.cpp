@@ -109,6 +109,7 @@ int PageStartBefore(int start) {
 }
 
 const char* const PartMark = " [tr](";
+const char* const LinkMark = " [tk](";
 
 // A table alone that no page can hold, laid out in parts from the page it comes to: each part
 // takes the body rows that fit inside the page's margins under the header rows (at least one), the
@@ -167,7 +168,13 @@ bool LayOutTable(const std::string& trimmed) {
     if (SpecEditorGauge) SpecEditorGauge(1, 0, 0);
     return false;
   }
-  out.Add(trimmed);
+  // The cells' links registered and their bookmarks recorded where the table begins; the line
+  // says from which number on its links are registered, for the drawing passes.
+  const int firstLink = SpecLinkTargets.Count();
+  const std::string line = SpecNumberTableCellLinks(table, -1) > 0 ? SpecTableLinkLine(trimmed, firstLink) : trimmed;
+  for (const std::string& name : SpecTakeTableCellBookmarks(table)) RecordSpecBookmark(name);
+  SpecFitTableCells(table);
+  out.Add(line);
   const int tableIndex = out.Count() - 1;
   l.BlockStartIndex = out.Count();
   int back = 1;
@@ -260,7 +267,7 @@ bool LayOutTable(const std::string& trimmed) {
   const bool alone = !row && !l.ObjectPending && !(index > 0 && previous >= 0 && HoldsObject(source[previous])) &&
                      !l.InsideDrawing && r.ListLevel < 0;
   if (alone && advance > static_cast<long long>(r.TextHeight) + r.SpecPageSlack && table.RowCount() - table.FixedRows() > 1) {
-    LayOutTableParts(table, trimmed, tableIndex,
+    LayOutTableParts(table, line, tableIndex,
                      static_cast<int>(SpecTrunc(table.OffsTop() * static_cast<long double>(r.LineHeight) / 4)),
                      static_cast<int>(SpecTrunc(table.OffsDown() * static_cast<long double>(r.LineHeight) / 4)));
   } else {
@@ -284,6 +291,20 @@ bool LayOutTable(const std::string& trimmed) {
 }
 
 }  // namespace
+
+std::string SpecTableLinkLine(const std::string& line, int first) {
+  return line + LinkMark + std::to_string(first) + ")";
+}
+
+int SpecTakeTableLinkMark(std::string& line) {
+  const size_t at = line.rfind(LinkMark);
+  if (at == std::string::npos || !EndsWith(line, ")")) return -1;
+  const std::string digits = line.substr(at + std::strlen(LinkMark), line.size() - 1 - at - std::strlen(LinkMark));
+  int first = -1;
+  if (!IsDigits(digits) || !ParseIntText(digits, first)) return -1;
+  line.erase(at);
+  return first;
+}
 
 std::string SpecTablePartLine(const std::string& line, int first, int last) {
   return line + PartMark + std::to_string(first) + ":" + std::to_string(last) + ")";

@@ -41,6 +41,12 @@ struct SpecTableCellSetting {
 std::string SpecTablePartLine(const std::string& line, int first, int last);
 // The line without a part's mark, and the part's rows; false (line unchanged) for a whole table.
 bool TakeSpecTablePart(std::string& line, int& first, int& last);
+// A table whose cells hold links: its laid-out line is the table line followed by
+//   " [tk](" first ")"
+// the number pass 1 registered its first link under (the others follow row after row, cell after
+// cell), before a part's mark. The line without it, and that number; -1 (line unchanged) for none.
+std::string SpecTableLinkLine(const std::string& line, int first);
+int SpecTakeTableLinkMark(std::string& line);
 
 // A table line read: the file name and the cell settings.
 struct SpecTableLine {

@@ -357,10 +357,8 @@ bool DrawPrinterParagraphLine(std::string text, bool fill) {
 }
 
 // A paragraph's first line that still holds its alignment marks: a one-line paragraph kept as
-// written, set where it is drawn (a leader's with links too).
-bool HoldsMarksToSet(const std::string& line) {
-  return SpecHoldsAlignMark(line) && (!Holds(line, "[r](") || (Holds(line, "[sp](0)") && Holds(line, "[fl]")));
-}
+// written, set where it is drawn (with its links too).
+bool HoldsMarksToSet(const std::string& line) { return SpecHoldsAlignMark(line); }
 
 bool DrawPrinterLine(const std::string& line) {
   SpecRunState& r = SpecRun();
@@ -381,7 +379,7 @@ bool DrawPrinterLine(const std::string& line) {
   if (HoldsMarksToSet(line)) return DrawSpecAlignedLine(WithoutParagraphMarks(line), TargetWidth(), StartsWith(line, "[p]"));
   if (SpecFramedFirstLine) {
     std::string framed = line;
-    if (SpecFramedFirstLine(framed)) return DrawPreparedSpecLine(framed);
+    if (SpecFramedFirstLine(framed)) return DrawSpecLineWithLinks(framed);
   }
   // Broken once more, so the first-line indent of "[p]" is set: spread over the width as the
   // screen does when the paragraph goes on, else filled; at the size the line is drawn at.
@@ -513,7 +511,13 @@ std::string SpecTargetAlignedLine(const std::string& face, int drawnSize, const 
 
 bool DrawSpecAlignedLine(const std::string& text, int width, bool firstLineIndent) {
   // At the size the line is drawn at (a line with a matrix is drawn a size smaller).
-  return DrawPreparedSpecLine(SpecTargetAlignedLine(text, width, firstLineIndent, SpecLineSizeStep(text)));
+  return DrawSpecLineWithLinks(SpecTargetAlignedLine(text, width, firstLineIndent, SpecLineSizeStep(text)));
+}
+
+bool DrawSpecLineWithLinks(std::string line) {
+  while (Holds(line, "[r]("))
+    if (!MeasureLink(line)) return SpecDrawError(SpecRun().SpecOutputLines[SpecRun().LineIndex]);
+  return DrawPreparedSpecLine(line);
 }
 
 std::string SpecFirstBrokenLine(const std::string& text, bool firstLineIndent, int width, int headingLevel, int step) {
@@ -738,7 +742,7 @@ bool DrawSpecParagraphLine() {
     return DrawSpecAlignedLine(WithoutParagraphMarks(line), TargetWidth(), StartsWith(line, "[p]"));
   if (first && SpecFramedFirstLine) {
     std::string framed = line;
-    if (SpecFramedFirstLine(framed)) return DrawPreparedSpecLine(framed);
+    if (SpecFramedFirstLine(framed)) return DrawSpecLineWithLinks(framed);
   }
   const int justifyWidth = SpecJustifyWidth(index);
   if (Holds(line, "[r](")) return DrawLinkLine(line, justifyWidth);

@@ -2,7 +2,10 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <string_view>
+#include <utility>
 
 #include "foundation/Hyphenation.h"
 #include "foundation/TextHelpers.h"
@@ -159,14 +162,21 @@ void MarkFormulaBlanks(std::string& line) {
 }
 
 // The words of a line: blank-separated fields, runs of blanks counting as one; with quoted,
-// blanks inside double quotes do not separate.
+// blanks inside double quotes do not separate. The text of a link tag ("[r](" target ",\"" text
+// "\")") is never parted: a link is one word however its line is read.
 std::vector<std::string> SplitWords(const std::string& line, bool quoted) {
   std::vector<std::string> words;
   std::string word;
   bool inQuotes = false;
-  for (char c : line) {
+  int link = 0;  // 1: inside a link tag, 2: inside its quoted text
+  for (size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
     if (c == '"' && quoted) inQuotes = !inQuotes;
-    if (c == ' ' && !inQuotes) {
+    if (link == 0 && c == '[' && line.compare(i, 4, "[r](") == 0) link = 1;
+    else if (link == 1 && c == '"') link = 2;
+    else if (link == 2 && c == '"' && i + 1 < line.size() && line[i + 1] == ')') link = 0;
+    else if (link == 1 && c == ')') link = 0;
+    if (c == ' ' && !inQuotes && link != 2) {
       if (!word.empty()) words.push_back(word);
       word.clear();
       continue;
@@ -178,12 +188,24 @@ std::vector<std::string> SplitWords(const std::string& line, bool quoted) {
   return words;
 }
 
-// Measures texts with the shared font and canvas of one breaking call.
+// Measures texts with the shared font and canvas of one breaking call. A text without tags longer
+// than a few thousand characters is measured in pieces, the widths added: the text layout counts a
+// line's width in a fixed-point number that runs over some 33 million pixels, which the word of a
+// few hundred thousand letters passes on the measuring page (its width then came out below a line's
+// and it stood on one line, far off the page).
 struct Measurer {
   const QPaintDevice* canvas;
   const std::string& fontName;
   int size;
-  int Text(const std::string& markup) const { return CanvasSpecTextWidth(canvas, fontName, size, 0, 0, markup); }
+  int Text(const std::string& markup) const {
+    constexpr size_t kPiece = 4096;
+    if (markup.size() <= kPiece || markup.find('[') != std::string::npos)
+      return CanvasSpecTextWidth(canvas, fontName, size, 0, 0, markup);
+    long long width = 0;
+    for (size_t at = 0; at < markup.size(); at += kPiece)
+      width += CanvasSpecTextWidth(canvas, fontName, size, 0, 0, markup.substr(at, kPiece));
+    return static_cast<int>(std::min<long long>(width, std::numeric_limits<int>::max() / 2));
+  }
 };
 
 // The width of a link word as the breaker counts it: its shown text (the link texts with what
@@ -270,10 +292,10 @@ class Tokenizer {
     if (widthSign_ < 0 && !StartsWith(SpecCurrentSourceLine, "[h") && quotes % 2 == 0) quotes = 1;
     const bool quotedWords = quotes > 0 && quotes % 2 == 0;
     const std::vector<std::string> words = SplitWords(line, quotedWords);
-    for (size_t w = 0; w < words.size(); ++w) Word(words[w], w == 0, heading && w == 0, quotedWords);
+    for (size_t w = 0; w < words.size(); ++w) Word(words[w], w == 0, heading && w == 0);
   }
 
-  void Word(std::string word, bool firstOfLine, bool headingTitle, bool quotedWords) {
+  void Word(std::string word, bool firstOfLine, bool headingTitle) {
     SpecToken token;
     if (StartsWith(word, "[s]")) std::replace(word.begin(), word.end(), '\x01', ' ');
     if (headingTitle && StartsWith(word, "\"")) {
@@ -288,7 +310,7 @@ class Tokenizer {
       tokens_.push_back(token);
       return;
     }
-    if (quotedWords && Holds(word, "[r](")) {
+    if (Holds(word, "[r](")) {
       Link(word, token);
       tokens_.push_back(token);
       return;
@@ -527,9 +549,18 @@ void SplitLinkPieces(const Measurer& measure, const SplittableLink& s, const std
 }
 
 // The number of leading characters of text (at least 1, fewer than all) whose width stays
-// within room; 0 when not even one character fits. Widths grow with the characters taken.
-size_t CharactersInRoom(const std::string& text, int room, const std::function<int(const std::string&)>& width) {
+// within room; 0 when not even one character fits. Widths grow with the characters taken. The
+// heads tried grow by doubling from a few characters and are then halved back, so that the
+// longest head measured is at most twice the one that fits, however long the text.
+size_t CharactersInRoom(std::string_view text, int room, const std::function<int(std::string_view)>& width) {
   size_t fits = 0, over = text.size();
+  for (size_t step = 16; fits + step < over; step *= 2) {
+    if (width(text.substr(0, fits + step)) > room) {
+      over = fits + step;
+      break;
+    }
+    fits += step;
+  }
   while (over - fits > 1) {
     const size_t mid = fits + (over - fits) / 2;
     if (width(text.substr(0, mid)) <= room) fits = mid;
@@ -537,6 +568,102 @@ size_t CharactersInRoom(const std::string& text, int room, const std::function<i
   }
   return fits;
 }
+
+// A plain word cut piece by piece. Every piece is cut as the word's rest would be cut standing
+// alone: hyphenated at the last syllable whose head fits with its hyphen where hyphenation is on,
+// else at the edge. Each cut reads only as far into the word as its line reaches, so cutting the
+// whole word costs time in proportion to its length.
+class PlainWordCutter {
+ public:
+  PlainWordCutter(const Measurer& measure, const std::string& text, char styleCode)
+      : measure_(measure), text_(text),
+        opening_(styleCode >= '1' && styleCode <= '6' ? OpeningOf(styleCode) : std::string()) {}
+
+  int Width(std::string_view piece) const { return measure_.Text(opening_ + std::string(piece)); }
+
+  // The head of the rest from `from` on at room (width the line's whole width): its length and
+  // whether it ends with a hyphen; false when it cannot be cut there (see CutSpecWideWord).
+  bool Cut(size_t from, int width, int room, size_t& n, bool& hyphen) {
+    const std::string_view rest = std::string_view(text_).substr(from);
+    n = 0;
+    hyphen = false;
+    if (rest.size() < 2) return false;
+    const auto width_of = [this](std::string_view head) { return Width(head); };
+    if (!NoHyphenation) {
+      // The syllables of the rest as far as its line reaches: past the characters that fit at
+      // the edge, up to the next vowel or the word's end (which the syllable rules look ahead to).
+      const size_t edge = CharactersInRoom(rest, room, width_of);
+      const std::string window(rest.substr(0, SyllableReach(from, edge) - from));
+      std::vector<size_t> marks;  // a head of that many characters may end with a hyphen
+      size_t letters = 0;
+      bool syllables = false;
+      for (char c : HyphenateText(window)) {
+        if (c != HyphenMark) {
+          ++letters;
+          continue;
+        }
+        if (letters >= rest.size()) break;
+        syllables = true;
+        if (letters > edge) break;
+        marks.push_back(letters);
+      }
+      // The last syllable whose head fits with its hyphen (the heads grow with their syllables).
+      size_t fit = 0, over = marks.size();
+      while (fit < over) {
+        const size_t mid = fit + (over - fit) / 2;
+        if (Width(std::string(rest.substr(0, marks[mid])) + "-") > room) over = mid;
+        else fit = mid + 1;
+      }
+      if (fit > 0) {
+        n = marks[fit - 1];
+        hyphen = true;
+        return true;
+      }
+      // No syllable fits behind the words of this line: the word starts the next one, where its
+      // syllables have the whole width.
+      if (room < width && !syllables && window.size() < rest.size()) {
+        const std::vector<size_t> places = HyphenPlaces(rest);
+        syllables = !places.empty() && places.front() < rest.size();
+      }
+      if (syllables && room < width) return false;
+      n = edge;
+      return n > 0;
+    }
+    n = CharactersInRoom(rest, room, width_of);
+    return n > 0;
+  }
+
+  // Whether the rest from `from` on is wider than width, and its width where it is not (else a
+  // width it passes): its heads are measured by doubling until one is wider.
+  bool WiderThan(size_t from, int width, int& measured) const {
+    const std::string_view rest = std::string_view(text_).substr(from);
+    for (size_t take = 64;; take *= 2) {
+      measured = Width(rest.substr(0, take));
+      if (measured > width) return true;
+      if (take >= rest.size()) return false;
+    }
+  }
+
+ private:
+  // The end of the characters the syllable rules read to mark a head of up to edge characters of
+  // the rest from `from`: a few past it, then on to the next vowel or character that is no letter
+  // (and one more), found by a look that only moves forward over the word.
+  size_t SyllableReach(size_t from, size_t edge) {
+    const size_t start = std::min(text_.size(), from + edge + 4);
+    if (reach_ < start) reach_ = start;
+    while (reach_ < text_.size()) {
+      const std::uint8_t c = CharSyllableClass(text_[reach_]);
+      if (c == SyllableVowel || c == SyllableOther) break;
+      ++reach_;
+    }
+    return std::min(text_.size(), reach_ + 2);
+  }
+
+  const Measurer& measure_;
+  const std::string& text_;
+  std::string opening_;
+  size_t reach_ = 0;
+};
 
 }  // namespace
 
@@ -562,7 +689,8 @@ bool SplitSpecLinkToken(const QPaintDevice* canvas, const std::string& fontName,
 }
 
 bool CutSpecWideWord(const QPaintDevice* canvas, const std::string& fontName, int size, int width, int room,
-                     SpecToken& token, SpecToken& rest) {
+                     SpecToken& token, std::vector<SpecToken>& rest) {
+  rest.clear();
   if (token.OpenTags == "[s]" || token.IndentToken || room <= 0) return false;
   const Measurer measure{canvas, fontName, size};
   SplittableLink s;
@@ -576,46 +704,55 @@ bool CutSpecWideWord(const QPaintDevice* canvas, const std::string& fontName, in
     const std::string first = text.substr(0, end);
     if (LinkWordWidth(measure, s.Before + first + (end == text.size() ? s.After : std::string())) <= width)
       return false;
-    const size_t n = CharactersInRoom(first.substr(start), room, [&](const std::string& head) {
-      return LinkWordWidth(measure, s.Before + text.substr(0, start) + head);
+    const size_t n = CharactersInRoom(std::string_view(first).substr(start), room, [&](std::string_view head) {
+      return LinkWordWidth(measure, s.Before + text.substr(0, start) + std::string(head));
     });
     if (n == 0) return false;
-    SplitLinkPieces(measure, s, text.substr(0, start + n), text.substr(start + n), token, rest);
+    rest.emplace_back();
+    SplitLinkPieces(measure, s, text.substr(0, start + n), text.substr(start + n), token, rest.back());
     return true;
   }
-  // A plain word, which holds no tag that a cut could split: hyphenated at the last syllable
-  // whose head fits with its hyphen, where hyphenation is on; else cut at the edge.
-  if (token.Width <= width || Holds(token.Text, "[") || token.Text.size() < 2) return false;
-  const char code = token.StyleCode.empty() ? '0' : token.StyleCode[0];
-  const std::string opening = code >= '1' && code <= '6' ? OpeningOf(code) : std::string();
-  auto wordWidth = [&](const std::string& text) { return measure.Text(opening + text); };
+  // A plain word, which holds no tag that a cut could split.
+  if (token.Width <= width || token.Text.find('[') != std::string::npos || token.Text.size() < 2) return false;
+  PlainWordCutter cutter(measure, token.Text, token.StyleCode.empty() ? '0' : token.StyleCode[0]);
   size_t n = 0;
-  std::string hyphen;
-  if (!NoHyphenation) {
-    size_t letters = 0;
-    bool syllables = false;
-    for (char c : HyphenateText(token.Text)) {
-      if (c != HyphenMark) {
-        ++letters;
-        continue;
-      }
-      if (letters >= token.Text.size()) break;
-      syllables = true;
-      if (wordWidth(token.Text.substr(0, letters) + "-") > room) break;
-      n = letters;
-    }
-    if (n > 0) hyphen = "-";
-    // No syllable fits behind the words of this line: the word starts the next one, where its
-    // syllables have the whole width.
-    if (n == 0 && syllables && room < width) return false;
+  bool hyphen = false;
+  if (!cutter.Cut(0, width, room, n, hyphen)) return false;
+  // The pieces after the head, each at a line's whole width while what is left is wider.
+  std::vector<std::pair<size_t, size_t>> spans;  // where each piece starts and how long it is
+  std::vector<bool> hyphens;
+  size_t at = n;
+  int leftWidth = 0;
+  for (;;) {
+    const bool wider = cutter.WiderThan(at, width, leftWidth);
+    size_t m = 0;
+    bool h = false;
+    if (!wider || !cutter.Cut(at, width, width, m, h)) break;
+    spans.emplace_back(at, m);
+    hyphens.push_back(h);
+    at += m;
   }
-  if (n == 0) n = CharactersInRoom(token.Text, room, wordWidth);
-  if (n == 0) return false;
-  rest = token;
-  rest.Text = token.Text.substr(n);
-  rest.Width = wordWidth(rest.Text);
-  token.Text = token.Text.substr(0, n) + hyphen;
-  token.Width = wordWidth(token.Text);
+  // The pieces take the word's tags and style, not a copy of its whole text each.
+  SpecToken base = token;
+  base.Text.clear();
+  const auto piece = [&base](std::string text, int width) {
+    SpecToken t = base;
+    t.Text = std::move(text);
+    t.Width = width;
+    t.Gap = " ";
+    return t;
+  };
+  for (size_t k = 0; k < spans.size(); ++k) {
+    std::string text = token.Text.substr(spans[k].first, spans[k].second) + (hyphens[k] ? "-" : "");
+    const int w = cutter.Width(text);
+    rest.push_back(piece(std::move(text), w));
+    rest.back().FillsLine = true;
+  }
+  // What is left: measured whole when a line holds it, else as far as WiderThan read it.
+  rest.push_back(piece(token.Text.substr(at), leftWidth));
+  rest.back().Gap = token.Gap;
+  token.Text = token.Text.substr(0, n) + (hyphen ? "-" : "");
+  token.Width = cutter.Width(token.Text);
   token.Gap = " ";
   return true;
 }

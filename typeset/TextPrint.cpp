@@ -560,7 +560,11 @@ TCopyWatch PdfCopyWatch(const std::function<void(const std::string&)>& tell) {
            TranslateStr("остановить - Esc"));
     }
     bool go = true;
-    if (!s.since.isValid() || s.since.elapsed() >= SpecEventIntervalMs) {
+    // A signal that came meanwhile (the system's SIGTERM, a logout) is looked at before the next
+    // block, not at the next look: a copy shorter than the time between two looks would otherwise
+    // be finished by then, the file replaced that the signal was to leave as it was.
+    if (!s.since.isValid() || s.since.elapsed() >= SpecEventIntervalMs || EndSignalWaiting() ||
+        ProgramEndRequested() != TProgramEnd::None) {
       s.since.start();
       // Esc heard by the port while the hourglass shows, or by the viewer and the editor.
       go = !Ui().EscPressed() && !::SpecSetAbort;

@@ -4,7 +4,8 @@
 // extension patterns) the keys people press in tables - Tab through every cell and past the last,
 // Tab from each column of the last row past its last cell, Enter on the first, a middle and the
 // last row, rows typed one after another with Tab and Enter, Alt+Del, Alt+Ins, Ins, Esc in an
-// edit, a click on a row's number, Backspace, the arrows - each followed by what is typed from a
+// edit, a click on a row's number, Backspace, the arrows (Up onto the titles too), a line holding
+// a tab pasted - each followed by what is typed from a
 // Russian keyboard at a person's pace. After each, every word stands in the cell the keys chose,
 // every row they did not choose is as it was, and nothing outside the table changed: every check
 // box, field, drop-down box and list of the window is as it was, and the keyboard is still the
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -101,6 +104,8 @@ struct TypedTable {
   bool EnterGoesDown = false;  // Enter goes to the cell below, as in a spreadsheet
   bool Numbers = true;         // a column of row numbers
   bool EscKeepsEdit = false;   // Esc leaves what was typed into the cell
+  bool AltDelKeepsText = false;  // after Alt+Del the row moved up takes what is typed after its text
+  bool ClickEdits = false;       // a click on a cell opens its editor (a paste goes into it)
   bool ClickKeepsText = false;  // a click on a cell or an arrow puts the caret after its text
   bool RowForEntries = true;   // an empty row at the end takes new entries (Alt+Del leaves one)
   std::string Word = "ёж";     // what is typed after the keys: what the columns take
@@ -124,6 +129,9 @@ Rows PlusRow(Rows rows, int at, const std::string& word) {
   rows.insert(rows.begin() + at, row);
   return rows;
 }
+
+// The line the sequences paste: two words parted by a tab, as a user copies them from a text.
+const char* const kPastedLine = "колонка1\tколонка2";
 
 // A sequence of keys and what it may leave: the row (-1 the last) and column clicked first (-1 the
 // number column), the keys ("word" types the word, "Tab*" presses Tab once for every cell Tab
@@ -191,7 +199,7 @@ std::vector<Sequence> Sequences(const TypedTable& table) {
       // The row moved up into the deleted one's place is current in the column clicked.
       {"Alt+Del on a middle row", 1, 0, {"alt+Delete", "word"},
        [](const TypedTable& t, const Rows& o, const std::string& w) -> std::vector<Rows> {
-         if (t.RowKeys) return {With(Without(o, 1), 1, 0, w)};
+         if (t.RowKeys) return {With(Without(o, 1), 1, 0, t.AltDelKeepsText ? o[2][0] + w : w)};
          return {With(o, 1, 0, w)};
        }},
       // The last row deleted: the empty row left for new entries takes the word.
@@ -221,6 +229,17 @@ std::vector<Sequence> Sequences(const TypedTable& table) {
       {"the arrows", 0, 0, {"Down", "Down", "Up", "word"},
        [](const TypedTable& t, const Rows& o, const std::string& w) -> std::vector<Rows> {
          return {With(o, 1, 0, t.ClickKeepsText ? o[1][0] + w : w)};
+       }},
+      // Up never goes onto the titles: the first row stays current, shown and typed into.
+      {"Up from the first row", 0, 0, {"Up", "word"},
+       [](const TypedTable& t, const Rows& o, const std::string& w) -> std::vector<Rows> {
+         return {With(o, 0, 0, t.ClickKeepsText ? o[0][0] + w : w)};
+       }},
+      // A line of text holding a tab goes into the cell whole, as typed.
+      {"a line holding a tab pasted", 1, 0, {"paste", "word"},
+       [](const TypedTable& t, const Rows& o, const std::string& w) -> std::vector<Rows> {
+         const std::string pasted = std::string(kPastedLine) + w;
+         return {With(o, 1, 0, t.ClickKeepsText ? o[1][0] + pasted : pasted)};
        }},
   };
   all.insert(all.end(), more.begin(), more.end());
@@ -254,6 +273,7 @@ void TypeSequences(const TypedTable& table, const Rows& rows) {
   };
   for (const Sequence& s : Sequences(table)) {
     if (s.Col == -1 && !table.Numbers) continue;
+    if (std::find(s.Keys.begin(), s.Keys.end(), "paste") != s.Keys.end() && !table.ClickEdits) continue;
     SCOPED_TRACE(std::string(table.Name) + ": " + s.What);
     table.Put(rows);
     Pause(300);
@@ -269,6 +289,10 @@ void TypeSequences(const TypedTable& table, const Rows& rows) {
         ASSERT_TRUE(tabs(n * table.TabStops));
       } else if (key == "Tab>") {
         ASSERT_TRUE(tabs(table.TabStops - s.Col));
+      } else if (key == "paste") {
+        OnGui([] { QGuiApplication::clipboard()->setText(ToQt(kPastedLine)); });
+        ASSERT_TRUE(Xdo("key ctrl+Cyrillic_em"));
+        Pause(250);
       } else if (key.rfind("row ", 0) == 0) {
         const std::vector<std::string> cells = TypedRow(table, std::stoi(key.substr(4)));
         for (size_t k = 0; k < cells.size(); ++k) {
@@ -384,7 +408,8 @@ TypedTable PageTable() {
   t.Close = [] { OnGui([] { FormComplexEdit->hide(); }); };
   t.Widgets = [] { return std::vector<QWidget*>{FormComplexEdit->sgTask_0, FormComplexEdit->edTask_0}; };
   t.TabStops = 3;
-  t.EscKeepsEdit = true;
+  t.AltDelKeepsText = true;
+  t.ClickEdits = true;
   return t;
 }
 
@@ -422,8 +447,9 @@ TypedTable EnlargedTable() {
   };
   t.Widgets = [] { return std::vector<QWidget*>{FormShowTask->sgTask}; };
   t.TabStops = 3;
-  // Esc closes the window, which gives what it holds back to the page.
-  t.EscKeepsEdit = true;
+  // Esc takes the edit back, the window staying (a second Esc closes it, which gives what it holds
+  // back to the page).
+  t.ClickEdits = true;
   return t;
 }
 
@@ -481,7 +507,8 @@ TypedTable EditorTable() {
   };
   t.Widgets = [] { return std::vector<QWidget*>{FormUpdateFile2->sgTcnt[1]}; };
   t.TabStops = 3;
-  t.EscKeepsEdit = true;
+  t.AltDelKeepsText = true;
+  t.ClickEdits = true;
   return t;
 }
 
@@ -527,6 +554,7 @@ TypedTable ListTable() {
   t.Widgets = [] { return std::vector<QWidget*>{FormUpdateFile->sgFileInfo}; };
   t.TabStops = 2;
   t.ClickKeepsText = true;
+  t.ClickEdits = true;
   return t;
 }
 

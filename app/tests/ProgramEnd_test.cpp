@@ -59,6 +59,8 @@
 #include "foundation/Startup.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
+#include "foundation/ItemStop.h"
+#include "foundation/testing/BoundByModes.h"
 #include "foundation/testing/ModalDriver.h"
 #include "foundation/testing/ScopedEnv.h"
 #include "foundation/testing/TestSupport.h"
@@ -72,9 +74,9 @@
 #include "pageblock/FormUpdateArch.h"
 #include "typeset/FormFileMerge.h"
 #include "typeset/FormShowFileC.h"
+#include "typeset/SpecRunState.h"
 #include "typeset/SpecPdf.h"
 #include "typeset/SpecPrinter.h"
-#include "typeset/SpecRunState.h"
 
 namespace {
 
@@ -510,6 +512,47 @@ TEST_F(ProgramEnd, ASignalStopsThePrintRemovesItsWorkFileAndEndsTheProgram) {
     print.ExpectStopped();
     EXPECT_TRUE(TestUi().Texts("ask").empty());
   }
+}
+
+// The port of the window build as far as Esc goes: its Esc check lets the window events in, and
+// with them a signal the main loop reads.
+class TEventsAtCheckPort : public TActAtCheckPort {
+ public:
+  bool EscPressed() override {
+    LetEventsThroughAtWork();
+    return TActAtCheckPort::EscPressed();
+  }
+};
+
+// The system's SIGTERM while the editor's print copies the whole new file over the earlier PDF file
+// in a folder that takes no new file (the print written in the program folder first), the copy
+// looking for Esc only once a minute: the signal stops the copy at the block it came at, as Esc
+// does, the earlier bytes are put back, the console says the file was not written, and the
+// program ends by the signal, no work file or journal of the copy left.
+TEST_F(ProgramEnd, ASignalDuringThePrintsCopyOverTheEarlierFileStopsItAndPutsTheEarlierBytesBack) {
+  const TLongPrint print;
+  SetUiPort(std::make_unique<TEventsAtCheckPort>());
+  SpecEventIntervalMs = 60000;
+  int blocks = 0;
+  // The signal comes as the copy has written its second block, between two looks for Esc.
+  StopPointReached = [&blocks](TStopPoint point) {
+    if (point == TStopPoint::CopyBlockDone && ++blocks == 2) ::raise(SIGTERM);
+  };
+  fs::permissions(ToFsPath(print.folder), fs::perms::owner_read | fs::perms::owner_exec);
+  int rc = 0;
+  {
+    const BoundByModes bound;
+    ASSERT_TRUE(TakesNoNewFile(ToFsPath(print.folder)));
+    rc = RunProgram([&] { print.Start(); });
+  }
+  StopPointReached = nullptr;
+  fs::permissions(ToFsPath(print.folder), fs::perms::owner_all);
+  EXPECT_FALSE(timedOut) << "the program did not end";
+  EXPECT_GE(blocks, 2) << "the copy did not reach its second block";
+  EXPECT_EQ(rc, 128 + SIGTERM);
+  print.ExpectStopped();
+  for (const std::string& name : NamesIn(ProgramDir()))
+    EXPECT_NE(name.rfind(".korvix-", 0), 0u) << "left in the program folder: " << name;
 }
 
 // A SIGTERM while the page viewer writes a long document's PDF file over an earlier one, and while

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -264,6 +265,38 @@ inline std::vector<std::vector<SpecPdfWordLine>> SpecPdfWordLines(const std::str
     for (SpecPdfWordLine& l : lines)
       std::sort(l.begin(), l.end(), [](const SpecPdfWord& a, const SpecPdfWord& b) { return a.left < b.left; });
   return pages;
+}
+
+// The link areas of a page of a PDF file as pypdf reads them: the address (empty for a link into
+// the document) and the rectangle, in points from the page's top left corner.
+struct SpecPdfLinkArea {
+  std::string uri;
+  double left = 0, top = 0, right = 0, bottom = 0;
+};
+inline std::vector<SpecPdfLinkArea> SpecPdfLinkAreas(const std::string& file, int page) {
+  QProcess p;
+  // A module of the working folder cannot stand in for pypdf.
+  p.setWorkingDirectory(QStringLiteral("/"));
+  p.start(QStringLiteral("/usr/bin/python3"),
+          {QStringLiteral("-c"),
+           QStringLiteral("import sys\nfrom pypdf import PdfReader\n"
+                          "page = PdfReader(sys.argv[1]).pages[int(sys.argv[2]) - 1]\n"
+                          "height = float(page.mediabox.height)\n"
+                          "for a in page.get('/Annots') or []:\n"
+                          "    a = a.get_object()\n"
+                          "    x1, y1, x2, y2 = [float(v) for v in a['/Rect']]\n"
+                          "    uri = a['/A']['/URI'] if '/A' in a and '/URI' in a['/A'] else '-'\n"
+                          "    print(uri, x1, height - y2, x2, height - y1)\n"),
+           QString::fromStdString(Cp1251ToUtf8(file)), QString::number(page)});
+  p.waitForFinished(-1);
+  std::vector<SpecPdfLinkArea> areas;
+  std::istringstream in(p.readAllStandardOutput().toStdString());
+  SpecPdfLinkArea a;
+  while (in >> a.uri >> a.left >> a.top >> a.right >> a.bottom) {
+    if (a.uri == "-") a.uri.clear();
+    areas.push_back(a);
+  }
+  return areas;
 }
 
 // The pages of a PDF file drawn by poppler at dpi, in grey, the reader's link frames left out

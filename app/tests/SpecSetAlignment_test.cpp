@@ -225,12 +225,7 @@ using SpecSetAlignment = SpecSetFromMenuTest;
 
 // Every form of the marks in every kind of line, printed once and read back line by line.
 TEST_F(SpecSetAlignment, EveryFormOfTheMarksStandsWhereItsMarkPutsItOnPaperAndInTheViewer) {
-  // No page numbers: the pages hold the document's lines alone.
-  TSpecSetParams params;
-  params.AllNumPage = true;
-  TIniFile ini(ProgramFile("Korvix.ini"));
-  SaveSpecSetParams(ini, params);
-  ASSERT_TRUE(ini.UpdateFile());
+  ASSERT_NO_FATAL_FAILURE(TypesetWithoutPageNumbers());
   ASSERT_TRUE(WriteFormsTable(ProgramFile("формы.tbl")));
   const AlignmentDocument doc = MakeDocument("формы.tbl");
   ASSERT_NO_FATAL_FAILURE(TypesetAllSpecSetPages(ProgramFile("формы.txt"), doc.text));

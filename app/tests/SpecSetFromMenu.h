@@ -18,10 +18,13 @@
 #include "app/Registration.h"
 #include "app/tests/SpecSetRun.h"
 #include "foundation/FileIO.h"
+#include "foundation/IniFile.h"
+#include "foundation/ProgramFolder.h"
 #include "foundation/RadioGroup.h"
 #include "foundation/testing/ModalDriver.h"
 #include "foundation/testing/TestSupport.h"
 #include "typeset/FormSelectDocShow.h"
+#include "typeset/SpecParams.h"
 #include "typeset/SpecPdf.h"
 #include "typeset/SpecPrinter.h"
 
@@ -41,6 +44,16 @@ class SpecSetFromMenuTest : public ::testing::Test {
     if (FormShowFile2) CloseEditor(FormShowFile2);
   }
 };
+
+// No page numbers on the pages typeset next (the parameters window's setting in "Korvix.ini"): the
+// pages hold the document's lines alone.
+inline void TypesetWithoutPageNumbers() {
+  TSpecSetParams params;
+  params.AllNumPage = true;
+  TIniFile ini(ProgramFile("Korvix.ini"));
+  SaveSpecSetParams(ini, params);
+  ASSERT_TRUE(ini.UpdateFile());
+}
 
 // "Просмотр и печать" with all pages: true when the viewer shows the pages and the range dialog
 // was the one window asked.

@@ -770,36 +770,6 @@ InkOfLine ReadLineInk(const SpecPagePicture& viewer, const SpecPagePicture& page
   return ink;
 }
 
-// The link areas of a page of a PDF file as pypdf reads them: the address (empty for a link into
-// the document) and the rectangle, in points from the page's top left corner.
-struct PdfLinkArea {
-  std::string uri;
-  double left = 0, top = 0, right = 0, bottom = 0;
-};
-std::vector<PdfLinkArea> PdfLinkAreas(const std::string& file, int page) {
-  QProcess p;
-  p.start(QStringLiteral("/usr/bin/python3"),
-          {QStringLiteral("-c"),
-           QStringLiteral("import sys\nfrom pypdf import PdfReader\n"
-                          "page = PdfReader(sys.argv[1]).pages[int(sys.argv[2]) - 1]\n"
-                          "height = float(page.mediabox.height)\n"
-                          "for a in page.get('/Annots') or []:\n"
-                          "    a = a.get_object()\n"
-                          "    x1, y1, x2, y2 = [float(v) for v in a['/Rect']]\n"
-                          "    uri = a['/A']['/URI'] if '/A' in a and '/URI' in a['/A'] else '-'\n"
-                          "    print(uri, x1, height - y2, x2, height - y1)\n"),
-           QString::fromStdString(Cp1251ToUtf8(file)), QString::number(page)});
-  p.waitForFinished(-1);
-  std::vector<PdfLinkArea> areas;
-  std::istringstream in(p.readAllStandardOutput().toStdString());
-  PdfLinkArea a;
-  while (in >> a.uri >> a.left >> a.top >> a.right >> a.bottom) {
-    if (a.uri == "-") a.uri.clear();
-    areas.push_back(a);
-  }
-  return areas;
-}
-
 // Lines holding links are set as the other lines of their paragraph: in the viewer, the PDF and
 // the print every line of a paragraph but its last one reaches the right edge of the text, a link
 // at the start of a line, in its middle or as its last word, in a paragraph's first line or
@@ -881,9 +851,9 @@ TEST_F(SpecSetLongDocument, LinesHoldingLinksFillTheWidthAsTheirParagraphsOtherL
   const QString bbox = QString::fromUtf8(words.readAllStandardOutput());
   static const QRegularExpression word(
       QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
-  const std::vector<PdfLinkArea> areas = PdfLinkAreas(pdf, 1);
+  const std::vector<SpecPdfLinkArea> areas = SpecPdfLinkAreas(pdf, 1);
   ASSERT_EQ(areas.size(), 11u);
-  for (const PdfLinkArea& a : areas) {
+  for (const SpecPdfLinkArea& a : areas) {
     QString covered;
     for (auto it = word.globalMatch(bbox); it.hasNext();) {
       const QRegularExpressionMatch m = it.next();

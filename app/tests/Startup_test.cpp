@@ -2,6 +2,8 @@
 // Each start gets its own program folder, the queued UI port (its records go to a log file) and a
 // short splash; the program prints its visible windows and ends its loop after a moment.
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/prctl.h>
 
 #include <QByteArray>
 #include <QDir>
@@ -13,6 +15,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <functional>
 
 namespace {
 
@@ -56,8 +59,12 @@ class KorvixStart : public ::testing::Test {
     return env;
   }
 
+  // Run in the started program before it begins (a process of its own): empty, nothing.
+  std::function<void()> childSetUp;
+
   void Start(QProcess& p, const QStringList& args, int quitMs = 200, const QString& programDir = {}) {
     p.setProcessEnvironment(Env(programDir.isEmpty() ? Home() : programDir, quitMs));
+    if (childSetUp) p.setChildProcessModifier(childSetUp);
     p.start(QStringLiteral(KORVIX_BIN_DIR "/korvix"), args);
     ASSERT_TRUE(p.waitForStarted(10000));
   }
@@ -357,20 +364,52 @@ TEST_F(KorvixStart, SecondInstanceEndsSilently) {
   EXPECT_EQ(Korvix({}).out.toStdString(), "window TFormMenu\n");
 }
 
-TEST_F(KorvixStart, StaleLockIsTakenOver) {
-  // A lock left by a process that no longer runs.
+// A lock left by a program that no longer runs (killed) is taken over. Where the program folder
+// takes no change now, it cannot be: the start says at once that it cannot make its lock there,
+// and why, instead of waiting for a program that is not there and saying it does not answer.
+TEST_F(KorvixStart, StaleLockIsTakenOverOrToldWhereTheFolderTakesNoChange) {
   QProcess gone;
   gone.start(QStringLiteral("/bin/sleep"), {QStringLiteral("0.1")});
   ASSERT_TRUE(gone.waitForStarted());
   const qint64 pid = gone.processId();
   ASSERT_TRUE(gone.waitForFinished());
-  const QByteArray lock = QByteArray::number(pid) + "\nkorvix\n" +
-                          QSysInfo::machineHostName().toUtf8() + "\n";
-  WriteHomeFile(QStringLiteral("Korvix.lock"), lock);
-  RunResult r = Korvix({});
-  EXPECT_EQ(r.rc, 0);
-  EXPECT_EQ(r.out.toStdString(), "window TFormMenu\n");
-  EXPECT_TRUE(r.log.isEmpty()) << r.log.toStdString();
+  const QByteArray lock = QByteArray::number(pid) + "\nkorvix\n" + QSysInfo::machineHostName().toUtf8() + "\n";
+  struct Case {
+    const char* what;
+    bool writable;
+  };
+  for (const Case& c : {Case{"a folder that takes changes", true}, Case{"a folder that takes none", false}}) {
+    SCOPED_TRACE(c.what);
+    const QString folder = home.filePath(QString::fromLatin1(c.writable ? "rw" : "ro"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile held(folder + QStringLiteral("/Korvix.lock"));
+    ASSERT_TRUE(held.open(QIODevice::WriteOnly));
+    held.write(lock);
+    held.close();
+    if (!c.writable) {
+      QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+      // The program is bound by the folder's mode as a user is, also where the tests run as root.
+      childSetUp = [] {
+        for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) ::prctl(PR_CAPBSET_DROP, cap, 0, 0, 0);
+      };
+    }
+    RunResult r = Korvix({}, folder);
+    childSetUp = nullptr;
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    ASSERT_TRUE(r.finished);
+    EXPECT_FALSE(r.err.contains(QStringLiteral("уже работает"))) << r.err.toStdString();
+    if (c.writable) {
+      EXPECT_EQ(r.rc, 0);
+      EXPECT_EQ(r.out.toStdString(), "window TFormMenu\n");
+      EXPECT_TRUE(r.log.isEmpty()) << r.log.toStdString();
+    } else {
+      EXPECT_EQ(r.rc, 3);
+      EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+      EXPECT_TRUE(KorvixLines(r.err).startsWith(QStringLiteral("korvix: Не удается создать файл блокировки Korvix ") + folder +
+                                                QStringLiteral("/Korvix.lock ") + folder + QStringLiteral("/: Permission denied")))
+          << r.err.toStdString();
+    }
+  }
 }
 
 TEST_F(KorvixStart, LockThatCannotBeCreatedIsAnError) {

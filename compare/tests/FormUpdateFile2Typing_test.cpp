@@ -72,6 +72,20 @@ std::vector<std::string> Typed(TFormShowFile2* w, const std::function<void(TForm
   return rows;
 }
 
+// Esc in a cell takes back what was typed into it since it was chosen; the window stays, the
+// keyboard with the cell, and what is typed next goes into it.
+TEST_F(SearchTableTyping, EscTakesBackWhatWasTypedIntoACell) {
+  const std::vector<std::string> rows = Typed(w, [](TFormUpdateFile2* d, QTableWidget* grid) {
+    TypeAtFocus("кот");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(CellText(grid, 1, 1), "");
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_TRUE(KeyboardInTable({grid}));
+    TypeAtFocus("пёс");
+  });
+  EXPECT_EQ(rows.front(), "пёс||");
+}
+
 TEST_F(SearchTableTyping, TheTypingGoesIntoTheCellShownAsCurrent) {
   const std::vector<std::string> rows = Typed(w, [](TFormUpdateFile2* d, QTableWidget* grid) {
     TypeAtFocus("кот");
@@ -106,8 +120,8 @@ std::vector<std::string> Rows(QTableWidget* grid) {
 
 // The row keys of the replacement table as the page block's table takes them, each followed by a
 // word typed: Enter adds a row and the word goes there, Alt+Del deletes the row (the row moved
-// into its place, shown current, takes the word over its search), Alt+Ins and Ins insert a row
-// for the word. No key starts the run: "Начать" does.
+// into its place, shown current with the caret after its search text, takes the word after it,
+// never over it), Alt+Ins and Ins insert a row for the word. No key starts the run: "Начать" does.
 TEST_F(SearchTableTyping, TheTableTakesTheRowKeysAndOnlyTheStartButtonRunsIt) {
   ASSERT_TRUE(w->ShowFile(CanonicalFilePath(WriteProgramFile("pets.txt", "кот\r\n"))));
   const std::vector<std::string> inserted{"строка|Первая|", "ёж||", "вторая|Вторая|"};
@@ -119,7 +133,7 @@ TEST_F(SearchTableTyping, TheTableTakesTheRowKeysAndOnlyTheStartButtonRunsIt) {
     std::vector<std::string> Rows;
   } cases[] = {
       {"Enter on the first row", 1, Qt::Key_Return, Qt::NoModifier, {"строка|Первая|", "вторая|Вторая|", "ёж||"}},
-      {"Alt+Del on the first row", 1, Qt::Key_Delete, Qt::AltModifier, {"ёж|Вторая|"}},
+      {"Alt+Del on the first row", 1, Qt::Key_Delete, Qt::AltModifier, {"втораяёж|Вторая|"}},
       {"Alt+Del on the last row", 2, Qt::Key_Delete, Qt::AltModifier, {"строка|Первая|", "ёж||"}},
       {"Alt+Ins on the last row", 2, Qt::Key_Insert, Qt::AltModifier, inserted},
       {"Ins on the last row", 2, Qt::Key_Insert, Qt::NoModifier, inserted},

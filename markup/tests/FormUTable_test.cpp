@@ -160,6 +160,61 @@ TEST_F(TableWindow, ATableTypedRowByRowComesOutWhole) {
   EXPECT_EQ(w->Table.Cell(0, 0), "xпервая\r\nвторая");
 }
 
+// A table typed row by row, each row ended with Enter, the last one too: the Enter after the last
+// value opens a row for the next entries, which is no row of the table saved while nothing is
+// typed into it; a row typed into there is, and so is an empty row the user counted in with the
+// row count. The table file, its text cells and its RTF page all hold the rows typed.
+TEST_F(TableWindow, ARowOpenedByEnterAfterTheLastValueIsNotSavedWhileEmpty) {
+  struct Case {
+    const char* what;
+    const char* after;  // typed after the last row's Enter
+    int rowCount;       // then set with the row count, 0: left
+    int saved;          // rows in the file
+  };
+  const Case cases[] = {{"the last row ended with Enter", "", 0, 5},
+                        {"a value typed into the row Enter opened", "итог", 0, 6},
+                        {"an empty row counted in", "", 7, 7}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TFormUTable* w = Show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    w->seCols->setValue(3);
+    w->seRows->setValue(1);
+    Flush();
+    std::string keys;
+    for (int r = 1; r <= 5; ++r)
+      for (int col = 1; col <= 3; ++col) keys += "р" + std::to_string(r) + "к" + std::to_string(col) + (col < 3 ? "\t" : "\n");
+    ClickCell(w, 0, 0);
+    TypeTableAtFocus(keys + c.after);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);  // what was typed last taken
+    Flush();
+    ASSERT_EQ(w->Table.RowCount(), 6);
+    if (c.rowCount) w->seRows->setValue(c.rowCount);
+    Flush();
+    const std::string file = dir.Path("строки.tbl");
+    TestUi().files.push_back(file);
+    w->hmOpt1_SaveAStbl->trigger();
+    TTableModel saved;
+    ASSERT_TRUE(ReadFileTable(saved, file));
+    EXPECT_EQ(saved.RowCount(), c.saved);
+    for (int r = 0; r < 5; ++r) EXPECT_EQ(saved.Cell(2, r), "р" + std::to_string(r + 1) + "к3");
+    if (c.saved > 5) EXPECT_EQ(saved.Cell(0, 5), c.after);
+    const std::string rtf = dir.Path("строки.rtf");
+    TestUi().files.push_back(rtf);
+    w->hmOpt1_SaveASrtf->trigger();
+    const TRtfRead read = ReadRtf(dir.Read("строки.rtf"));
+    EXPECT_EQ(std::count(read.words.begin(), read.words.end(), "row"), c.saved);
+    // The window still shows the row opened, to go on typing there.
+    EXPECT_EQ(w->Table.RowCount(), std::max(6, c.rowCount));
+    std::filesystem::remove(ToFsPath(file));
+    std::filesystem::remove(ToFsPath(rtf));
+    w->ClearChanged();
+    CloseFormUTable();
+    Flush();
+  }
+}
+
 TEST_F(TableWindow, ATableBuiltSavedClosedAndReopenedFromTheRecentListGivesTheSameBytes) {
   TFormUTable* w = Show();
   EXPECT_EQ(FromQt(w->windowTitle()), "Интерактивная файловая Таблица");

@@ -104,10 +104,12 @@ TEST_F(PageBlockPages, TheGridsEditorWritesIntoItsCellAndTheMenusWorkTheRows) {
   w->pmTask_8->trigger();  // insert before row 1
   EXPECT_EQ(grid->rowCount(), 4);
   EXPECT_EQ(Cell(grid, 2, 1), "abc*");
-  w->pmTask_7->trigger();  // and delete it again
+  w->pmTask_7->trigger();  // and delete it again: the row moved up is shown current, its text kept
   EXPECT_EQ(grid->rowCount(), 3);
   EXPECT_EQ(Cell(grid, 1, 1), "abc*");
-  EXPECT_TRUE(w->edTask_0->isHidden());
+  EXPECT_TRUE(w->edTask_0->isVisible());
+  EXPECT_EQ(FromQt(w->edTask_0->text()), Cell(grid, grid->currentRow(), grid->currentColumn()));
+  EXPECT_FALSE(w->edTask_0->hasSelectedText());
   grid->setCurrentCell(1, 1);
   w->pmTask_10->trigger();
   EXPECT_NE(QGuiApplication::clipboard()->text().indexOf(QStringLiteral("abc*")), -1);

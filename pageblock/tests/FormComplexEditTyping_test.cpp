@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QTableWidget>
 #include <QTest>
 
@@ -80,7 +81,7 @@ TEST_F(ContextTableTyping, ARowTypedAfterAltDelGoesIntoTheEmptiedRow) {
 
 // Enter numbers a new row and makes its search cell current: the text typed next goes there and
 // Tab takes the next into its replacement, row after row; a delete inside the table leaves the
-// row moved up current in the column it was in.
+// row moved up current in the column it was in, what is typed added to its text.
 TEST_F(ContextTableTyping, TheRowEnterOpensTakesTheTypingInItsSearchColumn) {
   TFormComplexEdit* w = WithAnimals(Shown());
   QTableWidget* grid = w->sgTask_0;
@@ -97,13 +98,14 @@ TEST_F(ContextTableTyping, TheRowEnterOpensTakesTheTypingInItsSearchColumn) {
   TypeAtFocus("кукушка");
   EXPECT_EQ(Rows(grid), (std::vector<std::string>{"1|крыса|кролик|", "2|корова|коза|", "3|кит|кот|",
                                                   "4|кулик|кукушка|"}));
-  // Alt+Del on the replacement of row 1: row 2 moves up into it and its replacement is current.
+  // Alt+Del on the replacement of row 1: row 2 moves up into it and its replacement is current,
+  // the caret after its text.
   Click(grid, 1, 2);
   Press(Qt::Key_Delete, Qt::AltModifier);
   EXPECT_EQ(grid->currentRow(), 1);
   EXPECT_EQ(grid->currentColumn(), 2);
-  TypeAtFocus("козёл");
-  EXPECT_EQ(Rows(grid), (std::vector<std::string>{"1|корова|козёл|", "2|кит|кот|", "3|кулик|кукушка|", "|||"}));
+  TypeAtFocus(" и козёл");
+  EXPECT_EQ(Rows(grid), (std::vector<std::string>{"1|корова|коза и козёл|", "2|кит|кот|", "3|кулик|кукушка|", "|||"}));
 }
 
 // The keys people press in a table, each followed by a word typed: the word goes into the row the
@@ -125,14 +127,70 @@ TEST_F(ContextTableTyping, AfterEachKeyTheWordGoesIntoTheRowTheKeysChose) {
       {"Down", 1, {Qt::Key_Down}, {"1|крыса|кролик|", "2|ёж|коза|"}},
       {"Down past the last row, and Up", 1, {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up}, {"1|ёж|кролик|", "2|корова|коза|"}},
       {"Up on the first row", 1, {Qt::Key_Up}, {"1|ёж|кролик|", "2|корова|коза|"}},
+      {"Page Up on the first row", 1, {Qt::Key_PageUp}, {"1|ёж|кролик|", "2|корова|коза|"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.What);
     TFormComplexEdit* w = WithAnimals(Shown());
     Click(w->sgTask_0, c.Row, 1);
     for (Qt::Key key : c.Keys) Press(key);
+    // The cell shown as chosen is the one typed into: no cell of another row (the titles) is.
+    for (const QModelIndex& chosen : w->sgTask_0->selectionModel()->selectedIndexes())
+      EXPECT_EQ(chosen.row(), w->sgTask_0->currentRow()) << "row " << chosen.row() << " shown as chosen";
     TypeAtFocus("ёж");
     EXPECT_EQ(Rows(w->sgTask_0), c.Rows);
+  }
+}
+
+// Alt+Del on a row in the middle of a table: the row below moves up into its place and its cell
+// is shown chosen, the editor over it and the caret after its text, so that what is typed next
+// adds to it: it never writes over the search text of a row the user did not choose.
+TEST_F(ContextTableTyping, TypingAfterAltDelNeverWritesOverTheRowThatMovedUp) {
+  TFormComplexEdit* w = Shown();
+  ContextTable t = w->TaskTable();
+  t.Rows = {{"1", "крыса", "кролик", ""}, {"2", "корова", "коза", ""}, {"3", "утро", "вечер", ""}, {"4", "лиса", "заяц", ""}};
+  w->SetTaskTable(t);
+  QTableWidget* grid = w->sgTask_0;
+  Click(grid, 3, 1);
+  Press(Qt::Key_Delete, Qt::AltModifier);
+  EXPECT_EQ(grid->currentRow(), 3);
+  EXPECT_TRUE(w->edTask_0->isVisible()) << "the current cell is not shown";
+  const QRect cell = grid->visualRect(grid->model()->index(3, 1));
+  EXPECT_TRUE(QRect(grid->viewport()->mapTo(w->tsConvCntx, cell.topLeft()), cell.size()).contains(w->edTask_0->geometry().center()))
+      << "the editor stands over another cell";
+  TypeAtFocus("волк");
+  EXPECT_EQ(Rows(grid), (std::vector<std::string>{"1|крыса|кролик|", "2|корова|коза|", "3|лисаволк|заяц|", "|||"}));
+}
+
+// Esc takes back what was typed into a cell since it was chosen, the keyboard staying in the
+// table; a pasted line that holds a tab goes into the search text whole unless it is cells
+// copied from a table (a spreadsheet's), which fill the row's cells.
+TEST_F(ContextTableTyping, EscTakesAnEditBackAndAPastedTabPartsCellsOnlyOfATable) {
+  TFormComplexEdit* w = WithAnimals(Shown());
+  QTableWidget* grid = w->sgTask_0;
+  Click(grid, 2, 1);
+  TypeAtFocus("волк");
+  Press(Qt::Key_Escape);
+  EXPECT_EQ(Rows(grid), (std::vector<std::string>{"1|крыса|кролик|", "2|корова|коза|"}));
+  EXPECT_TRUE(KeyboardInTable({grid, w->edTask_0}));
+  EXPECT_TRUE(w->isVisible());
+  struct Paste {
+    const char* what;
+    bool table;
+    const char* row;
+  };
+  for (const Paste& p : {Paste{"a line of text", false, "1|колонка1\tколонка2ёж||"},
+                         Paste{"cells of a spreadsheet", true, "1|колонка1ёж|колонка2|"}}) {
+    SCOPED_TRACE(p.what);
+    w->pmTask_1->trigger();  // "Очистить таблицу"
+    auto* data = new QMimeData;
+    data->setText(ToQt("колонка1\tколонка2"));
+    if (p.table) data->setHtml(QStringLiteral("<table><tr><td>колонка1</td><td>колонка2</td></tr></table>"));
+    QGuiApplication::clipboard()->setMimeData(data);
+    Click(grid, 1, 1);
+    Press(Qt::Key_V, Qt::ControlModifier);
+    TypeAtFocus("ёж");
+    EXPECT_EQ(Rows(grid).front(), p.row);
   }
 }
 

@@ -413,12 +413,20 @@ TEST_F(DataBaseTest, TheExchangeTableTakesRowsTypedWithTabAndEnter) {
     g->setCurrentCell(1, 0);
     TypeTableAtFocus("к\t");
     EXPECT_EQ(Cell(g, 0, 1), "КОНТЕКСТ ПОИСКА");
+    // Up from the first row stays on it, shown chosen there: what is typed goes into it.
+    g->setFocus();
+    g->setCurrentCell(2, 2);
+    QTest::keyClick(g, Qt::Key_Up);
+    QTest::keyClick(g, Qt::Key_Up);
+    for (const QModelIndex& chosen : g->selectionModel()->selectedIndexes()) EXPECT_EQ(chosen.row(), 1);
+    TypeTableAtFocus("К\t");
+    EXPECT_EQ(Cell(g, 0, 2), "КОНТЕКСТ ЗАМЕНЫ");
     QTest::mouseClick(f->bbExportBD, Qt::LeftButton);
   });
   EXPECT_TRUE(OpenDataBaseForQuery(table, DataBaseUse::Both));
   std::vector<std::string> rows;
   for (const ContextRow& r : table.Rows) rows.push_back(r.Number + "|" + r.Search + "|" + r.Replace + "|" + r.Name);
-  EXPECT_EQ(rows, (std::vector<std::string>{"1|к|КОШКА|", "2|утро|вечер|", "3|крыса|КРЫСА|", "4|сова|филин|птица",
+  EXPECT_EQ(rows, (std::vector<std::string>{"1|к|К|", "2|утро|вечер|", "3|крыса|КРЫСА|", "4|сова|филин|птица",
                                             "5|ёж|ЁЖ|"}));
 }
 

@@ -114,30 +114,52 @@ TEST_F(TabUserTest, AnEditedTemplateBecomesTheUserTableWithItsSettings) {
   EXPECT_NE(ini.find("Tabtrans01=" + table + "\r\n"), std::string::npos);
 }
 
+// A refused table names the line at fault and is shown again as it was typed; the old table file
+// stays. A character line broken in two with Enter names the line its rest went to (the lines after
+// it and the code-page line moved one down), not the code-page line.
 TEST_F(TabUserTest, ARefusedTableIsShownAgainAndTheOldTableStays) {
-  ASSERT_TRUE(WriteFileAtomic(ProgramFile("_tabdec.tab"), "old table\r\n"));
-  driver
-      .Then([](QWidget* w) {
-        TFormTabUser* f = Form(w);
-        QTest::mouseClick(f->bbMakeTab, Qt::LeftButton);
-        CaretAtEndOfLine(f->mmTabuser, 99);
-        QTest::keyClick(f->mmTabuser, Qt::Key_Backspace);  // "099" becomes "09"
-        QTest::mouseClick(f->bbRunTabuse, Qt::LeftButton);
-      })
-      .Then([](QWidget* w) {
-        TFormTabUser* f = Form(w);
-        EXPECT_EQ(f->StatusText(), "Неверно задана таблица перекодировки (строка 100)");
-        EXPECT_EQ(f->TableLines()[99], "099  {c}->{c}  09");  // what was typed stays
-        // Esc asks about the typed table; "Нет" lets it go.
-        TestUi().answers.push_back(UiAnswer::No);
-        QTest::keyClick(w, Qt::Key_Escape);
-      });
-  std::string file = "unchanged";
-  EXPECT_EQ(OpenTabUser(file), mrCancel);
-  EXPECT_EQ(TestUi().Texts("ask"), Lines{"Таблица перекодировки была изменена.\r\nСохранить её в файле?"});
-  EXPECT_EQ(file, "unchanged");
-  EXPECT_EQ(Read(ProgramFile("_tabdec.tab")), "old table\r\n");
-  EXPECT_FALSE(FileExists(ProgramFile("Korvix.ini")));
+  struct Case {
+    const char* what;
+    int line;  // 0-based, the caret at its end
+    int back;  // the caret moved this many characters back
+    Qt::Key key;
+    const char* status;
+    int shownLine;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"a code cut short", 99, 0, Qt::Key_Backspace, "Неверно задана таблица перекодировки (строка 100)", 99,
+       "099  {c}->{c}  09"},
+      {"a line broken in two", 200, 5, Qt::Key_Return, "Неверно задана таблица перекодировки (строка 202)", 201, "  200"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(WriteFileAtomic(ProgramFile("_tabdec.tab"), "old table\r\n"));
+    driver
+        .Then([&c](QWidget* w) {
+          TFormTabUser* f = Form(w);
+          QTest::mouseClick(f->bbMakeTab, Qt::LeftButton);
+          CaretAtEndOfLine(f->mmTabuser, c.line);
+          for (int k = 0; k < c.back; ++k) QTest::keyClick(f->mmTabuser, Qt::Key_Left);
+          QTest::keyClick(f->mmTabuser, c.key);
+          QTest::mouseClick(f->bbRunTabuse, Qt::LeftButton);
+        })
+        .Then([&c](QWidget* w) {
+          TFormTabUser* f = Form(w);
+          EXPECT_EQ(f->StatusText(), c.status);
+          EXPECT_EQ(f->TableLines().at(static_cast<size_t>(c.shownLine)), c.shown);  // what was typed stays
+          // Esc asks about the typed table; "Нет" lets it go.
+          TestUi().answers.push_back(UiAnswer::No);
+          QTest::keyClick(w, Qt::Key_Escape);
+        });
+    std::string file = "unchanged";
+    TestUi().Clear();
+    EXPECT_EQ(OpenTabUser(file), mrCancel);
+    EXPECT_EQ(TestUi().Texts("ask"), Lines{"Таблица перекодировки была изменена.\r\nСохранить её в файле?"});
+    EXPECT_EQ(file, "unchanged");
+    EXPECT_EQ(Read(ProgramFile("_tabdec.tab")), "old table\r\n");
+    EXPECT_FALSE(FileExists(ProgramFile("Korvix.ini")));
+  }
 }
 
 TEST_F(TabUserTest, TablesAreSavedToAndLoadedFromTheNamedFile) {

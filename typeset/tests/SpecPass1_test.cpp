@@ -367,8 +367,13 @@ TEST_F(SpecPass1, ALineOfAMegabyte) {
   while (words.size() < 1000000) words += "слово ";
   ASSERT_TRUE(Typeset("до\r\n" + words + "\r\n[pp]" + words + "[/p]\r\nпосле"));
   const std::vector<std::string> lines = Lines();
-  ASSERT_GT(lines.size(), 1000u);
-  EXPECT_EQ(lines[1].size(), words.size() - 1);  // a plain line stays unbroken
+  ASSERT_GT(lines.size(), 2000u);
+  // The plain line is broken as the paragraph is: every word of both on the lines.
+  EXPECT_EQ(lines[1].rfind("[pp]", 0), 0u);
+  size_t count = 0;
+  for (const std::string& line : lines)
+    for (size_t at = line.find("слово"); at != std::string::npos; at = line.find("слово", at + 1)) ++count;
+  EXPECT_EQ(count, 2 * (words.size() / 6));
   EXPECT_EQ(lines.back(), "после");
   ExpectConsistentLists();
 }
