@@ -367,18 +367,19 @@ class OtherTexts : public WordTexts {
   }
   // A chart: rows of a word and a bar of blocks, the part done in one block or shade and the rest
   // in another ("Март     ▓▓▓▓▓░░░ 62%"), under a title or without; or a bar alone beside a word.
-  QString Chart() {
+  QString Chart(bool* drawnInTurn = nullptr) {
     static const char16_t* const kBars[] = {u"█░", u"▓░", u"█▒", u"▓▒", u"█ ", u"▒░", u"▄ ", u"█▓"};
     const QString bar = QString::fromUtf16(kBars[Between(0, static_cast<int>(std::size(kBars)) - 1)]);
-    const int length = Between(4, 30);
+    const int length = Between(4, 40);
     QStringList lines;
     if (Between(0, 1)) lines << Phrase(Between(1, 5));
-    // Some charts draw a bar's part done as its two blocks in turn ("█░█░█░"), which is well-formed
-    // UTF-8 in 866 (an Arabic digit each pair).
-    const bool inTurn = Between(0, 3) == 0;
+    // Some charts draw a bar as its two blocks in turn ("█░█░█░"), which is well-formed UTF-8 in 866
+    // (an Arabic digit each pair), as long as the part done.
+    const bool inTurn = Between(0, 3) == 0 && bar[1] != QChar(u' ');
+    if (drawnInTurn) *drawnInTurn = inTurn;
     for (int rows = Between(1, 12); rows > 0; --rows) {
-      const int done = Between(0, length);
-      QString drawn = QString(done, bar[0]) + QString(length - done, bar[1]);
+      const int done = inTurn ? Between(length / 2, length) : Between(0, length);
+      QString drawn = QString(done, bar[0]) + QString(length - done, inTurn ? QChar(u' ') : bar[1]);
       if (inTurn)
         for (int k = 1; k < done; k += 2) drawn[k] = bar[1];
       QString line = (Between(0, 3) ? Word() : Word().toUpper()).leftJustified(Between(6, 14)) + QStringLiteral(" ") + drawn;
@@ -418,22 +419,27 @@ TEST_F(OtherTexts, FramedTextsAreNeverReadAsAnotherCodePage) {
 }
 
 // The boxes of a form's choices, one column wide side by side, and charts whose bars are blocks
-// and shades with no frame beside them, in 866 and KOI8-R: never read as another code page. A
-// chart of several rows is read by its words.
+// and shades with no frame beside them (two blocks drawn in turn too), in 866 and KOI8-R: never
+// read as another code page. A chart of several rows is read by its words.
 TEST_F(OtherTexts, ChoicesAndChartsAreNeverReadAsAnotherCodePage) {
-  TextKindTally choices, charts, longCharts;
+  TextKindTally choices, charts, longCharts, inTurn;
   for (int i = 0; i < 4000; ++i) {
-    const QString form = Choices(), chart = Chart();
+    bool drawnInTurn = false;
+    const QString form = Choices(), chart = Chart(&drawnInTurn);
     const bool isLong = chart.count(QLatin1Char('\n')) >= 6;
     for (const Page& page : {kPages[1], kPages[2]}) {
       JudgeIn(form, page.iconvName, page.verdict, choices);
       JudgeIn(chart, page.iconvName, page.verdict, isLong ? longCharts : charts);
+      if (isLong && drawnInTurn) JudgeIn(chart, page.iconvName, page.verdict, inTurn);
     }
   }
   ExpectNoneWrong(choices, "choices");
   ExpectNoneWrong(charts, "charts");
   ExpectNoneWrong(longCharts, "charts of many rows");
   EXPECT_GT(longCharts.tally.right, 20 * longCharts.tally.undecided);
+  // Bars drawn in turn ("█░█░█░", pairs of well-formed UTF-8 in 866) are a chart's bars as well.
+  EXPECT_GT(inTurn.tally.right, 20 * inTurn.tally.undecided);
+  EXPECT_GT(inTurn.tally.right, 200);
 }
 
 // UTF-8 texts of every length, from one character to a page, with quotes and dashes among the

@@ -5,8 +5,8 @@
 // the file's, not a character of its text: a single-byte output has none, UTF-16 one, UTF-8 one
 // where the input had one. Every line end stays as it was, blank lines and a last line without
 // one too; a character the output lacks is "?" and counted in the protocol; a code page to itself
-// changes nothing. The runs are started as the page's "Начать" starts them (StartPageRun), into an
-// output folder, in place and with "Только протокол" in turn. On the context page "Auto" gives
+// changes nothing. The runs are started as the page's "Начать" starts them (StartPageRun), each
+// into an output folder, and in place or with "Только протокол" in turn. On the context page "Auto" gives
 // one summary file in one code page, whatever code pages its files are in.
 #include <gtest/gtest.h>
 #include <iconv.h>
@@ -265,9 +265,10 @@ TEST_F(CodePagePairs, EveryPairOfThePagesCodePagesConvertsEveryShapeOfLineEndsAs
       encodings.push_back({pair.from, false});
       if (Unicode(pair.from)) encodings.push_back({pair.from, true});
     }
-    for (const auto& [code, marked] : encodings) {
+    // Each into an output folder, and in place or with "Только протокол" in turn.
+    for (const auto& [code, marked] : encodings)
+    for (const TOutput kind : {TOutput::Folder, k++ % 2 ? TOutput::InPlace : TOutput::ProtocolOnly}) {
       SCOPED_TRACE(code + (marked ? " with its mark" : ""));
-      const TOutput kind = static_cast<TOutput>(k++ % 3);
       TempTree in, out;
       std::vector<std::pair<std::string, TInput>> files;
       for (const TShape& shape : kShapes) {
@@ -319,7 +320,7 @@ TEST_F(CodePagePairs, EveryPairOfThePagesCodePagesConvertsEveryShapeOfLineEndsAs
       }
     }
   }
-  EXPECT_GT(converted, 200);
+  EXPECT_GT(converted, 500);
 }
 
 // The context page over files in Windows-1251, 866 and KOI8-R read by "Auto", with the summary
