@@ -687,16 +687,11 @@ std::string SummaryLine(TEditRec& e, const std::string& line) {
   return written;
 }
 
-// The output of the current input file made anew: the byte-order mark the file began with goes
-// first where the run writes the file in its own code page into a file (the context and the case
-// page; the code page decides for its output itself).
+// The output of the current input file made anew, beginning with OutputFileMark.
 bool CreateOutput(TRunOutput& out) {
   if (!out.Create()) return false;
-  const TEditRec* e = EDR.get();
-  if (!e || e->FileMark.empty() || e->PageIndex == 1 || e->SummaryFileOn || e->EditorDriven ||
-      PageRunOptions.OutputKind != OutputToDirectory)
-    return true;
-  return out.Write(e->FileMark);
+  const std::string mark = OutputFileMark();
+  return mark.empty() || out.Write(mark);
 }
 
 // A line that a row of the context page emptied leaves the file (or stays as an empty line where
@@ -865,6 +860,14 @@ bool WriteEditLine(TRunOutput& out, const std::string& lineIn) {
   // The context language measures and cuts the work file while edit blocks run.
   if (EditBlockOpened && !out.Flush()) return failed();
   return false;
+}
+
+std::string OutputFileMark() {
+  const TEditRec* e = EDR.get();
+  if (!e || e->FileMark.empty() || e->PageIndex == 1 || e->SummaryFileOn || e->EditorDriven ||
+      PageRunOptions.OutputKind != OutputToDirectory)
+    return {};
+  return e->FileMark;
 }
 
 bool HeldOutputEmpty() { return HeldText.empty() && HeldOutputLines.Empty(); }

@@ -111,6 +111,10 @@ bool FlushRunOutput();
 // the work file as UTF-16, binary-safe or text output; in an editor-driven run it changes the
 // editor's text instead. True after an error, which it has reported: the run must stop.
 bool WriteEditLine(TRunOutput& out, const std::string& line);
+// The byte-order mark the output of the current input file begins with: the mark the file began
+// with (read apart from its line 1), where the run writes the file back in its own code page into a
+// file (the context and the case page; the code page decides for its output itself); else empty.
+std::string OutputFileMark();
 // The held lines as the whole content of the work file, each with the input's line end.
 // False on failure (the error code is in out).
 bool SaveHeldOutputLines(TRunOutput& out);

@@ -955,7 +955,7 @@ Next Session::EndByUser() {
         out.Bind(efout);
         if (!SaveHeldOutputLines(out) || !out.Close()) ShowMsg(RunIoErrorText(out.Error()), 2);
       } else {
-        WriteFileAtomic(efout, "");
+        WriteFileAtomic(efout, OutputFileMark());  // nothing of the file written yet but its mark
       }
     }
   }
