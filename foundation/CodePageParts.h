@@ -118,9 +118,9 @@ inline bool BarSequence(unsigned char lead, unsigned char second) {
 // A run of well-formed sequences (characters of more than one byte one after another) that stands
 // among bytes below 128, judged character by character: whether it is a character of a text no
 // Russian word of the three code pages writes (TUtf8Evidence::AmongAscii). On either side of it
-// stands a byte below 128, a chart's bar, the text's start or end, or a lone no-break space of
-// Windows-1251 (A0, the commonest stray byte of a UTF-8 text) with one of those beyond it; never a
-// broken byte of a word. Its characters must be ones a text holds (no control, format character or
+// stands a byte below 128, a chart's bar, or a lone no-break space of Windows-1251 (A0, the
+// commonest stray byte of a UTF-8 text) with one of those beyond it, or before it the text's
+// start; never a broken byte of a word, nor the text's end (a text cut short ends inside a word). Its characters must be ones a text holds (no control, format character or
 // noncharacter); and its bytes must read as no Russian word in any of the three code pages (letters
 // alone, no capital after a small letter, and of two letters only "её" or "сё": KOI8-R's "её" is
 // the Latin "ţ", 866's "так" a character of Braille; pictographs excepted, which 866 reads as capitals
@@ -133,7 +133,7 @@ class TUtf8Run {
   // The run starts after the byte before (-1 for none).
   explicit TUtf8Run(int before) : before_(before) {}
   void Add(const unsigned char* bytes, size_t len, char32_t u);
-  // The run ends before the byte after (-1 for none): whether it stands alone.
+  // The run ends before the byte after: whether it stands alone.
   bool AloneBefore(int after) const;
 
  private:

@@ -299,29 +299,36 @@ void TCodePageReader::TState::Usual(const unsigned char* p, std::uint64_t others
 }
 
 // Whether the byte at p[x] (of m) leaves a run that ends before it standing alone: a byte below
-// 128, the end, a chart's bar.
+// 128 or a chart's bar. The end of whole lines comes after a line end; where the text ends, a word
+// may be cut short: no run stands alone before it.
 bool OpenAt(const unsigned char* p, size_t x, size_t m) {
-  return x == m || p[x] < 0x80 || (TryUtf8Sequence(p + x, m - x).Length == 2 && BarSequence(p[x], p[x + 1]));
+  return x < m && (p[x] < 0x80 || (TryUtf8Sequence(p + x, m - x).Length == 2 && BarSequence(p[x], p[x + 1])));
 }
 
 // The runs of sequences that begin at the bits of starts (of the 64 bytes at p + at, of the m bytes
 // of whole lines at p), each after a byte below 128, a bar, the block's start or a lone no-break
 // space after one of them: each is followed sequence by sequence to its end, and stands alone when
 // what ends it is such a byte too (TUtf8Run), as Utf8Evidence follows it.
-void TCodePageReader::TState::RunsAmongAscii(const unsigned char* p, size_t at, size_t m, std::uint64_t starts) {
+[[gnu::noinline]] void TCodePageReader::TState::RunsAmongAscii(const unsigned char* p, size_t at, size_t m,
+                                                                 std::uint64_t starts) {
   for (std::uint64_t bits = starts; bits != 0 && !Utf8.AmongAscii; bits &= bits - 1) {
     const size_t from = at + static_cast<size_t>(std::countr_zero(bits));
-    const bool textStart = from == 0 && Bytes == m;  // the first byte of the text (after its mark)
-    TUtf8Run run(textStart ? -1 : from == 0 ? '\n' : p[from - 1]);
+    // The run's end first: most runs of a single-byte text end against a broken byte.
     size_t x = from;
     for (;;) {
-      const TUtf8Try t = x < m && p[x] >= 0x80 ? TryUtf8Sequence(p + x, m - x) : TUtf8Try{};
-      if (t.Length == 0 || (t.Length == 2 && BarSequence(p[x], p[x + 1]))) break;
-      run.Add(p + x, t.Length, t.U);
-      x += t.Length;
+      const size_t len = x < m && p[x] >= 0x80 ? TryUtf8Sequence(p + x, m - x).Length : 0;
+      if (len == 0 || (len == 2 && BarSequence(p[x], p[x + 1]))) break;
+      x += len;
     }
-    if (OpenAt(p, x, m) || (p[x] == 0xA0 && OpenAt(p, x + 1, m)))
-      Utf8.AmongAscii = run.AloneBefore(x == m ? -1 : p[x]);
+    if (!OpenAt(p, x, m) && !(x < m && p[x] == 0xA0 && OpenAt(p, x + 1, m))) continue;
+    const bool textStart = from == 0 && Bytes == m;  // the first byte of the text (after its mark)
+    TUtf8Run run(textStart ? -1 : from == 0 ? '\n' : p[from - 1]);
+    for (size_t y = from; y < x;) {
+      const TUtf8Try t = TryUtf8Sequence(p + y, x - y);
+      run.Add(p + y, t.Length, t.U);
+      y += t.Length;
+    }
+    Utf8.AmongAscii = run.AloneBefore(p[x]);
   }
 }
 
@@ -380,10 +387,17 @@ void TCodePageReader::TState::Lines(const unsigned char* p, size_t m, bool atEnd
     // The runs of sequences that begin after a byte below 128 (or a bar), or after a lone no-break
     // space that follows one, until one stands alone.
     const std::uint64_t text = now.High & ~barBytes;
-    const std::uint64_t afterOther = ~Behind(text, text0, 1);
-    const std::uint64_t loneNbsp = now.Nbsp & broken & afterOther;
-    if (!Utf8.AmongAscii) {
-      const std::uint64_t starts = good & (afterOther | Behind(loneNbsp, nbsp0, 1));
+    std::uint64_t loneNbsp = 0;
+    if (!Utf8.AmongAscii && (good | now.Nbsp) != 0) {
+      const std::uint64_t afterOther = ~Behind(text, text0, 1);
+      loneNbsp = now.Nbsp & broken & afterOther;
+      // The byte after a run's first sequence may go on with it, or end it standing alone (a byte
+      // below 128, a bar, a no-break space): one that is a broken byte ends it against a word, as
+      // it ends most runs of a single-byte text. Past these 64 bytes nothing is known yet.
+      const std::uint64_t goesOn = ~text | good | now.Nbsp, beyond = ~std::uint64_t{0};
+      const std::uint64_t ends = (two & Ahead(goesOn, beyond, 2)) | (three & Ahead(goesOn, beyond, 3)) |
+                                 (four & Ahead(goesOn, beyond, 4));
+      const std::uint64_t starts = ends & (afterOther | Behind(loneNbsp, nbsp0, 1));
       if (starts != 0) RunsAmongAscii(p, at, m, starts);
     }
     high |= now.High;
@@ -493,15 +507,25 @@ void TCodePageReader::Add(std::string_view bytes) {
   TState& s = *s_;
   if (s.Finished || bytes.empty()) return;
   if (!s.HeadSeen) {
-    // The byte-order mark at the text's start is the text's mark: no pass reads it.
-    s.Head.append(bytes);
-    if (s.Head.size() < 3) return;
+    // The byte-order mark at the text's start is the text's mark: no pass reads it. The first
+    // bytes are held only while there are fewer than its three.
+    if (s.Head.size() + bytes.size() < 3) {
+      s.Head.append(bytes);
+      return;
+    }
     s.HeadSeen = true;
-    const std::string head = std::move(s.Head);
-    s.Utf8.Bom = StartsWithBom(head);
-    const size_t from = s.Utf8.Bom ? 3 : 0;
-    s.Add(reinterpret_cast<const unsigned char*>(head.data()) + from, head.size() - from);
-    return;
+    if (!s.Head.empty()) {
+      // The mark's bytes the pieces before gave, and the rest of it from this one.
+      const size_t taken = 3 - s.Head.size();
+      s.Head.append(bytes.substr(0, taken));
+      bytes.remove_prefix(taken);
+      s.Utf8.Bom = StartsWithBom(s.Head);
+      if (!s.Utf8.Bom) s.Add(reinterpret_cast<const unsigned char*>(s.Head.data()), s.Head.size());
+      s.Head.clear();
+    } else {
+      s.Utf8.Bom = StartsWithBom(bytes);
+      if (s.Utf8.Bom) bytes.remove_prefix(3);
+    }
   }
   s.Add(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
 }

@@ -575,15 +575,15 @@ TUtf8Evidence Utf8Evidence(std::string_view bytes) {
     if (inRow == kUtf8RussianWord) ++e.RussianWords;
   }
   // The runs of sequences, each between pieces that leave it standing alone: a byte below 128, a
-  // bar, the text's start or end, or a lone no-break space (one broken byte A0) with one of those
-  // beyond it.
-  auto open = [&](size_t k) { return k >= pieces.size() || pieces[k].kind == Ascii || pieces[k].kind == Bar; };
+  // bar, the text's start, or a lone no-break space (one broken byte A0) with one of those beyond
+  // it. The text's end is none: a text cut short ends inside a word as often as not.
+  auto open = [&](size_t k) { return k < pieces.size() && (pieces[k].kind == Ascii || pieces[k].kind == Bar); };
   auto loneNbsp = [&](size_t k) {
     return k < pieces.size() && pieces[k].kind == Broken && pieces[k].len == 1 &&
            static_cast<unsigned char>(bytes[pieces[k].at]) == 0xA0 &&
            (k == 0 || pieces[k - 1].kind != Broken) && (k + 1 >= pieces.size() || pieces[k + 1].kind != Broken);
   };
-  auto byteAt = [&](size_t k) { return k < pieces.size() ? static_cast<int>(static_cast<unsigned char>(bytes[pieces[k].at])) : -1; };
+  auto byteAt = [&](size_t k) { return static_cast<int>(static_cast<unsigned char>(bytes[pieces[k].at])); };
   for (size_t k = 0; k < pieces.size() && !e.AmongAscii;) {
     if (pieces[k].kind != Sequence) {
       ++k;
@@ -593,9 +593,9 @@ TUtf8Evidence Utf8Evidence(std::string_view bytes) {
     TUtf8Run run(k == 0 ? -1 : static_cast<int>(static_cast<unsigned char>(bytes[pieces[k].at - 1])));
     for (; end < pieces.size() && pieces[end].kind == Sequence; ++end)
       run.Add(reinterpret_cast<const unsigned char*>(bytes.data() + pieces[end].at), pieces[end].len, pieces[end].u);
-    const bool leftOpen = k == 0 || open(k - 1) || (loneNbsp(k - 1) && (k == 1 || open(k - 2)));
+    const bool leftOpen = k == 0 || open(k - 1) || (k >= 1 && loneNbsp(k - 1) && (k == 1 || open(k - 2)));
     const bool rightOpen = open(end) || (loneNbsp(end) && open(end + 1));
-    if (leftOpen && rightOpen) e.AmongAscii = run.AloneBefore(end < pieces.size() ? byteAt(end) : -1);
+    if (leftOpen && rightOpen) e.AmongAscii = run.AloneBefore(byteAt(end));
     k = end;
   }
   return e;
