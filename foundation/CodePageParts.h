@@ -90,7 +90,64 @@ inline bool MayBeBorder(std::string_view line) {
 // The verdict of the evidence (DetectCodePageOfText's rule): whether a byte is above 127, what
 // UTF-8 tells, the frames, and the scores of the three readings with the box drawing of a frame's
 // code page as blanks. Each is asked for only when the rule needs it.
+// untold (when given) says what the text looks like where the verdict is CodePageUndecided.
 int CodePageOfEvidence(bool eightBit, const std::function<TUtf8Evidence()>& utf8,
-                       const std::function<TFramedPages()>& framed, const std::function<TCodePageScores(int)>& scores);
+                       const std::function<TFramedPages()>& framed, const std::function<TCodePageScores(int)>& scores,
+                       TUntold* untold = nullptr);
+
+// One try at a UTF-8 sequence at p (of n bytes, n > 0): Length, the sequence's length when it is
+// well formed (2 to 4; its character U), else 0; Tried, the bytes up to where it broke off (1 for a
+// byte that begins none); Lead, the first byte begins a sequence. Well formed: the shortest form of
+// a character of U+0000 to U+10FFFF, no surrogate.
+struct TUtf8Try {
+  size_t Length = 0, Tried = 1;
+  char32_t U = 0;
+  bool Lead = false;
+};
+TUtf8Try TryUtf8Sequence(const unsigned char* p, size_t n);
+
+// The byte-order mark a text may begin with: the text's mark, no part of its text.
+inline bool StartsWithBom(std::string_view bytes) { return bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF"; }
+
+// A well-formed sequence of two bytes that are both blocks or shades of 866 ("█░"): a chart's bar.
+inline bool BarSequence(unsigned char lead, unsigned char second) {
+  const auto& blocks = BarBlocks();
+  return (blocks[lead] & 1) && (blocks[second] & 1);
+}
+
+// A run of well-formed sequences (characters of more than one byte one after another) that stands
+// among bytes below 128, judged character by character: whether it is a character of a text no
+// Russian word of the three code pages writes (TUtf8Evidence::AmongAscii). On either side of it
+// stands a byte below 128, a chart's bar, or a lone no-break space of Windows-1251 (A0, the
+// commonest stray byte of a UTF-8 text) with one of those beyond it, or before it the text's
+// start; never a broken byte of a word, nor the text's end (a text cut short ends inside a word). Its characters must be ones a text holds (no control, format character or
+// noncharacter); and its bytes must read as no Russian word in any of the three code pages (letters
+// alone, no capital after a small letter, and of two letters only "её" or "сё": KOI8-R's "её" is
+// the Latin "ţ", 866's "так" a character of Braille; pictographs excepted, which 866 reads as capitals
+// beginning "ЁЯ"), nor as box drawing alone in 866 (866's "─┐", "╔╗")
+// unless its characters are Russian letters or signs beside them ("»" is 866's "┬╗", "г" its
+// "╨│"); or it is one Latin letter written against a Latin letter ("Jörg": no Cyrillic word is
+// glued to Latin letters).
+class TUtf8Run {
+ public:
+  // The run starts after the byte before (-1 for none).
+  explicit TUtf8Run(int before) : before_(before) {}
+  void Add(const unsigned char* bytes, size_t len, char32_t u);
+  // The run ends before the byte after: whether it stands alone.
+  bool AloneBefore(int after) const;
+
+ private:
+  int before_;
+  int chars_ = 0;
+  char32_t first_ = 0;
+  bool textChars_ = true;
+  bool usual_ = true;        // Russian letters and the signs beside them
+  bool pictographs_ = true;  // pictographs and emoji alone
+  bool word_[3] = {true, true, true};
+  bool ee_[3] = {true, true, true};  // its first letter is "е" or "с" (before "ё")
+  size_t bytes_ = 0;
+  bool lower_[3] = {false, false, false};
+  bool box_[2] = {true, true};
+};
 
 }  // namespace codepage

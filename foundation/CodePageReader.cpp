@@ -64,6 +64,7 @@ struct TBits {
   std::uint64_t Lf = 0;     // a line end
   std::uint64_t Box = 0;    // 80-DF: where the box drawing of 866 (B0-DF) or KOI8-R (80-BE) stands
   std::uint64_t DosBlock = 0, KoiBlock = 0;  // the blocks and shades of 866, of KOI8-R (BarBlocks)
+  std::uint64_t Nbsp = 0;   // A0, the no-break space of Windows-1251
 };
 
 TBits BitsOf(const unsigned char* p, size_t count) {
@@ -81,6 +82,7 @@ TBits BitsOf(const unsigned char* p, size_t count) {
     if (c >= 0x80 && c <= 0xDF) bits.Box |= bit;
     if (blocks[c] & 1) bits.DosBlock |= bit;
     if (blocks[c] & 2) bits.KoiBlock |= bit;
+    if (c == 0xA0) bits.Nbsp |= bit;
   }
   return bits;
 }
@@ -109,6 +111,7 @@ TBits BitsOf64(const unsigned char* p) {
     bits.Box |= mask(in(0x80, 0xDF));
     bits.DosBlock |= mask(_mm_or_si128(in(0xB0, 0xB2), in(0xDB, 0xDF)));
     bits.KoiBlock |= mask(in(0x8B, 0x92));
+    bits.Nbsp |= mask(eq(0xA0));
   }
   return bits;
 }
@@ -256,6 +259,8 @@ bool CutAtEnd(const unsigned char* p, size_t m) {
 
 struct TCodePageReader::TState {
   std::string Held;  // the bytes of a line whose end has not come
+  std::string Head;  // the text's first bytes while fewer than a byte-order mark's
+  bool HeadSeen = false;  // the text's first three bytes were looked at for the mark
   bool Started = false, Finished = false, EightBit = false;
   size_t Bytes = 0;  // the bytes gone through
   TUtf8Evidence Utf8;
@@ -270,6 +275,8 @@ struct TCodePageReader::TState {
   }
   void Lines(const unsigned char* p, size_t m, bool atEnd);
   void Usual(const unsigned char* p, std::uint64_t others, std::uint64_t two, std::uint64_t three);
+  void RunsAmongAscii(const unsigned char* p, size_t at, size_t m, std::uint64_t starts);
+  void Add(const unsigned char* p, size_t n);
   void FramesOf(const unsigned char* p, size_t m);
   void Finish();
 };
@@ -291,13 +298,44 @@ void TCodePageReader::TState::Usual(const unsigned char* p, std::uint64_t others
   }
 }
 
+// Whether the byte at p[x] (of m) leaves a run that ends before it standing alone: a byte below
+// 128 or a chart's bar. The end of whole lines comes after a line end; where the text ends, a word
+// may be cut short: no run stands alone before it.
+bool OpenAt(const unsigned char* p, size_t x, size_t m) {
+  return x < m && (p[x] < 0x80 || (TryUtf8Sequence(p + x, m - x).Length == 2 && BarSequence(p[x], p[x + 1])));
+}
+
+// The runs of sequences that begin at the bits of starts (of the 64 bytes at p + at, of the m bytes
+// of whole lines at p), each after a byte below 128, a bar, the block's start or a lone no-break
+// space after one of them: each is followed sequence by sequence to its end, and stands alone when
+// what ends it is such a byte too (TUtf8Run), as Utf8Evidence follows it.
+[[gnu::noinline]] void TCodePageReader::TState::RunsAmongAscii(const unsigned char* p, size_t at, size_t m,
+                                                                 std::uint64_t starts) {
+  for (std::uint64_t bits = starts; bits != 0 && !Utf8.AmongAscii; bits &= bits - 1) {
+    const size_t from = at + static_cast<size_t>(std::countr_zero(bits));
+    // The run's end first: most runs of a single-byte text end against a broken byte.
+    size_t x = from;
+    for (;;) {
+      const size_t len = x < m && p[x] >= 0x80 ? TryUtf8Sequence(p + x, m - x).Length : 0;
+      if (len == 0 || (len == 2 && BarSequence(p[x], p[x + 1]))) break;
+      x += len;
+    }
+    if (!OpenAt(p, x, m) && !(x < m && p[x] == 0xA0 && OpenAt(p, x + 1, m))) continue;
+    const bool textStart = from == 0 && Bytes == m;  // the first byte of the text (after its mark)
+    TUtf8Run run(textStart ? -1 : from == 0 ? '\n' : p[from - 1]);
+    for (size_t y = from; y < x;) {
+      const TUtf8Try t = TryUtf8Sequence(p + y, x - y);
+      run.Add(p + y, t.Length, t.U);
+      y += t.Length;
+    }
+    Utf8.AmongAscii = run.AloneBefore(p[x]);
+  }
+}
+
 // Whole lines (p[m - 1] a line end), or the text's last bytes (atEnd).
 void TCodePageReader::TState::Lines(const unsigned char* p, size_t m, bool atEnd) {
   if (m == 0) return;
-  if (!Started) {
-    Started = true;
-    Utf8.Bom = m >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF;
-  }
+  Started = true;
   Candidates.clear();
   LineStarts.clear();
   TPairCounts& pairs = *Pairs;
@@ -307,7 +345,8 @@ void TCodePageReader::TState::Lines(const unsigned char* p, size_t m, bool atEnd
   const auto& borderBytes = BorderBytes();
   TBits now = bitsAt(0);
   // The bits of the 64 bytes before.
-  std::uint64_t good0 = 0, long0 = 0, four0 = 0, broken0 = 0, russian0 = 0, dos0 = 0, koi0 = 0, high = 0;
+  std::uint64_t good0 = 0, long0 = 0, four0 = 0, broken0 = 0, russian0 = 0, dos0 = 0, koi0 = 0, high = 0, bar0 = 0,
+                text0 = 0, nbsp0 = 0;
   std::uint64_t lf0 = std::uint64_t{1} << 63;  // a line end before the block
   unsigned char before = '\n';  // the byte before, a bar's as a blank: a line end at the start
   for (size_t at = 0; at < m; at += 64) {
@@ -317,7 +356,9 @@ void TCodePageReader::TState::Lines(const unsigned char* p, size_t m, bool atEnd
     // character, no surrogate, nothing above U+10FFFF), checked one by one.
     const std::uint64_t c1 = Ahead(now.Cont, next.Cont, 1), c2 = Ahead(now.Cont, next.Cont, 2),
                         c3 = Ahead(now.Cont, next.Cont, 3);
-    const std::uint64_t two = now.Lead2 & c1;
+    // A sequence of two blocks or shades of 866 is a chart's bar, no UTF-8.
+    const std::uint64_t barTwo = now.Lead2 & c1 & now.DosBlock & Ahead(now.DosBlock, next.DosBlock, 1);
+    const std::uint64_t two = now.Lead2 & c1 & ~barTwo;
     std::uint64_t three = now.Lead3 & c1 & c2, four = now.Lead4 & c1 & c2 & c3;
     for (std::uint64_t bits = three | four; bits != 0; bits &= bits - 1) {
       const int j = std::countr_zero(bits);
@@ -338,9 +379,27 @@ void TCodePageReader::TState::Lines(const unsigned char* p, size_t m, bool atEnd
                               ~Behind(russian, russian0, 6));
     if (Utf8.Usual && (good & ~russian) != 0) Usual(p + at, good & ~russian, two, three);
     // The bytes above 127 that no sequence takes, and the stretches they make.
-    const std::uint64_t covered = good | Behind(good, good0, 1) | Behind(longer, long0, 2) | Behind(four, four0, 3);
+    const std::uint64_t barBytes = barTwo | Behind(barTwo, bar0, 1);
+    const std::uint64_t covered =
+        good | Behind(good, good0, 1) | Behind(longer, long0, 2) | Behind(four, four0, 3) | barBytes;
     const std::uint64_t broken = now.High & ~covered;
     Utf8.Stretches += Ones(broken & ~Behind(broken, broken0, 1));
+    // The runs of sequences that begin after a byte below 128 (or a bar), or after a lone no-break
+    // space that follows one, until one stands alone.
+    const std::uint64_t text = now.High & ~barBytes;
+    std::uint64_t loneNbsp = 0;
+    if (!Utf8.AmongAscii && (good | now.Nbsp) != 0) {
+      const std::uint64_t afterOther = ~Behind(text, text0, 1);
+      loneNbsp = now.Nbsp & broken & afterOther;
+      // The byte after a run's first sequence may go on with it, or end it standing alone (a byte
+      // below 128, a bar, a no-break space): one that is a broken byte ends it against a word, as
+      // it ends most runs of a single-byte text. Past these 64 bytes nothing is known yet.
+      const std::uint64_t goesOn = ~text | good | now.Nbsp, beyond = ~std::uint64_t{0};
+      const std::uint64_t ends = (two & Ahead(goesOn, beyond, 2)) | (three & Ahead(goesOn, beyond, 3)) |
+                                 (four & Ahead(goesOn, beyond, 4));
+      const std::uint64_t starts = ends & (afterOther | Behind(loneNbsp, nbsp0, 1));
+      if (starts != 0) RunsAmongAscii(p, at, m, starts);
+    }
     high |= now.High;
     // The bars of a chart: two or more blocks of one code page side by side.
     const std::uint64_t bars =
@@ -376,6 +435,9 @@ void TCodePageReader::TState::Lines(const unsigned char* p, size_t m, bool atEnd
       CountPairs<true>(pairs, q, n, bars, before);
     }
     good0 = good;
+    bar0 = barTwo;
+    text0 = text;
+    nbsp0 = loneNbsp;
     long0 = longer;
     four0 = four;
     broken0 = broken;
@@ -426,6 +488,12 @@ void TCodePageReader::TState::FramesOf(const unsigned char* p, size_t m) {
 
 void TCodePageReader::TState::Finish() {
   if (Finished) return;
+  if (!HeadSeen) {
+    // A text of fewer bytes than a mark's.
+    HeadSeen = true;
+    const std::string head = std::move(Head);
+    Add(reinterpret_cast<const unsigned char*>(head.data()), head.size());
+  }
   Finished = true;
   Lines(reinterpret_cast<const unsigned char*>(Held.data()), Held.size(), true);
   Held.clear();
@@ -438,17 +506,42 @@ TCodePageReader::~TCodePageReader() = default;
 void TCodePageReader::Add(std::string_view bytes) {
   TState& s = *s_;
   if (s.Finished || bytes.empty()) return;
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  size_t n = bytes.size();
+  if (!s.HeadSeen) {
+    // The byte-order mark at the text's start is the text's mark: no pass reads it. The first
+    // bytes are held only while there are fewer than its three.
+    if (s.Head.size() + bytes.size() < 3) {
+      s.Head.append(bytes);
+      return;
+    }
+    s.HeadSeen = true;
+    if (!s.Head.empty()) {
+      // The mark's bytes the pieces before gave, and the rest of it from this one.
+      const size_t taken = 3 - s.Head.size();
+      s.Head.append(bytes.substr(0, taken));
+      bytes.remove_prefix(taken);
+      s.Utf8.Bom = StartsWithBom(s.Head);
+      if (!s.Utf8.Bom) s.Add(reinterpret_cast<const unsigned char*>(s.Head.data()), s.Head.size());
+      s.Head.clear();
+    } else {
+      s.Utf8.Bom = StartsWithBom(bytes);
+      if (s.Utf8.Bom) bytes.remove_prefix(3);
+    }
+  }
+  s.Add(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+}
+
+void TCodePageReader::TState::Add(const unsigned char* p, size_t n) {
+  TState& s = *this;
+  if (n == 0) return;
   if (!s.Held.empty()) {
     // The line held goes on to its end in these bytes, or on beyond them.
     const void* lf = std::memchr(p, '\n', n);
     if (lf == nullptr) {
-      s.Held.append(bytes);
+      s.Held.append(reinterpret_cast<const char*>(p), n);
       return;
     }
     const size_t k = static_cast<size_t>(static_cast<const unsigned char*>(lf) - p) + 1;
-    s.Held.append(bytes.substr(0, k));
+    s.Held.append(reinterpret_cast<const char*>(p), k);
     s.Lines(reinterpret_cast<const unsigned char*>(s.Held.data()), s.Held.size(), false);
     s.Held.clear();
     p += k;
@@ -467,17 +560,17 @@ void TCodePageReader::Add(std::string_view bytes) {
     whole -= k;
   }
   s.Lines(p, whole, false);
-  s.Held.assign(reinterpret_cast<const char*>(p + whole), n - whole);
+  s.Held.append(reinterpret_cast<const char*>(p + whole), n - whole);
 }
 
-int TCodePageReader::Verdict() {
+int TCodePageReader::Verdict(TUntold* untold) {
   s_->Finish();
   return CodePageOfEvidence(
-      s_->EightBit, [this] { return s_->Utf8; }, [this] { return s_->Frames.Found; },
-      [this](int framedIn) { return Scores(framedIn); });
+      EightBit(), [this] { return s_->Utf8; }, [this] { return s_->Frames.Found; },
+      [this](int framedIn) { return Scores(framedIn); }, untold);
 }
 
-bool TCodePageReader::EightBit() const { return s_->EightBit; }
+bool TCodePageReader::EightBit() const { return s_->EightBit || s_->Utf8.Bom; }
 const TUtf8Evidence& TCodePageReader::Utf8() const { return s_->Utf8; }
 const TFramedPages& TCodePageReader::Framed() const { return s_->Frames.Found; }
 

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -188,7 +189,7 @@ double CodePageScoreMargin(int letters) { return std::max(kCodePageScoreMargin, 
 
 TCodePageScores ScoreCodePages(const std::string& bytes, int framedIn) {
   const auto& r = Readings(framedIn);
-  const std::string text = WithoutBars(bytes);
+  const std::string text = WithoutBars(StartsWithBom(bytes) ? bytes.substr(3) : bytes);
   int letters[3];
   const double win = Score(text, r[0], letters[0]), dos = Score(text, r[1], letters[1]),
                koi = Score(text, r[2], letters[2]);
@@ -410,7 +411,7 @@ void codepage::TFrameLines::Word(std::string_view word) {
 TFramedPages FindFramedPages(const std::string& bytes) {
   TFrameLines frames;
   const char* const data = bytes.data();
-  size_t start = 0;
+  size_t start = StartsWithBom(bytes) ? 3 : 0;
   while (start < bytes.size() && !frames.Done()) {
     const void* lf = std::memchr(data + start, '\n', bytes.size() - start);
     const size_t end = lf ? static_cast<size_t>(static_cast<const char*>(lf) - data) : bytes.size();
@@ -430,79 +431,191 @@ TFramedPages FindFramedPages(const std::string& bytes) {
   return frames.Found;
 }
 
+namespace {
+
+// A character a text holds: no control of the C1 range, no format character (the zero-width
+// spaces and joiners, the direction marks and embeddings, the invisible operators), no byte-order
+// mark inside the text, no special or noncharacter, nothing of the planes no script is given
+// (their sequences begin F1 to F4: 866's "ё" and "Є" before three letters).
+bool TextCharacter(char32_t u) {
+  if (u < 0xA0 || u >= 0x40000) return false;  // no character stands beyond the fourth plane
+  if ((u >= 0x200B && u <= 0x200F) || (u >= 0x2028 && u <= 0x202E) || (u >= 0x2060 && u <= 0x206F)) return false;
+  if (u == 0xFEFF || (u >= 0xFDD0 && u <= 0xFDEF) || (u & 0xFFFE) == 0xFFFE || (u >= 0xFFF0 && u <= 0xFFFF))
+    return false;
+  return true;
+}
+
+bool LatinLetter(char32_t u) { return u >= 0xC0 && u <= 0x24F && u != 0xD7 && u != 0xF7; }
+// The pictographs and emoji (U+1F000 to U+1FAFF): in 866 each reads as "ЁЯ" and two letters or
+// box drawing, and no Russian word begins with "ёя".
+bool Pictograph(char32_t u) { return u >= 0x1F000 && u <= 0x1FAFF; }
+bool LatinByte(int b) { return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z'); }
+
+}  // namespace
+
+void codepage::TUtf8Run::Add(const unsigned char* bytes, size_t len, char32_t u) {
+  if (chars_++ == 0) first_ = u;
+  textChars_ = textChars_ && TextCharacter(u);
+  usual_ = usual_ && (UsualSign(u) || RussianLetter(u));
+  pictographs_ = pictographs_ && Pictograph(u);
+  const Readings3& readings = Readings(CodePageWin);
+  for (size_t k = 0; k < len; ++k) {
+    const unsigned char b = bytes[k];
+    for (int r = 0; r < 3; ++r) {
+      const ByteClass& c = readings[static_cast<size_t>(r)][b];
+      if (c.kind != Letter || (c.upper && lower_[r])) word_[r] = false;
+      // е (5) or с (17) before ё: "её", "сё".
+      if (bytes_ == 0 && c.letter != 5 && c.letter != 17) ee_[r] = false;
+      lower_[r] = !c.upper;
+    }
+    ++bytes_;
+    box_[0] = box_[0] && IsBoxByte(CyrPage::Dos, b);
+    box_[1] = box_[1] && IsBoxByte(CyrPage::Koi, b);
+  }
+}
+
+bool codepage::TUtf8Run::AloneBefore(int after) const {
+  if (chars_ == 0 || !textChars_) return false;
+  if (chars_ == 1 && LatinLetter(first_) && (LatinByte(before_) || LatinByte(after))) return true;
+  // A word of two letters that a sequence spells ends in "ё", "её" or "сё": in Windows-1251 and
+  // KOI8-R the only letters among the continuation bytes are "ё" and "Ё", and in 866 a lead byte of
+  // two is box drawing. Longer words are 866's words of three letters ("так") and four ("Ёжик").
+  bool word = false;
+  for (int r = 0; r < 3; ++r) word = word || (word_[r] && (bytes_ >= 3 || ee_[r]));
+  word = word && !pictographs_;
+  return !word && (usual_ || (!box_[0] && !box_[1]));
+}
+
+TUtf8Try codepage::TryUtf8Sequence(const unsigned char* p, size_t n) {
+  // The length of the sequence, its first bits, and the bounds of its second byte.
+  TUtf8Try t;
+  const unsigned b = p[0];
+  size_t len = 0;
+  unsigned lo = 0x80, hi = 0xBF;
+  if (b >= 0xC2 && b <= 0xDF) {
+    len = 2;
+    t.U = b & 0x1F;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    len = 3;
+    t.U = b & 0x0F;
+    if (b == 0xE0) lo = 0xA0;
+    if (b == 0xED) hi = 0x9F;
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    len = 4;
+    t.U = b & 0x07;
+    if (b == 0xF0) lo = 0x90;
+    if (b == 0xF4) hi = 0x8F;
+  }
+  t.Lead = len > 0;
+  size_t k = 1;
+  for (; len && k < len && k < n; ++k) {
+    const unsigned c = p[k];
+    if (c < (k == 1 ? lo : 0x80u) || c > (k == 1 ? hi : 0xBFu)) break;
+    t.U = t.U << 6 | (c & 0x3F);
+  }
+  t.Tried = k;
+  if (len && k == len) t.Length = len;
+  return t;
+}
+
 TUtf8Evidence Utf8Evidence(std::string_view bytes) {
   // Well-formed sequences of two to four bytes; stretches of bytes above 127 that form none (a
   // byte changed may leave a lead byte without its continuation bytes and these without a lead:
   // one stretch); whether the last stretch is a sequence the text's end cut short; the Russian
-  // letters of two bytes in a row.
+  // letters of two bytes in a row. The text goes by as pieces: a byte below 128, a sequence, a
+  // chart's bar, the bytes of one try at a sequence that broke off.
+  enum Kind { Ascii, Sequence, Bar, Broken };
+  struct TPiece {
+    Kind kind;
+    size_t at, len;
+    char32_t u;
+  };
+  std::vector<TPiece> pieces;
   TUtf8Evidence e;
-  int lettersInRow = 0;
   size_t stretchEnd = std::string_view::npos;
   const size_t n = bytes.size();
-  e.Bom = n >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF";
-  for (size_t i = 0; i < n;) {
+  e.Bom = StartsWithBom(bytes);
+  const size_t from = e.Bom ? 3 : 0;
+  for (size_t i = from; i < n;) {
     const unsigned b = static_cast<unsigned char>(bytes[i]);
     if (b < 0x80) {
-      lettersInRow = 0;
+      pieces.push_back({Ascii, i, 1, b});
       ++i;
       continue;
     }
-    // The length of the sequence, its first bits, and the bounds of its second byte that keep it
-    // the shortest form of a character of U+0000 to U+10FFFF and no surrogate.
-    size_t len = 0;
-    char32_t u = 0;
-    unsigned lo = 0x80, hi = 0xBF;
-    if (b >= 0xC2 && b <= 0xDF) {
-      len = 2;
-      u = b & 0x1F;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      len = 3;
-      u = b & 0x0F;
-      if (b == 0xE0) lo = 0xA0;
-      if (b == 0xED) hi = 0x9F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      len = 4;
-      u = b & 0x07;
-      if (b == 0xF0) lo = 0x90;
-      if (b == 0xF4) hi = 0x8F;
-    }
-    size_t k = 1;
-    for (; len && k < len && i + k < n; ++k) {
-      const unsigned c = static_cast<unsigned char>(bytes[i + k]);
-      if (c < (k == 1 ? lo : 0x80u) || c > (k == 1 ? hi : 0xBFu)) break;
-      u = u << 6 | (c & 0x3F);
-    }
-    if (len && k == len) {
+    const TUtf8Try t = TryUtf8Sequence(reinterpret_cast<const unsigned char*>(bytes.data() + i), n - i);
+    const size_t len = t.Length, k = t.Tried;
+    const char32_t u = t.U;
+    if (len) {
+      if (len == 2 && BarSequence(static_cast<unsigned char>(b), static_cast<unsigned char>(bytes[i + 1]))) {
+        pieces.push_back({Bar, i, len, u});  // a chart's bar: as bytes below 128 would be
+        i += len;
+        continue;
+      }
       ++e.Sequences;
       const bool russian = RussianLetter(u);
       e.RussianSeen = e.RussianSeen || russian;
       e.Usual = e.Usual && (russian || UsualSign(u));
-      lettersInRow = russian ? lettersInRow + 1 : 0;
-      if (lettersInRow == kUtf8RussianWord) ++e.RussianWords;
+      pieces.push_back({Sequence, i, len, u});
       i += len;
       continue;
     }
     // A byte that begins no sequence, or a sequence broken off: the bytes up to where it broke.
-    lettersInRow = 0;
     if (stretchEnd != i) ++e.Stretches;
-    e.CutAtEnd = len && i + k == n;
+    e.CutAtEnd = t.Lead && i + k == n;
+    pieces.push_back({Broken, i, k, 0});
     i += k;
     stretchEnd = i;
+  }
+  // The Russian words: kUtf8RussianWord Russian letters of two bytes in a row.
+  int inRow = 0;
+  for (const TPiece& piece : pieces) {
+    const bool letter = piece.kind == Sequence && piece.len == 2 && RussianLetter(piece.u);
+    inRow = letter ? inRow + 1 : 0;
+    if (inRow == kUtf8RussianWord) ++e.RussianWords;
+  }
+  // The runs of sequences, each between pieces that leave it standing alone: a byte below 128, a
+  // bar, the text's start, or a lone no-break space (one broken byte A0) with one of those beyond
+  // it. The text's end is none: a text cut short ends inside a word as often as not.
+  auto open = [&](size_t k) { return k < pieces.size() && (pieces[k].kind == Ascii || pieces[k].kind == Bar); };
+  auto loneNbsp = [&](size_t k) {
+    return k < pieces.size() && pieces[k].kind == Broken && pieces[k].len == 1 &&
+           static_cast<unsigned char>(bytes[pieces[k].at]) == 0xA0 &&
+           (k == 0 || pieces[k - 1].kind != Broken) && (k + 1 >= pieces.size() || pieces[k + 1].kind != Broken);
+  };
+  auto byteAt = [&](size_t k) { return static_cast<int>(static_cast<unsigned char>(bytes[pieces[k].at])); };
+  for (size_t k = 0; k < pieces.size() && !e.AmongAscii;) {
+    if (pieces[k].kind != Sequence) {
+      ++k;
+      continue;
+    }
+    size_t end = k;
+    TUtf8Run run(k == 0 ? -1 : static_cast<int>(static_cast<unsigned char>(bytes[pieces[k].at - 1])));
+    for (; end < pieces.size() && pieces[end].kind == Sequence; ++end)
+      run.Add(reinterpret_cast<const unsigned char*>(bytes.data() + pieces[end].at), pieces[end].len, pieces[end].u);
+    const bool leftOpen = k == 0 || open(k - 1) || (k >= 1 && loneNbsp(k - 1) && (k == 1 || open(k - 2)));
+    const bool rightOpen = open(end) || (loneNbsp(end) && open(end + 1));
+    if (leftOpen && rightOpen) e.AmongAscii = run.AloneBefore(byteAt(end));
+    k = end;
   }
   return e;
 }
 
 int Utf8Verdict(const TUtf8Evidence& e) {
+  if (e.Stretches == 0) {
+    if (e.Sequences == 0) return e.Bom ? CodePageUtf8 : CodePageWin;
+    return e.Bom || e.RussianSeen || e.Usual || e.Sequences >= kUtf8Sequences ? CodePageUtf8 : CodePageUndecided;
+  }
+  // The byte-order mark beside broken bytes tells nothing: a single-byte text may begin with one.
   if (e.Sequences == 0) return CodePageWin;
-  if (e.Stretches == 0)
-    return e.RussianSeen || e.Usual || e.Sequences >= kUtf8Sequences ? CodePageUtf8 : CodePageUndecided;
   // Damaged UTF-8, or UTF-8 beside another code page: cut short at its end, one or two stretches
   // among more good sequences (a word or two of 866 may chain so as well, and is left undecided
-  // with it), many good sequences for each stretch, a Russian word in UTF-8, or the byte-order
-  // mark at the start.
+  // with it), many good sequences for each stretch, a Russian word in UTF-8, or a character that
+  // stands alone among the bytes below 128 (however many broken bytes beside: the few "©", "é" and
+  // "—" of an English text).
   const bool fewStretches = e.Stretches <= 2 && (e.Sequences > e.Stretches || (e.Stretches == 1 && e.CutAtEnd));
   const bool manySequences = e.Sequences >= kUtf8SequencesPerStretch * e.Stretches;
-  return fewStretches || manySequences || e.RussianWords > 0 || e.Bom ? CodePageUndecided : CodePageWin;
+  return fewStretches || manySequences || e.RussianWords > 0 || e.AmongAscii ? CodePageUndecided : CodePageWin;
 }
 
 int Utf8Verdict(const std::string& bytes) { return Utf8Verdict(Utf8Evidence(bytes)); }

@@ -443,26 +443,42 @@ int DetectCodePageByLines(const std::string& bytes, bool& close) {
 
 int codepage::CodePageOfEvidence(bool eightBit, const std::function<TUtf8Evidence()>& utf8,
                                  const std::function<TFramedPages()>& framed,
-                                 const std::function<TCodePageScores(int)>& scores) {
-  if (!eightBit) return CodePageWin;
-  if (const int verdict = Utf8Verdict(utf8()); verdict != CodePageWin) return verdict;
-  // The line counts weigh a line of three letters as much as a page, and on a word or a line they
-  // guess (a Windows-1251 "и" is a line of 866, a KOI8-R "АО" too); the score of the whole text
-  // tells the code pages apart where it leads clearly. What it does not tell is left as it is.
-  // A frame's box drawing would read as the capitals and quotes of Windows-1251 ("╔════╗" of 866
-  // as "ЙННННН»"): a framed text is read by its letters alone, and where they tell another code
-  // page than its frame, nothing tells.
-  // A line of KOI8-R's "═" alone is a line of Windows-1251's no-break spaces too: a text ruled by
-  // it alone is read as either of the two its letters tell.
-  const TFramedPages frames = framed();
-  if (frames.Dos && frames.Koi) return CodePageUndecided;
-  const int framedIn = frames.Dos                   ? CodePageDos
-                       : frames.Koi || frames.KoiRule ? CodePageKoi
-                                                      : CodePageWin;
-  const TCodePageScores score = scores(framedIn);
-  if (score.Letters < kFewLettersToScore) return CodePageUndecided;
-  const bool either = framedIn == CodePageKoi && !frames.Koi && score.Verdict == CodePageWin;
-  return framedIn != CodePageWin && score.Verdict != framedIn && !either ? CodePageUndecided : score.Verdict;
+                                 const std::function<TCodePageScores(int)>& scores, TUntold* untold) {
+  TUntold why = TUntold::Nothing;
+  auto undecided = [&](TUntold what) -> int {
+    why = what;
+    return CodePageUndecided;
+  };
+  const int verdict = [&]() -> int {
+    if (!eightBit) return CodePageWin;
+    const TUtf8Evidence u = utf8();
+    if (const int v = Utf8Verdict(u); v != CodePageWin)
+      return v == CodePageUndecided ? undecided(u.Stretches == 0 ? TUntold::FewUtf8 : TUntold::DamagedUtf8) : v;
+    // The line counts weigh a line of three letters as much as a page, and on a word or a line they
+    // guess (a Windows-1251 "и" is a line of 866, a KOI8-R "АО" too); the score of the whole text
+    // tells the code pages apart where it leads clearly. What it does not tell is left as it is.
+    // A frame's box drawing would read as the capitals and quotes of Windows-1251 ("╔════╗" of 866
+    // as "ЙННННН»"): a framed text is read by its letters alone, and where they tell another code
+    // page than its frame, nothing tells.
+    // A line of KOI8-R's "═" alone is a line of Windows-1251's no-break spaces too: a text ruled by
+    // it alone is read as either of the two its letters tell.
+    const TFramedPages frames = framed();
+    if (frames.Dos && frames.Koi) return undecided(TUntold::FramedBoth);
+    const int framedIn = frames.Dos                   ? CodePageDos
+                         : frames.Koi || frames.KoiRule ? CodePageKoi
+                                                        : CodePageWin;
+    const TCodePageScores score = scores(framedIn);
+    if (score.Letters < kFewLettersToScore) return undecided(TUntold::FewLetters);
+    const bool either = framedIn == CodePageKoi && !frames.Koi && score.Verdict == CodePageWin;
+    if (framedIn != CodePageWin && score.Verdict != framedIn && !either)
+      return undecided(framedIn == CodePageDos ? TUntold::FramedDos : TUntold::FramedKoi);
+    if (score.Verdict != CodePageUndecided) return score.Verdict;
+    // The two readings that lead.
+    const double least = std::min({score.Win, score.Dos, score.Koi});
+    return undecided(least == score.Koi ? TUntold::WinOrDos : least == score.Dos ? TUntold::WinOrKoi : TUntold::DosOrKoi);
+  }();
+  if (untold) *untold = why;
+  return verdict;
 }
 
 int DetectCodePageOfTextPlain(const std::string& bytes) {
@@ -472,13 +488,13 @@ int DetectCodePageOfTextPlain(const std::string& bytes) {
       [&](int framedIn) { return ScoreCodePages(bytes, framedIn); });
 }
 
-int DetectCodePageOfText(std::string_view bytes) {
+int DetectCodePageOfText(std::string_view bytes, TUntold* untold) {
   TCodePageReader reader;
   reader.Add(bytes);
-  return reader.Verdict();
+  return reader.Verdict(untold);
 }
 
-int DetectFileCodePage(std::istream& textFile, size_t blockSize) {
+int DetectFileCodePage(std::istream& textFile, size_t blockSize, TUntold* untold) {
   // Read in blocks straight into the buffer (a large read of a file stream bypasses its own).
   TCodePageReader reader;
   const size_t size = std::max<size_t>(blockSize, 1);
@@ -489,7 +505,7 @@ int DetectFileCodePage(std::istream& textFile, size_t blockSize) {
     if (got <= 0) break;
     reader.Add(std::string_view(block.get(), static_cast<size_t>(got)));
   }
-  return reader.Verdict();
+  return reader.Verdict(untold);
 }
 
 // ---- Letter case ----

@@ -205,20 +205,29 @@ struct TUtf8Evidence {
   bool RussianSeen = false;   // a sequence is a Russian letter
   bool Usual = true;          // every sequence is a Russian letter or a sign beside one (UsualSign)
   long long RussianWords = 0;  // kUtf8RussianWord Russian letters of two bytes in a row, each time
-  bool Bom = false;           // the text begins with the byte-order mark
+  bool Bom = false;           // the text begins with the byte-order mark (the text's mark: no sequence)
+  // A character of more than one byte, or a run of them, stands alone among bytes below 128 (no
+  // broken byte beside it) and is one no Russian word of the three code pages writes (Utf8Alone).
+  bool AmongAscii = false;
 };
+// The byte-order mark at the start of a text is the text's mark: no sequence, and no part of the
+// text any pass reads. A sequence of two blocks or shades of 866 in a row ("█░", well formed as an
+// Arabic digit) is a chart's bar: neither a sequence nor a broken stretch.
 TUtf8Evidence Utf8Evidence(std::string_view bytes);
 // CodePageUtf8: each byte above 127 is part of a well-formed sequence, and they hold a Russian
 // letter, or only the signs beside the letters of a Russian text (quotes, dashes, №, box drawing
-// ...), or kUtf8Sequences sequences or more of any script. Windows-1251, KOI8-R and 866 texts are
-// almost never well formed: their small letters are lead bytes that need continuation bytes after
-// them. CodePageUndecided: UTF-8 of other scripts too short to tell from a word or two of 866 (its
-// "сапсан" is well formed, of other scripts); or damaged UTF-8, or UTF-8 beside another code page:
-// well formed but for a sequence the text's end cuts short, or for one or two stretches of bytes
-// among more well-formed sequences than that, or kUtf8SequencesPerStretch sequences or more for
-// each stretch, whatever their number (lone no-break spaces of Windows-1251 in a UTF-8 text, a line
-// of another code page appended to a UTF-8 log), or a Russian word in UTF-8 anywhere, or the
-// byte-order mark at the start. CodePageWin: no UTF-8, a text for the score of the three.
+// ...), or kUtf8Sequences sequences or more of any script, or the text begins with the byte-order
+// mark. Windows-1251, KOI8-R and 866 texts are almost never well formed: their small letters are
+// lead bytes that need continuation bytes after them. CodePageUndecided: UTF-8 of other scripts too
+// short to tell from a word or two of 866 (its "сапсан" is well formed, of other scripts); or
+// damaged UTF-8, or UTF-8 beside another code page: well formed but for a sequence the text's end
+// cuts short, or for one or two stretches of bytes among more well-formed sequences than that, or
+// kUtf8SequencesPerStretch sequences or more for each stretch, whatever their number (lone no-break
+// spaces of Windows-1251 in a UTF-8 text, a line of another code page appended to a UTF-8 log), or
+// a Russian word in UTF-8 anywhere, or a character standing alone among the bytes below 128 that no
+// Russian word writes (AmongAscii: the "©", "é" or "—" of an English text, whatever the broken
+// bytes beside). CodePageWin: no UTF-8, a text for the score of the three (a byte-order mark before
+// a single-byte text is no UTF-8).
 int Utf8Verdict(const TUtf8Evidence& evidence);
 int Utf8Verdict(const std::string& bytes);
 // The well-formed sequences of other scripts that tell UTF-8: over the dictionary's words and
@@ -235,6 +244,21 @@ inline constexpr int kUtf8SequencesPerStretch = 4;
 // "╤" each followed by a letter; over the dictionary's texts not even two come in a row.
 inline constexpr int kUtf8RussianWord = 3;
 
+// What the text looks like where its code page is not told (CodePageUndecided), for the question
+// that asks the user.
+enum class TUntold {
+  Nothing,           // the code page is told
+  DamagedUtf8,       // UTF-8 with bytes that are none of it (damaged, or beside another code page)
+  FewUtf8,           // a few well-formed characters of other scripts: UTF-8, or a word of 866
+  FramedBoth,        // frames of the box drawing of 866 and of KOI8-R
+  FramedDos,         // framed by the box drawing of 866, and its letters do not tell that
+  FramedKoi,         // the same of KOI8-R
+  FewLetters,        // too few letters to tell
+  WinOrDos,          // it reads about as well in both
+  WinOrKoi,
+  DosOrKoi,
+};
+
 // The code page of a text (a whole file's bytes): one of CodePageVerdict. A text without bytes
 // above 127 is Windows-1251; one that UTF-8 tells (Utf8Verdict) is UTF-8 or undecided. Otherwise
 // the whole-text score decides where it tells its reading clearly (enough letters and the lead
@@ -247,14 +271,14 @@ inline constexpr int kUtf8RussianWord = 3;
 // texts for Windows-1251, a Windows-1251 line of capitals for KOI8-R), and wherever they gainsay a
 // clear score of Russian dictionary words, they are the ones that are wrong.
 // The text is read once, by TCodePageReader.
-int DetectCodePageOfText(std::string_view bytes);
+int DetectCodePageOfText(std::string_view bytes, TUntold* untold = nullptr);
 // The same rule by its plain passes, each over the whole text (Utf8Evidence, FindFramedPages,
 // ScoreCodePages): what the one-pass reader is held to.
 int DetectCodePageOfTextPlain(const std::string& bytes);
 // The code page of a text file open for reading, read from its current position to its end in
 // blocks of kCodePageReadBlock bytes; the caller rewinds or closes it after.
 inline constexpr size_t kCodePageReadBlock = size_t{1} << 20;
-int DetectFileCodePage(std::istream& textFile, size_t block = kCodePageReadBlock);
+int DetectFileCodePage(std::istream& textFile, size_t block = kCodePageReadBlock, TUntold* untold = nullptr);
 
 // The code page of a text read once, in pieces as they come (a file block by block), at about the
 // speed memory gives it: the evidence of Utf8Evidence, FindFramedPages and ScoreCodePages is
@@ -269,8 +293,9 @@ class TCodePageReader {
   TCodePageReader& operator=(const TCodePageReader&) = delete;
   // The text's next bytes; none after Verdict.
   void Add(std::string_view bytes);
-  // The code page of all the bytes added (one of CodePageVerdict).
-  int Verdict();
+  // The code page of all the bytes added (one of CodePageVerdict); untold (when given) says what
+  // the text looks like where it is not told.
+  int Verdict(TUntold* untold = nullptr);
   // What the pass gathered, once Verdict was asked: a byte above 127 seen, what UTF-8 tells, the
   // frames (gathered until both code pages were found, as FindFramedPages stops), and the scores
   // of the three readings with the box drawing of framedIn as blanks.

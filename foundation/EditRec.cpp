@@ -124,6 +124,8 @@ void ResetEditFileState() {
   e.OutputLine.clear();
   e.FileChanged = false;
   e.LostChars = e.LineLostChars = 0;
+  e.FileMark.clear();
+  e.WideInputMarked = false;
   e.PageRefusals.clear();
   e.WriteRefusals.clear();
   e.LineSteps = e.LineStepsAt = e.LineStepsLength = 0;

@@ -272,6 +272,11 @@ class TEditRec {
   bool OutputUtf16 = false;
   std::u16string WideInputLine;
   std::u16string WideOutputLine;
+  // Line 1 of a UTF-16 input file was read after its byte-order mark: the file's, not its text's.
+  bool WideInputMarked = false;
+  // The byte-order mark of UTF-8 an 8-bit input file begins with, read apart from its line 1 (empty:
+  // none). It goes back before the output of a file that is written in its own code page.
+  std::string FileMark;
   std::unique_ptr<TStringList> CurrentFileParts;  // 0 directory, 1 name, 2 line number as text
   // The name the run's windows give the file in hand when it stands in for another input (the
   // clipboard, or a list read by its content, written into the program folder's work file): the

@@ -237,7 +237,14 @@ UiAnswer QtUiPort::Ask(const std::string& text, const std::string& caption, unsi
       if (buttons & BtnEscAsDefault) box.setEscapeButton(b);
     }
   }
+  if (buttons & BtnEscCancels) {
+    // A button nobody sees takes Esc and the close box.
+    QPushButton* esc = box.addButton(QMessageBox::Cancel);
+    esc->hide();
+    box.setEscapeButton(esc);
+  }
   box.exec();
+  if ((buttons & BtnEscCancels) && box.clickedButton() == box.escapeButton()) return UiAnswer::Cancel;
   auto clicked = box.standardButton(box.clickedButton());
   for (const Map& m : kMap)
     if (m.qt == clicked) return m.answer;

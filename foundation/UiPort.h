@@ -28,6 +28,10 @@ enum UiButton : unsigned {
   // No button: Esc and the close box give the default answer (that of Enter), not "Нет" or
   // "Отмена", where the default is the one that leaves things as they are.
   BtnEscAsDefault = 1u << 9,
+  // No button: Esc and the close box answer Cancel, which no button shows, where Esc stops the
+  // work the question belongs to rather than answering it (a run's question whose both answers go
+  // on with the work).
+  BtnEscCancels = 1u << 10,
 };
 
 enum class UiAnswer { Yes, No, All, Cancel, Ok, Abort, Retry, Ignore, NoToAll };

@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <initializer_list>
+#include <span>
 #include <string>
 
 #include "foundation/ControlHint.h"
@@ -58,7 +59,7 @@ inline QLineEdit* Edit(QWidget* parent, const char* name, const char* text = "")
 }
 
 // A fixed list (editable false) or a box with a history (editable true); items translated.
-inline QComboBox* Combo(QWidget* parent, const char* name, std::initializer_list<const char*> items, int index,
+inline QComboBox* Combo(QWidget* parent, const char* name, std::span<const char* const> items, int index,
                         bool editable) {
   auto* c = Named(new QComboBox(parent), name);
   c->setEditable(editable);
@@ -69,6 +70,10 @@ inline QComboBox* Combo(QWidget* parent, const char* name, std::initializer_list
   c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   c->setMinimumContentsLength(6);
   return c;
+}
+inline QComboBox* Combo(QWidget* parent, const char* name, std::initializer_list<const char*> items, int index,
+                        bool editable) {
+  return Combo(parent, name, std::span<const char* const>(items.begin(), items.size()), index, editable);
 }
 
 inline QSpinBox* Spin(QWidget* parent, const char* name, int min, int max, int value) {

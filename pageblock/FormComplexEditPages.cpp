@@ -32,6 +32,7 @@
 #include "pageblock/FormComplexEditBuild.h"
 #include "pageblock/FormProtdebug.h"
 #include "pageblock/FormShowTask.h"
+#include "pageblock/LineConvert.h"
 
 using namespace complexedit;
 
@@ -140,18 +141,9 @@ void TFormComplexEdit::BuildReplacePage(int p) {
     bbTabuse_1 = Button(gbInp, "bbTabuse_1", "Задать таблицу перекодировки");
     bbTabuse_1->setEnabled(false);
     lbInpCode_1 = Label(gbInp, "lbInpCode_1", "Входная кодировка:");
-    cmbInpcode_1 = Combo(gbInp, "cmbInpcode_1",
-                         {"Win1251", "DOS", "KOI8-R", "Lat1 (1русская как 1латинская)", "Auto (WIN-DOS-KOI)",
-                          "Unicode_(UTF16)", "CP_65001_(UTF8)", "CP_1251_(WIN)", "CP_866_(DOS)",
-                          "CP_..._(Кодовая страница номер ...)"},
-                         0, false);
+    cmbInpcode_1 = Combo(gbInp, "cmbInpcode_1", kInputCodeItems, 0, false);
     lbOutcode_1 = Label(gbInp, "lbOutcode_1", "Выходная кодировка:");
-    cmbOutcode_1 = Combo(gbInp, "cmbOutcode_1",
-                         {"Win1251", "Win1251 (нижний регистр)", "Win1251 (верхний регистр)", "DOS", "KOI8-R",
-                          "Lat1 (1русская как 1латинская)", "LatN (транслитерирование)", "Rus (детранслитерирование)",
-                          "Unicode_(UTF16)", "CP_65001_(UTF8)", "CP_1251_(WIN)", "CP_866_(DOS)",
-                          "CP_..._(Кодовая страница номер ...)"},
-                         0, false);
+    cmbOutcode_1 = Combo(gbInp, "cmbOutcode_1", kOutputCodeItems, 0, false);
     bbListCode = Button(gbInp, "bbListCode", "Реестр кодов");
     bbListCode->hide();
     connect(bbListCode, &QPushButton::clicked, this, &TFormComplexEdit::bbListCodeClick);

@@ -138,6 +138,26 @@ std::string Part(const TEditRec& e, int i) {
   return e.CurrentFileParts && e.CurrentFileParts->Count() > i ? (*e.CurrentFileParts)[i] : std::string();
 }
 
+// The line in hand is the first of its file.
+bool FirstLine(const TEditRec& e) { return e.PrevLineNumber <= 1; }
+
+// The byte-order mark of a Unicode code page (UTF-8, UTF-16 in either byte order); none for the
+// others.
+std::string UnicodeMark(int codePage) {
+  switch (codePage) {
+    case 65001: return "\xEF\xBB\xBF";
+    case 1200: return std::string("\xFF\xFE", 2);
+    case 1201: return std::string("\xFE\xFF", 2);
+    default: return {};
+  }
+}
+
+// The units of the line end the wide line ends with (CR LF or LF), 0 for none.
+size_t WideLineEndAt(const std::u16string& w) {
+  if (w.size() >= 2 && w.compare(w.size() - 2, 2, u"\r\n") == 0) return 2;
+  return !w.empty() && w.back() == u'\n' ? 1 : 0;
+}
+
 // ---- The lines as the run-step dialog shows them ----
 
 std::u16string FromWin1251(const std::string& text) {
@@ -200,7 +220,7 @@ std::u16string ReadableOutput(const TEditRec& e, const std::string& output) {
       std::u16string w = e.WideOutputLine;
       if (!w.empty() && w.front() == u'\xFEFF') w.erase(0, 1);
       if (!w.empty() && w.back() == u'\x1A') w.pop_back();
-      if (w.size() >= 2 && w.compare(w.size() - 2, 2, u"\r\n") == 0) w.resize(w.size() - 2);
+      w.resize(w.size() - WideLineEndAt(w));
       return w;
     }
     case OutCodeUtf8: return FromCodePage(output, 65001);
@@ -326,22 +346,32 @@ bool DecodeEditLine(std::string& out) {
 
   // The built-in codes read the line in one of the three Cyrillic code pages (the look-alike
   // Latin letters first turned into the Cyrillic ones), and write it by the characters it holds.
+  // A byte-order mark at the head of the file is the file's, not a character of its text: the
+  // reader reads line 1 without it, and only an output of a Unicode code page gets a mark (UTF-16
+  // always, as it writes one; UTF-8 where the input had one).
   int lost = 0;  // characters of the line that the output's code page lacks
   const int inCode = e.InputCode;
+  const bool wideIn = inCode == InCodeUtf16;
+  const std::string& text = e.InputLine;
+  const bool marked = FirstLine(e) && (wideIn ? e.WideInputMarked : !e.FileMark.empty());
   const CyrPage page = inCode == InCodeDos ? CyrPage::Dos : inCode == InCodeKoi ? CyrPage::Koi : CyrPage::Win;
-  const std::string read = inCode == InCodeLat1 ? RecodeByTable(e.InputLine, TabLatCyr) : e.InputLine;
+  const std::string read = inCode == InCodeLat1 ? RecodeByTable(text, TabLatCyr) : text;
   auto to = [&](CyrPage target) { return ConvertCyrText(read, page, target, &lost); };
+  // A code page to itself changes nothing.
+  auto as = [&](CyrPage target) { return target == page && inCode != InCodeLat1 ? e.InputLine : to(target); };
   const int sourceCp = InputCodePage(inCode);
   if (sourceCp < 0) {
     e.StepMode = StepStop;
     return false;
   }
-  const bool wideIn = inCode == InCodeUtf16;
+  // The line's own end as the file had it: the input's line end after every line but a last one
+  // that had none.
+  const bool hasEnd = e.PrevLineNumber < e.FileLineCount || !e.NoFinalLineEnd;
 
   const int outCode = e.OutputCode;
   switch (outCode) {
     case OutCodeWin:
-      output = to(CyrPage::Win);
+      output = as(CyrPage::Win);
       break;
     case OutCodeLower:
       output = RecodeByTable(to(CyrPage::Win), LowerCaseTable());  // as the case page changes letters
@@ -350,10 +380,10 @@ bool DecodeEditLine(std::string& out) {
       output = RecodeByTable(to(CyrPage::Win), UpperCaseTable());
       break;
     case OutCodeDos:
-      output = to(CyrPage::Dos);
+      output = as(CyrPage::Dos);
       break;
     case OutCodeKoi:
-      output = to(CyrPage::Koi);
+      output = as(CyrPage::Koi);
       break;
     case OutCodeLat1:
       output = RecodeByTable(to(CyrPage::Win), TabCyrLat);
@@ -361,17 +391,16 @@ bool DecodeEditLine(std::string& out) {
     case OutCodeTranslit:
       output = TranslitCyrToLat(to(CyrPage::Win));
       break;
-    case OutCodeRus: output = TranslitLatToCyr(e.InputLine); break;
+    case OutCodeRus: output = TranslitLatToCyr(text); break;
     case OutCodeUtf16: {
-      // The line as UTF-16 with its line end: after every line that had one in the input, and
-      // the end mark U+001A after the last. The first line starts with the mark FF FE.
+      // The line as UTF-16 with the line end it had in the input, and the end mark U+001A after
+      // the last line of an 8-bit input. The first line starts with the mark FF FE.
       std::u16string w;
       if (wideIn) w = e.WideInputLine;
-      else if (AnsiToWideCP(e.InputLine, sourceCp, w, true, &lost) < 0) w.clear();
-      const int n = e.PrevLineNumber, c = e.FileLineCount;
-      if (!wideIn || n < c || !e.NoFinalLineEnd) w += u"\r\n";
-      if (!wideIn && n >= c) w += u'\x1A';
-      if (n <= 1) w.insert(w.begin(), u'\xFEFF');
+      else if (AnsiToWideCP(text, sourceCp, w, true, &lost) < 0) w.clear();
+      if (hasEnd) w += e.InputLineEnd == "\n" ? u"\n" : u"\r\n";
+      if (!wideIn && e.PrevLineNumber >= e.FileLineCount) w += u'\x1A';
+      if (FirstLine(e)) w.insert(w.begin(), u'\xFEFF');
       e.WideOutputLine = w;
       output = e.InputLine + '\0';  // the line counts as changed; the wide line is what is written
       break;
@@ -382,16 +411,19 @@ bool DecodeEditLine(std::string& out) {
         e.StepMode = StepStop;
         return false;
       }
-      if (wideIn) {
-        WideToAnsiCP(e.WideInputLine, targetCp, output, true, &lost);
-        if (!output.empty() && output.back() == '\n') output.pop_back();
-        if (!output.empty() && output.back() == '\r') output.pop_back();
-        input += '\0';
-      } else if (sourceCp == targetCp) {
-        output = e.InputLine;
-      } else {
-        ConvertCodePage(e.InputLine, sourceCp, targetCp, output, &lost);
+      if (sourceCp == targetCp && !wideIn) {
+        output = e.InputLine;  // a code page to itself changes nothing
+        break;
       }
+      if (wideIn) {
+        // Every line of a UTF-16 file changes as it is written in 8 bits, an empty one too; its
+        // line end is the writer's.
+        WideToAnsiCP(e.WideInputLine, targetCp, output, true, &lost);
+        input += '\0';
+      } else {
+        ConvertCodePage(text, sourceCp, targetCp, output, &lost);
+      }
+      if (marked) output.insert(0, UnicodeMark(targetCp));
     }
   }
   // They count once the line is written as converted (the run-step dialog may keep it as read).
@@ -433,7 +465,7 @@ void TakeTypedConvertedLine(const std::u16string& typed) {
         const std::u16string& w = e.WideOutputLine;
         const size_t head = !w.empty() && w.front() == u'\xFEFF' ? 1 : 0;
         size_t tail = !w.empty() && w.back() == u'\x1A' ? 1 : 0;
-        if (w.size() >= head + tail + 2 && w.compare(w.size() - tail - 2, 2, u"\r\n") == 0) tail += 2;
+        if (w.size() >= head + tail) tail += WideLineEndAt(w.substr(head, w.size() - head - tail));
         e.WideOutputLine = w.substr(0, head) + text + w.substr(w.size() - tail);
         output = e.InputLine + '\0';  // the line counts as changed; the wide line is what is written
         break;

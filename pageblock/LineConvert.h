@@ -7,6 +7,7 @@
 // page numbers; a run checks its code pages once before it starts (CheckRunCodePages), so an
 // unknown one stops it before anything is written. Texts convert whole: a NUL byte is a
 // character like any other.
+#include <iterator>
 #include <string>
 
 // ---- Items of the code page's choices ----
@@ -39,6 +40,16 @@ enum : int {
   OutCodeCp866 = 11,    // "CP_866_(DOS)"
   OutCodeCpTyped = 12,  // "CP_..._(Кодовая страница номер ...)"
 };
+
+// The items of the two choices in their order, as the page shows them (translated).
+inline constexpr const char* kInputCodeItems[] = {
+    "Win1251", "DOS", "KOI8-R", "Lat1 (1русская как 1латинская)", "Auto (WIN-DOS-KOI)",
+    "Unicode_(UTF16)", "CP_65001_(UTF8)", "CP_1251_(WIN)", "CP_866_(DOS)", "CP_..._(Кодовая страница номер ...)"};
+inline constexpr const char* kOutputCodeItems[] = {
+    "Win1251", "Win1251 (нижний регистр)", "Win1251 (верхний регистр)", "DOS", "KOI8-R",
+    "Lat1 (1русская как 1латинская)", "LatN (транслитерирование)", "Rus (детранслитерирование)",
+    "Unicode_(UTF16)", "CP_65001_(UTF8)", "CP_1251_(WIN)", "CP_866_(DOS)", "CP_..._(Кодовая страница номер ...)"};
+static_assert(std::size(kInputCodeItems) == InCodeCpTyped + 1 && std::size(kOutputCodeItems) == OutCodeCpTyped + 1);
 
 // The code-page number of a "CP_" item's text: the characters from position 4 up to the "_("
 // that follows, trimmed ("CP_866_(DOS)" -> "866"). Empty when the text is no such item.

@@ -368,7 +368,10 @@ Pass RunPasses(TEditRec& e, bool freshLine) {
       // leaves it as the line before it was.
       int same = -1;
       if (!e.FileAltered || e.GroupExpressionEvaluated) {
-        if (sweep.Active()) same = sweep.SameAsRead() ? 1 : 0;
+        // A conversion finds a line only where what it writes differs from what it read: a UTF-16
+        // line written in Windows-1251 is the same text, not the same file.
+        if (e.PageIndex == 1 || e.PageIndex == 2) same = 0;
+        else if (sweep.Active()) same = sweep.SameAsRead() ? 1 : 0;
         else if (kept == 1 && inputSame >= 0) same = inputSame;
         else if (kept == 0 && inputSame == 1) same = 0;
         else {

@@ -46,6 +46,7 @@ std::string SpillPath;  // the work file it went into
 namespace {
 
 constexpr size_t DefaultBlock = 1 << 17;
+const char* const kUtf8Mark = "\xEF\xBB\xBF";
 size_t BlockSize = DefaultBlock;
 const TKeptStartState kKeptForTests(EditorRewriteFailed, EditorRunText, HeldAsText, HeldText, HeldTextLimit,
                                     HeldSpilled, SpillPath, BlockSize);
@@ -76,15 +77,14 @@ class UnitReader {
   // LF but no CR are read with LF line ends.
   void Open(const std::string& name) {
     Close();
+    // The run's current file has had its line end found already.
+    const bool current = EDR && !EDR->CurrentFileName.empty() && name.size() > EDR->CurrentFileName.size() &&
+                         name.compare(name.size() - EDR->CurrentFileName.size(), std::string::npos,
+                                      EDR->CurrentFileName) == 0 &&
+                         name == GetCurrentFileDir(true) + EDR->CurrentFileName;
     bool lfLines = false;
     if constexpr (sizeof(Unit) == 1) {
-      // The run's current file has had its line end found already.
-      if (EDR && !EDR->CurrentFileName.empty() && name.size() > EDR->CurrentFileName.size() &&
-          name.compare(name.size() - EDR->CurrentFileName.size(), std::string::npos, EDR->CurrentFileName) == 0 &&
-          name == GetCurrentFileDir(true) + EDR->CurrentFileName)
-        lfLines = EDR->InputLineEnd == "\n";
-      else
-        lfLines = TextLineEnd(name) == "\n";
+      lfLines = current ? EDR->InputLineEnd == "\n" : TextLineEnd(name) == "\n";
       // The run's current file, unchanged since the walk read it: its lines come from memory.
       // Its identity was checked at the file's start; an open after this first one asks again.
       const bool checked = EDR && EDR->InputImageChecked && RunInputImage.IsOf(name);
@@ -99,6 +99,8 @@ class UnitReader {
         nextLine_ = 1;
         return;
       }
+    } else {
+      lfLines = current ? EDR->InputLineEnd == "\n" : UnicodeLineEnd(name) == "\n";
     }
     int fd = ::open(ToFsPath(name).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw FileIoError(IoResultCode(errno, name), name);
@@ -335,12 +337,14 @@ void TakeLineEnd(TEditRec& e, std::string& line, const std::string& end) {
   line += SeenLineEnd(end);
 }
 
-// The line as the file gets it back: CR LF that stands for the line's own end becomes that end
-// again (in a line whose end is not CR LF, no other CR LF was read).
+// The line as the file gets it back: the CR LF at its very end, where the table saw the line's own
+// end, becomes that end again. Any other CR LF in the line was written by a row ("#13#10") and stays
+// as it was written, as it does where no row searches line ends: what one row writes does not hang
+// on another row of the table.
 void GiveLineEndBack(const TEditRec& e, std::string& line) {
   const std::string& end = e.LineEndRead;
   if (!LineEndsAsCrLf() || end.empty() || end == "\r\n") return;
-  for (size_t at = line.find("\r\n"); at != std::string::npos; at = line.find("\r\n", at + end.size())) line.replace(at, 2, end);
+  if (line.ends_with("\r\n")) line.replace(line.size() - 2, 2, end);
 }
 
 }  // namespace
@@ -361,39 +365,71 @@ bool ReadFileLineN(const std::string& fileName, int n, std::string& line, bool c
   return ReadLineOf(ByteReader, fileName, n, line, cont);
 }
 
-bool ReadUnicodeLine(const std::string& fileName, int n, std::string& line, bool cont, std::u16string& wide) {
+bool ReadUnicodeLine(const std::string& fileName, int n, std::string& line, bool cont, std::u16string& wide,
+                     bool* marked) {
   const bool end = ReadLineOf(WideReader, fileName, n, wide, cont);
+  if (marked && n == 1 && !cont) *marked = false;
   if (end) {
     line.clear();
     return true;
   }
-  // The mark at the head of line 1, in either byte order.
-  if (n == 1 && !cont && !wide.empty() && (wide[0] == u'\xFEFF' || wide[0] == u'\xFFFE')) wide.erase(0, 1);
+  // The mark at the head of line 1, in either byte order: the file's, no character of its text.
+  if (n == 1 && !cont && !wide.empty() && (wide[0] == u'\xFEFF' || wide[0] == u'\xFFFE')) {
+    wide.erase(0, 1);
+    if (marked) *marked = true;
+  }
   line = WideToCp1251(wide);
   return false;
 }
 
-std::int64_t CountUnicodeLines(const std::string& fileName, bool& noLineEnd) {
-  noLineEnd = false;
+namespace {
+
+// Goes through the 16-bit units of a UTF-16 file block by block; false when it cannot be read.
+template <class Visit>
+bool ForEachUnitBlock(const std::string& fileName, Visit visit) {
   std::ifstream in(ToFsPath(fileName), std::ios::binary);
-  if (!in) return -1;
-  std::int64_t pairs = 0, units = 0;
-  char16_t before = 0, last = 0;  // the file's last two units
+  if (!in) return false;
   std::vector<char16_t> block(32768);
   while (in) {
     in.read(reinterpret_cast<char*>(block.data()), static_cast<std::streamsize>(block.size() * sizeof(char16_t)));
     const size_t n = static_cast<size_t>(in.gcount()) / sizeof(char16_t);
+    if (n > 0 && !visit(block.data(), n)) break;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string UnicodeLineEnd(const std::string& fileName) {
+  bool cr = false, lf = false;
+  ForEachUnitBlock(fileName, [&](const char16_t* units, size_t n) {
+    for (size_t i = 0; i < n && !cr; ++i) {
+      cr = units[i] == u'\r';
+      lf = lf || units[i] == u'\n';
+    }
+    return !cr;
+  });
+  return lf && !cr ? "\n" : "\r\n";
+}
+
+std::int64_t CountUnicodeLines(const std::string& fileName, bool& noLineEnd, bool lfLines) {
+  noLineEnd = false;
+  std::int64_t ends = 0, units = 0;
+  char16_t before = 0, last = 0;  // the file's last two units
+  const bool read = ForEachUnitBlock(fileName, [&](const char16_t* block, size_t n) {
     for (size_t i = 0; i < n; ++i) {
-      if (last == u'\r' && block[i] == u'\n') ++pairs;
+      if (lfLines ? block[i] == u'\n' : last == u'\r' && block[i] == u'\n') ++ends;
       before = last;
       last = block[i];
     }
     units += static_cast<std::int64_t>(n);
-  }
+    return true;
+  });
+  if (!read) return -1;
   if (units == 0) return 0;
-  const bool endsWithPair = units >= 2 && before == u'\r' && last == u'\n';
-  noLineEnd = !endsWithPair;
-  return pairs + (endsWithPair ? 0 : 1);
+  const bool endsWithEnd = lfLines ? last == u'\n' : units >= 2 && before == u'\r' && last == u'\n';
+  noLineEnd = !endsWithEnd;
+  return ends + (endsWithEnd ? 0 : 1);
 }
 
 std::string SearchedLineEnd() { return EDR ? SeenLineEnd(EDR->LineEndRead) : std::string(); }
@@ -461,8 +497,17 @@ bool ReadEditLine(std::string& line) {
     if (!path.empty() && path.back() != '/') path += '/';
     path += e.CurrentFileName;
     const bool cont = e.PrevLineNumber != 0;
-    end = e.InputUtf16 ? ReadUnicodeLine(path, e.LineNumber, line, cont, e.WideInputLine)
+    end = e.InputUtf16 ? ReadUnicodeLine(path, e.LineNumber, line, cont, e.WideInputLine, &e.WideInputMarked)
                        : ReadFileLineN(path, e.LineNumber, line, cont);
+    if (!e.InputUtf16 && e.LineNumber == 1 && !cont) {
+      // The byte-order mark at the head of a text file is the file's, no character of its line 1 in
+      // any code page (in Windows-1251 it would read as "п»ї", whose "»" a row may find).
+      e.FileMark.clear();
+      if (!end && line.starts_with(kUtf8Mark)) {
+        e.FileMark = kUtf8Mark;
+        line.erase(0, e.FileMark.size());
+      }
+    }
     if (!end) {
       const double step = e.BinaryFile ? static_cast<double>(line.size() + 2) : 1.0;
       e.ProgressBase += step;
@@ -628,6 +673,34 @@ bool WriteIntoEditor(const std::string& line) {
   return false;
 }
 
+// The summary file of a run that reads its files by "Auto" gathers lines of files in different
+// code pages: it is one text in one code page, Windows-1251, the program's own. A line goes there by
+// its characters: one of a KOI8-R or 866 file that Windows-1251 lacks (box drawing, held as a
+// stand-in) is written as "?" and counted with the file, as a conversion counts it.
+bool SummaryInWin1251(const TEditRec& e) {
+  return e.PageIndex == 0 && e.SummaryFileOn && !e.EditorDriven && PageRunOptions.PageInputCode == 3;
+}
+std::string SummaryLine(TEditRec& e, const std::string& line) {
+  const CyrPage page = e.InputCode == 1 ? CyrPage::Dos : e.InputCode == 2 ? CyrPage::Koi : CyrPage::Win;
+  std::string written = StandInsAsUnknown(line, page);
+  for (size_t i = 0; i < line.size(); ++i) e.LostChars += written[i] != line[i];
+  return written;
+}
+
+// The output of the current input file made anew, beginning with OutputFileMark.
+bool CreateOutput(TRunOutput& out) {
+  if (!out.Create()) return false;
+  const std::string mark = OutputFileMark();
+  return mark.empty() || out.Write(mark);
+}
+
+// A line that a row of the context page emptied leaves the file (or stays as an empty line where
+// the output keeps such lines). A conversion empties no line: an empty line it writes was empty as
+// read, a blank line of the file (every line of a UTF-16 file counts as changed, a blank one too).
+bool Emptied(const TEditRec& e, const std::string& line) {
+  return e.LineChanged && line.empty() && (e.PageIndex == 0 || !e.SavedInputLine.empty());
+}
+
 // The held block ends with a line that is a single LF or ends with LF not preceded by CR.
 bool ClosesHeldBlock(const std::string& s) {
   if (s == "\n") return true;
@@ -694,12 +767,13 @@ bool WriteEditLine(TRunOutput& out, const std::string& lineIn) {
     return false;
   }
   if (e.EditorDriven && EditorRunText) line = EditorRunText->ToFileCodePage(line);
+  else if (SummaryInWin1251(e)) line = SummaryLine(e, line);
   else if (e.PageIndex == 0 && e.OutputCode == 3) line = RecodeByTable(line, TabWinDosStored);
   else if (e.PageIndex == 0 && e.OutputCode == 4) line = RecodeByTable(line, TabWinKoiStored);
 
   if (HoldOutputLines) {
     if (!ClosesHeldBlock(line)) {
-      if (!(e.LineChanged && line.empty())) {
+      if (!Emptied(e, line)) {
         if (e.LineNumber >= e.FileLineCount) e.FinalLineWritten = true;
         if (HeldAsText) {
           AppendTextLine(HeldText, line, e.InputLineEnd);
@@ -729,7 +803,7 @@ bool WriteEditLine(TRunOutput& out, const std::string& lineIn) {
   auto open = [&](bool append) {
     if (e.NewOutputPending) {
       e.NewOutputPending = false;
-      return append ? out.OpenAppend() : out.Create();
+      return append ? out.OpenAppend() : CreateOutput(out);
     }
     return out.OpenAppend();
   };
@@ -750,7 +824,7 @@ bool WriteEditLine(TRunOutput& out, const std::string& lineIn) {
     if (!out.Write(bytes)) return failed();
   } else if ((e.BinaryFile || ContextHasCR || ContextHasLF) && !e.InputUtf16) {
     if (!open(false)) return failed();
-    if (e.LineChanged && line.empty()) return false;
+    if (Emptied(e, line)) return false;
     // The line end goes back after the line wherever the file had one: after every line but
     // the last, and after the last when the file ends with one. A table that searches line
     // breaks hands the line over with its line end, or with what it made of it; a line that
@@ -769,7 +843,7 @@ bool WriteEditLine(TRunOutput& out, const std::string& lineIn) {
     // A line that a replacement emptied stays as an empty line for directory and clipboard
     // output. In the rest of a file whose holding a lone LF ended it leaves the file, as it does
     // from the held output of that file's first part.
-    if (e.LineChanged && line.empty())
+    if (Emptied(e, line))
       write = !e.HoldingEnded &&
               (PageRunOptions.OutputKind == OutputToDirectory || PageRunOptions.OutputKind == OutputToClipboard);
     else if (!e.SummaryFileOn)
@@ -788,6 +862,14 @@ bool WriteEditLine(TRunOutput& out, const std::string& lineIn) {
   return false;
 }
 
+std::string OutputFileMark() {
+  const TEditRec* e = EDR.get();
+  if (!e || e->FileMark.empty() || e->PageIndex == 1 || e->SummaryFileOn || e->EditorDriven ||
+      PageRunOptions.OutputKind != OutputToDirectory)
+    return {};
+  return e->FileMark;
+}
+
 bool HeldOutputEmpty() { return HeldText.empty() && HeldOutputLines.Empty(); }
 
 void ClearHeldOutput() {
@@ -798,7 +880,7 @@ void ClearHeldOutput() {
 
 bool SpillHeldText(TRunOutput& out) {
   if (HeldText.empty()) return true;
-  if (!(HeldSpilled ? out.OpenAppend() : out.Create())) return false;
+  if (!(HeldSpilled ? out.OpenAppend() : CreateOutput(out))) return false;
   HeldSpilled = true;
   SpillPath = out.Path();
   const bool ok = out.Write(HeldText);
@@ -840,7 +922,7 @@ bool SaveHeldOutputLines(TRunOutput& out) {
   // A work file that already holds the output before the held text is appended to; what is
   // appended is then in the file and no longer held, so a second save adds nothing.
   if (HeldSpilled && out.Path() == SpillPath) return JoinSpilledOutput(out);
-  if (!out.Create()) return false;
+  if (!CreateOutput(out)) return false;
   if (!HeldText.empty() && !out.Write(HeldText)) return false;
   for (int i = 0; i < HeldOutputLines.Count(); ++i)
     if (!WriteTextLine(out, HeldOutputLines[i], end)) return false;

@@ -4,7 +4,7 @@
 // Line model: only CR LF ends a line; a lone CR or LF stays in the line; lines have no length
 // limit; a last line without CR LF is a line. A file that holds LF but no CR at all is a Linux
 // text file: its lines end with LF, and it is written back with LF. UTF-16 files (little-endian
-// units) end their lines with the units CR LF; a leading mark (FF FE or FE FF) is dropped.
+// units) follow the same rule by their units; a leading mark (FF FE or FE FF) is no part of line 1.
 //
 // Reading is sequential: the reader keeps its file open and its offset between calls, so a run
 // that returns to its window after any line goes on where it stopped; a line number ahead of the
@@ -28,11 +28,18 @@ class TEditRec;
 // it, line n counted from the start. True at the end of the file (no line). Raises FileIoError
 // when the file cannot be opened or read.
 bool ReadFileLineN(const std::string& fileName, int n, std::string& line, bool cont);
-// The same for a UTF-16 file: the line as 16-bit units and as Windows-1251 text.
-bool ReadUnicodeLine(const std::string& fileName, int n, std::string& line, bool cont, std::u16string& wide);
-// The lines of a UTF-16 file as ReadUnicodeLine takes them: the CR LF unit pairs, plus one when
-// the file does not end with CR LF (noLineEnd then set); -1 when the file cannot be read.
-std::int64_t CountUnicodeLines(const std::string& fileName, bool& noLineEnd);
+// The same for a UTF-16 file: the line as 16-bit units and as Windows-1251 text. A mark at the
+// head of line 1 (FF FE or FE FF) is the file's and no part of the line; marked (when given) tells
+// whether line 1 had one.
+bool ReadUnicodeLine(const std::string& fileName, int n, std::string& line, bool cont, std::u16string& wide,
+                     bool* marked = nullptr);
+// The line end of a UTF-16 file, by its units as the byte rule takes a file's bytes: LF when it
+// holds the unit LF and no CR (its lines end with LF and go back with it), else CR LF.
+std::string UnicodeLineEnd(const std::string& fileName);
+// The lines of a UTF-16 file as ReadUnicodeLine takes them: the CR LF unit pairs (the LF units of a
+// file whose lines end with LF), plus one when the file does not end with its line end (noLineEnd
+// then set); -1 when the file cannot be read.
+std::int64_t CountUnicodeLines(const std::string& fileName, bool& noLineEnd, bool lfLines = false);
 // The next line of the run (EDR): line LineNumber of the current input file, a line handed back
 // by a block function, or a line of the file editor's text. True at the end of the input.
 bool ReadEditLine(std::string& line);
@@ -104,6 +111,10 @@ bool FlushRunOutput();
 // the work file as UTF-16, binary-safe or text output; in an editor-driven run it changes the
 // editor's text instead. True after an error, which it has reported: the run must stop.
 bool WriteEditLine(TRunOutput& out, const std::string& line);
+// The byte-order mark the output of the current input file begins with: the mark the file began
+// with (read apart from its line 1), where the run writes the file back in its own code page into a
+// file (the context and the case page; the code page decides for its output itself); else empty.
+std::string OutputFileMark();
 // The held lines as the whole content of the work file, each with the input's line end.
 // False on failure (the error code is in out).
 bool SaveHeldOutputLines(TRunOutput& out);

@@ -26,18 +26,22 @@ bool ScriptAnswerWaits() {
 
 bool RunQuestionUnanswered() { return ScriptParams && !ScriptAnswerWaits(); }
 
-UiAnswer AskRunQuestion(const std::string& text, UiAnswer unattended, bool escAsDefault) {
+UiAnswer AskRunQuestion(const std::string& text, UiAnswer unattended, bool escAsDefault, bool escCancels) {
   UiAnswer a;
   if (ScriptAnswerWaits()) {
     a = TakeScriptStepCode(ScriptStepCodes) == ScriptAnswerYes ? UiAnswer::Yes : UiAnswer::No;
     if (ScriptProtocolOn || ScriptParams) WriteScriptProtocol(text + "\r\n" + (a == UiAnswer::Yes ? "Yes" : "No"), false);
   } else {
-    a = Ui().Ask(text, "Korvix", BtnYes | BtnNo | (escAsDefault ? BtnEscAsDefault : 0u), unattended);
+    const unsigned esc = escAsDefault ? BtnEscAsDefault : escCancels ? BtnEscCancels : 0u;
+    a = Ui().Ask(text, "Korvix", BtnYes | BtnNo | esc, unattended);
+    if (a != UiAnswer::Yes && a != UiAnswer::Cancel) a = UiAnswer::No;
+    if (a == UiAnswer::Cancel && !escCancels) a = UiAnswer::No;
     RecheckWorkProtocol();
     // A command-line replay's port writes the question and its answer itself.
-    if (ScriptProtocolOn && !ScriptParams) WriteScriptProtocol(text + "\r\n" + (a == UiAnswer::Yes ? "Yes" : "No"), false);
+    if (ScriptProtocolOn && !ScriptParams)
+      WriteScriptProtocol(text + "\r\n" + (a == UiAnswer::Yes ? "Yes" : a == UiAnswer::No ? "No" : "Esc"), false);
   }
-  RecordRunStep(a == UiAnswer::Yes ? ScriptAnswerYes : ScriptAnswerNo);
+  if (a != UiAnswer::Cancel) RecordRunStep(a == UiAnswer::Yes ? ScriptAnswerYes : ScriptAnswerNo);
   return a;
 }
 

@@ -18,8 +18,11 @@ inline constexpr int ScriptAnswerNo = 7;
 // UI port asks (a command-line replay's port answers unattended). The question and the answer go
 // to the script protocol while it is on. While the run's steps are recorded the answer is
 // appended to its command line. escAsDefault: Esc and the question's close box answer as the
-// unattended answer does (a question whose Yes leaves the file as it is).
-UiAnswer AskRunQuestion(const std::string& text, UiAnswer unattended, bool escAsDefault = false);
+// unattended answer does (a question whose Yes leaves the file as it is). escCancels: they answer
+// Cancel, which the caller takes for the user's stop of the run (a question whose Yes and No both
+// read the file); a recording keeps no answer then, as it keeps no Esc.
+UiAnswer AskRunQuestion(const std::string& text, UiAnswer unattended, bool escAsDefault = false,
+                        bool escCancels = false);
 // Under a replay: the next code of the run's command answers a question.
 bool ScriptAnswerWaits();
 // Nobody answers the run's next question: a command-line replay past the answers it recorded.

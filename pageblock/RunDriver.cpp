@@ -74,6 +74,25 @@ void ProtocolStop(const TEditRec& e) {
   AppendProtocolLine(ProtocolText(StopLine(e)));
 }
 
+// What the text of a file whose code page "Auto" cannot tell looks like, as its question says.
+std::string UntoldText(TUntold untold) {
+  switch (untold) {
+    case TUntold::DamagedUtf8: return TranslateStr("Текст похож на UTF-8, но часть его байтов в UTF-8 не читается.");
+    case TUntold::FewUtf8: return TranslateStr("Текст похож на UTF-8, но его немногие знаки могут быть и словом DOS.");
+    case TUntold::FramedBoth: return TranslateStr("В тексте рамки из псевдографики и DOS, и KOI8R.");
+    case TUntold::FramedDos:
+      return TranslateStr("Рамки текста нарисованы псевдографикой DOS, а его буквы этого не подтверждают.");
+    case TUntold::FramedKoi:
+      return TranslateStr("Рамки текста нарисованы псевдографикой KOI8R, а его буквы этого не подтверждают.");
+    case TUntold::WinOrDos: return TranslateStr("Текст читается почти одинаково в WIN1251 и в DOS.");
+    case TUntold::WinOrKoi: return TranslateStr("Текст читается почти одинаково в WIN1251 и в KOI8R.");
+    case TUntold::DosOrKoi: return TranslateStr("Текст читается почти одинаково в DOS и в KOI8R.");
+    case TUntold::FewLetters:
+    case TUntold::Nothing: break;
+  }
+  return TranslateStr("В тексте слишком мало русских букв, чтобы узнать его кодировку.");
+}
+
 // The protocol's lines of the rows whose replacement the file's code page refuses: "~~Контекст не
 // применен, знака ..." (the editor's message: "Контекст не применяется, знака ...").
 std::string RefusalText(const std::string& search, char missing, CyrPage page, bool editor) {
@@ -247,7 +266,7 @@ Next Session::StartFile() {
   // text a Unicode input converts: its lines are counted in units before the first is read.
   if (e_.InputUtf16 && e_.LineNumber == 1 && e_.PrevLineNumber == 0) {
     bool noLineEnd = false;
-    const std::int64_t lines = CountUnicodeLines(CurrentFile(), noLineEnd);
+    const std::int64_t lines = CountUnicodeLines(CurrentFile(), noLineEnd, e_.InputLineEnd == "\n");
     if (lines >= 0) {
       e_.FileLineCount = static_cast<int>(std::min<std::int64_t>(lines, std::numeric_limits<int>::max()));
       e_.NoFinalLineEnd = noLineEnd;
@@ -377,12 +396,13 @@ Next Session::FileChecks() {
   // 7.6 The code page of the file ("Auto"), decided before its first line.
   if (!e_.NoPageStatus && e_.PageIndex <= 2 && e_.InputCode == InCodeAuto) {
     int verdict;
+    TUntold untold = TUntold::Nothing;
     if (e_.InputImageChecked) {
-      verdict = DetectCodePageOfText(RunInputImage.Bytes());
+      verdict = DetectCodePageOfText(RunInputImage.Bytes(), &untold);
     } else {
       std::ifstream in(ToFsPath(file), std::ios::binary);
       if (!in) throw FileIoError(IoResultCode(errno, file), file);
-      verdict = DetectFileCodePage(in);
+      verdict = DetectFileCodePage(in, kCodePageReadBlock, &untold);
     }
     int code = 0;
     if (verdict == CodePageDos) code = 1;
@@ -401,6 +421,14 @@ Next Session::FileChecks() {
                  GetCurrentFileDir(false) + e_.CurrentFileName);
         return Next::PassOn;
       };
+      // Esc on a question whose answers both read the file leaves the file as it is and stops the
+      // run, as Esc stops it anywhere else.
+      auto stoppedByEsc = [&] {
+        leftAsItIs();
+        e_.StopRequested = true;
+        e_.StepMode = StepStop;
+        return Next::NextFile;
+      };
       if (RunQuestionUnanswered()) return leftAsItIs();
       // Esc leaves the UTF-8 file as "Да" does: going on would read it in a code page it is not in.
       if (utf8 &&
@@ -409,24 +437,31 @@ Next Session::FileChecks() {
                              TranslateStr("Оставить файл без изменений?"),
                          UiAnswer::Yes, true) == UiAnswer::Yes)
         return leftAsItIs();
-      if (!utf8 &&
-          Ask(TranslateStr("Кодировка файла ") + shown + kCrLf +
-                  TranslateStr("не может быть определена однозначно.") + kCrLf + TranslateStr("Продолжить процесс редактирования?"),
-              UiAnswer::Yes) != UiAnswer::Yes)
-        return leftAsItIs();
+      // The question says what the text looks like; its default, Enter, leaves the file.
+      if (!utf8) {
+        const UiAnswer goOn = AskRunQuestion(TranslateStr("Кодировка файла ") + shown + kCrLf +
+                                                 TranslateStr("не может быть определена однозначно.") + kCrLf +
+                                                 UntoldText(untold) + kCrLf +
+                                                 TranslateStr("Продолжить процесс редактирования?"),
+                                             UiAnswer::No, false, true);
+        if (goOn == UiAnswer::Cancel) return stoppedByEsc();
+        if (goOn != UiAnswer::Yes) return leftAsItIs();
+      }
       // Windows-1251, else KOI8-R or DOS: two questions of Yes and No, as a recording keeps them.
       const std::string title = TranslateStr("Установка кодировки файла ") + shown + " :" + kCrLf;
-      if (Ask(title + TranslateStr("WIN1251 - в случае согласия (YES),") + kCrLf +
-                  TranslateStr("KOI8R или DOS - в случае несогласия (NO)"),
-              UiAnswer::Yes) == UiAnswer::Yes) {
+      const UiAnswer win = AskRunQuestion(title + TranslateStr("WIN1251 - в случае согласия (YES),") + kCrLf +
+                                              TranslateStr("KOI8R или DOS - в случае несогласия (NO)"),
+                                          UiAnswer::Yes, false, true);
+      if (win == UiAnswer::Cancel) return stoppedByEsc();
+      if (win == UiAnswer::Yes) {
         code = 0;
       } else {
         if (RunQuestionUnanswered()) return leftAsItIs();
-        code = Ask(title + TranslateStr("KOI8R - в случае согласия (YES),") + kCrLf +
-                       TranslateStr("DOS - в случае несогласия (NO)"),
-                   UiAnswer::Yes) == UiAnswer::Yes
-                   ? 2
-                   : 1;
+        const UiAnswer koi = AskRunQuestion(title + TranslateStr("KOI8R - в случае согласия (YES),") + kCrLf +
+                                                TranslateStr("DOS - в случае несогласия (NO)"),
+                                            UiAnswer::Yes, false, true);
+        if (koi == UiAnswer::Cancel) return stoppedByEsc();
+        code = koi == UiAnswer::Yes ? 2 : 1;
       }
       checkIdentity();
     }
@@ -799,7 +834,7 @@ Next Session::PassOn() {
     const std::string file = CurrentFile();
     // The walk has just read the file into its image (or could not, and cleared the image).
     const bool held = WalkCountsLines && RunInputImage.IsOf(file);
-    e_.InputLineEnd = held ? TextLineEndOf(RunInputImage.Bytes()) : TextLineEnd(file);
+    e_.InputLineEnd = e_.InputUtf16 ? UnicodeLineEnd(file) : held ? TextLineEndOf(RunInputImage.Bytes()) : TextLineEnd(file);
     walkImageFresh_ = held;
     CloseLineReaders();
     if (PageRunOptions.PageInputCode == (e_.PageIndex == 1 ? InCodeAuto : 3)) e_.InputCode = InCodeAuto;
@@ -920,7 +955,7 @@ Next Session::EndByUser() {
         out.Bind(efout);
         if (!SaveHeldOutputLines(out) || !out.Close()) ShowMsg(RunIoErrorText(out.Error()), 2);
       } else {
-        WriteFileAtomic(efout, "");
+        WriteFileAtomic(efout, OutputFileMark());  // nothing of the file written yet but its mark
       }
     }
   }
@@ -1083,7 +1118,7 @@ void Session::Run() {
       // run's line in hand included).
       ForgetKnownLines();
       if (!e_.EditorDriven && !e_.PassOverCurrentFile && e_.LDir && !e_.LDir->Empty())
-        e_.InputLineEnd = TextLineEnd(CurrentFile());
+        e_.InputLineEnd = e_.InputUtf16 ? UnicodeLineEnd(CurrentFile()) : TextLineEnd(CurrentFile());
       e_.SpanStart = Now();
       // The statistics of a walk begin with the directory of its first file.
       if (e_.StatisticsOn && !e_.Statistics.empty() && e_.Statistics[0].DirName.empty() &&

@@ -120,7 +120,8 @@ TEST_F(AutoQuestionsInReplays, AReplayFromTheScriptWindowAsksWhatTheRunOfThePage
     EXPECT_EQ(byHand.asked[0], "Файл " + ShortenPath(in + "u.txt", 40) +
                                    " в кодировке UTF-8,\r\nа не WIN1251, KOI8R или DOS.\r\nОставить файл без изменений?");
     EXPECT_EQ(byHand.asked[2], "Кодировка файла " + ShortenPath(in + "und.txt", 40) +
-                                   "\r\nне может быть определена однозначно.\r\nПродолжить процесс редактирования?");
+                                   "\r\nне может быть определена однозначно.\r\nТекст читается почти одинаково в "
+                                   "WIN1251 и в KOI8R.\r\nПродолжить процесс редактирования?");
     ASSERT_NE(byHand.out.count("u.txt"), 0u);
     EXPECT_EQ(byHand.out.count("und.txt"), 0u);
     EXPECT_TRUE(Holds(byHand.protocol, kUndecidedLeft));
@@ -201,11 +202,83 @@ TEST_F(AutoQuestionsInReplays, AReplayFromTheScriptWindowLeavesUtf8DamagedInSeve
     Put(in + "und.txt", damaged);
     const TRun replayed = Replayed({UiAnswer::No});
     EXPECT_EQ(replayed.asked, Lines{"Кодировка файла " + ShortenPath(in + "und.txt", 40) +
-                                    "\r\nне может быть определена однозначно.\r\nПродолжить процесс редактирования?"});
+                                    "\r\nне может быть определена однозначно.\r\nТекст похож на UTF-8, но часть его "
+                                    "байтов в UTF-8 не читается.\r\nПродолжить процесс редактирования?"});
     EXPECT_EQ(replayed.out.count("und.txt"), 0u);
     EXPECT_NE(replayed.out.count("w.txt"), 0u);
     EXPECT_TRUE(Holds(replayed.protocol, kUndecidedLeft));
     EXPECT_EQ(Get(in + "und.txt"), damaged);
+  }
+}
+
+// The questions about a file whose code page "Auto" cannot tell, in the desktop's own question
+// boxes, during a replay from the script window over damaged Russian UTF-8 (three no-break spaces
+// of Windows-1251 among its letters). The first question says what the text looks like; its
+// default, Enter, leaves the file, and the replay goes on with the next file. Esc on any of the
+// three questions leaves the file as well and stops the run as Esc stops it: no later file is
+// written, and the replay ends as stopped by Esc. Never is the file read in a code page the user
+// did not choose.
+TEST_F(AutoQuestionsInReplays, EnterAndEscOnTheCodePageQuestionsLeaveTheFile) {
+  std::string damaged =
+      reinterpret_cast<const char*>(u8"Кот «сидел» у окна — и смотрел на улицу, где шёл дождь, и ждал хозяина.\r\n");
+  for (size_t at = 0, k = 0; k < 3; ++k) damaged[at = damaged.find(' ', at + 9)] = '\xA0';
+  // A key to the box's focused button, as the keyboard sends it; the box's text kept.
+  Lines shown;
+  auto key = [&shown](Qt::Key k) {
+    return [&shown, k](QWidget* box) {
+      if (auto* m = qobject_cast<QMessageBox*>(box)) shown.push_back(FromQt(m->text()));
+      QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, k);
+      // A box that takes no such key is answered with its default, and the test fails below.
+      if (box->isVisible()) QTest::keyClick(box, Qt::Key_Return);
+    };
+  };
+  // A click on the box's button of that text.
+  auto click = [&shown](const char* face) {
+    return [&shown, face](QWidget* box) {
+      auto* m = qobject_cast<QMessageBox*>(box);
+      ASSERT_NE(m, nullptr);
+      shown.push_back(FromQt(m->text()));
+      for (QAbstractButton* b : m->buttons())
+        if (b->isVisible() && FromQt(b->text()) == face) return QTest::mouseClick(b, Qt::LeftButton);
+      ADD_FAILURE() << "no button " << face;
+      QTest::keyClick(box, Qt::Key_Return);
+    };
+  };
+  const struct {
+    const char* name;
+    std::vector<ModalDriver::Action> answers;  // the questions' answers, then the replay's closing box
+    bool stopped;
+  } cases[] = {
+      {"Enter", {key(Qt::Key_Return), key(Qt::Key_Return)}, false},
+      {"Esc on the first", {key(Qt::Key_Escape), key(Qt::Key_Return)}, true},
+      {"Esc on WIN1251", {click("Да"), key(Qt::Key_Escape), key(Qt::Key_Return)}, true},
+      {"Esc on KOI8R", {click("Да"), click("Нет"), key(Qt::Key_Escape), key(Qt::Key_Return)}, true},
+  };
+  SetUpPage(0);
+  WriteInput(false);
+  RunByHand(0, {}, true);
+  Put(in + "und.txt", damaged);
+  const std::string und = ShortenPath(in + "und.txt", 40);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(ToFsPath(out));
+    shown.clear();
+    std::unique_ptr<UiPort> queued = SetUiPort(std::make_unique<QtUiPort>());
+    const int unanswered = ReplayInScriptWindow(w, script, nullptr, c.answers);
+    SetUiPort(std::move(queued));
+    EXPECT_EQ(unanswered, 0);
+    ASSERT_EQ(shown.size(), c.answers.size());
+    EXPECT_EQ(shown[0], "Кодировка файла " + und +
+                            "\r\nне может быть определена однозначно.\r\n"
+                            "Текст похож на UTF-8, но часть его байтов в UTF-8 не читается.\r\n"
+                            "Продолжить процесс редактирования?");
+    for (size_t k = 1; k + 1 < shown.size(); ++k)
+      EXPECT_EQ(shown[k].rfind("Установка кодировки файла " + und + " :\r\n", 0), 0u) << shown[k];
+    EXPECT_EQ(shown.back(), c.stopped ? "Выполнение сценария прервано по Esc" : "Выполнение сценария закончено!");
+    EXPECT_EQ(Get(in + "und.txt"), damaged);
+    EXPECT_FALSE(fs::exists(ToFsPath(out + "und.txt")));
+    EXPECT_EQ(fs::exists(ToFsPath(out + "w.txt")), !c.stopped);
+    EXPECT_TRUE(Holds(Undated(Get(ProgramFile("_protoc.txt"))), kUndecidedLeft));
   }
 }
 

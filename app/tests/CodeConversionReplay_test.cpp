@@ -97,12 +97,17 @@ std::string AllPrintableBytes() {
   return s;
 }
 
+// Where a section's run writes: into the output folder, in place, or only its protocol.
+enum TOutput { IntoFolder, InPlace, ProtocolOnly };
+
 // A section of a script: a run of the code page (input and output code by index) or the case page
-// to upper case (input code by index) over the folder in, writing changed files into out, the
-// protocol saved to prot after it.
-std::string Section(int page, const std::string& in, const std::string& out, int inCode, int outCode,
-                    const std::string& prot) {
+// to upper case (input code by index) over the folder in, writing changed files into out (or as
+// output says), the protocol saved to prot after it.
+std::string Section(int page, const std::string& in, std::string out, int inCode, int outCode, const std::string& prot,
+                    TOutput output = IntoFolder) {
+  if (output == InPlace) out = in;
   const std::string inCodeText = std::to_string(inCode);
+  const std::string protocolOnly = output == ProtocolOnly ? "1" : "0", regWork = output == InPlace ? "1" : "0";
   const Lines codePage = {"#[ЗАМЕНА КОДОВ] {1}",
                           "/1/входной текст (индекс): 0",
                           "/2/выходной текст (индекс): 0",
@@ -113,7 +118,7 @@ std::string Section(int page, const std::string& in, const std::string& out, int
                           "/7/режим замены (индекс): 1",
                           "/8/выходной каталог: " + out,
                           "/9/рабочий каталог: ",
-                          "/10/только протокол (признак): 0",
+                          "/10/только протокол (признак): " + protocolOnly,
                           "/11/вид протокола (индекс): 0",
                           "/12/статистика для протокола (признак): 0",
                           "/13/входная кодировка (индекс): " + inCodeText,
@@ -127,13 +132,13 @@ std::string Section(int page, const std::string& in, const std::string& out, int
                           "/6/режим замены (индекс): 1",
                           "/7/выходной каталог: " + out,
                           "/8/рабочий каталог: ",
-                          "/9/только протокол (признак): 0",
+                          "/9/только протокол (признак): " + protocolOnly,
                           "/10/вид протокола (индекс): 0",
                           "/11/статистика для протокола (признак): 0",
                           "/12/тип преобразования (индекс): 1",
                           "/13/входная кодировка (индекс): " + inCodeText};
   const Lines outputFolder = {"[ПАРАМЕТРЫ ВЫХОДНОГО КАТАЛОГА]",
-                              "/1/запись измененных файлов (индекс): 0",
+                              "/1/запись измененных файлов (индекс): " + regWork,
                               "/2/выходной каталог: " + out,
                               "/3/сохранять копии (признак): 0",
                               "/4/рабочий каталог: " + out,
@@ -194,16 +199,21 @@ Lines ProtocolFrom(const std::string& protocol, const std::string& fileLine) {
 const char* const kUndecided = "~~Кодировка файла не определена, файл оставлен без изменений: ";
 const char* const kUtf8 = "~~Файл в кодировке UTF-8 оставлен без изменений: ";
 
-// A file for "Auto": its text in a code page (iconv's name), or bytes of its own.
+const char* const kUtf8Mark = "\xEF\xBB\xBF";
+
+// A file for "Auto": its text in a code page (iconv's name), or bytes of its own; marked: after the
+// byte-order mark of UTF-8, which is the file's and no part of its text.
 struct TAutoFile {
-  TAutoFile(const char* n, const char* c, const char16_t* t, const char* l, std::string b = {})
-      : name(n), code(c), text(t), left(l), bytes(std::move(b)) {}
+  TAutoFile(const char* n, const char* c, const char16_t* t, const char* l, std::string b = {}, bool m = false)
+      : name(n), code(c), text(t), left(l), bytes(std::move(b)), marked(m) {}
   const char* name;
   const char* code;
   const char16_t* text;
   const char* left;   // the protocol's line of a file left as it is; nullptr: read in its code page
   std::string bytes;  // empty: the text in its code page and a line end
-  std::string Bytes() const { return bytes.empty() ? InCodePage(text, code) + "\r\n" : bytes; }
+  bool marked;
+  std::string Mark() const { return marked ? kUtf8Mark : ""; }
+  std::string Bytes() const { return Mark() + (bytes.empty() ? InCodePage(text, code) + "\r\n" : bytes); }
 };
 
 class CodeConversionReplay : public ::testing::Test {
@@ -421,8 +431,10 @@ TEST_F(CodeConversionReplay, ContextPageFindsTheCharactersTheConversionReads) {
 
 // The replay of "Auto" over the files on every page that reads it: the context page's typographic
 // clean-up (and "№" to "N"), the code page to KOI8-R and to Windows-1251, the case page to
-// capitals. A file read in its code page is written as the page writes it from there; one left
-// as it is is written by none, and each protocol says why with the file's line.
+// capitals. A file read in its code page is written as the page writes it from there (a file's
+// byte-order mark kept before the text the context and the case page write back in the file's code
+// page, and dropped by a conversion into another single-byte code page); one left as it is is
+// written by none, and each protocol says why with the file's line.
 void CodeConversionReplay::ReplayAutoOnEveryPage(const std::vector<TAutoFile>& files) {
   const ContextTable query = CleanUpQuery("№", "N");
   ASSERT_TRUE(SaveContextTable(query, root + "query.txt", false).Ok());
@@ -432,7 +444,7 @@ void CodeConversionReplay::ReplayAutoOnEveryPage(const std::vector<TAutoFile>& f
          Section(1, root + "in/", root + "win/", 4, 0, root + "prot-win.txt") +
          Section(2, root + "in/", root + "case/", 3, 0, root + "prot-case.txt"));
   for (const auto& f : files) {
-    const std::string bytes = f.Bytes();
+    const std::string bytes = f.Bytes(), text = bytes.substr(f.Mark().size());
     QString cleaned = QString::fromUtf16(f.text);
     for (const ContextRow& row : query.Rows) cleaned.replace(ToQt(row.Search), ToQt(row.Replace));
     int lost = 0;
@@ -440,10 +452,10 @@ void CodeConversionReplay::ReplayAutoOnEveryPage(const std::vector<TAutoFile>& f
       const char* folder;
       std::string written;  // by the page from the file read in its code page; empty: nothing
     } pages[] = {
-        {"ctx", f.left ? "" : InCodePage(reinterpret_cast<const char16_t*>(cleaned.utf16()), f.code) + "\r\n"},
-        {"koi", f.left || std::string(f.code) == "KOI8-R" ? "" : ByIconv(bytes, f.code, "KOI8-R", lost)},
-        {"win", f.left ? "" : ByIconv(bytes, f.code, "CP1251", lost)},
-        {"case", f.left ? "" : CaseByCharacters(bytes, f.code, true)},
+        {"ctx", f.left ? "" : f.Mark() + InCodePage(reinterpret_cast<const char16_t*>(cleaned.utf16()), f.code) + "\r\n"},
+        {"koi", f.left || std::string(f.code) == "KOI8-R" ? "" : ByIconv(text, f.code, "KOI8-R", lost)},
+        {"win", f.left || std::string(f.code) == "CP1251" ? "" : ByIconv(text, f.code, "CP1251", lost)},
+        {"case", f.left ? "" : f.Mark() + CaseByCharacters(text, f.code, true)},
     };
     for (const auto& page : pages) {
       SCOPED_TRACE(std::string(page.folder) + "/" + f.name);
@@ -597,6 +609,131 @@ TEST_F(CodeConversionReplay, AutoLeavesDamagedUtf8OutOfTheSummaryFileAndTheProto
     EXPECT_NE(protocol.find("~~Файл изменен: w.txt"), std::string::npos) << protocol;
   }
   EXPECT_EQ(Get(root + "in/ru-nbsp.txt"), damaged + "\r\n");
+}
+
+// "Auto" over UTF-8 of few characters of more than one byte, damaged in three places, on every page
+// that reads it: an English licence with "©", "é", "ö" and "Åsmund" whose three spaces became the
+// no-break space of Windows-1251 (a lone A0), and an English log with "—" and "…" to which a line
+// of three Windows-1251 words was appended. However many broken bytes stand beside the few good
+// characters, each file is left as it is with the protocol line of a code page not told: no page
+// reads its letters as Windows-1251 (the case page would change the bytes of "é", the clean-up
+// those of "—").
+TEST_F(CodeConversionReplay, AutoLeavesUtf8OfFewCharactersDamagedInSeveralPlaces) {
+  const char16_t* const licence =
+      u"Copyright © 2019-2024 Åsmund Ødegård and René Müller\r\n"
+      u"Permission is hereby granted, free of charge, to any person obtaining a copy\r\n"
+      u"of this software, to deal in the Software without restriction, including the rights\r\n"
+      u"to use, copy, modify, merge and publish it; the café at Zürich is not liable.";
+  std::string damaged = InCodePage(licence, "UTF-8") + "\r\n";
+  for (size_t at = 0, k = 0; k < 3; ++k) damaged[at = damaged.find(' ', at + 40)] = '\xA0';
+  const char16_t* const log =
+      u"2026-03-01 10:00:01 service started — waiting for requests\r\n"
+      u"2026-03-01 10:00:02 loaded 15 files…\r\n"
+      u"2026-03-01 10:00:03 connection established";
+  ReplayAutoOnEveryPage({
+      {"licence.txt", "UTF-8", licence, kUndecided, damaged},
+      {"log.txt", "UTF-8", log, kUndecided,
+       InCodePage(log, "UTF-8") + "\r\n" + InCodePage(u"Файл успешно изменен", "CP1251") + "\r\n"},
+  });
+}
+
+// "Auto" over single-byte texts that begin with the byte-order mark of UTF-8 and over a 866 chart
+// whose bars draw their two blocks in turn ("█░█░", well-formed UTF-8 pair by pair), on every
+// page that reads it: each is read in its code page. The mark is the file's: the context and the
+// case page keep it before the text they write back, a conversion into another single-byte code
+// page drops it.
+TEST_F(CodeConversionReplay, AutoReadsSingleByteTextsAfterAByteOrderMarkAndChartsDrawnInTurn) {
+  const char16_t* const text = u"Поезд «Самара» уходит в семь часов утра.\r\nГде ты был вчера вечером? Съешь ещё булок.";
+  ReplayAutoOnEveryPage({
+      {"win-mark.txt", "CP1251", text, nullptr, {}, true},
+      {"koi-mark.txt", "KOI8-R", u"Поезд уходит в семь часов утра.\r\nГде ты был вчера вечером? Съешь ещё булок.",
+       nullptr, {}, true},
+      {"dos-mark.txt", "CP866", u"Поезд уходит в семь часов утра, № 5.\r\nГде ты был вчера вечером?", nullptr, {}, true},
+      {"dos-chart.txt", "CP866",
+       u"Продажи за полугодие\r\n"
+       u"Январь   █░█░█░█░█░█░█░█░█░█░█░█░█░█░█░█░█░█░         60%\r\n"
+       u"Февраль  █░█░█░█░█░█░█░█░█░█░█░█░                 40%\r\n"
+       u"Март     █░█░█░█░█░█░█░█░█░█░█░█░█░█░█░█░█░█░█░█░█░ 70%\r\n"
+       u"Апрель   █░█░█░█░█░█░█░█░█░                       30%\r\n"
+       u"Май      █░█░█░█░█░█░█░█░█░█░█░█░█░█░█░█░█░█░█░█░█░█░█░█░ 80%",
+       nullptr},
+  });
+}
+
+// Conversions of Unicode files through the built program, one replay into each kind of output:
+// into an output folder, in place, and "Только протокол". UTF-8 with a byte-order mark to
+// Windows-1251 and 866 begins with its text, not with "?" (no sign is counted lost for the mark),
+// and to UTF-16 carries one mark; UTF-16 with a mark and without keeps every blank line and its
+// line ends, CR LF, LF or a lone CR, a last one too.
+TEST_F(CodeConversionReplay, UnicodeFilesKeepTheirTextAndLineEndsInEveryOutput) {
+  auto wide = [](const char16_t* text, bool marked) {
+    const std::u16string units = (marked ? std::u16string(u"\xFEFF") : std::u16string()) + text;
+    return std::string(reinterpret_cast<const char*>(units.data()), units.size() * 2);
+  };
+  const std::string csv = std::string(kUtf8Mark) + InCodePage(u"Имя;Цена\r\nЧай;15\r\n", "UTF-8");
+  struct TFile {
+    const char* name;
+    std::string bytes;
+    int inCode, outCode;  // the items of the page's choices
+    std::string want;     // what the conversion writes
+  };
+  const std::vector<TFile> files = {
+      {"csv-win.txt", csv, 6, 10, InCodePage(u"Имя;Цена\r\nЧай;15\r\n", "CP1251")},
+      {"csv-dos.txt", csv, 6, 11, InCodePage(u"Имя;Цена\r\nЧай;15\r\n", "CP866")},
+      {"csv-wide.txt", csv, 6, 8, wide(u"Имя;Цена\r\nЧай;15\r\n\x1A", true)},
+      {"blank.txt", wide(u"Привет\r\n\r\n\r\n", true), 5, 10, InCodePage(u"Привет\r\n\r\n\r\n", "CP1251")},
+      {"blank-bare.txt", wide(u"Привет\r\n\r\nмир\r\n\r\n", false), 5, 9, InCodePage(u"Привет\r\n\r\nмир\r\n\r\n", "UTF-8")},
+      {"lf.txt", wide(u"Привет\nмир\n\n", true), 5, 11, InCodePage(u"Привет\nмир\n\n", "CP866")},
+      {"cr.txt", wide(u"Привет\rмир\r", false), 5, 10, InCodePage(u"Привет\rмир\r", "CP1251")},
+  };
+  const char* const kinds[] = {"folder", "in-place", "protocol"};
+  std::string script;
+  for (int k = 0; k < 3; ++k) {
+    for (const TFile& f : files) {
+      const std::string in = root + kinds[k] + "/" + f.name + "/";
+      Put(in + f.name, f.bytes);
+      script += Section(1, in, root + "out/" + kinds[k] + "/" + f.name + "/", f.inCode, f.outCode,
+                        root + "prot/" + kinds[k] + "-" + f.name, static_cast<TOutput>(k));
+    }
+  }
+  fs::create_directories(ToFsPath(root + "prot"));
+  Replay(script);
+  for (const char* kind : kinds) {
+    for (const TFile& f : files) {
+      SCOPED_TRACE(std::string(kind) + " " + f.name);
+      const std::string in = root + kind + "/" + f.name + "/" + f.name, out = root + "out/" + kind + "/" + f.name + "/" + f.name;
+      const Lines protocol = ProtocolFrom(Get(root + "prot/" + kind + "-" + f.name), std::string("~~Файл изменен: ") + f.name);
+      ASSERT_GE(protocol.size(), 2u);
+      EXPECT_EQ(protocol[1].find("\"?\""), std::string::npos) << protocol[1];
+      if (kind == std::string("folder")) {
+        EXPECT_EQ(Get(out), f.want);
+        EXPECT_EQ(Get(in), f.bytes);
+      } else if (kind == std::string("in-place")) {
+        EXPECT_EQ(Get(in), f.want);
+      } else {
+        EXPECT_EQ(Get(in), f.bytes);
+        EXPECT_FALSE(Exists(out));
+      }
+    }
+  }
+}
+
+// The context page over files in Windows-1251, 866 and KOI8-R read by "Auto", writing the summary
+// file of the edited lines: one file in one code page, Windows-1251, whatever code page each line
+// came from; what Windows-1251 lacks (the box drawing of 866 and KOI8-R) is "?".
+TEST_F(CodeConversionReplay, AutoWritesOneSummaryFileInOneCodePage) {
+  ASSERT_TRUE(SaveContextTable(CleanUpQuery("Кот", "Пёс"), root + "query.txt", false).Ok());
+  const char16_t* const line = u"Кот сидел у окна и смотрел на улицу, где шёл дождь.";
+  Put(root + "in/d.txt", InCodePage(line, "CP866") + "\r\n" + InCodePage(u"╔══╗ Кот", "CP866") + "\r\n");
+  Put(root + "in/k.txt", InCodePage(line, "KOI8-R") + "\r\n");
+  Put(root + "in/w.txt", InCodePage(line, "CP1251") + "\r\n");
+  Replay(ContextSection(root + "in/", root + "sum/", 3, root + "query.txt", root + "prot.txt",
+                        {"/11/сводный файл строк редакции (признак): 1", "/16/выходной сводный файл: сводка.txt"}));
+  const std::string pes = InCodePage(u"Пёс сидел у окна и смотрел на улицу, где шёл дождь.", "CP1251") + "\r\n";
+  EXPECT_EQ(Get(root + "sum/сводка.txt"), pes + "????" + InCodePage(u" Пёс", "CP1251") + "\r\n" + pes + pes);
+  const Lines protocol = ProtocolFrom(Get(root + "prot.txt"), "~~Файл изменен: d.txt");
+  ASSERT_GE(protocol.size(), 2u);
+  EXPECT_EQ(protocol[1], "~~Знаков, которых нет в выходной кодировке, записано как \"?\": 4");
 }
 
 }  // namespace

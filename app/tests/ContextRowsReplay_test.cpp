@@ -252,10 +252,10 @@ TEST_F(ContextRowsReplay, TheFilesOwnCodesAndLineEndsStayAsPerlLeavesThem) {
 
 // Every line break a row writes ("@#13@#10") is one of the file, followed by the line's own line
 // end: at the very end of a line, at its start, as all the line holds, two in a row, after a last
-// line without a line end, in a Linux text, and computed by a variable (the run then holds its
-// lines as a list, which a line ending with a lone LF writes out, each held line with the file's
-// own line end). Into an output tree and in place, the files are what perl makes of
-// them.
+// line without a line end, in a Linux text (also beside a row that searches line ends), and
+// computed by a variable (the run then holds its lines as a list, which a line ending with a lone LF
+// writes out, each held line with the file's own line end). Into an output tree and in place, the
+// files are what perl makes of them.
 TEST_F(ContextRowsReplay, LineBreaksARowWritesAreTheFilesWhereverTheyStand) {
   // A variable's text written by the row: the run holds its lines as a list.
   auto computed = [](const std::string& text) { return std::vector<TRow>{{"<var>|*|", "#[q=\"" + text + "\"]"}, {"{кот}", "#[q]"}}; };
@@ -268,6 +268,10 @@ TEST_F(ContextRowsReplay, LineBreaksARowWritesAreTheFilesWhereverTheyStand) {
       {"middle", "a кот b\r\n", {{"кот", "кот@#13@#10"}}, "s/кот/кот\\r\\n/g"},
       {"last", "a\r\nb кот", {{"кот", "кот@#13@#10"}}, "s/кот/кот\\r\\n/g"},
       {"linux", "a кот\nкот\nb кот", {{"кот", "кот@#13@#10"}}, "s/кот/кот\\r\\n/g"},
+      // The same beside a row that searches the line's end as CR LF: what the first writes is its own.
+      {"linux-ends", "a кот\nкот\nb кот", {{"кот", "кот@#13@#10"}, {"ёж\\0d\\0a", "ёж"}}, "s/кот/кот\\r\\n/g"},
+      {"linux-ends-kept", "a кот\nкот\nb кот", {{"кот", "кот@#13@#10"}, {"\\0d\\0a", "\\0d\\0a"}},
+       "s/кот/кот\\r\\n/g"},
       {"list", "a кот\r\nкот\r\nb\r\n", computed("кот#13#10"), "s/кот/кот\\r\\n/g"},
       {"linux-list", "x\na кот\nb\n", computed("кот#13#10#10"), "s/кот/кот\\r\\n\\n/g"},
   };

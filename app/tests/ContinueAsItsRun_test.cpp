@@ -76,6 +76,13 @@ class ContinueAsItsRun : public TPageBlockRunsTest {
       if (bytes != "<dir>") Put(in + name, bytes);
     std::remove(PauseState(page).c_str());
     TestUi().Clear();
+    AnswerAutoQuestions();
+  }
+  // Under "Auto" the short texts are files whose code page their text cannot tell: the user goes on
+  // with each, in Windows-1251 ("Да" to both questions; their defaults leave a file as it is).
+  bool automatic = false;
+  void AnswerAutoQuestions() {
+    for (int k = 0; automatic && k < 8; ++k) TestUi().answers.push_back(UiAnswer::Yes);
   }
   // Page 0 ("кот" -> "кот2"), 1 (Windows-1251, or inputCode, -> KOI8-R) or 2 (to upper case) set by
   // hand to write the folder in into a copy of its tree in out.
@@ -269,12 +276,14 @@ TEST_F(ContinueAsItsRun, AContinueConvertsAndReadsWithItsRunsCodesAndCase) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
+    automatic = c.inputCode == InCodeAuto;
     SetUpPage(c.page, c.inputCode);
     const TTree whole = Whole(c.page);
     ASSERT_NE(whole.at("b.txt"), inputs.at("b.txt"));
     BeginAndPause(c.page);
     ChooseItem(c.box, c.item);
     TestUi().Clear();
+    AnswerAutoQuestions();
     ASSERT_TRUE(ContinueWithPresses(w, c.page, [](TFormEditControl2* d) { Press(d->sbRun4); }));
     EXPECT_EQ(ReadTree(out), whole);
     EXPECT_EQ(c.box->currentIndex(), c.item) << "the page's box was not left as the user set it";

@@ -39,6 +39,7 @@ inline void ExpectSameEvidence(const TCodePageReader& reader, const std::string&
   EXPECT_EQ(read.Usual, plain.Usual);
   EXPECT_EQ(read.RussianWords, plain.RussianWords);
   EXPECT_EQ(read.Bom, plain.Bom);
+  EXPECT_EQ(read.AmongAscii, plain.AmongAscii);
   const TFramedPages framed = FindFramedPages(bytes);
   EXPECT_EQ(reader.Framed().Dos, framed.Dos);
   EXPECT_EQ(reader.Framed().Koi, framed.Koi);

@@ -1,7 +1,8 @@
 // The one-pass reader of a text's code page against the plain passes, over texts made to reach its
 // seams: bytes of every kind side by side (Windows-1251, KOI8-R and 866 letters, UTF-8 of two to
 // four bytes whole and broken, lone bytes, the byte-order mark, the borders, rules and bars of
-// box drawing in 866 and KOI8-R, blanks and line ends) in lines of every length, across the
+// box drawing in 866 and KOI8-R, characters among bytes below 128, blanks and line ends) in lines
+// of every length, across the
 // 64-byte steps of its masks, fed whole or in pieces of every size; and a file read in blocks with
 // lines across their ends. The dictionary's words and the generated texts of CodePageWords_test
 // go through the same comparison.
@@ -49,6 +50,9 @@ std::vector<std::string> Pieces() {
       Hex("C4C4C4C4C4"), Hex("C3C4C4B4"), Hex("B0B1B2DB"), Hex("DCDC"), Hex("A5A0A0A8"), Hex("ABA0A0AE"),
       Hex("828083"), Hex("848085"), Hex("81"), Hex("8D8B8D"), Hex("8D8C8D"), Hex("A0A0A0A0A0"), Hex("8080808080"),
       Hex("86808087"), Hex("9091928D"), Hex("8C8C"),
+      // Characters of more than one byte among bytes below 128: "Jörg", "©" before a no-break space of
+      // Windows-1251, "—", a bar of 866 drawn in turn "█░█░█░", KOI8-R's "её" and "сё", 866's "так".
+      Hex("4AC3B67267"), Hex("C2A9A0"), Hex("E28094"), Hex("DBB0DBB0DBB0"), Hex("C5A3"), Hex("D3A3"), Hex("E2A0AA"),
   };
 }
 

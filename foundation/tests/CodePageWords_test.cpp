@@ -52,10 +52,10 @@ struct Page {
 };
 const Page kPages[] = {{"CP1251", CodePageWin}, {"CP866", CodePageDos}, {"KOI8-R", CodePageKoi}};
 
-// The dictionary's words (UTF-8), each as its line names it before the affix flags.
-std::vector<QString> DictionaryWords() {
+// The words of a spelling dictionary (UTF-8), each as its line names it before the affix flags.
+std::vector<QString> DictionaryWords(const char* dictionary = kDictionary) {
   std::vector<QString> words;
-  std::ifstream in(kDictionary, std::ios::binary);
+  std::ifstream in(dictionary, std::ios::binary);
   std::string line;
   std::getline(in, line);  // the count
   while (std::getline(in, line)) {
@@ -192,6 +192,27 @@ TEST_F(WordTexts, LinesAndTextsOfAFewLinesAreAllRead) {
   }
   EXPECT_EQ(lines.undecided, 0);
   EXPECT_EQ(texts.undecided, 0);
+}
+
+// Single-byte texts that begin with the byte-order mark of UTF-8, as some programs write one before
+// any text: the mark tells nothing of the text after it, which gets the verdict it gets without one;
+// and texts of a few words on are read.
+TEST_F(WordTexts, TextsAfterAByteOrderMarkAreReadAsWithoutOne) {
+  int texts = 0, read = 0;
+  for (int i = 0; i < 1500; ++i) {
+    QString text = Phrase(Between(2, 14));
+    for (int n = i % 2 ? Between(1, 4) : 0; n > 0; --n) text += QStringLiteral("\r\n") + Phrase(Between(3, 10));
+    const std::string utf8 = text.toUtf8().toStdString() + (Between(0, 1) ? "\r\n" : "");
+    for (const Page& page : kPages) {
+      std::string bytes;
+      if (!Iconv(utf8, page.iconvName, bytes)) continue;
+      const int verdict = DetectHeldToPlain("\xEF\xBB\xBF" + bytes);
+      EXPECT_EQ(verdict, DetectHeldToPlain(bytes)) << page.iconvName << " text after the mark: " << utf8;
+      ++texts;
+      read += verdict == page.verdict;
+    }
+  }
+  EXPECT_GT(read, texts * 97 / 100) << texts;
 }
 
 // ---- Texts whose bytes above 127 are not all letters ----
@@ -346,16 +367,22 @@ class OtherTexts : public WordTexts {
   }
   // A chart: rows of a word and a bar of blocks, the part done in one block or shade and the rest
   // in another ("Март     ▓▓▓▓▓░░░ 62%"), under a title or without; or a bar alone beside a word.
-  QString Chart() {
+  QString Chart(bool* drawnInTurn = nullptr) {
     static const char16_t* const kBars[] = {u"█░", u"▓░", u"█▒", u"▓▒", u"█ ", u"▒░", u"▄ ", u"█▓"};
     const QString bar = QString::fromUtf16(kBars[Between(0, static_cast<int>(std::size(kBars)) - 1)]);
-    const int length = Between(4, 30);
+    const int length = Between(4, 40);
     QStringList lines;
     if (Between(0, 1)) lines << Phrase(Between(1, 5));
+    // Some charts draw a bar as its two blocks in turn ("█░█░█░"), which is well-formed UTF-8 in 866
+    // (an Arabic digit each pair), as long as the part done.
+    const bool inTurn = Between(0, 3) == 0 && bar[1] != QChar(u' ');
+    if (drawnInTurn) *drawnInTurn = inTurn;
     for (int rows = Between(1, 12); rows > 0; --rows) {
-      const int done = Between(0, length);
-      QString line = (Between(0, 3) ? Word() : Word().toUpper()).leftJustified(Between(6, 14)) + QStringLiteral(" ") +
-                     QString(done, bar[0]) + QString(length - done, bar[1]);
+      const int done = inTurn ? Between(length / 2, length) : Between(0, length);
+      QString drawn = QString(done, bar[0]) + QString(length - done, inTurn ? QChar(u' ') : bar[1]);
+      if (inTurn)
+        for (int k = 1; k < done; k += 2) drawn[k] = bar[1];
+      QString line = (Between(0, 3) ? Word() : Word().toUpper()).leftJustified(Between(6, 14)) + QStringLiteral(" ") + drawn;
       if (Between(0, 1)) line += QStringLiteral(" ") + QString::number(100 * done / length) + QStringLiteral("%");
       lines << line;
     }
@@ -392,22 +419,27 @@ TEST_F(OtherTexts, FramedTextsAreNeverReadAsAnotherCodePage) {
 }
 
 // The boxes of a form's choices, one column wide side by side, and charts whose bars are blocks
-// and shades with no frame beside them, in 866 and KOI8-R: never read as another code page. A
-// chart of several rows is read by its words.
+// and shades with no frame beside them (two blocks drawn in turn too), in 866 and KOI8-R: never
+// read as another code page. A chart of several rows is read by its words.
 TEST_F(OtherTexts, ChoicesAndChartsAreNeverReadAsAnotherCodePage) {
-  TextKindTally choices, charts, longCharts;
+  TextKindTally choices, charts, longCharts, inTurn;
   for (int i = 0; i < 4000; ++i) {
-    const QString form = Choices(), chart = Chart();
+    bool drawnInTurn = false;
+    const QString form = Choices(), chart = Chart(&drawnInTurn);
     const bool isLong = chart.count(QLatin1Char('\n')) >= 6;
     for (const Page& page : {kPages[1], kPages[2]}) {
       JudgeIn(form, page.iconvName, page.verdict, choices);
       JudgeIn(chart, page.iconvName, page.verdict, isLong ? longCharts : charts);
+      if (isLong && drawnInTurn) JudgeIn(chart, page.iconvName, page.verdict, inTurn);
     }
   }
   ExpectNoneWrong(choices, "choices");
   ExpectNoneWrong(charts, "charts");
   ExpectNoneWrong(longCharts, "charts of many rows");
   EXPECT_GT(longCharts.tally.right, 20 * longCharts.tally.undecided);
+  // Bars drawn in turn ("█░█░█░", pairs of well-formed UTF-8 in 866) are a chart's bars as well.
+  EXPECT_GT(inTurn.tally.right, 20 * inTurn.tally.undecided);
+  EXPECT_GT(inTurn.tally.right, 200);
 }
 
 // UTF-8 texts of every length, from one character to a page, with quotes and dashes among the
@@ -529,6 +561,82 @@ TEST_F(OtherTexts, Utf8TextsOfOtherLanguagesWholeCutOrDamagedAreNoneOfTheThree) 
   EXPECT_GT(manyCharacters, 2000);
   EXPECT_GT(tallies[1].tally.right, 3000);
   EXPECT_GT(tallies[2].tally.right, 2000);
+}
+
+// English texts in UTF-8 with only a few characters of more than one byte (one to seven: the
+// names and words of other languages with their accents, the signs an English text holds, "©",
+// "—", "…", "«»", "€", "°"), as a licence, a log or a letter is written, damaged in three to five
+// places: a no-break space of Windows-1251 (a lone A0) in place of any space, any other lone byte
+// above 127 put in between two bytes below 128, a line of a few Russian words in Windows-1251,
+// KOI8-R or 866 put in. Whatever the number of broken bytes beside the few good sequences, and a byte-order mark
+// before them or not, none is read as one of the three code pages: each is left undecided.
+TEST_F(OtherTexts, Utf8OfFewCharactersOfMoreThanOneByteDamagedInSeveralPlacesIsLeftUndecided) {
+  const std::vector<QString> english = DictionaryWords("/usr/share/hunspell/en_US.dic");  // ASCII words
+  ASSERT_GT(english.size(), 40000u) << "/usr/share/hunspell/en_US.dic (Debian's hunspell-en-us, installed by scripts/setup)";
+  QStringList others;  // the words of other languages with a character of more than one byte
+  for (const char16_t* text : kOtherLanguages)
+    for (const QString& w : QString::fromUtf16(text).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+      if (w.toUtf8().size() > w.size() && w.size() > 1) others << w;
+  const char16_t* const signs[] = {u"©", u"—", u"…", u"«", u"»", u"€", u"°", u"–", u"“", u"”", u"™", u"§"};
+  const char* const kinds[] = {"no-break spaces", "lone bytes", "lines of another code page", "all three"};
+  TextKindTally tallies[4];
+  auto boundary = [&](const std::string& bytes) {
+    for (;;) {
+      const size_t at = static_cast<size_t>(Between(1, static_cast<int>(bytes.size()) - 1));
+      if ((static_cast<unsigned char>(bytes[at]) & 0xC0) != 0x80) return at;
+    }
+  };
+  for (int i = 0; i < 4000; ++i) {
+    const int kind = i % 4;
+    QString text;
+    const int words = Between(15, 300);
+    int wide = Between(1, 7);
+    for (int k = 0; k < words; ++k) {
+      QString word = english[static_cast<size_t>(Between(0, static_cast<int>(english.size()) - 1))];
+      if (wide > 0 && Between(0, words / wide) == 0) {
+        word = Between(0, 1) ? others[Between(0, static_cast<int>(others.size()) - 1)]
+                             : QString::fromUtf16(signs[Between(0, static_cast<int>(std::size(signs)) - 1)]);
+        --wide;
+      }
+      text += word + (Between(0, 11) ? QStringLiteral(" ") : QStringLiteral("\r\n"));
+    }
+    std::string bytes = text.toUtf8().toStdString();
+    if (bytes.size() == static_cast<size_t>(text.size())) continue;  // no character of more than one byte came in
+    for (int places = Between(3, 5); places > 0; --places) {
+      switch (kind == 3 ? Between(0, 2) : kind) {
+        case 0:
+          if (const size_t space = bytes.find(' ', boundary(bytes)); space != std::string::npos) bytes[space] = '\xA0';
+          break;
+        case 1:
+          // Between two bytes below 128: a byte glued to the few characters would leave nothing that
+          // tells them from a word of a single-byte code page.
+          for (size_t at = boundary(bytes);; at = boundary(bytes))
+            if (static_cast<unsigned char>(bytes[at - 1]) < 0x80 && static_cast<unsigned char>(bytes[at]) < 0x80) {
+              bytes.insert(at, 1, static_cast<char>(Between(0x80, 0xFF)));
+              break;
+            }
+          break;
+        default: {
+          std::string line;
+          while (!Iconv(Phrase(Between(2, 4)).toUtf8().toStdString(), kPages[Between(0, 2)].iconvName, line)) {
+          }
+          const size_t lf = bytes.find('\n', boundary(bytes));
+          bytes.insert(lf == std::string::npos ? bytes.size() : lf + 1, line + "\r\n");
+          break;
+        }
+      }
+    }
+    if (Between(0, 3) == 0) bytes.insert(0, "\xEF\xBB\xBF");
+    const int verdict = DetectHeldToPlain(bytes);
+    tallies[kind].Count(verdict == CodePageUndecided, false,
+                        QString::fromLatin1(kinds[kind]) + QStringLiteral(", read as ") +
+                            QString::fromLatin1(VerdictName(verdict)) + QStringLiteral(":\n") +
+                            QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  }
+  for (int k = 0; k < 4; ++k) {
+    ExpectNoneWrong(tallies[k], kinds[k]);
+    EXPECT_GT(tallies[k].tally.right, 800) << kinds[k];
+  }
 }
 
 // UTF-8 texts of many scripts, each of at least a hundred and fifty characters of more than one

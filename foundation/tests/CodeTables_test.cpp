@@ -387,9 +387,10 @@ TEST(CodePageDetection, Files) {
       {"Windows-1251 alphabet", Fixture("letters_win.txt"), CodePageWin},
       // Upper-case б and й of Windows-1251 are KOI8-R's А and И: the counts tie.
       {"Windows-1251 with a line of capitals", "Мой кот любит молоко.\r\nКОТ большой.\r\n", CodePageWin},
-      // A file begun as UTF-8 by its byte-order mark and gone on in Windows-1251: two code pages.
+      // The byte-order mark of UTF-8 some programs write before any text: the file's mark, which
+      // tells nothing of the Windows-1251 text after it.
       {"Windows-1251 after the UTF-8 byte-order mark", "\xEF\xBB\xBFМой кот любит молоко.\r\nКОТ большой.\r\n",
-       CodePageUndecided},
+       CodePageWin},
       // Words and short lines: CodePageWords_test.
   };
   for (const Case& c : cases) {

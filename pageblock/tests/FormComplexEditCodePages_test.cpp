@@ -327,7 +327,8 @@ TEST_F(ContextPageCodePages, AutoAsksAboutUtf8DamagedInSeveralPlacesAndNoLeavesI
     const std::vector<std::string> asked = TestUi().Texts("ask");
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0], "Кодировка файла " + ShortenPath(in.Root() + "u.txt", 40) +
-                            "\r\nне может быть определена однозначно.\r\nПродолжить процесс редактирования?");
+                            "\r\nне может быть определена однозначно.\r\nТекст похож на UTF-8, но часть его байтов в "
+                            "UTF-8 не читается.\r\nПродолжить процесс редактирования?");
     EXPECT_EQ(in.Read("u.txt"), damaged);
     EXPECT_FALSE(out.Exists("u.txt"));
     EXPECT_NE(Protocol().find("~~Кодировка файла не определена, файл оставлен без изменений: u.txt\r\n"),

@@ -578,3 +578,29 @@ TEST_F(PageContinueTest, AnEditedPartKeptAtTheFinishLeavesTheUsersBakFile) {
   EXPECT_EQ(tree.Read("fin/a.txt.bak"), original);
   EXPECT_EQ(tree.Read("fin/a.txt").rfind("кот2\r\n", 0), 0u) << tree.Read("fin/a.txt");
 }
+
+// A file that begins with the byte-order mark of UTF-8, paused at its first find before anything of
+// it was written and continued at the paused position: the mark stands before its result, as in
+// the run without the pause, and no row reads it as text ("»" is its second byte in Windows-1251).
+TEST_F(PageContinueTest, AByteOrderMarkStaysBeforeAFilePausedAtItsFirstLine) {
+  const std::string mark = "\xEF\xBB\xBF";
+  Write("mark/a.txt", mark + "кот и кот»\r\nкот\r\n");
+  const std::vector<int> all = {StepReplaceOnce, StepReplaceOnce, StepReplaceOnce, StepReplaceOnce};
+  const std::string want = mark + "пёс и пёс\"\r\nпёс\r\n";
+  for (const bool paused : {false, true}) {
+    SCOPED_TRACE(paused ? "paused" : "without a pause");
+    TPageSnapshot page = Page("mark", paused ? "out" : "ref");
+    page.Table.Rows.push_back({"2", "»", "\"", ""});
+    pageTable = page.Table;
+    if (paused) {
+      Run(page, {kPause});
+      TContinueChoice choice;
+      choice.Start = ContinueAtPausedPosition;
+      ASSERT_TRUE(Continue(page, choice, all));
+    } else {
+      Run(page, all);
+    }
+    EXPECT_TRUE(codes.empty());
+    EXPECT_EQ(Files(paused ? "out" : "ref")["/a.txt"], want);
+  }
+}

@@ -651,7 +651,9 @@ TEST_F(RunDriverTest, AutoCodePageIsDetectedForEachFileAndKeptInItsOutput) {
   const Lines asked = TestUi().Texts("ask");
   ASSERT_EQ(asked.size(), 2u);
   const std::string und = ShortenPath(tree("in/und.txt"), 40);
-  EXPECT_EQ(asked[0], "Кодировка файла " + und + "\r\nне может быть определена однозначно.\r\nПродолжить процесс редактирования?");
+  EXPECT_EQ(asked[0], "Кодировка файла " + und +
+                          "\r\nне может быть определена однозначно.\r\nТекст читается почти одинаково в WIN1251 и в "
+                          "KOI8R.\r\nПродолжить процесс редактирования?");
   EXPECT_EQ(asked[1], "Установка кодировки файла " + und +
                           " :\r\nWIN1251 - в случае согласия (YES),\r\nKOI8R или DOS - в случае несогласия (NO)");
 }
