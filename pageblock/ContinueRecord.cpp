@@ -156,15 +156,17 @@ enum class TRecordFile {
 // whole one ends. A record past the header's count may be cut short (the process ended as it was
 // written): the records end before it. One within the count must be whole; a file too short for
 // its header, of another form, or whose header's digest does not hold, is damaged (why says how).
+// The records of the first form, which has no count, must fill the file.
 TRecordFile Records(const std::string& bytes, std::uint64_t digest, std::vector<TRecord>& records, size_t& start,
                     size_t& end, std::string& why) {
   records.clear();
   start = end = 0;
   std::uint64_t filled = 0;
   if (bytes.size() >= kOldHeaderBytes && bytes.compare(0, 8, kOldMagic, 8) == 0) {
-    // The first form: no count, every record up to the first that is not whole.
+    // The first form has no count: its records are taken only when they fill the file whole.
     if (Le64(bytes, 8) != digest) return TRecordFile::Other;
     start = kOldHeaderBytes;
+    filled = bytes.size();
   } else if (bytes.size() < kHeaderBytes || bytes.compare(0, 8, kMagic, 8) != 0) {
     why = TranslateStr("нет заголовка записи");
     return TRecordFile::Damaged;

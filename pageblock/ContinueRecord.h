@@ -18,8 +18,8 @@
 // the run before it edits anything more: no file it finishes is missing from the record.
 //
 //   header  "KVXDONE2", the digest (64-bit), the bytes filled (64-bit), the digest of the header
-//           before it (64-bit); a record of the first form, "KVXDONE1" and the digest, is read as
-//           it was written (up to its first record not whole)
+//           before it (64-bit); a record of the first form, "KVXDONE1" and the digest, is taken
+//           when its records fill it whole
 //   record  its length (32-bit, of kind and fields), kind (1 byte), fields, digest (32-bit)
 //     1 a continue began: whether it went on with a file the list of changed files holds (1 byte;
 //       not when it passed over the paused file, which a continue before it finished), that file

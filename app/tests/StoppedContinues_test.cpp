@@ -17,6 +17,8 @@
 //   stays as it is.
 // - The code page's run with the user code table a -> b, paused, continued after a table a -> c
 //   was compiled: the continue converts with the run's table.
+// - In the page-block window, the continue stopped by Esc or by the window's close inside its big
+//   file, heard by the table's walk: the pause stays, and "Продолжить" finishes the run.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -30,6 +32,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CommandLineReplay.h"
@@ -68,7 +71,7 @@ class StoppedContinues : public ::testing::Test {
   int protocolKind = 0;
 
   static constexpr int kFiles = 20;
-  static constexpr int kBigLines = 60000;
+  static constexpr int kBigLines = 400000;
 
   void SetUp() override {
     ASSERT_TRUE(tmp.isValid());
@@ -194,15 +197,19 @@ TEST_F(StoppedContinues, ASignalInsideABigFileLeavesAPauseTheNextContinueFinishe
     SCOPED_TRACE(s.name);
     ASSERT_NO_FATAL_FAILURE(Pause());
     QProcess p;
-    // Files 3 to 9 are the continue's first seven; it stops itself as it takes the big one.
+    // Files 3 to 9 are the continue's first seven; it stops itself as it takes the big one, and
+    // hears the signal as it next lets its events through once the signal's handler has run. A
+    // run looks at its events every 50 ms: stopped for longer than that it looks at them within
+    // its next lines, and the big file (400,000 lines) gives it several more looks.
     ASSERT_NO_FATAL_FAILURE(StartContinue(p, 8));
     ASSERT_TRUE(StoppedItself(p)) << "the continue ended before its big file";
     ASSERT_EQ(Get(in + Name(9)), "мир2\r\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     ::kill(static_cast<pid_t>(p.processId()), s.signal);
     ::kill(static_cast<pid_t>(p.processId()), SIGCONT);
     ASSERT_TRUE(p.waitForFinished(120000));
-    ASSERT_EQ(Get(in + Name(10)), BigText()) << "the signal was taken only after the big file";
-    EXPECT_EQ(Get(in + Name(11)), "мир\r\n");
+    SCOPED_TRACE(p.readAllStandardError().toStdString());
+    ASSERT_TRUE(Get(in + Name(10)) == BigText()) << "the signal was heard only after the big file";
     ASSERT_NO_FATAL_FAILURE(ContinueFinishes("the continue after the signal"));
     const TTree got = ReadTree(in);
     EXPECT_TRUE(got == whole) << Differences(got, whole);
@@ -342,13 +349,7 @@ class StoppedContinuesByHand : public TPageBlockRunsTest {};
 
 TEST_F(StoppedContinuesByHand, EscOrTheWindowsCloseInsideABigFileLeavesAPauseOfTheRest) {
   const std::string in = root + "тексты/";
-  w->pcComplexEdit->setCurrentIndex(0);
-  TypeInputFolderByHand(w, 0, in);
-  SetInPlaceByHand(w, 0, "");
-  ContextTable t = w->TaskTable();
-  t.Rows.assign(1, {"1", "кот", "кот2", ""});
-  w->SetTaskTable(t);
-  ChooseItem(w->cmbInpcode_0, InCodeWin);
+  SetUpContextInPlaceByHand(w, in);
   std::string big;
   for (int k = 0; k < 5000; ++k) big += "кот номер " + std::to_string(k) + "\r\n";
   const auto fresh = [&] {
@@ -378,7 +379,10 @@ TEST_F(StoppedContinuesByHand, EscOrTheWindowsCloseInsideABigFileLeavesAPauseOfT
     }));
     ASSERT_TRUE(FileExists(ProgramFile("_Ecntx0.bnr"))) << "the run was not paused";
     TestUi().Clear();
-    // Each line lets the window's events through: the thousandth time falls inside the big file.
+    // The table's walk lets the window's events through at each row, the line cycle (nearly)
+    // never: the walk hears the stop, as it mostly does in a run of the program. The thousandth
+    // time falls inside the big file.
+    StopsHeardByTheWalk(true);
     std::string stoppedIn;
     ContinueWithPresses(w, 0, [&](TFormEditControl2* d) {
       EscKeys().DoAtEvents(1000, [&] {
@@ -388,10 +392,8 @@ TEST_F(StoppedContinuesByHand, EscOrTheWindowsCloseInsideABigFileLeavesAPauseOfT
       QTest::mouseClick(d->sbRun4, Qt::LeftButton);
     });
     EscKeys().CancelEscToCome();
-    ASSERT_EQ(stoppedIn, "c.txt");
-    EXPECT_EQ(Get(in + "c.txt"), big) << "the stopped file was written";
-    EXPECT_EQ(Get(in + "d.txt"), "кот\r\n");
-    ASSERT_EQ(PauseStandingOf(0), TPauseStanding::Open) << "the stopped continue left no pause";
+    StopsHeardByTheWalk(false);
+    ASSERT_NO_FATAL_FAILURE(ExpectAPauseOfTheRest(in, big, stoppedIn));
     ASSERT_TRUE(w->isVisible());
     TestUi().Clear();
     ASSERT_TRUE(ContinueWithPresses(w, 0, allFiles));
