@@ -4,16 +4,19 @@
 // separators "\x01\x02" into the four files.
 //
 // With bit 2 of the first byte the state file is the one a pause writes for a state made of the
-// input's texts, with the results and the settings the paused run ran with drawn from the input,
-// and it must read back as that state, results and settings and all, field by field. With bit 4
-// as well the record is the one a continue of that pause writes as it finishes files (paths,
-// counts, changed rows and output drawn from the fourth part, a backup or a result under a name of
-// its own made for each), cut at a byte the input chooses, as where a kill ends the process in the
-// middle of a write: taken up with the pause, it gives exactly the files, counts, rows, output,
-// backups and results of the records written whole before the cut, and never a part of the one
-// cut. Otherwise the fourth part
-// follows a header that names the pause, as records of any form. Whatever was taken up, the state
-// must still be one a pause can write and read back.
+// input's texts, with the results, the settings the paused run ran with and (perhaps) the page it
+// took with its user code table drawn from the input, and it must read back as that state, results,
+// settings and page and all, field by field. With bit 4 as well the record is the one a continue
+// of that pause writes as it finishes files (paths, counts, changed rows and output drawn from the
+// fourth part, a backup or a result under a name of its own made for each), ended at a byte the
+// input chooses as a kill ends it: after a record written whole (its header counting it or not
+// yet) or in the middle of one, the header counting the records before it: taken up with the
+// pause, it gives exactly the files, counts, rows, output, backups and results of the records
+// written whole, and never a part of the one cut. With bit 5 too that record is damaged instead
+// (a byte of what its header counts changed, cut short of that, or emptied): it must be refused,
+// naming the file, and leave the pause as it was. Otherwise the fourth part follows a header that
+// names the pause (of the first form, or with bit 5 of today's, counting a part of it), as records
+// of any form. Whatever was taken up, the state must still be one a pause can write and read back.
 #include "FuzzSupport.h"
 #include "foundation/EditRec.h"
 #include "pageblock/ContinueRecord.h"
@@ -78,6 +81,49 @@ void DrawSettings(Draw& d, TPageRunOptions& o, TOutdirOptions& od) {
   od.RenameFile = d.Flag();
 }
 
+// The page as the run took it and the user code table it converts with.
+void DrawPage(Draw& d, TPageSnapshot& p, TPauseState& s) {
+  p.Page = d.Byte() % 3;
+  for (std::string* v : {&p.Input, &p.Output, &p.WorkDir, &p.Masks, &p.InputCodeText, &p.OutputCodeText}) *v = d.Text();
+  p.InputKind = d.Item(InputFromRightList);
+  p.OutputKind = d.Item(OutputToRightList);
+  p.Regime = d.Item(RegimeByContent);
+  p.ProtocolKind = d.Item(5);
+  p.InputCode = d.Item(InCodeCpTyped);
+  p.OutputCode = d.Item(OutCodeCpTyped);
+  p.CaseWork = d.Item(CaseSwap);
+  p.LineRangeFirst = d.Byte() - 1;
+  p.LineRangeLast = d.Byte() - 1;
+  for (bool* v : {&p.Subdirs, &p.ProtocolOnly, &p.Statistics, &p.OutdirButton, &p.IgnoreCase, &p.Summary,
+                  &p.LineRangeOn, &p.UseUserTable, &p.Table.SearchOnly})
+    *v = d.Flag();
+  for (std::string& title : p.Table.Titles) title = d.Text();
+  p.Table.Rows.resize(static_cast<size_t>(d.Byte() % 3));
+  for (ContextRow& row : p.Table.Rows)
+    for (std::string* cell : {&row.Number, &row.Search, &row.Replace, &row.Name}) *cell = d.Text();
+  s.HasUserTable = d.Flag();
+  if (s.HasUserTable) s.UserTable = d.Text();
+}
+
+// The page a state holds, field by field.
+std::string PageOf(const TPauseState& s) {
+  const TPageSnapshot& p = s.Page;
+  std::string t;
+  for (int v : {p.Page, p.InputKind, p.OutputKind, p.Regime, p.ProtocolKind, p.InputCode, p.OutputCode, p.CaseWork,
+                p.LineRangeFirst, p.LineRangeLast})
+    t += std::to_string(v) + ",";
+  for (bool v : {p.Subdirs, p.ProtocolOnly, p.Statistics, p.OutdirButton, p.IgnoreCase, p.Summary, p.LineRangeOn,
+                 p.UseUserTable, p.Table.SearchOnly, s.HasUserTable})
+    t += v ? '1' : '0';
+  std::vector<const std::string*> texts = {&p.Input, &p.Output, &p.WorkDir, &p.Masks, &p.InputCodeText,
+                                           &p.OutputCodeText, &s.UserTable};
+  for (const std::string& title : p.Table.Titles) texts.push_back(&title);
+  for (const ContextRow& row : p.Table.Rows)
+    for (const std::string* cell : {&row.Number, &row.Search, &row.Replace, &row.Name}) texts.push_back(cell);
+  for (const std::string* v : texts) t += "|" + std::to_string(v->size()) + ":" + *v;
+  return t;
+}
+
 // The settings a state holds, field by field.
 std::string SettingsOf(const TPauseState& s) {
   const TPageRunOptions& o = s.Run;
@@ -105,11 +151,18 @@ struct TWhole {
   std::vector<std::pair<std::string, std::string>> backups, results;
 };
 
-// A continue of the pause in files finishes files as the fourth part says and keeps its record;
-// the record is cut at the chosen byte. Returns what the records before each cut say, with the
-// byte at which each ends: one entry for each record of a file made and of a file finished.
-std::vector<std::pair<size_t, TWhole>> WriteRecord(int page, const TPauseFiles& files, Draw& d) {
-  std::vector<std::pair<size_t, TWhole>> whole;
+// The record file as it stood after one record was written (its header counting it), and what the
+// records so far say.
+struct TWritten {
+  std::string bytes;
+  TWhole whole;
+};
+
+// A continue of the pause in files finishes files as the fourth part says and keeps its record.
+// Returns the record file after each record written (the first that of the continue's start):
+// one entry for each record of a file made and of a file finished.
+std::vector<TWritten> WriteRecord(int page, const TPauseFiles& files, Draw& d) {
+  std::vector<TWritten> whole;
   CreateEditRec();
   TEditRec& e = *EDR;
   e.PageIndex = page;
@@ -121,11 +174,11 @@ std::vector<std::pair<size_t, TWhole>> WriteRecord(int page, const TPauseFiles& 
   e.FoundCount = files.State.FoundCount;
   e.GatheredOutput = files.State.Output;
   TWhole now{{}, files.State.FoundCount, files.State.Output, files.ChangedFiles};
-  BeginDoneRecord(page, files, "", "");
+  if (!BeginDoneRecord(page, files, "", "")) std::abort();
   const auto size = [&] {
     std::string bytes;
     ReadWholeFile(PauseDoneFile(page), bytes);
-    return bytes.size();
+    return bytes;
   };
   whole.push_back({size(), now});
   for (int n = d.Byte() % 6, k = 1; n > 0; --n, ++k) {
@@ -159,6 +212,22 @@ std::vector<std::pair<size_t, TWhole>> WriteRecord(int page, const TPauseFiles& 
   EndDoneRecord();
   FreeEditRec();
   return whole;
+}
+
+// A record's header that names the pause of digest: of the first form (its name and the digest),
+// or of today's, counting the bytes filled and checked by its own digest.
+std::string RecordHeader(const char* form, std::uint64_t digest, std::uint64_t filled) {
+  std::string header = form;
+  const auto put = [&header](std::uint64_t v) {
+    for (int i = 0; i < 8; ++i) header += static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  put(digest);
+  if (header.compare(0, 8, "KVXDONE1") == 0) return header;
+  put(filled);
+  std::uint64_t h = 1469598103934665603ull;
+  for (const char c : header) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  put(h);
+  return header;
 }
 
 }  // namespace
@@ -204,6 +273,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     Draw settings(parts[1]);
     DrawSettings(settings, written.Run, written.Outdir);
     for (int n = settings.Byte() % 3; n > 0; --n) written.Results.emplace_back(settings.Text(), settings.Text());
+    written.HasPage = settings.Flag();
+    if (written.HasPage) DrawPage(settings, written.Page, written);
     parts[0] = EncodePauseState(written);
   }
   // The names are full paths in the program folder.
@@ -215,45 +286,74 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   std::string error;
   const bool read = ReadPauseFiles(page, files, error);
   if (wellFormed && (!read || EncodePauseState(files.State) != parts[0] || !files.State.HasRun ||
-                    SettingsOf(files.State) != SettingsOf(written) || files.State.Results != written.Results))
+                    SettingsOf(files.State) != SettingsOf(written) || files.State.Results != written.Results ||
+                    files.State.HasPage != written.HasPage || (written.HasPage && PageOf(files.State) != PageOf(written))))
     std::abort();
   if (!read) return 0;
   Draw record(parts[3]);
   if (wellFormed && (data[0] & 16)) {
-    // The record a continue writes, cut where a kill came.
-    const std::vector<std::pair<size_t, TWhole>> whole = WriteRecord(page, files, record);
-    std::string bytes;
-    if (!ReadWholeFile(PauseDoneFile(page), bytes)) std::abort();
-    const size_t cut = static_cast<size_t>(record.Byte() * 256 + record.Byte()) % (bytes.size() + 1);
-    FuzzWrite(PauseDoneFile(page), bytes.substr(0, cut));
+    // The record a continue writes, ended where a kill came: after a record was written whole
+    // (its header counting it, or not yet), or in the middle of writing one. The header counts the
+    // records before it then.
+    const std::vector<TWritten> whole = WriteRecord(page, files, record);
+    const std::string& last = whole.back().bytes;
+    const size_t headerBytes = 32;
+    const size_t cut = headerBytes + 1 + static_cast<size_t>(record.Byte() * 256 + record.Byte()) % (last.size() - headerBytes);
+    size_t k = 0;
+    while (whole[k].bytes.size() < cut) ++k;
+    std::string bytes = whole[k].bytes.substr(0, cut);
     TWhole want{{}, files.State.FoundCount, files.State.Output, files.ChangedFiles};
-    for (const auto& [end, at] : whole)
-      if (end <= cut) want = at;
+    bytes.replace(0, headerBytes, k > 0 ? whole[k - 1].bytes.substr(0, headerBytes) : RecordHeader("KVXDONE2", files.Digest, headerBytes));
+    if (k > 0) want = whole[k - 1].whole;
+    if (cut == whole[k].bytes.size()) want = whole[k].whole;
     TPauseFiles again = files;
-    TakeUpDoneRecord(page, again);
-    const std::vector<TFinishedFile>& f = again.State.Finished;
-    const size_t before = files.State.Finished.size();
-    if (f.size() != before + want.finished.size()) std::abort();
-    for (size_t k = 0; k < want.finished.size(); ++k)
-      if (f[before + k].Path != want.finished[k]) std::abort();
-    // The files made for them follow those of the pause, in the order they were made.
-    const auto madeAfter = [](const auto& got, const auto& pause, const auto& made) {
-      return got.size() == pause.size() + made.size() && std::equal(made.begin(), made.end(), got.begin() + pause.size());
-    };
-    if (!madeAfter(again.State.Backups, files.State.Backups, want.backups) ||
-        !madeAfter(again.State.Results, files.State.Results, want.results))
-      std::abort();
-    if (!want.finished.empty() &&
-        (again.State.FoundCount != want.found || again.State.Output != want.output || again.ChangedFiles != want.rows))
-      std::abort();
-    files = std::move(again);
+    if (data[0] & 32) {
+      // Damaged: a byte of what the header counts as whole changed, the file cut before its end, or
+      // emptied. It is refused, and the pause stays as it was.
+      const std::string counted = whole[k > 0 ? k - 1 : 0].bytes;
+      const int how = record.Byte() % 3;
+      const size_t at = static_cast<size_t>(record.Byte() * 256 + record.Byte()) % counted.size();
+      bytes = how == 0 ? counted : how == 1 ? counted.substr(0, at) : std::string();
+      if (how == 0) bytes[at] = static_cast<char>(bytes[at] ^ (1 + record.Byte() % 255));
+      FuzzWrite(PauseDoneFile(page), bytes);
+      bool pausedFinished = false;
+      if (TakeUpDoneRecord(page, again, pausedFinished, error) ||
+          error.find("_Edone") == std::string::npos || EncodePauseState(again.State) != EncodePauseState(files.State) ||
+          again.ChangedFiles != files.ChangedFiles)
+        std::abort();
+    } else {
+      FuzzWrite(PauseDoneFile(page), bytes);
+      bool pausedFinished = false;
+      if (!TakeUpDoneRecord(page, again, pausedFinished, error)) std::abort();
+      const std::vector<TFinishedFile>& f = again.State.Finished;
+      const size_t before = files.State.Finished.size();
+      if (f.size() != before + want.finished.size()) std::abort();
+      for (size_t n = 0; n < want.finished.size(); ++n)
+        if (f[before + n].Path != want.finished[n]) std::abort();
+      // The files made for them follow those of the pause, in the order they were made.
+      const auto madeAfter = [](const auto& got, const auto& pause, const auto& made) {
+        return got.size() == pause.size() + made.size() && std::equal(made.begin(), made.end(), got.begin() + pause.size());
+      };
+      if (!madeAfter(again.State.Backups, files.State.Backups, want.backups) ||
+          !madeAfter(again.State.Results, files.State.Results, want.results))
+        std::abort();
+      if (!want.finished.empty() &&
+          (again.State.FoundCount != want.found || again.State.Output != want.output || again.ChangedFiles != want.rows))
+        std::abort();
+      files = std::move(again);
+    }
   } else {
-    // Records of any form after a header that names this pause.
-    const std::uint64_t digest = files.Digest;
-    std::string header = "KVXDONE1";
-    for (int i = 0; i < 8; ++i) header += static_cast<char>((digest >> (8 * i)) & 0xFF);
+    // Records of any form after a header that names this pause: of the first form, or of today's
+    // counting some of them. Refused, they leave the pause as it was.
+    const std::string header =
+        data[0] & 32 ? RecordHeader("KVXDONE2", files.Digest, 32 + static_cast<std::uint64_t>(record.Byte()) % (parts[3].size() + 1))
+                     : RecordHeader("KVXDONE1", files.Digest, 0);
     FuzzWrite(PauseDoneFile(page), header + parts[3]);
-    TakeUpDoneRecord(page, files);
+    const std::string before = EncodePauseState(files.State);
+    TPauseFiles again = files;
+    bool pausedFinished = false;
+    if (TakeUpDoneRecord(page, again, pausedFinished, error)) files = std::move(again);
+    else if (EncodePauseState(again.State) != before) std::abort();
   }
   // What was accepted is written back as it was read, whatever a record added to it.
   TPauseState again;

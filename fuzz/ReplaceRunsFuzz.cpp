@@ -53,13 +53,18 @@
 // A continue writes, reads and converts as the run it continues: in some cases the run paused at a
 // find is continued with the page set otherwise during the pause (where it writes: the output tree,
 // in place with ".bak" files or with copies, another output folder; its input and output code
-// pages, or its case work), drawn apart from the paused run's; in some of them the continue is
-// ended outright at a moment of its own (a process of its own killed as the program lets the
-// window's events through, as it takes a file, or right after it has put a result in place), and
-// the program, started again, continues once more at the paused position. The model: the files below the runs' folder are
-// those of the run without the pause (a work file the killed process left aside, which the next
-// start clears), and a file the killed continue had written as that run leaves it is not written
-// again.
+// pages, or its case work; its subfolders box, a single input file; another user code table
+// compiled for the code page's run through one), drawn apart from the paused run's; in some of
+// them the continue is ended at a moment of its own (as the program lets the window's events
+// through, as it takes a file, or right after it has put a result in place): outright (a process
+// of its own killed there, the program started again, the record of what it finished perhaps
+// damaged then: a byte changed, cut to half, emptied, which the next continue refuses as a damaged
+// state file, changing nothing, until the record is put back), or in the program by Esc, the
+// window's close or a signal, after which a pause of what is left stands (unless the stop came
+// only as the run had done everything). It is continued once more at the paused position. The
+// model: the files below the runs' folder are those of the run without the pause (a work file the
+// killed process left aside, which the next start clears), and a file the ended continue had
+// written as that run leaves it is not written again.
 //
 // A pause is continued once: after every continued run a second "Продолжить" says there is no
 // paused run to continue and changes nothing. Some cases cross the runs further: the first file
@@ -132,6 +137,8 @@
 #include "pageblock/RunDriver.h"
 #include "pageblock/RunOptions.h"
 #include "pageblock/SelfTest.h"
+#include "pageblock/UserCodeTable.h"
+#include "foundation/RunStop.h"
 
 namespace {
 
@@ -260,6 +267,14 @@ struct Case {
   bool crossed = false;
   int crossedOutput = 0, crossedInputCode = 0, crossedOutputCode = 0, crossedCase = 0;
   int killKind = 0, killAt = 0;
+  // How the continue is ended at that moment (StopHow below: outright, or by Esc, the window's
+  // close or a signal, which leave the program running), and, ended outright, how the record of
+  // what it finished is damaged before the next continue (Damage below). The page set otherwise
+  // during the pause walks no subfolders (crossedSubdirs), or takes a single file
+  // (crossedInputFile). The code page's run converts through the user code table a -> b, ё -> a
+  // (userTable), and another table is compiled during the pause.
+  int stopHow = 0, damage = 0;
+  bool crossedSubdirs = false, crossedInputFile = false, userTable = false;
 
   std::string TextOf(const std::vector<std::string>& ls, bool ends) const {
     std::string t;
@@ -540,7 +555,9 @@ void Fresh(const Case& c) {
   Presses->keepPart.reset();
   InitSharedState();
   ResetContextStateForTests();
+  // Every pass and every row of the table's walk let the events through, or both at times.
   SetRunEventInterval(std::chrono::milliseconds(c.everyPass ? 0 : 50));
+  SetLineEventInterval(std::chrono::milliseconds(c.everyPass ? 0 : 50));
 }
 
 // The finds the dialog was shown, checked against the offers (column -1: the dialog marks none).
@@ -802,6 +819,34 @@ class ContinueCrossings {
   SeededStream stream_;
 };
 
+// How a continue is ended at its moment (Case::stopHow): outright, its process killed, or in the
+// program, which goes on: by Esc, by the window's close, or by a signal.
+enum StopHow : int { KilledOutright = 0, ByEsc, ByClose, BySignal };
+// How the record a continue ended outright left is damaged before the next continue
+// (Case::damage): not at all, a byte of it changed, cut to half, or emptied.
+enum Damage : int { NotDamaged = 0, ByteChanged, CutToHalf, Emptied };
+
+// How each case's continue with the page set otherwise ends, and what the page says, from a
+// generator of its own seeded by the whole input (the cases the streams above make stay as they
+// were): ended outright in one case of four, else by Esc, the window's close or a signal; its
+// record damaged in three of four kills; the subfolders off in one case of two, a single input
+// file in one of four; the user code table in one case of two of the code page.
+class ContinueStops {
+ public:
+  ContinueStops(const std::uint8_t* data, size_t size) : stream_(data, size, 0x94D049BB133111EBull) {}
+  void Take(Case& c) {
+    const std::uint8_t b = stream_.Byte();
+    c.stopHow = b & 3;
+    c.damage = (b >> 2) & 3;
+    c.crossedSubdirs = (b & 16) != 0;
+    c.crossedInputFile = ((b >> 5) & 3) == 0;
+    c.userTable = c.page == 1 && (b & 128) != 0;
+  }
+
+ private:
+  SeededStream stream_;
+};
+
 // The folder a continue's page may write into instead: no run of a case writes there.
 std::string Out2Dir;
 
@@ -846,6 +891,7 @@ struct PageResult {
   // below the runs' folder (its bytes and its stamp) as the kill left it.
   bool killed = false;
   std::map<std::string, std::string> atKill;
+  std::string stopSaid;  // what went wrong after the stop: a pause missing, a damaged record taken
   std::map<std::string, std::tuple<std::uint64_t, std::int64_t, std::int64_t>> stampsAtKill, stampsAtEnd;
   std::vector<std::string> linksAtKill;  // the symbolic links among them
 };
@@ -997,6 +1043,19 @@ std::vector<std::string> DuringThePause(const Case& c, const PagePlan& plan, con
   return told;
 }
 
+// The user code table "_tabdec.tab" of a case's code page: a -> b, ё -> a (the run's), or the
+// table compiled during the pause, a -> ё and ё -> b.
+void WriteUserTable(bool runs) {
+  std::vector<std::string> lines;
+  for (int code = 0; code < 256; ++code) {
+    int to = code;
+    if (code == 'a') to = runs ? 'b' : 0xB8;
+    if (code == 0xB8) to = runs ? 'a' : 'b';
+    lines.push_back(std::to_string(code) + ">" + std::to_string(to));
+  }
+  if (!WriteUserCodeTable(lines)) std::abort();
+}
+
 // The page as the user sets it during the pause (the case's crossed fields): where it writes, with
 // its section of the settings, its input code page, and its output code page or case work.
 TPageSnapshot CrossedPage(const Case& c, const TPageSnapshot& run, bool byList) {
@@ -1021,6 +1080,16 @@ TPageSnapshot CrossedPage(const Case& c, const TPageSnapshot& run, bool byList) 
   q.InputCode = c.page == 1 && c.crossedInputCode == 3 ? InCodeAuto : c.crossedInputCode;
   if (c.page == 1) q.OutputCode = c.crossedOutputCode;
   if (c.page == 2) q.CaseWork = c.crossedCase;
+  if (c.crossedSubdirs) q.Subdirs = !q.Subdirs;
+  if (c.crossedInputFile && !byList) {
+    q.InputKind = InputFromFile;
+    q.Input = InDir + "a.txt";
+  }
+  // Another user code table compiled, and the page's box as the user leaves it.
+  if (c.userTable) {
+    WriteUserTable(false);
+    q.UseUserTable = !q.UseUserTable;
+  }
   return q;
 }
 
@@ -1029,18 +1098,30 @@ TPageSnapshot CrossedPage(const Case& c, const TPageSnapshot& run, bool byList) 
 constexpr int kContinueKilled = 57;
 constexpr int kContinueEnded = 58;
 
-// The kill of the continue at its moment: nothing after it is done, nothing written, nothing put
-// away.
-void ArmKill(const Case& c) {
+// The end of the continue at its moment: the kill (nothing after it is done, nothing written,
+// nothing put away), or the stop the program hears as the user's Esc, the window's close or a
+// signal, which the run takes at its next look.
+void ArmStop(const Case& c, const std::function<void()>& stop) {
   if (c.killKind == AtEvents) {
-    Presses->Arm(c.killAt, false, [] { std::_Exit(kContinueKilled); });
+    Presses->Arm(c.killAt, false, stop);
     return;
   }
   const TStopPoint at = c.killKind == AtFileTaken ? TStopPoint::ItemStarting : TStopPoint::ResultPlaced;
-  StopPointReached = [at, n = c.killAt, seen = 0](TStopPoint point) mutable {
-    if (point == at && ++seen == n) std::_Exit(kContinueKilled);
+  StopPointReached = [at, n = c.killAt, seen = 0, stop](TStopPoint point) mutable {
+    if (point == at && ++seen == n) stop();
   };
 }
+void ArmKill(const Case& c) {
+  ArmStop(c, [] { std::_Exit(kContinueKilled); });
+}
+void Disarm() {
+  Presses->Disarm();
+  StopPointReached = nullptr;
+}
+
+bool LeftAside(const std::string& path);
+std::string FirstDifference(const std::map<std::string, std::string>& got,
+                            const std::map<std::string, std::string>& want);
 
 PageResult RunPage(const Case& c, const PagePlan& plan, OfferView* view) {
   const char* run = plan.pauseAt < 0 && plan.stepPause < 0 ? "the page block's run"
@@ -1048,6 +1129,7 @@ PageResult RunPage(const Case& c, const PagePlan& plan, OfferView* view) {
   Fresh(c);
   LangRun = EditorLeft;
   PageRunStarted = c.noBackups;
+  if (c.userTable) WriteUserTable(true);
   std::error_code ec;
   ResetTrees(std::any_of(plan.inputs.begin(), plan.inputs.end(), [](const auto& f) { return f.first.starts_with("sub/"); }));
   std::string list;
@@ -1122,6 +1204,7 @@ PageResult RunPage(const Case& c, const PagePlan& plan, OfferView* view) {
   } else if (c.page == 1) {
     p.InputCode = InCodeWin;
     p.OutputCode = OutCodeKoi;
+    p.UseUserTable = c.userTable;
   } else {
     p.InputCode = InCodeWin;
     p.CaseWork = CaseToLower;
@@ -1300,7 +1383,13 @@ PageResult RunPage(const Case& c, const PagePlan& plan, OfferView* view) {
       // The page as the user set it during the pause; a continue ended outright runs in a
       // process of its own, which is killed at its moment, and the program is started again.
       const TPageSnapshot q = CrossedPage(c, p, plan.byList);
-      if (c.killKind != NotKilled) {
+      const auto atStop = [&] {
+        result.atKill = FilesBelow(Root, "");
+        result.stampsAtKill = Stamps(Root);
+        for (const auto& [path, stamp] : result.stampsAtKill)
+          if (std::filesystem::is_symlink(path, ec)) result.linksAtKill.push_back(path);
+      };
+      if (c.killKind != NotKilled && c.stopHow == KilledOutright) {
         std::fflush(stderr);
         const pid_t pid = ::fork();
         if (pid == 0) {
@@ -1315,12 +1404,61 @@ PageResult RunPage(const Case& c, const PagePlan& plan, OfferView* view) {
             (WEXITSTATUS(status) != kContinueKilled && WEXITSTATUS(status) != kContinueEnded))
           Fail(c, run, "the continue to be killed ended otherwise (status " + std::to_string(status) + ")");
         result.killed = WEXITSTATUS(status) == kContinueKilled;
-        result.atKill = FilesBelow(Root, "");
-        result.stampsAtKill = Stamps(Root);
-        for (const auto& [path, stamp] : result.stampsAtKill)
-          if (std::filesystem::is_symlink(path, ec)) result.linksAtKill.push_back(path);
+        atStop();
         Fresh(c);
         windowSlots();
+        FuzzUi->answers = {UiAnswer::Yes};
+        Presses->keepPart = c.keepPart ? UiAnswer::Yes : UiAnswer::No;
+        // The record of what the killed continue finished, damaged: the next continue is refused
+        // as a damaged state file is and changes nothing; the record put back, it goes on.
+        std::string record;
+        if (result.killed && c.damage != NotDamaged && ReadWholeFile(PauseDoneFile(c.page), record) &&
+            record.size() > 32) {
+          std::string damaged = c.damage == CutToHalf ? record.substr(0, record.size() / 2)
+                                : c.damage == Emptied ? std::string()
+                                                      : record;
+          if (c.damage == ByteChanged) damaged[damaged.size() * 2 / 3] ^= 0x20;
+          FuzzWrite(PauseDoneFile(c.page), damaged);
+          const std::map<std::string, std::string> before = FilesBelow(Root, "");
+          const std::vector<std::string> told = FuzzUi->Texts("message");
+          if (ContinuePageRun(q, host)) Fail(c, run, "the continue of a damaged record went on");
+          const std::vector<std::string> now = FuzzUi->Texts("message");
+          if (now.size() != told.size() + 1 ||
+              now.back().rfind("Файл состояния прерванного сеанса испорчен", 0) != 0)
+            Fail(c, run, "the continue of a damaged record told " + (now.size() > told.size() ? Shown(now.back()) : "nothing"));
+          if (FilesBelow(Root, "") != before) Fail(c, run, "the continue of a damaged record changed the files");
+          FuzzWrite(PauseDoneFile(c.page), record);
+          FuzzUi->records.clear();
+          FuzzUi->answers = {UiAnswer::Yes};
+        }
+      } else if (c.killKind != NotKilled) {
+        // Ended by the user or the system in the program: it leaves a pause of what is left,
+        // continued at once (a stop that came after the run's end has nothing left to pause).
+        ArmStop(c, [&c, &result] {
+          result.killed = true;
+          if (c.stopHow == ByEsc) Presses->escAfter = Presses->escChecks;
+          else if (c.stopHow == ByClose) StopWorkByClose();
+          else RequestProgramEnd(TProgramEnd::Signal);
+        });
+        ContinuePageRun(q, host);
+        Disarm();
+        ForgetProgramEnd();
+        Presses->escAfter = -1;
+        Presses->ResetEsc();
+        ForgetEsc();
+        if (result.killed) {
+          atStop();
+          const bool paused =
+              PauseStandingOf(c.page) == TPauseStanding::Open && std::filesystem::exists(PauseStateFile(c.page), ec);
+          // A stop heard only once the run had come to its end leaves nothing to continue.
+          std::map<std::string, std::string> left;
+          for (const auto& [path, bytes] : result.atKill)
+            if (!LeftAside(path)) left[path] = bytes;
+          if (!paused && plan.ref && left != plan.ref->tree)
+            Fail(c, run, "the stopped continue left no pause of what was left: " + FirstDifference(left, plan.ref->tree));
+          result.killed = paused;
+        }
+        FuzzUi->records.clear();
         FuzzUi->answers = {UiAnswer::Yes};
         Presses->keepPart = c.keepPart ? UiAnswer::Yes : UiAnswer::No;
       }
@@ -1591,12 +1729,22 @@ void ContinueCrossed(const Case& c, const PagePlan& paused, const PageResult& re
   plan.newRunBetween = false;
   static const char* const kOutputs[] = {"into the output tree", "in place with .bak", "in place with copies",
                                          "into another output folder"};
-  static const char* const kKills[] = {"", ", ended outright as events were let through",
-                                       ", ended outright as it took a file", ", ended outright after a result was placed"};
+  static const char* const kKills[] = {"", " as events were let through", " as it took a file",
+                                       " after a result was placed"};
+  static const char* const kHows[] = {", ended outright", ", stopped by Esc", ", stopped by the window's close",
+                                      ", stopped by a signal"};
+  static const char* const kDamages[] = {"", ", its record then with a byte changed", ", its record then cut to half",
+                                         ", its record then emptied"};
   const std::string d = described + ", the page set during the pause to write " + kOutputs[c.crossedOutput] +
                         " (input code " + std::to_string(c.crossedInputCode) + ", output code " +
-                        std::to_string(c.crossedOutputCode) + ", case " + std::to_string(c.crossedCase) + ")" +
-                        kKills[c.killKind] + (c.killKind ? " " + std::to_string(c.killAt) : std::string());
+                        std::to_string(c.crossedOutputCode) + ", case " + std::to_string(c.crossedCase) +
+                        (c.crossedSubdirs ? ", the subfolders box changed" : "") +
+                        (c.crossedInputFile ? ", a single input file" : "") +
+                        (c.userTable ? ", another user code table" : "") + ")" +
+                        (c.killKind ? kHows[c.stopHow] + std::string(kKills[c.killKind]) + " " +
+                                          std::to_string(c.killAt) +
+                                          (c.stopHow == KilledOutright ? kDamages[c.damage] : "")
+                                    : std::string());
   const char* run = d.c_str();
   OfferView view;
   const PageResult got = RunPage(c, plan, &view);
@@ -1834,11 +1982,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   Crossings crossings(data, size);
   UsersFiles users(data, size);
   ContinueCrossings continues(data, size);
+  ContinueStops stops(data, size);
   for (int k = 0; k < kCasesPerInput; ++k) {
     Case c = Read(in);
     crossings.Take(c);
     users.Take(c);
     continues.Take(c);
+    stops.Take(c);
     EditorRun(c);
     PageRun(c);
     PageRunPausedInAStep(c);

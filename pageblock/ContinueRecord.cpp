@@ -32,8 +32,13 @@ using namespace pause_bytes;
 
 namespace {
 
-const char kMagic[] = "KVXDONE1";
-constexpr size_t kHeaderBytes = 8 + 8;
+// The header: the form's name, the digest of the pause, how many bytes of the file its records
+// fill whole (written again after each record: a record past them was written as the process
+// ended, and may be cut) and a digest of those three. A record of the first form has no count.
+const char kMagic[] = "KVXDONE2";
+const char kOldMagic[] = "KVXDONE1";
+constexpr size_t kHeaderBytes = 8 + 8 + 8 + 8;
+constexpr size_t kOldHeaderBytes = 8 + 8;
 
 enum Kind : unsigned char {
   KindBegan = 1,
@@ -54,10 +59,29 @@ std::uint32_t Fnv32(const char* bytes, size_t size) {
   return h;
 }
 
-std::string Header(std::uint64_t digest) {
+// The header's count of bytes filled and the digest over the header up to it.
+std::string HeaderTail(const std::string& head, std::uint64_t filled) {
+  std::string tail;
+  PutInt64(tail, static_cast<std::int64_t>(filled));
+  PutInt64(tail, static_cast<std::int64_t>(Fnv64(head + tail)));
+  return tail;
+}
+
+std::string HeaderHead(std::uint64_t digest) {
   std::string out(kMagic, 8);
   PutInt64(out, static_cast<std::int64_t>(digest));
   return out;
+}
+
+std::string Header(std::uint64_t digest, std::uint64_t filled) {
+  const std::string head = HeaderHead(digest);
+  return head + HeaderTail(head, filled);
+}
+
+std::uint64_t Le64(const std::string& bytes, size_t at) {
+  std::uint64_t v = 0;
+  for (int i = 0; i < 8; ++i) v |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+  return v;
 }
 
 void PutId(std::string& out, const TFileIdentity& id) {
@@ -121,12 +145,45 @@ struct TRecord {
   std::string fields;
 };
 
-// The records of bytes that follow a header of digest; end: where the last whole record ends.
-std::vector<TRecord> Records(const std::string& bytes, std::uint64_t digest, size_t& end) {
-  std::vector<TRecord> records;
-  end = 0;
-  if (bytes.size() < kHeaderBytes || bytes.compare(0, kHeaderBytes, Header(digest)) != 0) return records;
-  size_t at = end = kHeaderBytes;
+// What a record file holds for a pause.
+enum class TRecordFile {
+  Ours,     // its records (perhaps none)
+  Other,    // a whole header of another pause: nothing of this one
+  Damaged,  // a header or a record it counts as whole is not as written, or is missing
+};
+
+// The records of bytes for the pause of digest; start: where they begin, end: where the last
+// whole one ends. A record past the header's count may be cut short (the process ended as it was
+// written): the records end before it. One within the count must be whole; a file too short for
+// its header, of another form, or whose header's digest does not hold, is damaged (why says how).
+// The records of the first form, which has no count, must fill the file.
+TRecordFile Records(const std::string& bytes, std::uint64_t digest, std::vector<TRecord>& records, size_t& start,
+                    size_t& end, std::string& why) {
+  records.clear();
+  start = end = 0;
+  std::uint64_t filled = 0;
+  if (bytes.size() >= kOldHeaderBytes && bytes.compare(0, 8, kOldMagic, 8) == 0) {
+    // The first form has no count: its records are taken only when they fill the file whole.
+    if (Le64(bytes, 8) != digest) return TRecordFile::Other;
+    start = kOldHeaderBytes;
+    filled = bytes.size();
+  } else if (bytes.size() < kHeaderBytes || bytes.compare(0, 8, kMagic, 8) != 0) {
+    why = TranslateStr("нет заголовка записи");
+    return TRecordFile::Damaged;
+  } else {
+    if (bytes.compare(16, 16, HeaderTail(bytes.substr(0, 16), Le64(bytes, 16))) != 0) {
+      why = TranslateStr("заголовок записи испорчен");
+      return TRecordFile::Damaged;
+    }
+    if (Le64(bytes, 8) != digest) return TRecordFile::Other;
+    start = kHeaderBytes;
+    filled = Le64(bytes, 16);
+    if (filled < kHeaderBytes || filled > bytes.size()) {
+      why = TranslateStr("запись короче, чем в ней записано");
+      return TRecordFile::Damaged;
+    }
+  }
+  size_t at = end = start;
   for (;;) {
     if (bytes.size() - at < 4) break;
     std::uint32_t len = 0;
@@ -140,7 +197,11 @@ std::vector<TRecord> Records(const std::string& bytes, std::uint64_t digest, siz
     at += 4 + len + 4;
     end = at;
   }
-  return records;
+  if (end < filled) {
+    why = TranslateStr("запись испорчена с байта ") + std::to_string(end);
+    return TRecordFile::Damaged;
+  }
+  return TRecordFile::Ours;
 }
 
 // The record the run in EDR keeps, with what it knew as it wrote its last record.
@@ -149,15 +210,18 @@ struct TOpenRecord {
   int page = -1;
   std::string tag;                // the run's work tag
   std::string file;               // its path, for a failure's message
+  std::string head;               // the header before its count
+  std::uint64_t filled = 0;       // the bytes its whole records fill
   std::int64_t outputKnown = 0;   // the output's size at the last record
   size_t entriesKnown = 1;        // the statistics entries then
   std::string archiveKnown;       // the archive of cells then
-  bool failed = false;
+  bool failed = false;            // a write failed: the run keeps no more record
 };
 TOpenRecord Open;
 const TKeptStartState kKeptForTests(Open);
 
-bool Keeping() { return Open.fd >= 0 && EDR && EDR->WorkTag == Open.tag; }
+bool OwnRecord() { return Open.page >= 0 && EDR && EDR->WorkTag == Open.tag; }
+bool Keeping() { return OwnRecord() && Open.fd >= 0 && !Open.failed; }
 
 std::string ArchiveText() {
   std::string text;
@@ -187,22 +251,45 @@ std::string OutputFrom(std::int64_t from, std::int64_t size) {
   return bytes;
 }
 
-// One record into the file in one write. A failure is told once, and the run keeps no more record.
-void Append(Kind kind, const std::string& fields) {
-  const std::string bytes = Framed(kind, fields);
+// bytes written at offset whole; false with errno set.
+bool WriteAt(int fd, const std::string& bytes, std::uint64_t offset) {
   size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t n = ::write(Open.fd, bytes.data() + done, bytes.size() - done);
+    const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      const int code = IoResultCode(n < 0 ? errno : ENOSPC, Open.file);
-      ::close(Open.fd);
-      Open.fd = -1;
-      ShowMsg(RunIoErrorText(code) + " " + Open.file, 2);
-      return;
+      if (n == 0) errno = ENOSPC;
+      return false;
     }
     done += static_cast<size_t>(n);
   }
+  return true;
+}
+
+// A write of the record failed: the run keeps no more record, and stops before it edits anything
+// more (a result it could not put on record is not put in place). The pause and the records
+// written whole stay, for the next continue to go on from.
+void Fail(int error) {
+  const int code = IoResultCode(error, Open.file);
+  if (Open.fd >= 0) ::close(Open.fd);
+  Open.fd = -1;
+  Open.failed = true;
+  const std::string text = RunIoErrorText(code) + " " + Open.file;
+  if (EDR) {
+    EDR->StopRequested = true;
+    if (EDR->StopError.empty()) EDR->StopError = text;
+  } else {
+    ShowMsg(text, 2);
+  }
+}
+
+// One record into the file in one write behind the records before it, then the header's count
+// of the bytes filled. A failure stops the run (Fail).
+void Append(Kind kind, const std::string& fields) {
+  const std::string bytes = Framed(kind, fields);
+  if (!WriteAt(Open.fd, bytes, Open.filled)) return Fail(errno);
+  Open.filled += bytes.size();
+  if (!WriteAt(Open.fd, HeaderTail(Open.head, Open.filled), 8 + 8)) return Fail(errno);
 }
 
 // The rows of the list of changed files and their marks before the row of dir + name (all of them
@@ -265,25 +352,38 @@ std::uint64_t PauseDigest(const TPauseState& state) {
   return Fnv64(EncodePauseState(open));
 }
 
-bool TakeUpDoneRecord(int page, TPauseFiles& files) {
+bool TakeUpDoneRecord(int page, TPauseFiles& files, bool& pausedFinished, std::string& error) {
+  pausedFinished = false;
+  const std::string path = PauseDoneFile(page);
   std::string bytes;
-  if (!ReadWholeFile(PauseDoneFile(page), bytes)) return false;
-  size_t end = 0;
-  const std::vector<TRecord> records = Records(bytes, files.Digest, end);
-  TPauseState& s = files.State;
+  const auto damaged = [&](const std::string& reason) {
+    error = TranslateStr("Файл состояния прерванного сеанса испорчен") + "\r\n" + path + "\r\n" + reason;
+    return false;
+  };
+  if (!ReadWholeFile(path, bytes)) return !FileExists(path) || damaged(TranslateStr("файл не читается"));
+  size_t start = 0, end = 0;
+  std::vector<TRecord> records;
+  std::string why;
+  switch (Records(bytes, files.Digest, records, start, end, why)) {
+    case TRecordFile::Other: return true;
+    case TRecordFile::Damaged: return damaged(why);
+    case TRecordFile::Ours: break;
+  }
+  TPauseFiles taken = files;
+  TPauseState& s = taken.State;
   const std::string paused = AddBackslash(s.CurrentDir) + s.CurrentFile;
   // A continue's start cuts the list and the output back to where it began only once it has
   // finished a file: one ended before that changed neither.
   bool began = false;
   std::string beganDir, beganName;
   std::int64_t beganOutput = 0;
-  bool pausedFinished = false;
+  bool finishedPaused = false;
   // A result put in place whose file's own record did not follow (the kill came between).
   std::optional<TFileDone> placed;
   const auto apply = [&](const TFileDone& d) {
     if (began) {
       // The continue that wrote this began with the file named: what it held is cut back to there.
-      KeepRowsBefore(files, beganDir, beganName);
+      KeepRowsBefore(taken, beganDir, beganName);
       s.Output.resize(std::min(s.Output.size(), static_cast<size_t>(std::max<std::int64_t>(beganOutput, 0))));
       began = false;
     }
@@ -291,14 +391,14 @@ bool TakeUpDoneRecord(int page, TPauseFiles& files) {
                                     [&](const TFinishedFile& f) { return f.Path == d.file.Path; }),
                      s.Finished.end());
     s.Finished.push_back(d.file);
-    pausedFinished = pausedFinished || d.file.Path == paused;
+    finishedPaused = finishedPaused || d.file.Path == paused;
     s.FilesDone = d.progress;
     s.FoundCount = d.found;
     s.Statistics.resize(std::min(static_cast<size_t>(d.first), s.Statistics.size()));
     s.Statistics.insert(s.Statistics.end(), d.entries.begin(), d.entries.end());
     if (s.Statistics.empty()) s.Statistics.emplace_back();
     if (d.changed) {
-      files.ChangedFiles.emplace_back(d.dir, d.name);
+      taken.ChangedFiles.emplace_back(d.dir, d.name);
       s.ChangedFileStarts.push_back(d.mark);
     }
     s.Output.resize(std::min(s.Output.size(), static_cast<size_t>(d.keep)));
@@ -347,9 +447,10 @@ bool TakeUpDoneRecord(int page, TPauseFiles& files) {
         ok = r.Text(target, false, "3") && ReadId(r, resultId) && ReadFileDone(r, d, s.Statistics.size());
         if (!ok) break;
         flushPlaced();
-        // The rename was done when the target holds the result: the file is finished (in place,
-        // as the result that now lies at its path), as its own record would have said.
-        if (!FileIdentityOf(target, there) || there != resultId) break;
+        // The rename was done when the target holds the result (the file the rename keeps,
+        // however it was touched since): the file is finished (in place, as the result that now
+        // lies at its path), as its own record would have said.
+        if (!FileIdentityOf(target, there) || there.Device != resultId.Device || there.Node != resultId.Node) break;
         if (target != d.file.Path) s.Written.push_back(target);
         placed = d;
         break;
@@ -367,7 +468,9 @@ bool TakeUpDoneRecord(int page, TPauseFiles& files) {
       default:
         ok = false;
     }
-    if (!ok) break;
+    // Every record here is whole as it was written: one that does not read is none the program
+    // writes.
+    if (!ok) return damaged(TranslateStr("неверная запись вида ") + std::to_string(static_cast<int>(rec.kind)));
   }
   flushPlaced();
   // Every mark lies within the statistics and the output as they now stand, as a pause writes them.
@@ -378,37 +481,45 @@ bool TakeUpDoneRecord(int page, TPauseFiles& files) {
   within(s.FileStart);
   for (TStatisMark& m : s.ChangedFileStarts) within(m);
   // The counts stand as the last file finished left them.
-  if (pausedFinished) {
+  if (finishedPaused) {
     s.FileStart.FoundCount = s.FoundCount;
     s.FileStart.OutputBytes = static_cast<std::int64_t>(s.Output.size());
   }
-  return pausedFinished;
+  files = std::move(taken);
+  pausedFinished = finishedPaused;
+  return true;
 }
 
-void BeginDoneRecord(int page, const TPauseFiles& files, const std::string& dir, const std::string& name) {
+bool BeginDoneRecord(int page, const TPauseFiles& files, const std::string& dir, const std::string& name) {
   EndDoneRecord();
-  if (!EDR) return;
+  if (!EDR) return true;
   const std::string path = PauseDoneFile(page);
   const std::uint64_t digest = files.Digest;
-  std::string bytes;
-  size_t end = 0;
-  // The records of this pause stay, up to the last whole one; any other file is replaced.
-  if (ReadWholeFile(path, bytes)) (void)Records(bytes, digest, end);
-  if (end == 0 && !WriteFileAtomic(path, Header(digest))) {
-    ShowMsg(RunIoErrorText(IoResultCode(errno, path)) + " " + path, 2);
-    return;
-  }
-  const int fd = ::open(ToFsPath(path).c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-  if (fd < 0 || (end > 0 && ::ftruncate(fd, static_cast<off_t>(end)) != 0)) {
-    ShowMsg(RunIoErrorText(IoResultCode(errno, path)) + " " + path, 2);
-    if (fd >= 0) ::close(fd);
-    return;
-  }
+  // The records of this pause stay, up to the last whole one (the first form's records too); a
+  // record of another pause is replaced. The file is written anew in one step, its header counting
+  // them.
+  std::string bytes, why;
+  std::vector<TRecord> records;
+  size_t start = 0, end = 0;
+  std::string kept;
+  if (ReadWholeFile(path, bytes) && Records(bytes, digest, records, start, end, why) == TRecordFile::Ours)
+    kept = bytes.substr(start, end - start);
+  const std::string header = Header(digest, kHeaderBytes + kept.size());
+  const auto failed = [&] {
+    ShowMsg(RunIoErrorText(IoResultCode(errno != 0 ? errno : EIO, path)) + " " + path, 2);
+    return false;
+  };
+  errno = 0;
+  if (!WriteFileAtomic(path, header + kept)) return failed();
+  const int fd = ::open(ToFsPath(path).c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return failed();
   RunWorkFileName();  // the run's tag
   Open.fd = fd;
   Open.page = page;
   Open.tag = EDR->WorkTag;
   Open.file = path;
+  Open.head = HeaderHead(digest);
+  Open.filled = kHeaderBytes + kept.size();
   Open.outputKnown = OutputSize();
   Open.entriesKnown = std::max<size_t>(EDR->Statistics.size(), 1);
   Open.archiveKnown = ArchiveText();
@@ -417,6 +528,12 @@ void BeginDoneRecord(int page, const TPauseFiles& files, const std::string& dir,
   PutText(fields, name, false);
   PutInt64(fields, Open.outputKnown);
   Append(KindBegan, fields);
+  if (!Open.failed) return true;
+  // The run has not begun: the failure is told here, and no stop waits for it.
+  ShowMsg(EDR->StopError, 2);
+  EDR->StopError.clear();
+  EDR->StopRequested = false;
+  return false;
 }
 
 void EndDoneRecord() {
@@ -438,11 +555,13 @@ void RecordRunFileMade(TRunFileKind kind, const std::string& path, const std::st
   Append(KindRunFile, fields);
 }
 
-void RecordResultPlacing(const std::string& work, const std::string& target) {
-  if (!Keeping() || !EDR->LDir || EDR->LDir->Empty()) return;
+bool RecordResultPlacing(const std::string& work, const std::string& target) {
+  if (!OwnRecord()) return true;
+  if (!Keeping()) return false;
+  if (!EDR->LDir || EDR->LDir->Empty()) return true;
   const std::string input = GetCurrentFileDir(true) + EDR->CurrentFileName;
   TFileIdentity inputId, resultId;
-  if (!FileIdentityOf(work, resultId)) return;
+  if (!FileIdentityOf(work, resultId)) return true;
   std::string fields;
   PutText(fields, target, false);
   PutId(fields, resultId);
@@ -451,6 +570,7 @@ void RecordResultPlacing(const std::string& work, const std::string& target) {
   if (target != input) (void)FileIdentityOf(input, inputId);
   PutFileDone(fields, TFinishedFile{target == input ? resultId : inputId, input}, false);
   Append(KindPlacing, fields);
+  return !Open.failed;
 }
 
 void RecordFileFinished(const std::string& path) {

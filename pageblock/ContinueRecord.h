@@ -10,10 +10,16 @@
 // The record belongs to one pause, named in its header by a digest of the pause's state (how the
 // pause stands aside, so a pause overtaken since keeps its record): a later pause of the page, or
 // the pause spent, makes it void, and both remove it. It is the header and records appended one
-// by one, each one write into the file, behind its length and checked by a digest of its bytes; a
-// record cut short by the end of the process ends the record there.
+// by one, each one write into the file, behind its length and checked by a digest of its bytes;
+// after each the header's count of the bytes the whole records fill is written again. A record
+// past the count, cut short by the end of the process as it was written, ends the record there;
+// a record within the count that is not whole, a count beyond the file, or a header that is not
+// whole is damage, and the pause is refused as a damaged state file is. A write that fails stops
+// the run before it edits anything more: no file it finishes is missing from the record.
 //
-//   header  "KVXDONE1", the digest (64-bit)
+//   header  "KVXDONE2", the digest (64-bit), the bytes filled (64-bit), the digest of the header
+//           before it (64-bit); a record of the first form, "KVXDONE1" and the digest, is taken
+//           when its records fill it whole
 //   record  its length (32-bit, of kind and fields), kind (1 byte), fields, digest (32-bit)
 //     1 a continue began: whether it went on with a file the list of changed files holds (1 byte;
 //       not when it passed over the paused file, which a continue before it finished), that file
@@ -49,17 +55,18 @@ std::string PauseDoneFile(int page);
 // The digest that names a pause: of its state, how it stands aside.
 std::uint64_t PauseDigest(const TPauseState& state);
 
-// The record of a continue that was ended outright, taken into the pause files as read: the
-// backups, the files written and finished, the counts, the list of changed files and the output
-// of every record that belongs to this pause. True when the file the pause was taken in is among
-// the files finished.
-bool TakeUpDoneRecord(int page, TPauseFiles& files);
+// The record of a continue that was ended outright (or stopped), taken into the pause files as
+// read: the backups, the files written and finished, the counts, the list of changed files and the
+// output of every record that belongs to this pause. pausedFinished: the file the pause was taken
+// in is among the files finished. False, with the message in error and the pause files as they
+// were, when the record is damaged.
+bool TakeUpDoneRecord(int page, TPauseFiles& files, bool& pausedFinished, std::string& error);
 
 // The continued run in EDR keeps its record from here on, after the records a continue of the
-// same pause ended outright left: it began with dir + name (the file it goes on with, as the list
-// of changed files has it; an empty name: none, it passed over the paused file) and the output it
-// holds now.
-void BeginDoneRecord(int page, const TPauseFiles& files, const std::string& dir, const std::string& name);
+// same pause left: it began with dir + name (the file it goes on with, as the list of changed
+// files has it; an empty name: none, it passed over the paused file) and the output it holds now.
+// False (told) when the record cannot be written: the run must not begin.
+bool BeginDoneRecord(int page, const TPauseFiles& files, const std::string& dir, const std::string& name);
 // The run keeps no more record (it ended, or paused: its pause says what it did).
 void EndDoneRecord();
 // A new pause of page p, or the pause spent: its record goes.
@@ -67,7 +74,9 @@ void RemoveDoneRecord(int page);
 
 // What the run in EDR does, while it keeps its record (nothing otherwise).
 void RecordRunFileMade(TRunFileKind kind, const std::string& path, const std::string& file);
-// Before the work file is renamed onto target: where the file in hand's result goes.
-void RecordResultPlacing(const std::string& work, const std::string& target);
+// Before the work file is renamed onto target: where the file in hand's result goes. False when
+// the run keeps a record that cannot take it (a write failed): the result must not be put in
+// place, and the run stops.
+bool RecordResultPlacing(const std::string& work, const std::string& target);
 // The file at path is finished (its summary written): the last file RunProgress noted.
 void RecordFileFinished(const std::string& path);

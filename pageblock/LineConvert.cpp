@@ -23,6 +23,7 @@
 #include "foundation/EditRec.h"
 #include "foundation/ProgramWorkFiles.h"
 #include "pageblock/RunOptions.h"
+#include "pageblock/UserCodeTable.h"
 
 namespace fs = std::filesystem;
 
@@ -342,7 +343,7 @@ bool DecodeEditLine(std::string& out) {
   TEditRec& e = *EDR;
   std::string input = e.InputLine;  // the copy the output is compared with
   std::string output;
-  if (e.UseUserTable) return Finish(input, RecodeByTableFile(e.InputLine, kUserCodeTableFile), out);
+  if (e.UseUserTable) return Finish(input, RecodeByRunUserTable(e.InputLine), out);
 
   // The built-in codes read the line in one of the three Cyrillic code pages (the look-alike
   // Latin letters first turned into the Cyrillic ones), and write it by the characters it holds.

@@ -167,8 +167,14 @@ bool PlaceOnto(const std::string& work, const std::string& target, std::error_co
     return false;
   }
   // The target that will hold the result is on record first: a continue ended right after the
-  // rename knows the file finished.
-  RecordResultPlacing(work, target);
+  // rename knows the file finished. A continue whose record cannot take it puts nothing in place:
+  // its input stays as it was, for the next continue to edit.
+  if (!RecordResultPlacing(work, target)) {
+    std::error_code gone;
+    fs::remove(ToFsPath(work), gone);
+    ec = std::make_error_code(std::errc::operation_canceled);
+    return false;
+  }
   if (!replace) {
     // Into another file system the name is looked at first.
     if (!RenameAsNew(ToFsPath(work), t, ec) &&
@@ -213,7 +219,7 @@ bool PlaceOrAsk(TRunOutput& out, const std::string& target, const std::string& o
     return false;
   }
   if (PlaceOnto(out.Path(), target, ec)) return true;
-  if (Exists(target) && !ScriptRunning) {
+  if (Exists(target) && !ScriptRunning && ec != std::errc::operation_canceled) {
     const std::string shortName = AskShortName(shownTarget);
     // An empty or cancelled answer never renames onto the folder itself.
     if (!shortName.empty()) {

@@ -33,6 +33,7 @@
 #include "pageblock/RunProgress.h"
 #include "pageblock/ScriptRun.h"
 #include "pageblock/ScriptWriter.h"
+#include "pageblock/UserCodeTable.h"
 #include "pageblock/WorkFiles.h"
 
 namespace fs = std::filesystem;
@@ -168,12 +169,18 @@ TScriptControls ContinuationControls(const TContinueChoice& c) {
   return v;
 }
 
-// The page as the paused run read it: its output (the kind, the field, "Только протокол"), its
-// code pages in and out with their texts, its case work, its user code table, whether it ignored
-// the letters' case and whether its line range was on, as the pause keeps them (an older pause
-// file keeps none: the page's then). Its input, masks, table and protocol stay the page's: the
-// continuation asks about the first two and offers the paused run's table.
+// The page as the paused run read it. A pause keeps it whole: the continue reads nothing of the
+// page as it stands (its input folder and masks are asked about when the page names others, its
+// table is the user's choice). An older pause file keeps the run's output (the kind, the field,
+// "Только протокол"), its code pages in and out with their texts, its case work, its user code
+// table, whether it ignored the letters' case and whether its line range was on, and the rest is
+// the page's; one older still keeps none of it.
 TPageSnapshot PausedRunPage(const TPageSnapshot& page, const TPauseState& s) {
+  if (s.HasPage) {
+    TPageSnapshot run = s.Page;
+    run.Page = page.Page;
+    return run;
+  }
   TPageSnapshot run = page;
   if (!s.HasRun) return run;
   const TPageRunOptions& o = s.Run;
@@ -282,9 +289,15 @@ bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
     if (ScriptRunning) ScriptStopRequest = true;
     return false;
   }
-  // A continue of this pause ended outright (killed) has left what it did on record: the files it
-  // finished are finished, the paused one too perhaps.
-  const bool pausedFinished = TakeUpDoneRecord(p.Page, files);
+  // A continue of this pause ended outright (killed) or stopped has left what it did on record: the
+  // files it finished are finished, the paused one too perhaps. A damaged record is refused as a
+  // damaged state file is: taken as it reads, it would have files edited twice.
+  bool pausedFinished = false;
+  if (!TakeUpDoneRecord(p.Page, files, pausedFinished, error)) {
+    ShowMsg(error, 2);
+    if (ScriptRunning) ScriptStopRequest = true;
+    return false;
+  }
   const TPauseState& s = files.State;
   // A pause is continued once: the run that continued it has ended. One that another run of the
   // page has overtaken since, by editing files (perhaps the files this one would edit once more),
@@ -323,20 +336,33 @@ bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
                                 TranslateStr("после прерывания предыдущего сеанса.") + kCrLf +
                                 TranslateStr("Продолжить процесс редактирования?")))
     return false;
-  StepDialogTitles.DebugButton = p.Page == 0 && p.ProtocolKind == 5 && DebugTraceOn;
+  // 3. A new run from the page as the paused run took it: the continue walks, writes, reads and
+  // converts as the paused run did, whatever the page shows now, and the page stays as the user
+  // set it.
+  const TPageSnapshot run = PausedRunPage(p, s);
+  StepDialogTitles.DebugButton = p.Page == 0 && run.ProtocolKind == 5 && DebugTraceOn;
   StepDialogTitles.CodeNames.clear();
   StepDialogTitles.RunCodeNames.clear();
   Ui().BusyCursor(true);
   TEnd end{host};
   BackupProtocol();
   end.protocolKept = true;
-  // 3. A new run from the page as it stands, with the paused run's own output and codes: the
-  // continue writes, reads and converts as the paused run did, whatever the page shows now, and
-  // the page stays as the user set it.
-  const TPageSnapshot run = PausedRunPage(p, s);
   TakeRunOptions(run);
   if (!PrepareEditSession(run, true, false, s.HasRun ? &s.Outdir : nullptr)) return false;
   TEditRec& e = *EDR;
+  // The user code table the paused run converted with, whatever has been compiled since.
+  if (s.HasPage && e.UseUserTable) {
+    if (!s.HasUserTable) DropRunUserTable();
+    else if (!TakeRunUserTable(s.UserTable)) {
+      ShowMsg(TranslateStr("Файл состояния прерванного сеанса испорчен") + kCrLf + PauseStateFile(p.Page), 2);
+      if (ScriptRunning) ScriptStopRequest = true;
+      return false;
+    }
+  }
+  // Where the page as it stands would walk: the continue asks before it walks the paused run's
+  // folder and masks instead (the run of an older pause file was prepared from the page).
+  std::string pageBase = e.BaseDir, pageTemplate = e.TemplateText;
+  if (s.HasPage) PageWalkStart(p, pageBase, pageTemplate);
   // The run goes on as the paused run went, whether or not the program was started again since:
   // a run begun by a start button keeps no ".bak" of the files it replaces in place, one that no
   // start button began keeps one of each.
@@ -359,11 +385,13 @@ bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
     for (const std::string& item : s.Inputs) e.InputList->Add(item);
   }
   // 6. The base directory of the paused run.
-  if (s.BaseDir != e.BaseDir) {
+  if (s.BaseDir != pageBase) {
     if (!ScriptRunning && !AskYes(TranslateStr("Входной каталог предыдущего сеанса: ") + s.BaseDir + kCrLf +
-                TranslateStr("Входной каталог текущего сеанса   : ") + e.BaseDir + kCrLf + " " + kCrLf +
+                TranslateStr("Входной каталог текущего сеанса   : ") + pageBase + kCrLf + " " + kCrLf +
                 TranslateStr("Продолжить с предыдущим входным каталогом?")))
       return false;
+  }
+  if (s.BaseDir != e.BaseDir) {
     e.BaseDir = s.BaseDir;
     e.LDir->Clear();
     e.DirMarks.clear();
@@ -371,9 +399,9 @@ bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
   }
   // 8. Its file masks.
   std::string masks = p.Masks;
-  if (s.TemplateText != e.TemplateText) {
+  if (s.TemplateText != pageTemplate) {
     if (!ScriptRunning && !AskYes(TranslateStr("Шаблоны файлов предыдущего сеанса: ") + s.TemplateText + kCrLf +
-                TranslateStr("Шаблоны файлов текущего сеанса   : ") + e.TemplateText + kCrLf + " " + kCrLf +
+                TranslateStr("Шаблоны файлов текущего сеанса   : ") + pageTemplate + kCrLf + " " + kCrLf +
                 TranslateStr("Продолжить с предыдущими шаблонами?")))
       return false;
     masks = s.TemplateText;
@@ -458,14 +486,19 @@ bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
   if (p.Page == 0) {
     ContextTable table = p.Table;
     if (choice.Patterns == 0) {
-      if (!files.HasContexts) {
+      if (s.HasPage) {
+        table = s.Page.Table;
+      } else if (!files.HasContexts) {
         NoPauseFiles();
         return false;
+      } else {
+        table.Rows = files.Contexts;
       }
-      table.Rows = files.Contexts;
       if (host.SetTable) host.SetTable(table);
     }
     if (!Raise(BuildContextLists(table))) return false;
+    // A pause of this run keeps the table it runs with.
+    RunPageSnapshot.Table = table;
   }
   if (!SetRunCodes(run)) return false;
   // 17.
@@ -520,7 +553,7 @@ bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
     std::int64_t size = -1, time = 0;
     InputFileStamp(input, size, time);
     if (size != s.InputSize || time != s.InputTime) {
-      ShowMsg(InputChangedText(p, input), 1);
+      ShowMsg(InputChangedText(run, input), 1);
       goOnInFile = false;
       e.NewOutputPending = true;
     }
@@ -557,6 +590,14 @@ bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
       if (PageRunOptions.OutputKind != OutputToClipboard)
         LoadResultIntoList(PageRunOptions.OutputKind == OutputToLeftList ? 0 : 1, SplitLinesAt(output, kCrLf));
     }
+  }
+  // From here on what the run does is on record as it goes, after what a continue of the same
+  // pause ended outright or stopped left there; a run whose record cannot be written does not
+  // begin.
+  if (!(passOver ? BeginDoneRecord(p.Page, files, {}, {})
+                 : BeginDoneRecord(p.Page, files, goneOnWith.first, goneOnWith.second))) {
+    if (ScriptRunning) ScriptStopRequest = true;
+    return false;
   }
   if (goOnInFile) {
     const std::string work = CurrentRunWorkFile();
@@ -611,10 +652,6 @@ bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
   // A file that has gone, or that a continue before this one finished, is passed over by the
   // driver, which goes on with the next one.
   e.PassOverCurrentFile = gone || passOver;
-  // From here on what the run does is on record as it goes, after what a continue of the same
-  // pause ended outright left there.
-  if (passOver) BeginDoneRecord(p.Page, files, {}, {});
-  else BeginDoneRecord(p.Page, files, goneOnWith.first, goneOnWith.second);
   if (host.StepPanel) host.StepPanel(TranslateStr("Выберите клавишу редактирования"));
   e.StepMode = StepStart;
   e.RowIndex = 0;
@@ -635,9 +672,14 @@ bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
              EDR->StepMode != StepFinish) {
     if (host.Run.Status) host.Run.Status(TranslateStr("Kонтекст не найден"));
   }
-  // Unless the run paused again, leaving its own pause in the place of this one, this pause is
-  // spent: a second continue would edit the files from the paused one on a second time.
-  if (!(EDR && EDR->PausedByUser)) SpendPause(p.Page, files.StateBytes);
+  // A run that came to its end, or that the user ended ("Закончить"), spends this pause: a second
+  // continue would edit the files from the paused one on a second time. One that paused again has
+  // left its own pause in the place of this one. Any other stop (Esc, the window's close, a
+  // signal, an error, a write that failed; a stop that came where no pause of its own could be
+  // taken) leaves this pause as it is, with the record of the files the run finished: the next
+  // continue goes on with the first file it had not finished, as after a kill.
+  if (EDR && !EDR->PausedByUser && (EDR->FinishedByUser || EDR->StepMode != StepStop))
+    SpendPause(p.Page, files.StateBytes);
   TellRunStop(host.Run);
   return true;
 }

@@ -35,6 +35,7 @@
 #include "pageblock/RunDriver.h"
 #include "pageblock/ScriptArgs.h"
 #include "pageblock/ScriptRun.h"
+#include "pageblock/UserCodeTable.h"
 #include "pageblock/WorkFiles.h"
 
 namespace fs = std::filesystem;
@@ -42,7 +43,8 @@ namespace fs = std::filesystem;
 TStepDialogTitles StepDialogTitles;
 std::function<void()> ShowStepDialogModal;
 std::int64_t GaugeStepsAtMost = std::int64_t{1} << 30;
-const TKeptStartState kKeptForTests(StepDialogTitles, ShowStepDialogModal, GaugeStepsAtMost);
+TPageSnapshot RunPageSnapshot;
+const TKeptStartState kKeptForTests(StepDialogTitles, ShowStepDialogModal, GaugeStepsAtMost, RunPageSnapshot);
 
 namespace {
 
@@ -253,6 +255,7 @@ void TakePageOptions(TEditRec& e, const TPageSnapshot& p) {
 }  // namespace
 
 void TakeRunOptions(const TPageSnapshot& p) {
+  RunPageSnapshot = p;
   PageRunOptions = TPageRunOptions{};
   PageRunOptions.InputKind = p.InputKind;
   PageRunOptions.OutputKind = p.OutputKind;
@@ -269,6 +272,27 @@ void TakeRunOptions(const TPageSnapshot& p) {
   PageRunOptions.ProtocolOnly = p.ProtocolOnly;
   LineRangeFirst = PageRunOptions.LineRangeOn ? p.LineRangeFirst : 1;
   LineRangeLast = PageRunOptions.LineRangeOn ? p.LineRangeLast : -1;
+}
+
+void PageWalkStart(const TPageSnapshot& p, std::string& baseDir, std::string& masks) {
+  const std::string input = Trim(p.Input);
+  const bool list = p.Regime == RegimeByFileList;
+  masks = Trim(p.Masks);
+  if (!list && masks.empty()) masks = "*.*";
+  baseDir.clear();
+  if (p.InputKind == InputFromDirectory) {
+    baseDir = AddBackslash(input);
+  } else if (list) {
+    // A list names its files with their folders.
+  } else if (p.InputKind == InputFromFile) {
+    const size_t slash = input.rfind('/');
+    baseDir = slash == std::string::npos ? std::string() : input.substr(0, slash + 1);
+    masks = slash == std::string::npos ? input : input.substr(slash + 1);
+  } else {
+    // The clipboard and the lists reach the run as the work file "_tmpf.txt".
+    baseDir = ProgramDir();
+    masks = ProgramFile(kClipboardListFile);
+  }
 }
 
 std::vector<std::string> PageProtocolHeader(const TPageSnapshot& p) {
@@ -421,6 +445,11 @@ bool PrepareEditSession(const TPageSnapshot& p, bool ask, bool keep, const TOutd
   e.InputUtf16 = e.OutputUtf16 = e.ByFileList = false;
   // 15, 16.
   if (replacePage) TakePageOptions(e, p);
+  // The user code table the run converts with, as it stands at the run's start.
+  if (!keep) {
+    if (replacePage && e.UseUserTable) TakeRunUserTable();
+    else DropRunUserTable();
+  }
   if (p.Page == 3) e.IncludeSubdirs = p.Subdirs;
   e.ListLastDir.clear();
   e.DirHeadingWritten = e.FileHeadingWritten = e.SummaryFileOn = e.FileChanged = e.LineChanged = e.LineTouched = false;
@@ -431,6 +460,8 @@ bool PrepareEditSession(const TPageSnapshot& p, bool ask, bool keep, const TOutd
   if (masks.empty()) masks = "*.*";
   const std::string inputPath = AddBackslash(input);
   if (replacePage) {
+    std::string walkBase, walkMasks;
+    PageWalkStart(p, walkBase, walkMasks);
     if (p.InputKind == InputFromDirectory) {
       // A missing folder is named once here, before the walk and the output checks meet it.
       if (!DirExists(inputPath)) {
@@ -443,7 +474,7 @@ bool PrepareEditSession(const TPageSnapshot& p, bool ask, bool keep, const TOutd
         ShowMsg(Lines2("Входной каталог содержит", "подкаталог с файлом Korvix.exe"), 2);
         return false;
       }
-      e.BaseDir = inputPath;
+      e.BaseDir = walkBase;
     } else if (p.InputKind == InputFromFile) {
       // A folder in the field is no file to open: the message says so, and where a folder goes.
       if (DirExists(input)) {
@@ -456,20 +487,17 @@ bool PrepareEditSession(const TPageSnapshot& p, bool ask, bool keep, const TOutd
         ReportFileIoError(code, input);
         return false;
       }
-      if (e.ByFileList) {
-        e.BaseDir.clear();
-      } else {
-        const size_t slash = input.rfind('/');
-        e.BaseDir = slash == std::string::npos ? std::string() : input.substr(0, slash + 1);
-        masks = slash == std::string::npos ? input : input.substr(slash + 1);
+      e.BaseDir = walkBase;
+      if (!e.ByFileList) {
+        masks = walkMasks;
         e.IncludeSubdirs = false;
         if (e.StatisticsOn) e.Statistics[0].FileName = input;
       }
     } else if (e.ByFileList) {
-      e.BaseDir.clear();
+      e.BaseDir = walkBase;
     } else {
-      masks = tmpf;
-      e.BaseDir = ProgramDir();
+      masks = walkMasks;
+      e.BaseDir = walkBase;
       e.IncludeSubdirs = false;
       if (e.StatisticsOn) e.Statistics[0].FileName = input;
       // The work file is no file of the user's: the run's windows name the input it holds.

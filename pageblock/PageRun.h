@@ -63,8 +63,16 @@ inline bool& PageRunStarted = SelfTestRunning;
 // second preparation of the same run, after its table was compiled.
 void ResetRunCells(bool keep);
 
-// The page's values as the run engine reads them while it goes (PageRunOptions, the line range).
+// The page's values as the run engine reads them while it goes (PageRunOptions, the line range),
+// and the page itself as the run took it (RunPageSnapshot).
 void TakeRunOptions(const TPageSnapshot& page);
+// The page as the run in hand took it at its start, every value the run reads of it: a pause
+// keeps it whole, and the run that continues the pause takes it again in place of the page.
+extern TPageSnapshot RunPageSnapshot;
+// Where a run of the page walks, as its preparation sets it: the base directory (empty for a
+// list of files) and the masks the walk takes (a single input file's name, the work file of the
+// clipboard or a list), as the run's TemplateText holds them.
+void PageWalkStart(const TPageSnapshot& page, std::string& baseDir, std::string& masks);
 // The short name of the summary file of the prepared run (EDR->SummaryShortName): a replayed
 // script's, or asked of the user when the run writes into the output directory ("Задайте краткое
 // имя сводного файла записи"); false when the user cancelled.

@@ -26,6 +26,7 @@
 #include "pageblock/RunFileNames.h"
 #include "pageblock/RunDriver.h"
 #include "pageblock/RunOptions.h"
+#include "pageblock/UserCodeTable.h"
 #include "pageblock/WorkFiles.h"
 
 namespace {
@@ -59,23 +60,27 @@ void PutRunSettings(std::string& out, const TPageRunOptions& o, const TOutdirOpt
   PutByte(out, d.RenameFile);
 }
 
+// A choice of a control back, within first and last; a flag back, 0 or 1.
+bool ReadItem(Reader& r, int& v, int first, int last, const char* field) {
+  std::int32_t x = 0;
+  if (!r.Int(x, field)) return false;
+  if (x < first || x > last) return r.Refuse(field);
+  v = x;
+  return true;
+}
+bool ReadFlag(Reader& r, bool& v, const char* field) {
+  unsigned char c = 0;
+  if (!r.Byte(c, field)) return false;
+  if (c > 1) return r.Refuse(field);
+  v = c == 1;
+  return true;
+}
+
 // Field 35 back; every choice within the items its control has (-1: none chosen).
 bool ReadRunSettings(Reader& r, TPageRunOptions& o, TOutdirOptions& d) {
   const char* const f = "35";
-  const auto item = [&](int& v, int last) {
-    std::int32_t x = 0;
-    if (!r.Int(x, f)) return false;
-    if (x < -1 || x > last) return r.Refuse(f);
-    v = x;
-    return true;
-  };
-  const auto flag = [&](bool& v) {
-    unsigned char c = 0;
-    if (!r.Byte(c, f)) return false;
-    if (c > 1) return r.Refuse(f);
-    v = c == 1;
-    return true;
-  };
+  const auto item = [&](int& v, int last) { return ReadItem(r, v, -1, last, f); };
+  const auto flag = [&](bool& v) { return ReadFlag(r, v, f); };
   return item(o.InputKind, InputFromRightList) && item(o.OutputKind, OutputToRightList) &&
          item(o.Regime, RegimeByContent) && r.Text(o.OutputField, false, f) && item(o.PageInputCode, InCodeCpTyped) &&
          r.Text(o.InputCodeText, false, f) && r.Text(o.OutputCodeText, false, f) && item(o.CaseWork, CaseSwap) &&
@@ -84,6 +89,54 @@ bool ReadRunSettings(Reader& r, TPageRunOptions& o, TOutdirOptions& d) {
          flag(d.SaveCopy) && item(d.ContDirInd, ContDirChangedFiles) && item(d.RegWorkInd, RegWorkToSourceDir) &&
          flag(d.StructDir) && flag(d.FileRen) && r.Text(d.PostNameRen, false, f) && r.Text(d.ExtrRen, false, f) &&
          flag(d.RenameFile);
+}
+
+// Field 36: the page as the run took it (its texts, its choices and numbers, its flags, its
+// table), then its user code table.
+void PutRunPage(std::string& out, const TPageSnapshot& p, bool hasUserTable, const std::string& userTable) {
+  PutInt(out, p.Page);
+  for (const std::string* v : {&p.Input, &p.Output, &p.WorkDir, &p.Masks, &p.InputCodeText, &p.OutputCodeText})
+    PutText(out, *v, false);
+  for (int v : {p.InputKind, p.OutputKind, p.Regime, p.ProtocolKind, p.InputCode, p.OutputCode, p.CaseWork,
+                p.LineRangeFirst, p.LineRangeLast})
+    PutInt(out, v);
+  for (bool v : {p.Subdirs, p.ProtocolOnly, p.Statistics, p.OutdirButton, p.IgnoreCase, p.Summary, p.LineRangeOn,
+                 p.UseUserTable, p.Table.SearchOnly})
+    PutByte(out, v);
+  for (const std::string& title : p.Table.Titles) PutText(out, title, false);
+  PutInt(out, static_cast<std::int32_t>(p.Table.Rows.size()));
+  for (const ContextRow& row : p.Table.Rows)
+    for (const std::string* cell : {&row.Number, &row.Search, &row.Replace, &row.Name}) PutText(out, *cell, false);
+  PutByte(out, hasUserTable);
+  if (hasUserTable) PutText(out, userTable, false);
+}
+
+// Field 36 back; every choice within the items its control has (-1: none chosen).
+bool ReadRunPage(Reader& r, TPageSnapshot& p, bool& hasUserTable, std::string& userTable) {
+  const char* const f = "36";
+  bool ok = ReadItem(r, p.Page, 0, 2, f);
+  for (std::string* v : {&p.Input, &p.Output, &p.WorkDir, &p.Masks, &p.InputCodeText, &p.OutputCodeText})
+    ok = ok && r.Text(*v, false, f);
+  const std::pair<int*, int> items[] = {{&p.InputKind, InputFromRightList}, {&p.OutputKind, OutputToRightList},
+                                        {&p.Regime, RegimeByContent},       {&p.ProtocolKind, 5},
+                                        {&p.InputCode, InCodeCpTyped},      {&p.OutputCode, OutCodeCpTyped},
+                                        {&p.CaseWork, CaseSwap}};
+  for (const auto& [v, last] : items) ok = ok && ReadItem(r, *v, -1, last, f);
+  std::int32_t first = 0, lastLine = 0, rows = 0;
+  ok = ok && r.Int(first, f) && r.Int(lastLine, f);
+  p.LineRangeFirst = first;
+  p.LineRangeLast = lastLine;
+  for (bool* v : {&p.Subdirs, &p.ProtocolOnly, &p.Statistics, &p.OutdirButton, &p.IgnoreCase, &p.Summary,
+                  &p.LineRangeOn, &p.UseUserTable, &p.Table.SearchOnly})
+    ok = ok && ReadFlag(r, *v, f);
+  for (std::string& title : p.Table.Titles) ok = ok && r.Text(title, false, f);
+  ok = ok && r.Count(rows, 16, 0, f);
+  p.Table.Rows.resize(ok ? static_cast<size_t>(rows) : 0);
+  for (ContextRow& row : p.Table.Rows)
+    for (std::string* cell : {&row.Number, &row.Search, &row.Replace, &row.Name}) ok = ok && r.Text(*cell, false, f);
+  ok = ok && ReadFlag(r, hasUserTable, f);
+  if (ok && hasUserTable) ok = r.Text(userTable, false, f);
+  return ok;
 }
 
 std::string Joined(const TStringList& list) {
@@ -163,7 +216,10 @@ std::string EncodePauseState(const TPauseState& s) {
                 PutText(out, s.CopiesFolder, false);
                 if (s.HasResults) {
                   PutPairs(out, s.Results);
-                  if (s.HasRun) PutRunSettings(out, s.Run, s.Outdir);
+                  if (s.HasRun) {
+                    PutRunSettings(out, s.Run, s.Outdir);
+                    if (s.HasPage) PutRunPage(out, s.Page, s.HasUserTable, s.UserTable);
+                  }
                 }
               }
             }
@@ -283,6 +339,12 @@ bool DecodePauseState(const std::string& bytes, TPauseState& state, std::string&
                     ok = ReadRunSettings(r, s.Run, s.Outdir);
                     s.HasRun = ok;
                     last = "35";
+                    // The page as the run took it follows in files written since it is kept.
+                    if (ok && r.Left() > 0) {
+                      ok = ReadRunPage(r, s.Page, s.HasUserTable, s.UserTable);
+                      s.HasPage = ok;
+                      last = "36";
+                    }
                   }
                 }
               }
@@ -448,6 +510,10 @@ TPauseState CapturePauseState() {
   s.HasRun = true;
   s.Run = PageRunOptions;
   s.Outdir = OutdirOptions;
+  s.HasPage = true;
+  s.Page = RunPageSnapshot;
+  s.HasUserTable = RunUserTable.Held;
+  if (s.HasUserTable) s.UserTable = RunUserTable.Bytes;
   return s;
 }
 

@@ -9,8 +9,8 @@
 //                    line in hand as read, the output the run had gathered, the run's
 //                    backups, the files it wrote and those it finished, how the pause stands,
 //                    whether the run was begun by a start button, its results under names of
-//                    their own, and the settings it runs with (TPauseState says which field is
-//                    which);
+//                    their own, the settings it runs with, and the page as it took it with its
+//                    user code table (TPauseState says which field is which);
 //   "_Efile<p>.txt"  the files the run changed: relative directory, TAB, name (an old file has a
 //                    blank in place of the TAB: it is split at its first blank);
 //   "_Ecntx.txt"     the context table of the page (context page only): per grid row its number,
@@ -27,6 +27,7 @@
 #include "context/ContextTable.h"
 #include "foundation/EditRec.h"
 #include "pageblock/OutdirOptions.h"
+#include "pageblock/PageRun.h"
 #include "pageblock/RunOptions.h"
 #include "pageblock/RunProgress.h"
 
@@ -139,6 +140,15 @@ struct TPauseState {
   bool HasRun = false;
   TPageRunOptions Run;    // 35
   TOutdirOptions Outdir;  // 35
+  // After the settings (a file without them reads with HasPage false: its continue takes the rest
+  // of what it reads from the page as it stands): the page as the run took it at its start, every
+  // value the run reads of it (RunPageSnapshot, its context table too), and the user code table
+  // the run converts with (whether it held one, then the bytes of the table file as it took
+  // them). The continue runs with them in place of the page, whatever the page shows by then.
+  bool HasPage = false;
+  TPageSnapshot Page;         // 36
+  bool HasUserTable = false;  // 36
+  std::string UserTable;      // 36
 };
 
 // The bytes of "_Ecntx<p>.bnr" for a state.

@@ -66,6 +66,10 @@ void TakeUpFinishedFiles(const std::vector<TFinishedFile>& files, bool passOver)
 
 bool FinishedBeforePause(const std::string& path) {
   if (PassedOver.empty() || !EDR || Tag != EDR->WorkTag) return false;
+  // Under the path it was finished under, whatever lies there now: touched or edited by hand
+  // since, it is finished all the same.
+  if (std::any_of(PassedOver.begin(), PassedOver.end(), [&](const TFinishedFile& f) { return f.Path == path; }))
+    return true;
   TFileIdentity id;
   if (!FileIdentityOf(path, id)) return false;
   const auto byId = [](const TFinishedFile& f, const TFileIdentity& i) { return f.Id < i; };

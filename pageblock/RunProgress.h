@@ -49,6 +49,7 @@ const TFinishedFile* LastFinishedFile();
 // again) they are only kept for a later pause.
 void TakeUpFinishedFiles(const std::vector<TFinishedFile>& files, bool passOver);
 // The file at path is one the paused run this run continues finished: met under the path it was
-// finished under, or under a path it was renamed to since (the path it was finished under no
-// longer holds it). A finished file without its path is known by what lies there alone.
+// finished under (whatever lies there now: a file touched or edited since stays finished), or
+// under a path it was renamed to since (the path it was finished under no longer holds it). A
+// finished file without its path is known by what lies there alone.
 bool FinishedBeforePause(const std::string& path);

@@ -9,10 +9,13 @@
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/ProgramWorkFiles.h"
+#include "foundation/StartState.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
 
 const char* const TabUserCodePageNames[TabUserCodePageCount] = {"Win1251", "DOS", "KOI8-R", "Lat1"};
+TRunUserTable RunUserTable;
+const TKeptStartState kKeptForTests(RunUserTable);
 
 namespace {
 
@@ -173,6 +176,31 @@ bool WriteUserCodeTable(const std::vector<std::string>& lines) {
   if (WriteFileAtomic(file, bytes)) return true;
   ShowMsg(TranslateStr("Ошибка ввода/вывода") + "\r\n" + file, 2);
   return false;
+}
+
+void TakeRunUserTable() {
+  std::string bytes;
+  if (!ReadWholeFile(ProgramFile(kUserCodeTableFile), bytes) || !TakeRunUserTable(bytes)) DropRunUserTable();
+}
+
+bool TakeRunUserTable(const std::string& bytes) {
+  TRunUserTable held;
+  int badLine = 0;
+  if (ParseCodeTableLines(SplitLines(bytes), held.Table, badLine) != TableFileStatus::Ok) {
+    DropRunUserTable();
+    return false;
+  }
+  held.Held = true;
+  held.Bytes = bytes;
+  RunUserTable = std::move(held);
+  return true;
+}
+
+void DropRunUserTable() { RunUserTable = TRunUserTable{}; }
+
+std::string RecodeByRunUserTable(const std::string& line) {
+  if (RunUserTable.Held) return RecodeByTableFile(line, RunUserTable.Table);
+  return RecodeByTableFile(line, kUserCodeTableFile);
 }
 
 namespace {

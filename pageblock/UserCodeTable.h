@@ -50,6 +50,29 @@ std::string CodeTableErrorText(const TCodeTableCompile& result);
 // rename; the old table stays whole on failure, which is reported. True when written.
 bool WriteUserCodeTable(const std::vector<std::string>& lines);
 
+// ---- The table a run converts with ----
+
+// The user code table the code page's run in hand converts with: the table file "_tabdec.tab" as
+// the run took it at its start, or as the pause it continues kept it, so what is compiled into the
+// file meanwhile changes no run that is under way. Not held (the file missing or damaged as the
+// run began): the run reads the file at each line, which tells what is wrong with it.
+struct TRunUserTable {
+  bool Held = false;
+  std::string Bytes;     // the table file's bytes
+  TCodeTableFile Table;  // as they parse
+};
+extern TRunUserTable RunUserTable;
+// The run in hand takes the table file as it stands now.
+void TakeRunUserTable();
+// The run takes the table of these bytes (a continue, from its pause); false when they do not
+// parse (nothing held then).
+bool TakeRunUserTable(const std::string& bytes);
+// The run holds no table.
+void DropRunUserTable();
+// A line recoded through the run's table (through the table file when it holds none); the line as
+// it is when there is no table to recode it with (told).
+std::string RecodeByRunUserTable(const std::string& line);
+
 // ---- [TabUser] of "Korvix.ini" ----
 
 struct TTabUserSettings {

@@ -3,8 +3,10 @@
 // given program folder (also the working directory), the offscreen display and the program's own
 // UI port. It ends by itself with the status of the replay.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <QProcess>
+#include <cerrno>
 #include <QString>
 #include <filesystem>
 #include <string>
@@ -60,4 +62,15 @@ inline TCommandLineReplay RunCommandLineScript(const QString& home, const std::s
   r.rc = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
   r.err = p.readAllStandardError().toStdString();
   return r;
+}
+
+// Waits until a replay started with a stop point (KORVIX_TEST_STOP_AT_ITEM ...) has stopped itself
+// there: true; false when it ended first (its end's status stays for QProcess to take).
+inline bool StoppedItself(const QProcess& p) {
+  siginfo_t info{};
+  int r;
+  while ((r = ::waitid(P_PID, static_cast<id_t>(p.processId()), &info, WSTOPPED | WEXITED | WNOWAIT)) != 0 &&
+         errno == EINTR) {
+  }
+  return r == 0 && info.si_code == CLD_STOPPED;
 }

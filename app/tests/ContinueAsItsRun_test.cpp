@@ -29,9 +29,15 @@
 #include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QAbstractSpinBox>
+#include <QTableWidget>
 #include <QTest>
 #include <filesystem>
+#include <algorithm>
 #include <functional>
+#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -287,6 +293,168 @@ TEST_F(ContinueAsItsRun, AContinueConvertsAndReadsWithItsRunsCodesAndCase) {
     ASSERT_TRUE(ContinueWithPresses(w, c.page, [](TFormEditControl2* d) { Press(d->sbRun4); }));
     EXPECT_EQ(ReadTree(out), whole);
     EXPECT_EQ(c.box->currentIndex(), c.item) << "the page's box was not left as the user set it";
+  }
+}
+
+// What a user can change of a control, and changes back: a box ticked or not, an item chosen
+// (typed, in a box of one item), a text typed, the context table's replacement.
+struct TControlState {
+  QWidget* control = nullptr;
+  bool checked = false;
+  int item = -1;
+  std::string text;
+  ContextTable table;
+};
+
+TControlState StateOf(TFormComplexEdit* w, QWidget* c) {
+  TControlState s{c};
+  if (auto* box = qobject_cast<QAbstractButton*>(c)) s.checked = box->isChecked();
+  if (auto* box = qobject_cast<QComboBox*>(c)) {
+    s.item = box->currentIndex();
+    s.text = FromQt(box->currentText());
+  }
+  if (auto* edit = qobject_cast<QLineEdit*>(c)) s.text = FromQt(edit->text());
+  if (qobject_cast<QTableWidget*>(c)) s.table = w->TaskTable();
+  return s;
+}
+
+void Click(QAbstractButton* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2)); }
+
+// The control set as the user sets it to state, or (other) to something else than it holds.
+void SetControl(TFormComplexEdit* w, const TControlState& state, bool other, const std::string& otherFolder) {
+  QWidget* c = state.control;
+  if (auto* box = qobject_cast<QAbstractButton*>(c)) {
+    if (box->isChecked() != (other ? !state.checked : state.checked)) Click(box);
+  } else if (auto* box = qobject_cast<QComboBox*>(c)) {
+    if (box->count() > 1) {
+      const int item = other ? (state.item + 1) % box->count() : state.item;
+      if (box->currentIndex() != item) ChooseItem(box, item);
+    }
+    if (box->isEditable() && (other ? box->count() <= 1 : FromQt(box->currentText()) != state.text))
+      TypeOver(box, other ? "*.dat" : state.text);
+  } else if (auto* edit = qobject_cast<QLineEdit*>(c)) {
+    std::string text = state.text;
+    if (other) {
+      const bool number = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+      text = text.find('/') != std::string::npos ? otherFolder : number ? std::to_string(std::stoi(text) + 1) : text + "x";
+    }
+    if (FromQt(edit->text()) != text) TypeOver(edit, text);
+  } else if (qobject_cast<QTableWidget*>(c)) {
+    ContextTable t = state.table;
+    if (other)
+      for (ContextRow& row : t.Rows) row.Replace += "3";
+    w->SetTaskTable(t);
+  }
+}
+
+// The controls of a window a user changes: the boxes, choices, fields and tables it shows enabled.
+std::vector<QWidget*> ChangeableControls(QWidget* window) {
+  std::vector<QWidget*> controls;
+  for (QWidget* c : window->findChildren<QWidget*>()) {
+    const bool kind = qobject_cast<QCheckBox*>(c) || qobject_cast<QRadioButton*>(c) || qobject_cast<QComboBox*>(c) ||
+                      qobject_cast<QTableWidget*>(c) ||
+                      (qobject_cast<QLineEdit*>(c) && !qobject_cast<QComboBox*>(c->parentWidget()) &&
+                       !qobject_cast<QAbstractSpinBox*>(c->parentWidget()));
+    if (kind && c->isEnabled() && c->isVisibleTo(window)) controls.push_back(c);
+  }
+  return controls;
+}
+
+// Every control of each page's tab (the children of the tab, whatever they are), and every field
+// of its "Параметры" window, changed between the pause and the continue: the continue writes what
+// the run without a pause writes, byte for byte, and the inputs stay. The controls go in groups,
+// one continue each: the boxes, the choices, the fields and the table, each group changed again
+// and again until no control of it that a change enabled is left as it was; then every control,
+// those no group changed first (one a change before it disabled); and the "Параметры" window's.
+// A control changed during the pause, the input folder and the masks too, is one the paused run
+// read at its start.
+TEST_F(ContinueAsItsRun, AContinueRunsAsItsRunWhicheverControlOfThePageChangedMeanwhile) {
+  const std::string other = root + "другие/";
+  const auto allFiles = [](TFormEditControl2* d) { Press(d->sbRun4); };
+  const auto name = [](QWidget* c) { return FromQt(c->objectName()); };
+  for (const int page : {0, 1, 2}) {
+    SCOPED_TRACE("page " + std::to_string(page));
+    SetUpPage(page);
+    const TTree whole = Whole(page);
+    QWidget* tab = w->pcComplexEdit->widget(page);
+    std::set<std::string> seen, covered;
+    // The continue after the controls a group takes were changed during the pause; the page is
+    // set back after it.
+    const auto continueChanged = [&](const char* what, const std::function<int(QWidget*)>& rank) {
+      SCOPED_TRACE(what);
+      fs::remove_all(ToFsPath(other));
+      Put(other + "x.txt", "кот\r\n");
+      BeginAndPause(page);
+      std::vector<TControlState> done;
+      std::set<std::string> changed;
+      for (bool more = true; more;) {
+        more = false;
+        std::vector<QWidget*> controls = ChangeableControls(tab);
+        for (QWidget* c : controls) seen.insert(name(c));
+        std::stable_sort(controls.begin(), controls.end(), [&](QWidget* a, QWidget* b) { return rank(a) < rank(b); });
+        for (QWidget* c : controls) {
+          if (rank(c) < 0 || changed.count(name(c)) || !c->isEnabled() || !c->isVisibleTo(tab)) continue;
+          done.push_back(StateOf(w, c));
+          SetControl(w, done.back(), true, other);
+          changed.insert(name(c));
+          more = true;
+        }
+      }
+      TestUi().Clear();
+      ASSERT_TRUE(ContinueWithPresses(w, page, allFiles));
+      for (auto s = done.rbegin(); s != done.rend(); ++s) SetControl(w, *s, false, other);
+      std::string list;
+      for (const std::string& n : changed) list += n + " ";
+      EXPECT_EQ(ReadTree(out), whole) << "changed during the pause: " << list;
+      EXPECT_EQ(ReadTree(in), inputs) << "changed during the pause: " << list;
+      covered.insert(changed.begin(), changed.end());
+      SetUpPage(page);
+    };
+    const auto kind = [](QWidget* c) { return qobject_cast<QAbstractButton*>(c) ? 0 : qobject_cast<QComboBox*>(c) ? 1 : 2; };
+    const char* const groups[] = {"the boxes", "the choices", "the fields and the table"};
+    for (int k = 0; k < 3; ++k) continueChanged(groups[k], [&](QWidget* c) { return kind(c) == k ? 0 : -1; });
+    // Every control, those not changed yet first, until none is left that a change made available.
+    for (size_t left = 0; !std::includes(covered.begin(), covered.end(), seen.begin(), seen.end());) {
+      std::vector<std::string> rest;
+      std::set_difference(seen.begin(), seen.end(), covered.begin(), covered.end(), std::back_inserter(rest));
+      ASSERT_NE(rest.size(), left) << "no change makes " << rest.front() << " available";
+      left = rest.size();
+      continueChanged("every control", [&](QWidget* c) { return covered.count(name(c)) ? 1 : 0; });
+    }
+    // The "Параметры" window's every control set otherwise, and set back after the continue.
+    fs::remove_all(ToFsPath(other));
+    Put(other + "x.txt", "кот\r\n");
+    BeginAndPause(page);
+    std::vector<TControlState> states;
+    const auto outdir = [&](bool otherwise) {
+      ModalDriver modal;
+      modal.Then([&](QWidget* window) {
+        auto* d = qobject_cast<TFormEditOutdir*>(window);
+        ASSERT_NE(d, nullptr);
+        if (otherwise) {
+          for (QWidget* c : ChangeableControls(d)) {
+            states.push_back(StateOf(w, c));
+            SetControl(w, states.back(), true, other);
+          }
+        } else {
+          for (auto s = states.rbegin(); s != states.rend(); ++s) {
+            s->control = d->findChild<QWidget*>(s->control->objectName());
+            if (s->control) SetControl(w, *s, false, other);
+          }
+        }
+        QTest::mouseClick(d->bbRun, Qt::LeftButton);
+      });
+      Press(Named<QPushButton>(w, "bbOutdir_" + std::to_string(page)));
+      EXPECT_EQ(modal.Left(), 0u);
+    };
+    outdir(true);
+    ASSERT_FALSE(states.empty());
+    TestUi().Clear();
+    ASSERT_TRUE(ContinueWithPresses(w, page, allFiles));
+    outdir(false);
+    EXPECT_EQ(ReadTree(out), whole) << "the Параметры window changed during the pause";
+    EXPECT_EQ(ReadTree(in), inputs) << "the Параметры window changed during the pause";
+    SetUpPage(page);
   }
 }
 

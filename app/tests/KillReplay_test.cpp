@@ -317,17 +317,6 @@ class KillReplay : public ::testing::Test {
     return n;
   }
 
-  // Waits until the replay started with a stop point has stopped itself there: true; false when
-  // it ended first (its end's status stays for QProcess to take).
-  static bool StoppedItself(const QProcess& p) {
-    siginfo_t info{};
-    int r;
-    while ((r = ::waitid(P_PID, static_cast<id_t>(p.processId()), &info, WSTOPPED | WEXITED | WNOWAIT)) != 0 &&
-           errno == EINTR) {
-    }
-    return r == 0 && info.si_code == CLD_STOPPED;
-  }
-
   // Starts the trial's replay as how says and kills it at its moment: a replay that stops itself
   // as it takes its file is killed there with SIGKILL, one whose writing passes its limit is ended
   // there by the kernel. True when it was killed, false when it ended by itself.

@@ -27,6 +27,7 @@
 
 #include "CommandLineReplay.h"
 #include "app/Registration.h"
+#include "context/LineInterpreter.h"
 #include "foundation/EditRec.h"
 #include "foundation/ModalResult.h"
 #include "foundation/SharedState.h"
@@ -42,6 +43,7 @@
 #include "pageblock/FormTest.h"
 #include "pageblock/RunDriver.h"
 #include "pageblock/OutdirOptions.h"
+#include "pageblock/PauseFiles.h"
 #include "pageblock/RunOptions.h"
 
 // A folder's files by their paths below it (Windows-1251), with their bytes.
@@ -163,6 +165,35 @@ inline void SetInPlaceByHand(TFormComplexEdit* w, int page, const std::string& c
   });
   QTest::mouseClick(Named<QPushButton>(w, "bbOutdir_" + std::to_string(page)), Qt::LeftButton);
   EXPECT_EQ(modal.Left(), 0u);
+}
+
+// The context page set by hand to replace "кот" by "кот2" (Windows-1251) in the files of the folder
+// in and its subfolders, in place with ".bak" backups.
+inline void SetUpContextInPlaceByHand(TFormComplexEdit* w, const std::string& in) {
+  w->pcComplexEdit->setCurrentIndex(0);
+  TypeInputFolderByHand(w, 0, in);
+  SetInPlaceByHand(w, 0, "");
+  ContextTable t = w->TaskTable();
+  t.Rows.assign(1, {"1", "кот", "кот2", ""});
+  w->SetTaskTable(t);
+  ChooseItem(w->cmbInpcode_0, 0);  // Windows-1251
+}
+
+// The events of a run as a run of the program mostly hears a stop (on): the table's walk looks at
+// them at each row, the line cycle (nearly) never; or (off) as the tests' runs do, at every line.
+inline void StopsHeardByTheWalk(bool on) {
+  SetRunEventInterval(on ? std::chrono::milliseconds(std::chrono::hours(1)) : std::chrono::milliseconds(0));
+  SetLineEventInterval(std::chrono::milliseconds(on ? 0 : 50));
+}
+
+// What a continue of the context page (SetUpContextInPlaceByHand) stopped inside the big file
+// "c.txt" of the folder in leaves: that file and the next ("d.txt") as they were, and the pause
+// standing to be continued.
+inline void ExpectAPauseOfTheRest(const std::string& in, const std::string& big, const std::string& stoppedIn) {
+  ASSERT_EQ(stoppedIn, "c.txt");
+  EXPECT_TRUE(Get(in + "c.txt") == big) << "the stopped file was written";
+  EXPECT_EQ(Get(in + "d.txt"), "кот\r\n");
+  ASSERT_EQ(PauseStandingOf(0), TPauseStanding::Open) << "the stopped continue left no pause";
 }
 
 // The name of page 0..2's "Продолжить".

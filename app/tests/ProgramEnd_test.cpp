@@ -29,6 +29,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -72,6 +73,8 @@
 #include "pageblock/FormDataBase.h"
 #include "pageblock/FormTabUser.h"
 #include "pageblock/FormUpdateArch.h"
+#include "pageblock/RunDriver.h"
+#include "pageblock/PauseFiles.h"
 #include "typeset/FormFileMerge.h"
 #include "typeset/FormShowFileC.h"
 #include "typeset/SpecRunState.h"
@@ -1008,6 +1011,76 @@ TEST_F(ProgramEnd, ASignalKeepsWhatTheModalWindowsOfThePageBlockHold) {
     std::error_code ec;
     fs::remove(ToFsPath(kept), ec);
   }
+}
+
+// The page block's close by the window manager while a continue edits its big third file in
+// place (the context page set by hand, paused at the find of the second file, "Продолжить" and
+// "Для всех файлов"): the continue stops there and the program ends; the big file is as it was,
+// and the pause stays to be continued. The program started again continues it to the end: every
+// file as the run without the pause leaves it, none edited twice ("кот22").
+TEST_F(ProgramEnd, ClosingThePageBlockWhileAContinueEditsABigFileLeavesAPauseOfTheRest) {
+  const std::string in = ProgramDir() + "тексты/";
+  std::string big;
+  for (int k = 0; k < 5000; ++k) big += "кот номер " + std::to_string(k) + "\r\n";
+  const auto fresh = [&] {
+    fs::remove_all(ToFsPath(in));
+    for (const char* f : {"a.txt", "b.txt", "d.txt", "e.txt"}) Put(in + f, "кот\r\n");
+    Put(in + "c.txt", big);
+  };
+  const auto setUp = [&in](TFormComplexEdit* w) { SetUpContextInPlaceByHand(w, in); };
+  const auto allFiles = [](TFormEditControl2* d) { QTest::mouseClick(d->sbRun4, Qt::LeftButton); };
+  // The runs (each line of them lets the window's events in) and the program's end by its close.
+  SetRunEventInterval(std::chrono::milliseconds(0));
+  const auto runThenClose = [&](const std::function<void(TFormComplexEdit*)>& steps) {
+    Port().Clear();
+    const int rc = RunProgram(
+        [&] {
+          TFormComplexEdit* w = FormComplexEdit;
+          ASSERT_NE(w, nullptr);
+          steps(w);
+          if (FormComplexEdit == w && w->isVisible()) CloseAsTheWindowManagerDoes(w);
+        },
+        "ALL");
+    EXPECT_FALSE(timedOut) << "the program did not end with its main window";
+    EXPECT_EQ(rc, 0);
+  };
+  fresh();
+  runThenClose([&](TFormComplexEdit* w) {
+    setUp(w);
+    ASSERT_TRUE(BeginWithPresses(w, 0, allFiles));
+  });
+  const TTree whole = ReadTree(in);
+  ASSERT_EQ(whole.at("e.txt"), "кот2\r\n");
+
+  fresh();
+  std::string stoppedIn;
+  runThenClose([&](TFormComplexEdit* w) {
+    setUp(w);
+    ASSERT_TRUE(BeginWithPresses(w, 0, [](TFormEditControl2* d) {
+      QTest::mouseClick(d->sbRun2, Qt::LeftButton);
+      ASSERT_TRUE(d->isVisible()) << "no find in the second file";
+      QTest::mouseClick(d->bbAbort, Qt::LeftButton);
+    }));
+    ASSERT_TRUE(FileExists(ProgramFile("_Ecntx0.bnr"))) << "the run was not paused";
+    // The table's walk looks for Esc at each row, the line cycle (nearly) never: the walk hears
+    // the close, as it mostly does in a run of the program. Its thousandth look falls inside the
+    // big file.
+    StopsHeardByTheWalk(true);
+    Port().DoAt(1000, [&stoppedIn, w] {
+      if (EDR) stoppedIn = EDR->CurrentFileName;
+      CloseAsTheWindowManagerDoes(w);
+    });
+    ContinueWithPresses(w, 0, allFiles);
+    StopsHeardByTheWalk(false);
+  });
+  ASSERT_NO_FATAL_FAILURE(ExpectAPauseOfTheRest(in, big, stoppedIn));
+
+  runThenClose([&](TFormComplexEdit* w) {
+    setUp(w);
+    ASSERT_TRUE(ContinueWithPresses(w, 0, allFiles));
+  });
+  SetRunEventInterval(std::chrono::milliseconds(50));
+  EXPECT_EQ(ReadTree(in), whole);
 }
 
 // The page viewer closed by the window manager while its "PDF-файл" writes a document over an

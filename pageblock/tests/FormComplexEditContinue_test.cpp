@@ -834,8 +834,9 @@ TEST_F(ContinueWindow, AClipboardChangedDuringAPauseIsNamedInTheWarning) {
 
 // A continuation that does not go on leaves the protocol as the paused run left it: no header of a
 // new run and no heading of a continuation are written, whether the user leaves the continuation
-// window, the file chosen from the changed files is not met by the walk (the page no longer
-// walks its subfolders) or the paused file's partial output has gone. The title row of the
+// window, the file chosen from the changed files is not met by the walk (the run of a pause file
+// of before, which keeps no page, walks as the page says, and the page no longer walks its
+// subfolders) or the paused file's partial output has gone. The title row of the
 // changed files cannot be chosen: a click on it leaves the file offered, and the run goes on with
 // that file.
 TEST_F(ContinueWindow, AContinuationThatDoesNotGoOnLeavesTheProtocolAsItWas) {
@@ -875,8 +876,15 @@ TEST_F(ContinueWindow, AContinuationThatDoesNotGoOnLeavesTheProtocolAsItWas) {
     const char* status;  // the page's status after it
   } cases[] = {
       {"Выйти", [&](ModalDriver& m) { m.Then(answer(ContinueAtPausedPosition, true)); }, ""},
+      // (A pause of today keeps the page its run took: its continue walks the subfolders the run
+      // walked whatever the page says by then. One written before that walks as the page says.)
       {"the chosen file not met",
        [&](ModalDriver& m) {
+         TPauseFiles files;
+         std::string error;
+         ASSERT_TRUE(ReadPauseFiles(0, files, error)) << error;
+         files.State.HasPage = false;
+         ASSERT_TRUE(WritePauseState(0, files.State));
          QTest::mouseClick(w->cbSubdir_0, Qt::LeftButton, {}, QPoint(4, w->cbSubdir_0->height() / 2));
          ASSERT_FALSE(w->cbSubdir_0->isChecked());
          m.Then(answer(ContinueAtChosenFile, false)).Then(choose);

@@ -332,8 +332,15 @@ TEST_F(PageContinueTest, RefusalsLeaveTheOutputAndTheProtocolAsThePauseLeftThem)
       {"no changed-files file",
        [](TPageSnapshot&) { std::remove(ProgramFile("_Efile0.txt").c_str()); }, {},
        "Продолжение редактирования невозможно\r\nиз-за отсутствия файлов восстановления"},
-      {"a list run",
+      // (A pause of today keeps the page its run took, and its continue runs by content whatever
+      // the page says by then.)
+      {"a list run, the pause written before the page was kept",
        [this](TPageSnapshot& p) {
+         TPauseFiles files;
+         std::string error;
+         ASSERT_TRUE(ReadPauseFiles(0, files, error)) << error;
+         files.State.HasPage = false;
+         ASSERT_TRUE(WritePauseState(0, files.State));
          Write("list.txt", tree("in/a.txt") + "\r\n");
          p.Input = tree("list.txt");
          p.Regime = RegimeByFileList;

@@ -516,7 +516,64 @@ TEST(PauseStateFile, TheSettingsOfTheRunFollowTheResults) {
   ExpectRefused({{"an input kind past its items", unknownKind, "Поле 35"},
                  {"a flag past 1", unknownFlag, "Поле 35"},
                  {"cut short", bytes.substr(0, bytes.size() - 1), "Поле 35"},
-                 {"a byte after them", bytes + '\0', "Поле 35"}});
+                 {"a byte after them", bytes + '\0', "Поле 36"}});
+}
+
+// The page as the run took it follows the settings: every value of it, its table and the user
+// code table it converts with read back as written, and a file without it reads as one of before.
+TEST(PauseStateFile, ThePageTheRunTookFollowsTheSettings) {
+  TPauseState s = StateWithBackups();
+  s.HasWritten = s.HasProgress = s.HasStanding = s.HasStart = s.HasResults = s.HasRun = true;
+  const std::string older = EncodePauseState(s);
+  s.HasPage = true;
+  TPageSnapshot& p = s.Page;
+  p = {1, "/тексты/", "/вывод/", "/работа/", InputFromFile, OutputToRightList, RegimeByFileList, "*.txt;*.htm", true,
+       true, 5, true, false, InCodeCpTyped};
+  p.IgnoreCase = p.Summary = p.LineRangeOn = p.UseUserTable = p.Table.SearchOnly = true;
+  p.Table.Titles = {"", "Поиск", "", "Имя"};
+  p.Table.Rows = {{"1", "кот", "кот2", "первая"}, {"", "", "", ""}, {"3", "пёс", "", ""}};
+  p.LineRangeFirst = 4;
+  p.LineRangeLast = 9;
+  p.OutputCode = OutCodeCpTyped;
+  p.InputCodeText = "CP_866_(DOS)";
+  p.OutputCodeText = "CP_20866_(Кодовая страница номер ...)";
+  p.CaseWork = CaseSwap;
+  s.HasUserTable = true;
+  s.UserTable = "097>098\r\n";
+  const std::string bytes = EncodePauseState(s);
+  EXPECT_EQ(bytes.substr(0, older.size()), older);
+  TPauseState back;
+  std::string error;
+  ASSERT_TRUE(DecodePauseState(older, back, error)) << error;
+  EXPECT_FALSE(back.HasPage);
+  ASSERT_TRUE(DecodePauseState(bytes, back, error)) << error;
+  ASSERT_TRUE(back.HasPage);
+  EXPECT_EQ(EncodePauseState(back), bytes);
+  const TPageSnapshot& b = back.Page;
+  EXPECT_EQ(std::tie(b.Page, b.Input, b.Output, b.WorkDir, b.InputKind, b.OutputKind, b.Regime, b.Masks, b.Subdirs,
+                     b.ProtocolOnly, b.ProtocolKind, b.Statistics, b.OutdirButton, b.InputCode, b.IgnoreCase,
+                     b.Summary, b.LineRangeOn, b.LineRangeFirst, b.LineRangeLast, b.UseUserTable, b.OutputCode,
+                     b.InputCodeText, b.OutputCodeText, b.CaseWork),
+            std::tie(p.Page, p.Input, p.Output, p.WorkDir, p.InputKind, p.OutputKind, p.Regime, p.Masks, p.Subdirs,
+                     p.ProtocolOnly, p.ProtocolKind, p.Statistics, p.OutdirButton, p.InputCode, p.IgnoreCase,
+                     p.Summary, p.LineRangeOn, p.LineRangeFirst, p.LineRangeLast, p.UseUserTable, p.OutputCode,
+                     p.InputCodeText, p.OutputCodeText, p.CaseWork));
+  EXPECT_EQ(b.Table.Titles, p.Table.Titles);
+  EXPECT_EQ(b.Table.SearchOnly, p.Table.SearchOnly);
+  ASSERT_EQ(b.Table.Rows.size(), p.Table.Rows.size());
+  for (size_t k = 0; k < p.Table.Rows.size(); ++k)
+    EXPECT_EQ(std::tie(b.Table.Rows[k].Number, b.Table.Rows[k].Search, b.Table.Rows[k].Replace, b.Table.Rows[k].Name),
+              std::tie(p.Table.Rows[k].Number, p.Table.Rows[k].Search, p.Table.Rows[k].Replace, p.Table.Rows[k].Name));
+  EXPECT_TRUE(back.HasUserTable);
+  EXPECT_EQ(back.UserTable, s.UserTable);
+  // The page's number past the pages, the last flag (a user code table held) past 1.
+  std::string unknownPage = bytes, unknownFlag = bytes;
+  unknownPage.replace(older.size(), 4, Le(3));
+  unknownFlag[bytes.size() - 4 - s.UserTable.size() - 1] = '\2';
+  ExpectRefused({{"a page past the pages", unknownPage, "Поле 36"},
+                 {"a flag past 1", unknownFlag, "Поле 36"},
+                 {"cut short", bytes.substr(0, bytes.size() - 1), "Поле 36"},
+                 {"a byte after them", bytes + '\0', "Поле 36"}});
 }
 
 // A file a newer run wrote belongs to the paused run (and so overtakes its pause) when the paused

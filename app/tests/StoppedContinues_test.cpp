@@ -1,0 +1,408 @@
+// A continue of a paused run that is stopped by a signal, ended outright, or left without its
+// record, and the continue after it, made as a user makes them: "korvix ALL script" replays over a
+// folder of twenty files edited in place with ".bak" backups ("мир" -> "мир2": a file edited twice
+// reads "мир22"), the run paused at the find of its second file and continued with "Для всех
+// файлов". Each time the files at the end are those of the run without a pause.
+//
+// - The continue stopped by SIGTERM, SIGHUP or SIGINT as it edits its big tenth file (sent where
+//   it has stopped itself as it takes that file): it leaves a pause of what is left, which the
+//   next continue finishes (one that heard the signal only after its last file left nothing).
+// - The continue killed as it takes a file, its record of the files it finished then damaged (a
+//   byte changed, cut to half, emptied): the next continue is refused as a damaged state file is,
+//   and changes nothing; with the record put back it finishes the run.
+// - The continue whose record cannot be written (its writes capped below the size the record
+//   reaches, as on a full disk): it stops at the failure, told, and the next continue finishes the
+//   run without editing a file twice, even when the first was killed later.
+// - A file the killed continue finished, touched or edited by hand before the next continue,
+//   stays as it is.
+// - The code page's run with the user code table a -> b, paused, continued after a table a -> c
+//   was compiled: the continue converts with the run's table.
+// - In the page-block window, the continue stopped by Esc or by the window's close inside its big
+//   file, heard by the table's walk: the pause stays, and "Продолжить" finishes the run.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "CommandLineReplay.h"
+#include "PageRunsByHand.h"
+#include "context/ContextTableFile.h"
+#include "foundation/FileIO.h"
+#include "foundation/TextBoundary.h"
+#include "foundation/testing/TestSupport.h"
+#include "pageblock/PauseFiles.h"
+#include "pageblock/UserCodeTable.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+
+// The first few paths where two trees differ, for a failure message.
+std::string Differences(const TTree& got, const TTree& want) {
+  std::string out;
+  int n = 0;
+  for (const auto& [path, bytes] : got)
+    if ((!want.count(path) || want.at(path) != bytes) && n++ < 6)
+      out += (want.count(path) ? "differs: " : "extra: ") + path + " = " + bytes.substr(0, 40) + "\n";
+  for (const auto& [path, bytes] : want)
+    if (!got.count(path) && n++ < 6) out += "missing: " + path + "\n";
+  return out;
+}
+
+class StoppedContinues : public ::testing::Test {
+ protected:
+  QTemporaryDir tmp;
+  std::string home, in;
+  // The input folder's name: a long one makes the record of each file large beside the rest the
+  // continue writes.
+  std::string folder = "тексты";
+  int protocolKind = 0;
+
+  static constexpr int kFiles = 20;
+  static constexpr int kBigLines = 60000;
+
+  void SetUp() override {
+    ASSERT_TRUE(tmp.isValid());
+    home = tmp.path().toStdString() + "/";
+    ContextTable query;
+    query.Titles = {"", "Поиск", "Замена", ""};
+    query.Rows.push_back({"1", "мир", "мир2", ""});
+    ASSERT_TRUE(SaveContextTable(query, home + "query.txt", false).Ok());
+  }
+
+  static std::string Name(int i) { return (i < 10 ? "f0" : "f") + std::to_string(i) + ".txt"; }
+  static std::string BigText() {
+    std::string bytes;
+    for (int k = 0; k < kBigLines; ++k) bytes += "мир номер " + std::to_string(k) + "\r\n";
+    return bytes;
+  }
+
+  // The twenty files, the tenth a big one, and no pause of the page.
+  void Fresh() {
+    in = home + folder + "/";
+    fs::remove_all(ToFsPath(in));
+    for (int i = 1; i <= kFiles; ++i) Put(in + Name(i), i == 10 ? BigText() : "мир\r\n");
+    for (const char* f : {"_Ecntx0.bnr", "_Efile0.txt", "_Efout0.txt", "_Edone0.bnr"}) std::remove((home + f).c_str());
+  }
+
+  Lines Page() const {
+    return {"#[ЗАМЕНА КОНТЕКСТОВ] {1}",
+            "/1/входной текст (индекс): 0",
+            "/2/выходной текст (индекс): 0",
+            "/3/входной каталог: " + in,
+            "/4/шаблоны входных файлов: *.txt",
+            "/5/искать в подкаталогах (признак): 1",
+            "/7/режим замены (индекс): 1",
+            "/8/входная кодировка (индекс): 0",
+            "/9/выходной каталог: " + in,
+            "/13/вид протокола (индекс): " + std::to_string(protocolKind),
+            "/15/файл запроса: " + home + "query.txt",
+            "[ПАРАМЕТРЫ ВЫХОДНОГО КАТАЛОГА]",
+            "/1/запись измененных файлов (индекс): 1",
+            "/2/выходной каталог: " + in,
+            "/3/сохранять копии (признак): 0"};
+  }
+  Lines Run(const char* steps) const {
+    Lines s = Page();
+    s.push_back(steps);
+    return s;
+  }
+  Lines Continue() const {
+    Lines s = Page();
+    s.insert(s.end(), {"[ПРОДОЛЖЕНИЕ РЕДАКТИРОВАНИЯ]", "/1/начало редактирования (индекс): 0", ">ПРОДОЛЖИТЬ: 14"});
+    return s;
+  }
+
+  void Script(const Lines& lines) {
+    std::string bytes;
+    for (const std::string& line : lines) bytes += line + "\r\n";
+    Put(home + "script.txt", bytes);
+  }
+  TCommandLineReplay Replay(const Lines& lines) {
+    Script(lines);
+    return RunCommandLineScript(tmp.path(), "script.txt");
+  }
+
+  // The files as the run without a pause leaves them.
+  TTree Whole() {
+    Fresh();
+    const TCommandLineReplay r = Replay(Run(">НАЧАТЬ: 14"));
+    EXPECT_TRUE(r.finished && r.rc == 0) << r.err;
+    const TTree whole = ReadTree(in);
+    EXPECT_EQ(whole.at(Name(kFiles)), "мир2\r\n");
+    return whole;
+  }
+
+  // The run over fresh files to the end of its first file and paused at the find of its second.
+  void Pause() {
+    Fresh();
+    const TCommandLineReplay r = Replay(Run(">НАЧАТЬ: 12: 3"));
+    ASSERT_TRUE(r.finished && r.rc == 0) << r.err;
+    ASSERT_TRUE(FileExists(home + "_Ecntx0.bnr")) << "the run was not paused";
+    ASSERT_EQ(Get(in + Name(2)), "мир\r\n");
+  }
+
+  // The continue started, stopping itself as it takes its item-th file (the third of the folder is
+  // its first), its writes capped at limit bytes a file when limit > 0 (a write past it fails).
+  void StartContinue(QProcess& p, int item, long limit = 0) {
+    Script(Continue());
+    if (limit > 0)
+      p.setChildProcessModifier([limit] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit r{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+        ::setrlimit(RLIMIT_FSIZE, &r);
+      });
+    QProcessEnvironment more;
+    more.insert(QStringLiteral("KORVIX_TEST_STOP_AT_ITEM"), QString::number(item));
+    StartCommandLineScript(p, tmp.path(), "script.txt", more);
+    ASSERT_TRUE(p.waitForStarted(10000));
+  }
+
+  // The continue killed outright as it takes its item-th file.
+  void KilledAt(int item) {
+    QProcess p;
+    ASSERT_NO_FATAL_FAILURE(StartContinue(p, item));
+    ASSERT_TRUE(StoppedItself(p)) << "the continue ended before its file " << item;
+    ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
+    p.waitForFinished(60000);
+  }
+
+  // The next continue ends as done.
+  void ContinueFinishes(const char* what) {
+    const TCommandLineReplay r = Replay(Continue());
+    ASSERT_TRUE(r.finished) << r.err;
+    EXPECT_EQ(r.rc, 0) << what << "\n" << r.err;
+  }
+};
+
+TEST_F(StoppedContinues, ASignalInsideABigFileLeavesAPauseTheNextContinueFinishes) {
+  const TTree whole = Whole();
+  const struct {
+    const char* name;
+    int signal;
+  } stops[] = {{"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"SIGINT", SIGINT}};
+  for (const auto& s : stops) {
+    SCOPED_TRACE(s.name);
+    ASSERT_NO_FATAL_FAILURE(Pause());
+    QProcess p;
+    // Files 3 to 9 are the continue's first seven; it stops itself as it takes the big one, and
+    // hears the signal as it next looks at its events (the line cycle or the table's walk, which
+    // look every 50 ms), most often inside the big file.
+    ASSERT_NO_FATAL_FAILURE(StartContinue(p, 8));
+    ASSERT_TRUE(StoppedItself(p)) << "the continue ended before its big file";
+    ASSERT_EQ(Get(in + Name(9)), "мир2\r\n");
+    ::kill(static_cast<pid_t>(p.processId()), s.signal);
+    ::kill(static_cast<pid_t>(p.processId()), SIGCONT);
+    ASSERT_TRUE(p.waitForFinished(120000));
+    SCOPED_TRACE(p.readAllStandardError().toStdString());
+    if (ReadTree(in) == whole) {
+      // Heard only as the continue had edited every file: there is nothing left to continue.
+      const TCommandLineReplay r = Replay(Continue());
+      EXPECT_NE(r.err.find(Cp1251ToUtf8("Нет приостановленного сеанса")), std::string::npos) << r.err;
+    } else {
+      ASSERT_NO_FATAL_FAILURE(ContinueFinishes("the continue after the signal"));
+    }
+    const TTree got = ReadTree(in);
+    EXPECT_TRUE(got == whole) << Differences(got, whole);
+  }
+}
+
+TEST_F(StoppedContinues, ADamagedRecordOfAKilledContinueIsRefusedAndChangesNothing) {
+  const TTree whole = Whole();
+  ASSERT_NO_FATAL_FAILURE(Pause());
+  // Files 3 to 7 finished, the eighth taken.
+  ASSERT_NO_FATAL_FAILURE(KilledAt(6));
+  ASSERT_EQ(Get(in + Name(7)), "мир2\r\n");
+  const std::string record = Get(home + "_Edone0.bnr");
+  ASSERT_GT(record.size(), 200u);
+  const TTree killed = ReadTree(in);
+  std::string changed = record;
+  changed[changed.size() * 2 / 3] ^= 0x20;
+  const struct {
+    const char* name;
+    std::string bytes;
+  } damages[] = {{"a byte changed", changed}, {"cut to half", record.substr(0, record.size() / 2)}, {"emptied", ""}};
+  for (const auto& d : damages) {
+    SCOPED_TRACE(d.name);
+    Put(home + "_Edone0.bnr", d.bytes);
+    const TCommandLineReplay r = Replay(Continue());
+    ASSERT_TRUE(r.finished) << r.err;
+    EXPECT_NE(r.rc, 0) << "the continue of a damaged record ended as done";
+    EXPECT_NE(r.err.find(Cp1251ToUtf8("Файл состояния прерванного сеанса испорчен")), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("_Edone0.bnr"), std::string::npos) << r.err;
+    const TTree got = ReadTree(in);
+    EXPECT_TRUE(got == killed) << Differences(got, killed);
+  }
+  Put(home + "_Edone0.bnr", record);
+  ASSERT_NO_FATAL_FAILURE(ContinueFinishes("the continue of the record put back"));
+  const TTree got = ReadTree(in);
+  EXPECT_TRUE(got == whole) << Differences(got, whole);
+}
+
+TEST_F(StoppedContinues, AContinueWhoseRecordCannotBeWrittenStopsAndTheNextFinishesIt) {
+  // Long paths make the record the largest file the continue writes, and no protocol is kept.
+  folder = std::string(120, 'd') + "/" + std::string(60, 'e');
+  protocolKind = 4;
+  const TTree whole = Whole();
+  ASSERT_NO_FATAL_FAILURE(Pause());
+  // Each file finished puts more than a kilobyte on record: the cap comes at the continue's fifth
+  // file or so, long before its fifteenth, where it is killed if it gets there.
+  QProcess p;
+  ASSERT_NO_FATAL_FAILURE(StartContinue(p, 15, 6000));
+  if (StoppedItself(p)) ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
+  ASSERT_TRUE(p.waitForFinished(60000));
+  const std::string err = p.readAllStandardError().toStdString();
+  EXPECT_NE(err.find("_Edone0.bnr"), std::string::npos) << "the failed record was not told: " << err;
+  EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << "the continue went on without its record";
+  ASSERT_NO_FATAL_FAILURE(ContinueFinishes("the continue after the failed record"));
+  const TTree got = ReadTree(in);
+  EXPECT_TRUE(got == whole) << Differences(got, whole);
+}
+
+TEST_F(StoppedContinues, AFileTheKilledContinueFinishedStaysFinishedWhenTouchedOrEditedByHand) {
+  TTree want = Whole();
+  ASSERT_NO_FATAL_FAILURE(Pause());
+  ASSERT_NO_FATAL_FAILURE(KilledAt(6));
+  ASSERT_EQ(Get(in + Name(6)), "мир2\r\n");
+  // f04 touched, f05 written anew by an editor, f06 added to where it lies.
+  fs::last_write_time(ToFsPath(in + Name(4)), fs::last_write_time(ToFsPath(in + Name(4))) + std::chrono::seconds(5));
+  Put(in + Name(5), "мир2\r\nправка\r\n");
+  {
+    std::ofstream more(ToFsPath(in + Name(6)), std::ios::binary | std::ios::app);
+    more << "ещё\r\n";
+  }
+  want[Name(5)] = "мир2\r\nправка\r\n";
+  want[Name(6)] = "мир2\r\nещё\r\n";
+  ASSERT_NO_FATAL_FAILURE(ContinueFinishes("the continue after the files were touched"));
+  const TTree got = ReadTree(in);
+  EXPECT_TRUE(got == want) << Differences(got, want);
+}
+
+// The code page's run through the user code table the template file names (script parameter 15).
+TEST_F(StoppedContinues, AContinueConvertsWithTheUserCodeTableOfItsRun) {
+  const std::string codes = home + "коды/", out = home + "вывод/";
+  // Templates of Windows-1251 to itself with "a" replaced by "b", or by "c".
+  const auto tableOf = [&](const std::string& name, int code) {
+    std::vector<std::string> lines = MakeCodeTableTemplate(TabUserWin1251, TabUserWin1251);
+    std::string& a = lines.at('a');
+    a = a.substr(0, a.rfind(' ') + 1) + std::to_string(code).insert(0, 3 - std::to_string(code).size(), '0');
+    std::string bytes;
+    for (const std::string& line : lines) bytes += line + "\r\n";
+    Put(home + name, bytes);
+  };
+  tableOf("t1.txt", 'b');
+  tableOf("t2.txt", 'c');
+  const auto page = [&](const char* table) {
+    return Lines{"#[ЗАМЕНА КОДОВ] {1}", "/1/входной текст (индекс): 0", "/2/выходной текст (индекс): 0",
+                 "/3/входной каталог: " + codes, "/4/шаблоны входных файлов: *.txt",
+                 "/5/искать в подкаталогах (признак): 1", "/6/использовать таблицу перекодировки (признак): 1",
+                 "/7/режим замены (индекс): 1", "/8/выходной каталог: " + out, "/9/рабочий каталог: ",
+                 "/10/только протокол (признак): 0", "/13/входная кодировка (индекс): 0",
+                 "/14/выходная кодировка (индекс): 0", "[ПАРАМЕТРЫ ВЫХОДНОГО КАТАЛОГА]",
+                 "/1/запись измененных файлов (индекс): 0", "/2/выходной каталог: " + out,
+                 "/3/сохранять копии (признак): 0", "/4/рабочий каталог: " + out,
+                 "/5/создать дерево исходного каталога (признак): 1",
+                 std::string("/15/таблица перекодировки пользователя: ") + home + table};
+  };
+  const auto fresh = [&] {
+    fs::remove_all(ToFsPath(codes));
+    fs::remove_all(ToFsPath(out));
+    for (const char* f : {"a.txt", "b.txt", "c.txt"}) Put(codes + f, "aaa\r\n");
+    std::remove((home + "_Ecntx1.bnr").c_str());
+  };
+  fresh();
+  Lines whole = page("t1.txt");
+  whole.push_back(">НАЧАТЬ: 14");
+  TCommandLineReplay r = Replay(whole);
+  ASSERT_TRUE(r.finished && r.rc == 0) << r.err;
+  const TTree want = ReadTree(out);
+  ASSERT_EQ(want.at("c.txt"), "bbb\r\n");
+  fresh();
+  Lines paused = page("t1.txt");
+  paused.push_back(">НАЧАТЬ: 12: 3");
+  r = Replay(paused);
+  ASSERT_TRUE(r.finished && r.rc == 0) << r.err;
+  ASSERT_TRUE(FileExists(home + "_Ecntx1.bnr")) << "the run was not paused";
+  Lines resumed = page("t2.txt");
+  resumed.insert(resumed.end(), {"[ПРОДОЛЖЕНИЕ РЕДАКТИРОВАНИЯ]", "/1/начало редактирования (индекс): 0", ">ПРОДОЛЖИТЬ: 14"});
+  r = Replay(resumed);
+  ASSERT_TRUE(r.finished) << r.err;
+  EXPECT_EQ(r.rc, 0) << r.err;
+  const TTree got = ReadTree(out);
+  EXPECT_TRUE(got == want) << Differences(got, want);
+}
+
+// The context page set by hand to edit a folder in place with ".bak" backups, paused at the find
+// of its second file, and continued with "Для всех файлов": Esc, or the page block's close, as
+// the run edits its big third file stops it there. The pause stays to be continued (none is
+// spent), and "Продолжить" then finishes the run as the run without a pause leaves it.
+class StoppedContinuesByHand : public TPageBlockRunsTest {};
+
+TEST_F(StoppedContinuesByHand, EscOrTheWindowsCloseInsideABigFileLeavesAPauseOfTheRest) {
+  const std::string in = root + "тексты/";
+  SetUpContextInPlaceByHand(w, in);
+  std::string big;
+  for (int k = 0; k < 5000; ++k) big += "кот номер " + std::to_string(k) + "\r\n";
+  const auto fresh = [&] {
+    fs::remove_all(ToFsPath(in));
+    for (const char* f : {"a.txt", "b.txt", "d.txt", "e.txt", "под/f.txt"}) Put(in + f, "кот\r\n");
+    Put(in + "c.txt", big);
+    std::remove(ProgramFile("_Ecntx0.bnr").c_str());
+    std::remove(ProgramFile("_Edone0.bnr").c_str());
+    TestUi().Clear();
+  };
+  const auto allFiles = [](TFormEditControl2* d) { QTest::mouseClick(d->sbRun4, Qt::LeftButton); };
+  fresh();
+  ASSERT_TRUE(BeginWithPresses(w, 0, allFiles));
+  const TTree whole = ReadTree(in);
+  ASSERT_EQ(whole.at("под/f.txt"), "кот2\r\n");
+  const struct {
+    const char* name;
+    std::function<void()> stop;
+  } stops[] = {{"Esc", [] { EscKeys().PressEsc(); }}, {"the window's close", [this] { w->close(); }}};
+  for (const auto& s : stops) {
+    SCOPED_TRACE(s.name);
+    fresh();
+    ASSERT_TRUE(BeginWithPresses(w, 0, [](TFormEditControl2* d) {
+      QTest::mouseClick(d->sbRun2, Qt::LeftButton);
+      ASSERT_TRUE(d->isVisible()) << "no find in the second file";
+      QTest::mouseClick(d->bbAbort, Qt::LeftButton);
+    }));
+    ASSERT_TRUE(FileExists(ProgramFile("_Ecntx0.bnr"))) << "the run was not paused";
+    TestUi().Clear();
+    // The table's walk lets the window's events through at each row, the line cycle (nearly)
+    // never: the walk hears the stop, as it mostly does in a run of the program. The thousandth
+    // time falls inside the big file.
+    StopsHeardByTheWalk(true);
+    std::string stoppedIn;
+    ContinueWithPresses(w, 0, [&](TFormEditControl2* d) {
+      EscKeys().DoAtEvents(1000, [&] {
+        if (EDR) stoppedIn = EDR->CurrentFileName;
+        s.stop();
+      });
+      QTest::mouseClick(d->sbRun4, Qt::LeftButton);
+    });
+    EscKeys().CancelEscToCome();
+    StopsHeardByTheWalk(false);
+    ASSERT_NO_FATAL_FAILURE(ExpectAPauseOfTheRest(in, big, stoppedIn));
+    ASSERT_TRUE(w->isVisible());
+    TestUi().Clear();
+    ASSERT_TRUE(ContinueWithPresses(w, 0, allFiles));
+    const TTree got = ReadTree(in);
+    EXPECT_TRUE(got == whole) << Differences(got, whole);
+    EXPECT_TRUE(TestUi().Texts("ask").size() == 1) << TestUi().Texts("ask").back();
+  }
+}
+
+}  // namespace
