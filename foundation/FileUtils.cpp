@@ -27,6 +27,7 @@
 #include "foundation/FileOpProgress.h"
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/ReplacementFile.h"
 #include "foundation/RunStop.h"
 #include "foundation/NameForMessage.h"
 #include "foundation/SharedState.h"
@@ -1199,7 +1200,15 @@ bool TempOutFile::Commit(const fs::path& target) {
     err_ = errno;
     return false;
   }
-  if (::rename(path_.c_str(), target.c_str()) != 0) {
+  // A link is written through; a file the user may not write is not replaced.
+  const fs::path file = FileNameLeadsTo(target);
+  struct stat st {};
+  if (::lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+      ::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0) {
+    err_ = errno;
+    return false;
+  }
+  if (::rename(path_.c_str(), file.c_str()) != 0) {
     err_ = errno;
     return false;
   }
@@ -1220,13 +1229,20 @@ void TempOutFile::KeepPermissionsOf(const fs::path& target) {
   if (fd_ >= 0 && ::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd_, st.st_mode & 07777);
 }
 
-bool CopyFileSafely(const fs::path& source, const fs::path& target, std::error_code& ec, TFileOpMeter* meter) {
+bool CopyFileSafely(const fs::path& source, const fs::path& name, std::error_code& ec, TFileOpMeter* meter) {
   ec.clear();
+  // A link is written through; a file the user may not write, a folder of the name or a missing
+  // folder is refused before anything is made.
+  const fs::path target = FileNameLeadsTo(name);
   if (fs::exists(target, ec) && fs::equivalent(source, target, ec)) {
     ec = std::make_error_code(std::errc::file_exists);
     return false;
   }
   ec.clear();
+  if (int err = 0; CheckReplacementPlace(target, err) == ReplacementPlace::Refused) {
+    ec.assign(err, std::generic_category());
+    return false;
+  }
   int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (in < 0) {
     ec.assign(errno, std::generic_category());
@@ -1240,6 +1256,23 @@ bool CopyFileSafely(const fs::path& source, const fs::path& target, std::error_c
   }
   fs::path folder = target.parent_path();
   TempOutFile tmp(folder.empty() ? fs::path(".") : folder, ".korvix-copy-");
+  if (!tmp.IsOpen() && (tmp.Error() == EACCES || tmp.Error() == EPERM)) {
+    // A folder that takes no new file holding a file the user may write: the copy goes over the
+    // file's bytes once it is whole, the earlier ones kept until then.
+    ReplacementFile over(target, ".korvix-copy-");
+    std::vector<char> buf(1 << 16);
+    for (ssize_t r; over.IsOpen() && (r = ::read(in, buf.data(), buf.size())) != 0;) {
+      if (r < 0 && errno == EINTR) continue;
+      if (r < 0 || !over.Write(buf.data(), static_cast<size_t>(r))) {
+        ec.assign(r < 0 ? errno : over.Error(), std::generic_category());
+        return false;
+      }
+      if (meter) meter->Bytes(r);
+    }
+    if (over.IsOpen() && over.Commit()) return true;
+    ec.assign(over.Error() != 0 ? over.Error() : EIO, std::generic_category());
+    return false;
+  }
   if (!tmp.IsOpen()) {
     ec.assign(tmp.Error(), std::generic_category());
     return false;

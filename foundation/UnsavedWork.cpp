@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/FileDoor.h"
 #include "foundation/FileIO.h"
 #include "foundation/IniFile.h"
 #include "foundation/ProgramFolder.h"
@@ -176,8 +177,7 @@ void OfferRecoveredWork(const std::function<bool(TRecovered, const std::string&)
     }
     if (Ui().Ask(TranslateStr("Удалить файл") + kCrLf + recovery + " ?", "Korvix", BtnYes | BtnNo, UiAnswer::No) ==
         UiAnswer::Yes) {
-      std::error_code ec;
-      fs::remove(ToFsPath(recovery), ec);
+      RemoveOwnFile(recovery);
     }
     Forget(n);
   }

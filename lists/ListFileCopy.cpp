@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "foundation/FileDoor.h"
 #include "foundation/FileUtils.h"
 #include "foundation/TextBoundary.h"
 
@@ -27,7 +28,7 @@ TListFileCopy CopyListFile(const std::string& source, const std::string& target,
   const auto want = fs::file_size(src, e1);
   const auto got = fs::file_size(dst, e2);
   if (e1 || e2 || want != got) return TListFileCopy::Failed;
-  return fs::remove(src, ec) && !ec ? TListFileCopy::Done : TListFileCopy::Failed;
+  return RemoveUsersFile(src) ? TListFileCopy::Done : TListFileCopy::Failed;
 }
 
 TListRename RenameListEntry(const std::string& source, const std::string& target) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/EditRec.h"
+#include "foundation/FileDoor.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileSplitJoin.h"
 #include "foundation/FileUtils.h"
@@ -76,7 +77,7 @@ void FileOntoClipboard(TFileOperPage& page, const std::string& source, bool move
     std::string content;
     std::error_code ec;
     if (ReadWholeFile(source, content) && Ui().ClipboardText() == content)
-      fs::remove(ToFsPath(source), ec);
+      RemoveUsersFile(ToFsPath(source));
     else
       ShowMsg(TranslateStr("Буфер обмена не содержит всего текста файла") + kCrLf + source + kCrLf +
                   TranslateStr("Файл не удален"),
@@ -311,16 +312,16 @@ void JoinByList(TFileOperPage& page, const std::string& scriptTarget) {
   if (!clipboard && !JoinFolderThere(page, output.substr(0, output.rfind('/') + 1))) return;
   const std::string target = clipboard ? ProgramFile(kJoinedClipboardFile) : output;
   std::error_code ec;
-  if (clipboard) fs::remove(ToFsPath(target), ec);
+  if (clipboard) RemoveOwnFile(target);
   std::int64_t bytes = 0;
   try {
     bytes = JoinFiles(target, list, page.InpMasks);
     if (clipboard && bytes >= 0) {
       FileToClipboard(target);
-      fs::remove(ToFsPath(target), ec);
+      RemoveOwnFile(target);
     }
   } catch (const FileIoError& e) {
-    fs::remove(ToFsPath(ProgramFile(kJoinedClipboardFile)), ec);
+    RemoveOwnFile(ProgramFile(kJoinedClipboardFile));
     ReportFileIoError(e.code, e.fileName);
     page.SetStatus({});
     return;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "foundation/FileDoor.h"
 #include "foundation/StartState.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/FileIO.h"
@@ -455,7 +456,7 @@ void ChangeListExtensions(TFileOperPage& page, TChangeExtnParams params, int kin
         }
         // Agreed to: the other file is replaced by the one rename, never deleted first.
         if (!fs::is_directory(fs::symlink_status(ToFsPath(target), ec))) {
-          fs::rename(ToFsPath(path), ToFsPath(target), ec);
+          RenameReplacing(ToFsPath(path), ToFsPath(target), ec);
           done = ec ? TListRename::Failed : TListRename::Done;
         }
       } else {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "foundation/EditRec.h"
+#include "foundation/FileDoor.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
 #include "foundation/Messages.h"
@@ -398,8 +399,8 @@ void BeginDoneRecord(int page, const TPauseFiles& files, const std::string& dir,
     ShowMsg(RunIoErrorText(IoResultCode(errno, path)) + " " + path, 2);
     return;
   }
-  const int fd = ::open(ToFsPath(path).c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-  if (fd < 0 || (end > 0 && ::ftruncate(fd, static_cast<off_t>(end)) != 0)) {
+  const int fd = OpenOwnFileForAppending(ToFsPath(path), false);
+  if (fd < 0 || (end > 0 && !CutOwnFile(fd, static_cast<std::int64_t>(end)))) {
     ShowMsg(RunIoErrorText(IoResultCode(errno, path)) + " " + path, 2);
     if (fd >= 0) ::close(fd);
     return;
@@ -426,8 +427,7 @@ void EndDoneRecord() {
 
 void RemoveDoneRecord(int page) {
   if (Open.page == page) EndDoneRecord();
-  std::error_code ec;
-  fs::remove(ToFsPath(PauseDoneFile(page)), ec);
+  RemoveOwnFile(PauseDoneFile(page));
 }
 
 void RecordRunFileMade(TRunFileKind kind, const std::string& path, const std::string& file) {

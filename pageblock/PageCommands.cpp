@@ -38,9 +38,9 @@ int RenameFolderName(const std::string& dir, const std::string& newName) {
   const std::string parent = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
   const fs::path from = ToFsPath(path), to = ToFsPath(parent + newName);
   std::error_code ec;
-  if (fs::exists(fs::symlink_status(to, ec)) && !fs::equivalent(from, to, ec)) return 0;
-  fs::rename(from, to, ec);
-  return ec ? 0 : 1;
+  // Two names of one entry: nothing to rename.
+  if (fs::exists(fs::symlink_status(to, ec))) return fs::equivalent(from, to, ec) ? 1 : 0;
+  return RenameAsNew(from, to, ec) ? 1 : 0;
 }
 
 }  // namespace

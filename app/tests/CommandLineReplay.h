@@ -41,6 +41,8 @@ inline void StartCommandLineScript(QProcess& p, const QString& home, const std::
   env.insert(QStringLiteral("KORVIX_SPLASH_MS"), QStringLiteral("50"));
   env.remove(QStringLiteral("KORVIX_UI"));
   env.remove(QStringLiteral("KORVIX_TEST_QUIT_MS"));
+  // What a replay moves to the desktop's trash stays with the test's own folder.
+  env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/xdg"));
   env.insert(more);
   p.setProcessEnvironment(env);
   p.setWorkingDirectory(home);
