@@ -42,9 +42,8 @@ bool SameFile(const fs::path& a, const fs::path& b) {
 }
 
 // The files of a folder's tree (links as files, folders never followed), in the order of the
-// walk: each folder sorted by name, its files before its subfolders'; the folders below it,
-// deepest first.
-bool ListTree(const fs::path& dir, std::vector<fs::path>& files, std::vector<fs::path>& folders) {
+// walk: each folder sorted by name, its files before its subfolders'.
+bool ListTree(const fs::path& dir, std::vector<fs::path>& files) {
   std::vector<fs::path> entries;
   std::vector<fs::file_type> kinds;
   std::error_code ec;
@@ -58,10 +57,8 @@ bool ListTree(const fs::path& dir, std::vector<fs::path>& files, std::vector<fs:
     else
       files.push_back(entries[i]);
   }
-  for (const fs::path& sub : subs) {
-    if (!ListTree(sub, files, folders)) return false;
-    folders.push_back(sub);
-  }
+  for (const fs::path& sub : subs)
+    if (!ListTree(sub, files)) return false;
   return true;
 }
 
@@ -84,12 +81,6 @@ bool RemoveOwnFile(const fs::path& path) {
 }
 
 bool RemoveOwnFile(const std::string& path) { return !path.empty() && RemoveOwnFile(ToFsPath(path)); }
-
-bool RemoveOwnFolder(const fs::path& path) {
-  std::error_code ec;
-  fs::remove_all(path, ec);
-  return !ec && !fs::exists(fs::symlink_status(path, ec));
-}
 
 bool RenameOwnFile(const fs::path& from, const fs::path& to, std::error_code& ec) {
   ec.clear();
@@ -161,6 +152,10 @@ bool RenameReplacing(const fs::path& source, const fs::path& target, std::error_
 
 // ---- Questions ----
 
+namespace {
+
+// Whether the name may be written without the question: true for a new file, false after the
+// message for a refused one; existing tells whether a file the user may replace stands there.
 bool ReplacementAllowed(const std::string& path, bool& existing) {
   existing = false;
   int err = 0;
@@ -176,6 +171,8 @@ bool ReplacementAllowed(const std::string& path, bool& existing) {
   ShowMsg(TranslateStr("Файл ") + path + kCrLf + TranslateStr("не может быть записан:") + " " + SaveErrorText(err), 2);
   return false;
 }
+
+}  // namespace
 
 bool ConfirmReplacement(const std::string& path, const std::string& question) {
   bool existing = false;
@@ -197,8 +194,8 @@ std::string MovedToTrashLine(const std::string& file) {
   return TranslateStr("~~Перенесен в корзину: ", KeepRussianTexts) + file;
 }
 
-TEmptied EmptyFolderForOutput(const std::string& folder, bool removeFolders, const std::vector<std::string>& spared,
-                              const std::function<void(const std::string&)>& told, int* moved) {
+TEmptied EmptyFolderForOutput(const std::string& folder, const std::function<void(const std::string&)>& told,
+                              int* moved) {
   int uncounted = 0;
   int& count = moved ? *moved : uncounted;
   count = 0;
@@ -208,14 +205,12 @@ TEmptied EmptyFolderForOutput(const std::string& folder, bool removeFolders, con
     ShowMsg(TranslateStr("Каталог защищен от удаления") + kCrLf + cpDir, 2);
     return TEmptied::Failed;
   }
-  std::vector<fs::path> files, folders;
-  if (!ListTree(dir, files, folders)) {
+  std::vector<fs::path> files;
+  if (!ListTree(dir, files)) {
     ShowMsg(TranslateStr("Каталог не доступен") + kCrLf + cpDir, 2);
     return TEmptied::Failed;
   }
   std::vector<fs::path> kept;
-  for (const std::string& s : spared)
-    if (!s.empty()) kept.push_back(ToFsPath(s));
   for (const std::string& s : FilesInUse()) kept.push_back(ToFsPath(s));
   std::erase_if(files, [&kept](const fs::path& f) {
     return std::any_of(kept.begin(), kept.end(), [&f](const fs::path& k) { return SameFile(f, k); });
@@ -236,12 +231,6 @@ TEmptied EmptyFolderForOutput(const std::string& folder, bool removeFolders, con
     }
     ++count;
     if (told) told(name);
-  }
-  if (removeFolders) {
-    std::error_code ec;
-    // A folder that still holds something (a file spared) stays.
-    for (const fs::path& sub : folders)
-      if (fs::is_empty(sub, ec) && !ec) ::rmdir(sub.c_str());
   }
   return TEmptied::Done;
 }
@@ -264,9 +253,3 @@ std::vector<std::string> FilesInUse() {
   return files;
 }
 
-bool FileInUse(const std::string& path) {
-  const fs::path p = ToFsPath(path);
-  for (const std::string& f : FilesInUse())
-    if (SameFile(p, ToFsPath(f))) return true;
-  return false;
-}

@@ -29,9 +29,10 @@
 //   appending                 AppendToFile (FileIO.h)
 //   copies and moves          CopyFileSafely, CopyAsNew, RenameAsNew, MoveEntry (FileUtils.h),
 //                             ShellFileOperation (ShellFileOperation.h)
-//   removal                   RemoveOwnFile, RemoveOwnFolder, RenameOwnFile (below) for the
-//                             program's own files; MoveToTrash, ShellFileOperation and
-//                             DeleteFilesInTree for the user's, on the user's word
+//   removal                   RemoveOwnFile, RenameOwnFile, CutOwnFile (below) for the
+//                             program's own files; RemoveUsersFile, RenameReplacing,
+//                             MoveToTrash, ShellFileOperation and DeleteFilesInTree for the
+//                             user's, on the user's word
 //   questions                 ConfirmReplacement, EmptyFolderForOutput (below)
 #include <cstdint>
 #include <filesystem>
@@ -47,8 +48,6 @@
 // True when nothing stands under the name afterwards.
 bool RemoveOwnFile(const std::filesystem::path& path);
 bool RemoveOwnFile(const std::string& path);
-// Removes a folder the program made for itself (a private temporary folder) with all it holds.
-bool RemoveOwnFolder(const std::filesystem::path& path);
 // Gives a file the program made itself another name of the program's own (a file of the program
 // folder, a work file put under its kept name), replacing what the program left there before.
 // False with ec when it could not.
@@ -90,9 +89,6 @@ bool RenameReplacing(const std::filesystem::path& source, const std::filesystem:
 // уже существует. Заменить его?", "Нет" by default); an unattended replay refuses it, the reason
 // in its protocol (an error: the replay stops short).
 bool ConfirmReplacement(const std::string& path, const std::string& question = {});
-// The same without the question: true for a new file, false after the message for a refused one;
-// existing tells whether a file the user may replace stands there.
-bool ReplacementAllowed(const std::string& path, bool& existing);
 
 // How the emptying of a folder for an output ended.
 enum class TEmptied {
@@ -101,22 +97,22 @@ enum class TEmptied {
   Failed,    // a file could not be moved (said in a message); those before it are in the trash
   Stopped,   // Esc between two files; those before it are in the trash
 };
-// Empties folder (its whole tree) before an operation writes its output there. Every file goes
-// but those of spared and the files in use (FilesInUse). With none to go nothing is asked. In a
-// window the user is asked first, the folder and the number of files named: "Да" moves them to
-// the desktop trash, "Нет" leaves the folder as it is. An unattended replay asks nobody and moves
-// them to the trash. Each file moved is told to told (the caller's protocol), and counted in
-// moved. Folders left empty go when removeFolders. The root, the home folder and the program
-// folder, or a folder holding one, are refused (Failed).
-TEmptied EmptyFolderForOutput(const std::string& folder, bool removeFolders, const std::vector<std::string>& spared,
-                              const std::function<void(const std::string&)>& told, int* moved = nullptr);
+// Empties folder (its whole tree; its folders stay) before an operation writes its output there.
+// Every file goes but the files in use (FilesInUse). With none to go nothing is asked. In a window
+// the user is asked first, the folder and the number of files named: "Да" moves them to the
+// desktop trash, "Нет" leaves the folder as it is. An unattended replay asks nobody and moves them
+// to the trash. Each file moved is told to told (the caller's protocol), and counted in moved.
+// The root, the home folder and the program folder, or a folder holding one, are refused (Failed).
+TEmptied EmptyFolderForOutput(const std::string& folder, const std::function<void(const std::string&)>& told,
+                              int* moved = nullptr);
 // The protocol's line for a file moved to the trash so.
 std::string MovedToTrashLine(const std::string& file);
 
 // ---- The files the program holds for the user ----
 
-// What a window holds for as long as it lives (the editor's open files, the page block's query
-// file): each name a full path in Windows-1251.
+// A holder of files the user works with, asked whenever they are wanted, for as long as the entry
+// lives (the editor's open files, the page block's query file): each name a full path in
+// Windows-1251.
 class TFilesInUseEntry {
  public:
   explicit TFilesInUseEntry(std::function<std::vector<std::string>()> files);
@@ -129,5 +125,3 @@ class TFilesInUseEntry {
 };
 // Every file held now: the registered ones and the script that runs.
 std::vector<std::string> FilesInUse();
-// Whether path is one of them (the same file by any name).
-bool FileInUse(const std::string& path);

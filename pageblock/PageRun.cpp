@@ -691,7 +691,7 @@ Prepared ClearWorkDir(const std::string& workDir, const std::string& baseDir) {
     return Prepared::No;
   }
   const auto told = [](const std::string& file) { AppendProtocolLine(MovedToTrashLine(file)); };
-  switch (EmptyFolderForOutput(AddBackslash(Trim(workDir)), false, {}, told)) {
+  switch (EmptyFolderForOutput(AddBackslash(Trim(workDir)), told)) {
     case TEmptied::Done: return Prepared::Yes;
     case TEmptied::Declined:
       ShowMsg(TranslateStr("Каталог записи не очищен") + kCrLf + AddBackslash(Trim(workDir)), 4);

@@ -552,7 +552,9 @@ TEST_F(RealDisplay, TheStepDialogOpensWhereTheOneBeforeStoodAndAtItsSize) {
     QPushButton* TFormComplexEdit::*resume = p == 0 ? &TFormComplexEdit::bbContinue_0 : &TFormComplexEdit::bbContinue_1;
     const bool filled = fs::exists(out) && !fs::is_empty(out);
     ASSERT_TRUE(ClickAt(OnGui([begin] { return GlobalRect(FormComplexEdit->*begin); })));
-    if (filled) ASSERT_TRUE(emptyTheOutput()) << "no question before the output folder was emptied";
+    if (filled) {
+      ASSERT_TRUE(emptyTheOutput()) << "no question before the output folder was emptied";
+    }
     std::optional<QRect> shown = stepDialog();
     ASSERT_TRUE(shown.has_value()) << "no framed run-step dialog after \"Начать\"";
     if (!first) {

@@ -153,6 +153,7 @@ class FileWriters : public TPageBlockRunsTest {
     fs::path leadsTo;   // the file a link leads to
     struct stat before {};
     bool existed = false;
+    std::string bytes;  // what a file under the name held
   };
   TCase Lay(const TWriter& writer, TTarget t, int n) {
     TCase c;
@@ -195,6 +196,7 @@ class FileWriters : public TPageBlockRunsTest {
         break;
     }
     c.existed = ::lstat(ToFsPath(c.name).c_str(), &c.before) == 0;
+    if (c.existed && S_ISREG(c.before.st_mode)) c.bytes = Read(ToFsPath(c.name));
     if (t == TTarget::SharedFolder) ::chmod(at.c_str(), 0555);
     return c;
   }
@@ -219,9 +221,12 @@ class FileWriters : public TPageBlockRunsTest {
       case TOutcome::Written: {
         ASSERT_TRUE(there && S_ISREG(now.st_mode)) << "no plain file under the name";
         EXPECT_TRUE(writer.isOutput(Read(name))) << Read(name).substr(0, 80);
-        if (t == TTarget::SharedFolder) EXPECT_EQ(now.st_ino, c.before.st_ino) << "the file left its place";
-        if (c.existed && t != TTarget::Input && writer.kind == TKind::Save)
+        if (t == TTarget::SharedFolder) {
+          EXPECT_EQ(now.st_ino, c.before.st_ino) << "the file left its place";
+        }
+        if (c.existed && t != TTarget::Input && writer.kind == TKind::Save) {
           EXPECT_FALSE(TestUi().Texts("ask").empty()) << "replaced without a question";
+        }
         break;
       }
       case TOutcome::Through: {
@@ -235,11 +240,19 @@ class FileWriters : public TPageBlockRunsTest {
         if (there) {
           EXPECT_EQ(now.st_mode, c.before.st_mode);
           EXPECT_EQ(now.st_ino, c.before.st_ino);
-          if (S_ISREG(now.st_mode)) EXPECT_EQ(Read(name), t == TTarget::Input ? Read(name) : kUsers);
-          if (S_ISLNK(now.st_mode) && !c.leadsTo.empty() && fs::exists(c.leadsTo)) EXPECT_EQ(Read(c.leadsTo), kUsers);
-          if (S_ISDIR(now.st_mode)) EXPECT_EQ(Read(name / "inside.txt"), kUsers);
+          if (S_ISREG(now.st_mode)) {
+            EXPECT_TRUE(Read(name) == c.bytes) << "the earlier bytes are gone";
+          }
+          if (S_ISLNK(now.st_mode) && !c.leadsTo.empty() && fs::exists(c.leadsTo)) {
+            EXPECT_EQ(Read(c.leadsTo), kUsers);
+          }
+          if (S_ISDIR(now.st_mode)) {
+            EXPECT_EQ(Read(name / "inside.txt"), kUsers);
+          }
         }
-        if (!c.leadsTo.empty() && t == TTarget::DanglingLink) EXPECT_FALSE(fs::exists(c.leadsTo));
+        if (!c.leadsTo.empty() && t == TTarget::DanglingLink) {
+          EXPECT_FALSE(fs::exists(c.leadsTo));
+        }
         EXPECT_FALSE(TestUi().Texts("message").empty()) << "refused without a word";
         break;
       }
@@ -272,7 +285,9 @@ class FileWriters : public TPageBlockRunsTest {
     const std::string file = src + "text.txt";
     std::string text;
     for (int i = 0; i < 200; ++i) text += "строка текста номер " + std::to_string(i) + "\r\n";
-    if (!FileExists(file)) EXPECT_TRUE(WriteFileAtomic(file, text));
+    if (!FileExists(file)) {
+      EXPECT_TRUE(WriteFileAtomic(file, text));
+    }
     return file;
   }
   void OpenInEditor(const std::string& file) {

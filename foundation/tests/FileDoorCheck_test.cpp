@@ -453,7 +453,7 @@ TEST(FileDoorCheck, FindsEachWriterThatBypassesTheDoor) {
        "ClearWorkDir: calls DeleteFilesInTree"},
       {"the output folder emptied through the door", "pageblock/PageRun.cpp",
        "Prepared ClearWorkDir(const std::string& workDir, const std::string& baseDir) {\n"
-       "  switch (EmptyFolderForOutput(AddBackslash(Trim(workDir)), false, {}, told)) {\n"
+       "  switch (EmptyFolderForOutput(AddBackslash(Trim(workDir)), told)) {\n"
        "    case TEmptied::Done: return Prepared::Yes;\n"
        "  }\n"
        "  return Prepared::No;\n"
