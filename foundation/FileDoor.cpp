@@ -172,6 +172,33 @@ bool ReplacementAllowed(const std::string& path, bool& existing) {
   return false;
 }
 
+// A replay does not replace the file: said in its protocol, an error that stops the replay.
+void RefusedInReplay(const std::string& path) {
+  ShowMsg(TranslateStr("Файл ") + path + " " + TranslateStr("уже существует.") + kCrLf +
+              TranslateStr("Сценарий не заменяет существующие файлы"),
+          2);
+}
+
+std::string ReplaceQuestion(const std::string& path) {
+  return TranslateStr("Файл ") + ShortenPath(path, 50) + kCrLf + TranslateStr("уже существует.") + " " +
+         TranslateStr("Заменить его?");
+}
+
+// The folders of a tree, each after the folders inside it (links never followed).
+void FoldersInside(const fs::path& dir, std::vector<fs::path>& folders) {
+  std::vector<fs::path> entries;
+  std::vector<fs::file_type> kinds;
+  std::error_code ec;
+  if (!ListFolder(dir, entries, kinds, ec)) return;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    fs::file_type kind = kinds[i];
+    if (kind == fs::file_type::none || kind == fs::file_type::unknown) kind = fs::symlink_status(entries[i], ec).type();
+    if (kind != fs::file_type::directory) continue;
+    FoldersInside(entries[i], folders);
+    folders.push_back(entries[i]);
+  }
+}
+
 }  // namespace
 
 bool ConfirmReplacement(const std::string& path, const std::string& question) {
@@ -179,15 +206,48 @@ bool ConfirmReplacement(const std::string& path, const std::string& question) {
   if (!ReplacementAllowed(path, existing)) return false;
   if (!existing) return true;
   if (ScriptRunning) {
-    ShowMsg(TranslateStr("Файл ") + path + " " + TranslateStr("уже существует.") + kCrLf +
-                TranslateStr("Сценарий не заменяет существующие файлы"),
-            2);
+    RefusedInReplay(path);
     return false;
   }
-  const std::string asked = !question.empty() ? question
-                                              : TranslateStr("Файл ") + ShortenPath(path, 50) + kCrLf +
-                                                    TranslateStr("уже существует.") + " " + TranslateStr("Заменить его?");
+  const std::string asked = !question.empty() ? question : ReplaceQuestion(path);
   return Ui().Ask(asked, std::string(), BtnYes | BtnNo, UiAnswer::No) == UiAnswer::Yes;
+}
+
+TReplaceAnswer TReplacementAnswers::Confirm(const std::string& path) {
+  bool existing = false;
+  if (!ReplacementAllowed(path, existing)) return TReplaceAnswer::Refused;
+  if (!existing || all_) return TReplaceAnswer::Replace;
+  if (ScriptRunning) {
+    RefusedInReplay(path);
+    return TReplaceAnswer::Refused;
+  }
+  switch (Ui().Ask(ReplaceQuestion(path), std::string(), BtnYes | BtnNo | BtnAll | BtnCancel, UiAnswer::No)) {
+    case UiAnswer::Yes:
+      return TReplaceAnswer::Replace;
+    case UiAnswer::All:
+      all_ = true;
+      return TReplaceAnswer::Replace;
+    case UiAnswer::Cancel:
+    case UiAnswer::Abort:
+      return TReplaceAnswer::Cancel;
+    default:
+      return TReplaceAnswer::Keep;
+  }
+}
+
+bool ConfirmReplacementOrTrash(const std::string& path, const std::function<void(const std::string&)>& told) {
+  if (!ScriptRunning) return ConfirmReplacement(path);
+  bool existing = false;
+  if (!ReplacementAllowed(path, existing)) return false;
+  if (!existing) return true;
+  // The file itself goes, where the name is a link: the link stays and is written through.
+  const std::string earlier = Shown(FileNameLeadsTo(ToFsPath(path)));
+  if (!MoveToTrash(earlier)) {
+    ShowMsg(TranslateStr("Не удалось перенести файл в корзину") + kCrLf + earlier, 2);
+    return false;
+  }
+  if (told) told(earlier);
+  return true;
 }
 
 std::string MovedToTrashLine(const std::string& file) {
@@ -195,7 +255,7 @@ std::string MovedToTrashLine(const std::string& file) {
 }
 
 TEmptied EmptyFolderForOutput(const std::string& folder, const std::function<void(const std::string&)>& told,
-                              int* moved) {
+                              int* moved, TEmptiedFolders folders) {
   int uncounted = 0;
   int& count = moved ? *moved : uncounted;
   count = 0;
@@ -231,6 +291,12 @@ TEmptied EmptyFolderForOutput(const std::string& folder, const std::function<voi
     }
     ++count;
     if (told) told(name);
+  }
+  if (folders == TEmptiedFolders::Go) {
+    // Only an empty folder goes: one that holds a file in use stays.
+    std::vector<fs::path> inside;
+    FoldersInside(dir, inside);
+    for (const fs::path& sub : inside) (void)::rmdir(sub.c_str());
   }
   return TEmptied::Done;
 }

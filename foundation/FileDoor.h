@@ -27,13 +27,14 @@
 //   a file written piecewise  ReplacementFile (ReplacementFile.h); TempOutFile (FileUtils.h) for
 //                             a work file the program puts in place itself
 //   appending                 AppendToFile (FileIO.h)
-//   copies and moves          CopyFileSafely, CopyAsNew, RenameAsNew, MoveEntry (FileUtils.h),
-//                             ShellFileOperation (ShellFileOperation.h)
+//   copies and moves          CopyFileSafely, CopyAsNew, RenameAsNew, MoveEntry, MoveOverFile
+//                             (FileUtils.h), ShellFileOperation (ShellFileOperation.h)
 //   removal                   RemoveOwnFile, RenameOwnFile, CutOwnFile (below) for the
 //                             program's own files; RemoveUsersFile, RenameReplacing,
 //                             MoveToTrash, ShellFileOperation and DeleteFilesInTree for the
 //                             user's, on the user's word
-//   questions                 ConfirmReplacement, EmptyFolderForOutput (below)
+//   questions                 ConfirmReplacement, TReplacementAnswers, ConfirmReplacementOrTrash,
+//                             EmptyFolderForOutput (below)
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -90,6 +91,35 @@ bool RenameReplacing(const std::filesystem::path& source, const std::filesystem:
 // in its protocol (an error: the replay stops short).
 bool ConfirmReplacement(const std::string& path, const std::string& question = {});
 
+// How the question about one file of many ended.
+enum class TReplaceAnswer {
+  Replace,  // no file there yet, or the user's "Да" (or an earlier "Все")
+  Keep,     // the user's "Нет": this file stays, the operation goes on with the next
+  Refused,  // a file the user may not write, or one a replay does not replace: said in a message
+  Cancel,   // the user's "Отмена": the operation ends here
+};
+// The questions of one operation that writes many files (a copy or a move by a list, a folder
+// merged into an existing folder of its name). Each file is asked about as ConfirmReplacement asks
+// ("Нет" by default), with "Все" (every later file of the operation replaced without a question; a
+// file the user may not write still refused) and "Отмена" besides "Да" and "Нет". An unattended
+// replay refuses every existing file, the reason in its protocol (an error: the replay stops once
+// the operation ends).
+class TReplacementAnswers {
+ public:
+  TReplaceAnswer Confirm(const std::string& path);
+
+ private:
+  bool all_ = false;
+};
+
+// Whether a name the user's own command names may be written now (the protocol saved by
+// ">СОХРАНИТЬ ПРОТОКОЛ"). In a window as ConfirmReplacement. In an unattended replay the recorded
+// command is the user's word for writing the name, but the earlier bytes are not lost without a
+// trace: an existing file (the one a link leads to; the link stays) goes to the desktop trash first,
+// told naming it (the caller's protocol). A file the user may not write, a folder of the name, a
+// missing folder and a file that cannot be moved to the trash are refused with a message.
+bool ConfirmReplacementOrTrash(const std::string& path, const std::function<void(const std::string&)>& told);
+
 // How the emptying of a folder for an output ended.
 enum class TEmptied {
   Done,      // every file that was to go is in the trash (or there was none)
@@ -103,8 +133,11 @@ enum class TEmptied {
 // desktop trash, "Нет" leaves the folder as it is. An unattended replay asks nobody and moves them
 // to the trash. Each file moved is told to told (the caller's protocol), and counted in moved.
 // The root, the home folder and the program folder, or a folder holding one, are refused (Failed).
+// With TEmptiedFolders::Go the subfolders left empty go too, once every file is in the trash (an
+// output tree made anew from its base's folders).
+enum class TEmptiedFolders { Stay, Go };
 TEmptied EmptyFolderForOutput(const std::string& folder, const std::function<void(const std::string&)>& told,
-                              int* moved = nullptr);
+                              int* moved = nullptr, TEmptiedFolders folders = TEmptiedFolders::Stay);
 // The protocol's line for a file moved to the trash so.
 std::string MovedToTrashLine(const std::string& file);
 

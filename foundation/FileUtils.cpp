@@ -1379,6 +1379,24 @@ bool CopyAsNew(const fs::path& source, const fs::path& target, std::error_code& 
   return false;
 }
 
+bool MoveOverFile(const fs::path& source, const fs::path& target, std::error_code& ec, TFileOpMeter* meter) {
+  if (!CopyFileSafely(source, target, ec, meter)) return false;
+  CopyFileAttributes(source, target, ec);
+  std::error_code e1, e2;
+  const auto want = fs::file_size(source, e1);
+  const auto got = fs::file_size(target, e2);
+  if (e1 || e2 || want != got) {
+    ec = e1 ? e1 : e2 ? e2 : std::make_error_code(std::errc::io_error);
+    return false;
+  }
+  if (::unlink(source.c_str()) != 0) {
+    ec.assign(errno, std::generic_category());
+    return false;
+  }
+  ec.clear();
+  return true;
+}
+
 bool MoveEntry(const fs::path& source, const fs::path& target, std::error_code& ec, TFileOpMeter* meter) {
   // A folder renamed whole counts all its files at once; a file is named while it goes.
   std::error_code kind;

@@ -236,6 +236,13 @@ bool CopyFileAttributes(const std::filesystem::path& source, const std::filesyst
 // leaves the source whole: false with ec operation_canceled and the run's stop flag set.
 bool MoveEntry(const std::filesystem::path& source, const std::filesystem::path& target, std::error_code& ec,
                TFileOpMeter* meter = nullptr);
+// Moves a regular file onto a name where a file (or a link) stands, which the caller has the
+// user's word to replace: its bytes go there as CopyFileSafely copies them (a link is written
+// through and stays; a folder that takes no new file gets them over the file's bytes; a file the
+// user may not write is refused), and the source is removed only once its copy is whole (its
+// size). False with ec when it could not; the source then stays.
+bool MoveOverFile(const std::filesystem::path& source, const std::filesystem::path& target, std::error_code& ec,
+                  TFileOpMeter* meter = nullptr);
 // Renames source to target in the same file system only where nothing lies under target's name;
 // an entry there is never replaced (false with ec file_exists).
 bool RenameAsNew(const std::filesystem::path& source, const std::filesystem::path& target, std::error_code& ec);

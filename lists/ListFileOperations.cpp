@@ -31,7 +31,9 @@ const char* const kCrLf = "\r\n";
 // A one-name list in the shell operation's form.
 std::string NameList(const std::string& path) { return DelBackslash(path) + '\0'; }
 
-// Copy or move of the listed directories: each goes into the output directory whole.
+// Copy or move of the listed directories: each goes into the output directory whole. Into an
+// existing directory of its name it is merged, and each file of that directory it would replace is
+// asked about through the door ("Да", "Нет", "Все", "Отмена"; a replay replaces none).
 void CopyMoveDirs(TFileOperPage& page, TFileOperFrame& frame, int column, const std::string& base, bool move) {
   const int side = page.Side();
   std::vector<std::string> work;
@@ -45,10 +47,10 @@ void CopyMoveDirs(TFileOperPage& page, TFileOperFrame& frame, int column, const 
     page.SetStatus(TranslateStr("Список переписи пуст"));
     return;
   }
+  TReplacementAnswers answers;
   for (const std::string& dir : work) {
     if (frame.Stopped()) return;
-    const bool ok = ShellFileOperation(move ? ShellMove : ShellCopy, NameList(dir), NameList(page.OutDir), false,
-                                       page.RecycleBin);
+    const bool ok = ShellFileOperation(move ? ShellMove : ShellCopy, NameList(dir), NameList(page.OutDir), answers);
     // An operation the user aborted reports success with the stop flag set.
     if (frame.Stopped()) return;
     if (!ok) {
@@ -123,6 +125,9 @@ void CopyMoveByList(TFileOperPage& page, bool move) {
   // list, with the output not structured by the base) replaces one only when the user says so.
   std::set<std::string> written;
   bool replaceAll = false;
+  // A file that stood under a target's name before is the user's: replaced only on the user's
+  // word, never by a replay.
+  TReplacementAnswers answers;
   int row = 0;
   std::string item;
   for (TRowStep step; (step = frame.NextItem(column, row, item)) != TRowStep::End;) {
@@ -165,6 +170,20 @@ void CopyMoveByList(TFileOperPage& page, bool move) {
       ++failed;
       frame.Step();
       continue;
+    }
+    // (A folder under the name fails the copy below, counted with the files not copied.)
+    if (!written.count(target) && !SameEntry(source, target) && !DirExists(target)) {
+      const TReplaceAnswer a = answers.Confirm(target);
+      if (a == TReplaceAnswer::Cancel) {
+        ShowMsg(TranslateStr("Операция прервана пользователем"), 1);
+        page.SetStatus({});
+        return;
+      }
+      if (a != TReplaceAnswer::Replace) {
+        ++(a == TReplaceAnswer::Keep ? passed : failed);
+        frame.Step();
+        continue;
+      }
     }
     switch (CopyListFile(source, target, move)) {
       case TListFileCopy::Done:

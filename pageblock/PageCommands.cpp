@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "foundation/CodeTables.h"
+#include "foundation/FileDoor.h"
 #include "foundation/FileUtils.h"
 #include "foundation/InputHelpers.h"
 #include "foundation/Messages.h"
@@ -130,6 +131,8 @@ bool CopyProtocolFile(const std::string& protocol, const std::string& target) {
     ShowMsg(TranslateStr("Протокол не может быть записан в самого себя") + kCrLf + target, 1);
     return false;
   }
+  const auto told = [](const std::string& file) { WriteScriptProtocol(MovedToTrashLine(file), false); };
+  if (!ConfirmReplacementOrTrash(target, told)) return false;
   if (!CopyFileSafely(from, to, ec)) {
     ReportFileNotWritten(target, ec.value());
     return false;

@@ -1,15 +1,20 @@
 // Every writer of the program against every kind of name it may be told to write, as the user
 // tells it: the editor's "Сохранить как", its export "Сохранить как Rtf" (Alt+W), the table
-// editor's "Сохранить как Tbl", the code-table editor's "Сохранить", the PDF merge, the file operations "Создать" and "Дублировать" of
-// the page "Файловые операции" in the window and in a replay from the script window. The names:
+// editor's "Сохранить как Tbl", the code-table editor's "Сохранить", the PDF merge, the page
+// block's "Сохранить" of the protocol, the file operations "Создать" and "Дублировать" of the page
+// "Файловые операции", its "Переписать" and "Переместить" of a list's files and folders into the
+// output folder, and "Переписать" into the output tree structured by the base (which empties the
+// output folder first), each in the window and in a replay from the script window. The names:
 // none there yet, the user's file, a file of mode 0444, the user's file in a folder of mode 0555,
 // a symbolic link to the user's file, a link that leads to no file yet, the writer's own input, a
 // folder, and the user's file on a full disk (the system's limit of a file's size). One table
 // says what the user finds afterwards, by the kind of writer: a window's save replaces a file
 // only after "Да", writes a link through, keeps the earlier bytes where the new ones cannot be
-// written whole and refuses what the user may not write; a replay never replaces a file. Each
-// write runs bound by the modes of files as an ordinary user is (BoundByModes), and leaves no work
-// file of its own behind.
+// written whole and refuses what the user may not write; a replay never replaces a file; an
+// output folder is emptied into the desktop's trash (in the window after "Да"), and a replayed
+// ">СОХРАНИТЬ ПРОТОКОЛ" gives the file its command names to the trash before it writes there, the
+// script protocol naming each file. Each write runs bound by the modes of files as an ordinary
+// user is (BoundByModes), and leaves no work file of its own behind.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,6 +27,7 @@
 #include <QPdfWriter>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -39,6 +45,7 @@
 #include "foundation/testing/FileSizeLimit.h"
 #include "foundation/testing/ScopedEnv.h"
 #include "foundation/testing/TestSupport.h"
+#include "lists/FileLists.h"
 #include "lists/FileOperPage.h"
 #include "markup/FormUTable.h"
 #include "pageblock/FormTabUser.h"
@@ -63,6 +70,9 @@ enum class TOutcome {
             // where its folder takes no new file)
   Through,  // the link stays as it was, and the file it leads to holds the writer's bytes
   Refused,  // everything as it was, and the user told why
+  Trashed,  // what stood under the name is in the desktop's trash, named where the user reads it;
+            // the name holds the writer's bytes in a plain file (on a full disk: nothing, and the
+            // user told why)
   None,     // the writer writes no such name
 };
 
@@ -71,7 +81,15 @@ enum class TKind {
   Save,    // the user chose the name in a window and answers "Да" to a question about replacing it
   Named,   // the user's "Сохранить" writes the file its window names (its own file: no question)
   Replay,  // a replay from the script window writes the name it recorded
+  Emptying,         // the writer empties the name's folder first, after the user's "Да"
+  EmptyingReplay,   // a replay empties it so, asking nobody
+  ReplayTrashing,   // a replay writes the name its recorded command gives, the earlier file given to
+                    // the trash first
 };
+
+bool ByReplay(TKind kind) {
+  return kind == TKind::Replay || kind == TKind::EmptyingReplay || kind == TKind::ReplayTrashing;
+}
 
 // The one table of outcomes.
 TOutcome Expected(TKind kind, TTarget target) {
@@ -80,7 +98,19 @@ TOutcome Expected(TKind kind, TTarget target) {
                            O::Through, O::Written, O::Refused, O::Refused};
   static const O replay[] = {O::Written, O::Refused, O::Refused, O::Refused, O::Refused,
                              O::Through, O::Refused, O::Refused, O::Refused};
-  return (kind == TKind::Replay ? replay : save)[static_cast<int>(target)];
+  // A folder emptied takes links and files of mode 0444 as any file; its input and a folder under
+  // the name are the writer's own refusals before anything is emptied.
+  static const O emptying[] = {O::Written, O::Trashed, O::Trashed, O::Refused, O::Trashed,
+                               O::Trashed, O::None,    O::None,    O::Trashed};
+  static const O trashing[] = {O::Written, O::Trashed, O::Refused, O::Refused, O::Through,
+                               O::Through, O::Refused, O::Refused, O::Trashed};
+  switch (kind) {
+    case TKind::Replay: return replay[static_cast<int>(target)];
+    case TKind::Emptying:
+    case TKind::EmptyingReplay: return emptying[static_cast<int>(target)];
+    case TKind::ReplayTrashing: return trashing[static_cast<int>(target)];
+    default: return save[static_cast<int>(target)];
+  }
 }
 
 const std::string kUsers = "THE USER'S OWN FILE\r\n";
@@ -96,6 +126,24 @@ std::string Cp(const fs::path& p) {
   std::string name;
   EXPECT_TRUE(FromFsPath(p, name)) << p;
   return name;
+}
+
+// What the desktop's trash in the program folder's data folder holds: each file's bytes, each
+// link's target ("-> " and the target).
+std::vector<std::string> TrashHolds(const std::string& dataHome) {
+  std::vector<std::string> held;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(ToFsPath(dataHome + "Trash/files"), ec);
+       !ec && it != fs::recursive_directory_iterator(); ++it) {
+    if (it->is_symlink())
+      held.push_back("-> " + fs::read_symlink(it->path()).string());
+    else if (it->is_regular_file())
+      held.push_back(Read(it->path()));
+  }
+  return held;
+}
+bool Holds(const std::vector<std::string>& lines, const std::string& line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
 // The program's work files left in a folder's tree.
@@ -126,6 +174,9 @@ struct TWriter {
   std::function<void(const std::string& target)> write;
   // Its bytes outgrow a full disk's room (a writer of an empty file writes nothing that fails).
   bool fillsTheDisk = true;
+  // The room a full disk leaves for a file: more than the script a replay writes first, less than
+  // the writer's bytes.
+  rlim_t room = 600;
 };
 
 class FileWriters : public TPageBlockRunsTest {
@@ -151,6 +202,7 @@ class FileWriters : public TPageBlockRunsTest {
     fs::path folder;    // where the case lays its files
     std::string name;   // the name the writer is told (Windows-1251)
     fs::path leadsTo;   // the file a link leads to
+    std::string linkTo; // the link's own text
     struct stat before {};
     bool existed = false;
     std::string bytes;  // what a file under the name held
@@ -181,11 +233,13 @@ class FileWriters : public TPageBlockRunsTest {
         fs::create_directories(c.folder / "real");
         EXPECT_TRUE(WriteFileAtomic(Cp(c.folder / "real" / ("mine" + writer.ext)), kUsers));
         fs::create_symlink(fs::path("real") / ("mine" + writer.ext), file);
+        c.linkTo = "real/mine" + writer.ext;
         c.leadsTo = c.folder / "real" / ("mine" + writer.ext);
         break;
       case TTarget::DanglingLink:
         fs::create_directories(c.folder / "real");
         fs::create_symlink(fs::path("real") / ("later" + writer.ext), file);
+        c.linkTo = "real/later" + writer.ext;
         c.leadsTo = c.folder / "real" / ("later" + writer.ext);
         break;
       case TTarget::Input:
@@ -209,8 +263,32 @@ class FileWriters : public TPageBlockRunsTest {
     if (t == TTarget::SharedFolder && !TakesNoNewFile(ToFsPath(c.name).parent_path()))
       GTEST_FAIL() << "a folder of mode 0555 takes new files here: the test cannot be an ordinary user's";
     std::unique_ptr<FileSizeLimit> full;
-    if (t == TTarget::FullDisk) full = std::make_unique<FileSizeLimit>(600);
+    if (t == TTarget::FullDisk) full = std::make_unique<FileSizeLimit>(writer.room);
     writer.write(c.name);
+  }
+
+  // What stood under the case's name is in the case's trash, and the user can read where: the
+  // question of the window, the script protocol of a replay naming the file that went.
+  void EarlierInTrash(const TWriter& writer, TTarget t, const TCase& c, const std::string& gone) {
+    const std::vector<std::string> trash = TrashHolds(trashHome_);
+    if (S_ISLNK(c.before.st_mode)) {
+      // A folder emptied gives the link itself to the trash (and the file it led to, in the same
+      // folder); a replayed save the file the link leads to.
+      if (writer.kind != TKind::ReplayTrashing) {
+        EXPECT_TRUE(Holds(trash, "-> " + c.linkTo)) << "the link is not in the trash";
+      }
+      if (t == TTarget::Link) {
+        EXPECT_TRUE(Holds(trash, kUsers)) << "the file the link led to is not in the trash";
+      }
+    } else {
+      EXPECT_TRUE(Holds(trash, c.bytes)) << "the earlier bytes are not in the trash";
+    }
+    if (ByReplay(writer.kind)) {
+      EXPECT_TRUE(Holds(SplitLines(Read(ToFsPath(ProgramFile("_protscr.txt")))), "~~Перенесен в корзину: " + gone))
+          << Read(ToFsPath(ProgramFile("_protscr.txt")));
+    } else {
+      EXPECT_FALSE(TestUi().Texts("ask").empty()) << "emptied without a question";
+    }
   }
 
   void Check(const TWriter& writer, TTarget t, const TCase& c, TOutcome want) {
@@ -233,6 +311,18 @@ class FileWriters : public TPageBlockRunsTest {
         ASSERT_TRUE(there && S_ISLNK(now.st_mode)) << "the link is gone";
         EXPECT_EQ(fs::read_symlink(name).filename(), c.leadsTo.filename());
         EXPECT_TRUE(writer.isOutput(Read(c.leadsTo))) << Read(c.leadsTo).substr(0, 80);
+        if (writer.kind == TKind::ReplayTrashing && t == TTarget::Link) EarlierInTrash(writer, t, c, Cp(c.leadsTo));
+        break;
+      }
+      case TOutcome::Trashed: {
+        EarlierInTrash(writer, t, c, c.name);
+        if (t == TTarget::FullDisk) {
+          EXPECT_FALSE(there && writer.isOutput(Read(name))) << "written whole on a full disk";
+          EXPECT_FALSE(TestUi().Texts("message").empty()) << "not written without a word";
+          break;
+        }
+        ASSERT_TRUE(there && S_ISREG(now.st_mode)) << "no plain file under the name";
+        EXPECT_TRUE(writer.isOutput(Read(name))) << Read(name).substr(0, 80);
         break;
       }
       case TOutcome::Refused: {
@@ -270,6 +360,9 @@ class FileWriters : public TPageBlockRunsTest {
       if (want == TOutcome::None) continue;
       SCOPED_TRACE(std::string(writer.name) + " into " + kTargetNames[static_cast<int>(t)]);
       const TCase c = Lay(writer, t, ++cases_);
+      // The case's own desktop trash, beside its folder.
+      trashHome_ = root + "trash" + std::to_string(cases_) + "/";
+      const ScopedEnv trash("XDG_DATA_HOME", trashHome_);
       Write(writer, t, c);
       if (t == TTarget::SharedFolder) ::chmod(ToFsPath(c.name).parent_path().c_str(), 0755);
       Check(writer, t, c, want);
@@ -472,16 +565,126 @@ class FileWriters : public TPageBlockRunsTest {
     return wr;
   }
 
+  // ---- The file operations by a list, the protocol ----
+
+  const std::string kListed = "THE FILE COPIED BY THE LIST" + std::string(2000, '.');
+  // The list's own folder: the file "out.txt", or a folder named as the target's folder with its
+  // file "out.txt".
+  std::string ListBase() const { return root + "listsrc/"; }
+
+  // The left list of the page "Создание списков" made by hand from the files (or the folders) of
+  // folder, their names relative to it.
+  void BuildListByHand(const std::string& folder, bool dirs) {
+    SetUpListBuildByHand(w, folder);
+    ChooseItem(w->cmbListext_3, dirs ? 1 : 0);
+    if (!w->cbBasePath_3->isChecked()) QTest::mouseClick(w->cbBasePath_3, Qt::LeftButton, {}, QPoint(4, w->cbBasePath_3->height() / 2));
+    ASSERT_TRUE(w->cbBasePath_3->isChecked());
+    QTest::mouseClick(w->bb1ListCrte_3, Qt::LeftButton);
+    ASSERT_TRUE(FileLists && FileLists->Items(0).size() == 1u) << "the list was not made";
+  }
+  // The page "Файловые операции" with "С одним списком": the left list based on base, into out
+  // (structured by the base or flat); the button pressed, "Да" to each question.
+  void ListOperationByHand(QPushButton* TFormComplexEdit::*button, const std::string& base, const std::string& out,
+                           bool structured, bool dirs) {
+    ActivateComplexEditTab(4);
+    ChooseItem(w->cmbWorkType_4, WorkOneList);
+    if (!w->cbBasePath_4->isChecked()) QTest::mouseClick(w->cbBasePath_4, Qt::LeftButton, {}, QPoint(4, w->cbBasePath_4->height() / 2));
+    ASSERT_TRUE(w->cbBasePath_4->isChecked());
+    TypeOver(w->edInpdir_4, base);
+    ChooseItem(w->cmbListext_4, dirs ? 1 : 0);
+    if (!dirs) TypeOver(w->cmbInpfile_4, "*.*");
+    TypeOver(w->edOutdir_4, out);
+    if (w->cbBaseStrc_4->isChecked() != structured) QTest::mouseClick(w->cbBaseStrc_4, Qt::LeftButton, {}, QPoint(4, w->cbBaseStrc_4->height() / 2));
+    ASSERT_EQ(w->cbBaseStrc_4->isChecked(), structured);
+    TestUi().answers = {UiAnswer::Yes, UiAnswer::Yes};
+    QTest::mouseClick(w->*button, Qt::LeftButton);
+  }
+  // The same recorded in a script and replayed from the script window.
+  void ListOperationReplayed(const char* command, const std::string& base, const std::string& out, bool structured,
+                             bool dirs) {
+    const std::string script = root + "script.txt";
+    std::string bytes;
+    for (const std::string& line : ListOperationLines(base, out, command, dirs, structured)) bytes += line + "\r\n";
+    Put(script, bytes);
+    ReplayInScriptWindow(w, script, nullptr);
+  }
+  // "Переписать" or "Переместить" of a list into the target's folder, by hand or replayed: of the
+  // list's file "out.txt", of the list's folder named as the target's folder into that folder's
+  // own folder, or of the file into the target's folder as the output tree structured by the base.
+  enum class TListed { Files, Folders, Structured };
+  TWriter ByList(const char* name, TKind kind, bool move, TListed listed) {
+    TWriter wr{name, kind, ".txt", {}, {}, {}, {}};
+    wr.room = 1500;
+    wr.isOutput = [this](const std::string& bytes) { return bytes == kListed; };
+    wr.lay = [this, listed](const fs::path& folder, const std::string&) {
+      fs::remove_all(ToFsPath(ListBase()));
+      const fs::path named = folder.has_filename() ? folder.filename() : folder.parent_path().filename();
+      Put(ListBase() + (listed == TListed::Folders ? Cp(named) + "/" : std::string()) + "out.txt", kListed);
+    };
+    wr.write = [this, kind, move, listed](const std::string& target) {
+      const bool dirs = listed == TListed::Folders;
+      const fs::path at = ToFsPath(target).parent_path();
+      const std::string out = Cp(dirs ? at.parent_path() : at) + "/";
+      if (ByReplay(kind)) {
+        ListOperationReplayed(move ? ">ПЕРЕМЕСТИТЬ" : ">ПЕРЕПИСАТЬ", ListBase(), out, listed == TListed::Structured, dirs);
+        return;
+      }
+      BuildListByHand(ListBase(), dirs);
+      ListOperationByHand(move ? &TFormComplexEdit::bb2FileOper_4 : &TFormComplexEdit::bb1FileOper_4, ListBase(), out,
+                          listed == TListed::Structured, dirs);
+    };
+    return wr;
+  }
+
+  // The page block's protocol: "Сохранить" of page 0 in the window, ">СОХРАНИТЬ ПРОТОКОЛ" replayed.
+  const std::string kProtocol = [] {
+    std::string text;
+    for (int i = 0; i < 60; ++i) text += "~~Строка протокола номер " + std::to_string(i) + "\r\n";
+    return text;
+  }();
+  TWriter ProtocolSave(TKind kind) {
+    TWriter wr{kind == TKind::Save ? "the page block's \"Сохранить\" of the protocol" : "\">СОХРАНИТЬ ПРОТОКОЛ\" replayed",
+               kind, ".txt", {}, {}, {}, {}};
+    wr.isOutput = [this](const std::string& bytes) { return bytes == kProtocol; };
+    wr.lay = [this](const fs::path&, const std::string&) { Put(ProgramFile("_protoc.txt"), kProtocol); };
+    if (kind != TKind::Save) wr.input = [] { return ProgramFile("_protoc.txt"); };
+    wr.write = [this, kind](const std::string& target) {
+      ActivateComplexEditTab(0);
+      if (kind == TKind::Save) {
+        TestUi().files = {target};
+        TestUi().answers = {UiAnswer::Yes};
+        QTest::mouseClick(w->bbSaveProt_0, Qt::LeftButton);
+        return;
+      }
+      Put(root + "script.txt", "#[ЗАМЕНА КОНТЕКСТОВ] {1}\r\n>СОХРАНИТЬ ПРОТОКОЛ: " + target + "\r\n");
+      ReplayInScriptWindow(w, root + "script.txt", nullptr);
+    };
+    return wr;
+  }
+
   std::string src;
   int cases_ = 0;
+  std::string trashHome_;
   std::unique_ptr<ScopedEnv> trash_;
 };
 
 TEST_F(FileWriters, EveryWriterAgainstEveryKindOfName) {
   // The replayed duplicate's own input: the file it copies, under its own name.
   ASSERT_TRUE(WriteFileAtomic(src + "source.txt", "THE FILE DUPLICATED" + std::string(2000, '.')));
-  for (const TWriter& writer : {EditorSaveAs(), EditorRtf(), TableTbl(), CodeTable(), Merge(), CreateByHand(),
-                                DuplicateByHand(), CreateReplayed(), DuplicateReplayed()})
+  using L = TListed;
+  for (const TWriter& writer :
+       {EditorSaveAs(), EditorRtf(), TableTbl(), CodeTable(), Merge(), ProtocolSave(TKind::Save), CreateByHand(),
+        DuplicateByHand(), ByList("\"Переписать\" by a list", TKind::Save, false, L::Files),
+        ByList("\"Переместить\" by a list", TKind::Save, true, L::Files),
+        ByList("\"Переписать\" of a list's folders", TKind::Save, false, L::Folders),
+        ByList("\"Переместить\" of a list's folders", TKind::Save, true, L::Folders),
+        ByList("\"Переписать\" into the output tree", TKind::Emptying, false, L::Structured), CreateReplayed(),
+        DuplicateReplayed(), ByList("\"Переписать\" by a list replayed", TKind::Replay, false, L::Files),
+        ByList("\"Переместить\" by a list replayed", TKind::Replay, true, L::Files),
+        ByList("\"Переписать\" of a list's folders replayed", TKind::Replay, false, L::Folders),
+        ByList("\"Переместить\" of a list's folders replayed", TKind::Replay, true, L::Folders),
+        ByList("\"Переписать\" into the output tree replayed", TKind::EmptyingReplay, false, L::Structured),
+        ProtocolSave(TKind::ReplayTrashing)})
     RunWriter(writer);
 }
 

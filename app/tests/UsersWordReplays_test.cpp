@@ -130,20 +130,42 @@ TEST_F(UsersWordReplay, TheOutputFolderGivesTheUsersFilesToTheTrashAndSparesTheQ
   }
 }
 
-// "Дублировать" and "Создать" of the file operations replayed over the user's file: refused, the
-// file as it was, the reason in the script protocol, and the replay does not end as finished.
+// "Дублировать" and "Создать" of the file operations replayed over the user's file, and
+// "Переписать" and "Переместить" of a list's files and of a list's folder into the folder that
+// holds it: refused, the file as it was, the reason in the script protocol, and the replay does
+// not end as finished. The rest of a list goes on: its new name is written.
 TEST_F(UsersWordReplay, AReplayedFileOperationNeverReplacesTheUsersFile) {
+  const Lines noLists = {"#[ФАЙЛОВЫЕ ОПЕРАЦИИ] {1}", "/1/тип операции (индекс): " + std::to_string(WorkNoLists),
+                         "/2/входной (базовый) каталог: " + Path("d/a.txt")};
+  const auto with = [](Lines lines, const std::string& command) {
+    lines.push_back(command);
+    return lines;
+  };
   const struct {
-    const char* command;
-  } cases[] = {{"ДУБЛИРОВАТЬ ФАЙЛ"}, {"СОЗДАТЬ ФАЙЛ"}};
+    const char* what;
+    Lines script;
+    bool listed;  // the list's own new file c.txt is written beside the user's file
+    bool moved;   // and gone from the list's folder
+  } cases[] = {
+      {"\"Дублировать\"", with(noLists, ">ДУБЛИРОВАТЬ ФАЙЛ: b.txt"), false, false},
+      {"\"Создать\"", with(noLists, ">СОЗДАТЬ ФАЙЛ: b.txt"), false, false},
+      {"\"Переписать\" by a list", ListOperationLines(Path("list/"), Path("d/"), ">ПЕРЕПИСАТЬ", false, false), true, false},
+      {"\"Переместить\" by a list", ListOperationLines(Path("list/"), Path("d/"), ">ПЕРЕМЕСТИТЬ", false, false), true, true},
+      {"\"Переписать\" of a list's folder", ListOperationLines(Path("dirs/"), Path(""), ">ПЕРЕПИСАТЬ", true, false), true,
+       false},
+      {"\"Переместить\" of a list's folder", ListOperationLines(Path("dirs/"), Path(""), ">ПЕРЕМЕСТИТЬ", true, false), true,
+       true},
+  };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.command);
+    SCOPED_TRACE(c.what);
+    for (const char* d : {"d", "list", "dirs"}) fs::remove_all(ToFsPath(Path(d)));
     Write("d/a.txt", "исходный файл\r\n");
     Write("d/b.txt", "МОЙ b.txt, не трогать\r\n");
-    const TCommandLineReplay r = Replay("сценарий.txt", {"#[ФАЙЛОВЫЕ ОПЕРАЦИИ] {1}",
-                                                          "/1/тип операции (индекс): " + std::to_string(WorkNoLists),
-                                                          "/2/входной (базовый) каталог: " + Path("d/a.txt"),
-                                                          std::string(">") + c.command + ": b.txt"});
+    for (const char* d : {"list/", "dirs/d/"}) {
+      Write(std::string(d) + "b.txt", "b.txt из списка\r\n");
+      Write(std::string(d) + "c.txt", "c.txt из списка\r\n");
+    }
+    const TCommandLineReplay r = Replay("сценарий.txt", c.script);
     ASSERT_TRUE(r.finished) << r.err;
     EXPECT_EQ(r.rc, 1) << r.err;
     EXPECT_EQ(Read("d/b.txt"), "МОЙ b.txt, не трогать\r\n");
@@ -151,7 +173,48 @@ TEST_F(UsersWordReplay, AReplayedFileOperationNeverReplacesTheUsersFile) {
     const Lines protocol = ScriptProtocol();
     EXPECT_TRUE(Holds(protocol, "Файл " + Path("d/b.txt") + " уже существует.")) << Read("_protscr.txt");
     EXPECT_TRUE(Holds(protocol, "Сценарий не заменяет существующие файлы")) << Read("_protscr.txt");
+    if (c.listed) {
+      EXPECT_EQ(Read("d/c.txt"), "c.txt из списка\r\n");
+      const std::string from = std::string(c.script[2]).find("dirs") != std::string::npos ? "dirs/d/" : "list/";
+      EXPECT_EQ(Read(from + "b.txt"), "b.txt из списка\r\n");
+      EXPECT_EQ(fs::exists(ToFsPath(Path(from + "c.txt"))), !c.moved);
+    }
   }
+}
+
+// A list's copy into the output tree structured by the base replayed over a folder that holds the
+// user's files (a link that leads nowhere among them): they go to the desktop's trash whole, the
+// script protocol naming each. ">СОХРАНИТЬ ПРОТОКОЛ" replayed onto the user's file of that name
+// gives the earlier file to the trash, the script protocol naming it, and writes the protocol.
+TEST_F(UsersWordReplay, AReplayGivesTheUsersFilesToTheTrashBeforeItWritesOverThem) {
+  Write("list/a.txt", "a.txt из списка\r\n");
+  Write("list/sub/b.txt", "b.txt из списка\r\n");
+  const TTree users = {{"Мои заметки.txt", "заметки\r\n"}, {"photos/фото.jpg", "JPEG"}};
+  for (const auto& [name, bytes] : users) Write("Docs/" + name, bytes);
+  fs::create_symlink("нет такого.txt", ToFsPath(Path("Docs/ссылка")));
+  Write("мой протокол.txt", "МОЙ протокол, не терять\r\n");
+  Lines lines = ListOperationLines(Path("list/"), Path("Docs/"), ">ПЕРЕПИСАТЬ", false, true);
+  lines[4] = "/4/искать в подкаталогах (признак): 1";
+  lines.insert(lines.end(), {"#[ЗАМЕНА КОНТЕКСТОВ] {3}", ">СОХРАНИТЬ ПРОТОКОЛ: " + Path("мой протокол.txt")});
+  const TCommandLineReplay r = Replay("сценарий.txt", lines);
+  ASSERT_TRUE(r.finished) << r.err;
+  EXPECT_EQ(r.rc, 0) << r.err << Read("_protscr.txt");
+
+  EXPECT_EQ(Files(Path("Docs/")), (TTree{{"a.txt", "a.txt из списка\r\n"}, {"sub", "<dir>"}, {"sub/b.txt", "b.txt из списка\r\n"}}))
+      << Read("_protscr.txt");
+  const Lines protocol = ScriptProtocol();
+  for (const auto& [name, bytes] : users) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(Read("xdg/Trash/files/" + fs::path(name).filename().string()), bytes);
+    EXPECT_TRUE(Holds(protocol, "~~Перенесен в корзину: " + Path("Docs/" + name))) << Read("_protscr.txt");
+  }
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(ToFsPath(Path("xdg/Trash/files/ссылка")))));
+  EXPECT_TRUE(Holds(protocol, "~~Перенесен в корзину: " + Path("Docs/ссылка"))) << Read("_protscr.txt");
+  // The earlier protocol whole in the trash, named; the new one in its place.
+  EXPECT_EQ(Read("xdg/Trash/files/мой протокол.txt"), "МОЙ протокол, не терять\r\n");
+  EXPECT_TRUE(Holds(protocol, "~~Перенесен в корзину: " + Path("мой протокол.txt"))) << Read("_protscr.txt");
+  EXPECT_NE(Read("мой протокол.txt"), "МОЙ протокол, не терять\r\n");
+  EXPECT_TRUE(fs::is_regular_file(ToFsPath(Path("мой протокол.txt"))));
 }
 
 // The summary file written into the input folder takes a free name where the user's file of its

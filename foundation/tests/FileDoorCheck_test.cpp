@@ -7,9 +7,11 @@
 //     unlink, rename, truncate, rmdir, an open() for writing, a library told to write a file by
 //     its name;
 //   - a door entry that replaces or removes a file without a question of its own (CopyFileSafely,
-//     MoveEntry, DeleteFilesInTree, ShellFileOperation, CopyListFile, RenameReplacing,
-//     RemoveUsersFile) is called only in a function that asks through the door first
-//     (ConfirmReplacement) or that the allow-list names with why the user's word is there.
+//     MoveEntry, MoveOverFile, DeleteFilesInTree, ShellFileOperation, CopyListFile,
+//     RenameReplacing, RemoveUsersFile) is called only in a function that asks through the door first
+//     (ConfirmReplacement, ConfirmReplacementOrTrash, the answers of a many-file operation
+//     TReplacementAnswers, EmptyFolderForOutput) or that the allow-list names with why the user's
+//     word is there.
 // Each place that breaks a rule is named with its file, line and function; so is an entry of the
 // allow-lists that no longer meets anything, so that the lists stay what the code needs.
 #include <gtest/gtest.h>
@@ -68,13 +70,8 @@ const TAllowed kReplacingAllowed[] = {
     {"lists/SingleFileOperations.cpp", "DeleteFileOper", "\"Удалить файл\": asked in the window, the user's command in a replay"},
     {"lists/SingleFileOperations.cpp", "CleanDirOper", "\"Очистить каталог\": asked in the window"},
     {"lists/SingleFileOperations.cpp", "DeleteDirOper", "\"Удалить каталог\": asked in the window"},
-    {"lists/ListFileOperations.cpp", "CopyMoveDirs", "the list's folders copied or moved into the output folder the user named"},
-    {"lists/ListFileOperations.cpp", "CopyMoveByList",
-     "a file of one name from another folder of the list replaces one only after \"Заменить его файлом ...?\""},
     {"lists/ListFileOperations.cpp", "DeleteByList", "\"Удалить\" by the list: the user's command, folders asked one by one"},
     {"lists/ListFileOperations.cpp", "FileOntoClipboard", "a move onto the clipboard removes the file once the clipboard holds it whole"},
-    {"lists/FileOperPage.cpp", "PrepareListOutputTree",
-     "the list page's structured output is emptied as its own delete: \"Использовать корзину\" decides, the end status counts the files"},
     {"lists/ListTwoLists.cpp", "", "the two lists' operations: each replacement asked (\"Продолжить ...?\"), the trash as the page sets it"},
     {"lists/ListFileCopy.cpp", "CopyListFile", "the copy of the list's operations: its callers ask before a file is replaced"},
     {"lists/ListFileCopy.cpp", "RenameListEntry", "a rename that never replaces: an existing target is refused before"},
@@ -92,14 +89,12 @@ const TAllowed kReplacingAllowed[] = {
      "a run's results and summary: names the run's own rules give (a free name beside the user's files; an output folder's "
      "results replace what lies there, as the page's output rules say)"},
     {"pageblock/WorkFiles.cpp", "KeepRunWorkFile", "the run's work file copied to a temporary of its own"},
-    {"pageblock/PageCommands.cpp", "CopyProtocolFile",
-     "the protocol copied where the save dialog (which asked) or the recorded script named it"},
     {"editor/FormShowFile2Show.cpp", "", "a copy of the shown file under the program folder's work name"},
 };
 
 // A door entry that replaces or removes without a question, and the door's questions.
-const std::regex kReplacingCall(R"((^|[^\w.>])(CopyFileSafely|MoveEntry|DeleteFilesInTree|ShellFileOperation|CopyListFile|RenameReplacing|RemoveUsersFile)\s*\()");
-const std::regex kDoorQuestion(R"(\b(ConfirmReplacement|EmptyFolderForOutput)\s*\()");
+const std::regex kReplacingCall(R"((^|[^\w.>])(CopyFileSafely|MoveEntry|MoveOverFile|DeleteFilesInTree|ShellFileOperation|CopyListFile|RenameReplacing|RemoveUsersFile)\s*\()");
+const std::regex kDoorQuestion(R"(\b(ConfirmReplacement|ConfirmReplacementOrTrash|EmptyFolderForOutput)\s*\(|\bTReplacementAnswers\b)");
 
 // ---- Reading a source ----
 
@@ -375,8 +370,8 @@ std::vector<TFinding> Check(const TSource& s, std::set<const TAllowed*>* used = 
   if (s.code.find("QFile") != std::string::npos)
     for (const size_t pos : QFileOpensForWriting(s.code)) raw(pos, "a QFile opened for writing");
   std::vector<std::pair<size_t, std::string>> calls;
-  for (const char* name : {"CopyFileSafely", "MoveEntry", "DeleteFilesInTree", "ShellFileOperation", "CopyListFile",
-                           "RenameReplacing", "RemoveUsersFile"})
+  for (const char* name : {"CopyFileSafely", "MoveEntry", "MoveOverFile", "DeleteFilesInTree", "ShellFileOperation",
+                           "CopyListFile", "RenameReplacing", "RemoveUsersFile"})
     for (size_t at = s.code.find(name); at != std::string::npos; at = s.code.find(name, at + 1)) {
       const size_t from = at == 0 ? 0 : at - 1;
       std::smatch m;
@@ -473,6 +468,36 @@ TEST(FileDoorCheck, FindsEachWriterThatBypassesTheDoor) {
        "  if (CopyListFile(path, target, false) != TListFileCopy::Done) return;\n"
        "}\n",
        ""},
+      {"the list's folders merged into the output folder's with no question", "lists/ListFileOperations.cpp",
+       "void CopyMoveDirs(TFileOperPage& page, TFileOperFrame& frame, int column, const std::string& base, bool move) {\n"
+       "  for (const std::string& dir : work) {\n"
+       "    const bool ok = ShellFileOperation(move ? ShellMove : ShellCopy, NameList(dir), NameList(page.OutDir), false,\n"
+       "                                       page.RecycleBin);\n"
+       "  }\n"
+       "}\n",
+       "CopyMoveDirs: calls ShellFileOperation"},
+      {"the list's folders merged, each file asked about", "lists/ListFileOperations.cpp",
+       "void CopyMoveDirs(TFileOperPage& page, TFileOperFrame& frame, int column, const std::string& base, bool move) {\n"
+       "  TReplacementAnswers answers;\n"
+       "  for (const std::string& dir : work) {\n"
+       "    const bool ok = ShellFileOperation(move ? ShellMove : ShellCopy, NameList(dir), NameList(page.OutDir), answers);\n"
+       "  }\n"
+       "}\n",
+       ""},
+      {"the list page's output tree emptied with no question", "lists/FileOperPage.cpp",
+       "bool PrepareListOutputTree(TFileOperPage& page) {\n"
+       "  if (!page.KeepOldOutput && DirExists(page.OutDir) &&\n"
+       "      DeleteFilesInTree(page.OutDir, \"*\", 0, page.RecycleBin, &page.OutputCleaned) != FileOpResult::Done)\n"
+       "    return false;\n"
+       "  return CopyDirStructure(page.InpDir, page.OutDir) == FileOpResult::Done;\n"
+       "}\n",
+       "PrepareListOutputTree: calls DeleteFilesInTree"},
+      {"the protocol copied over the named file with no question", "pageblock/PageCommands.cpp",
+       "bool CopyProtocolFile(const std::string& protocol, const std::string& target) {\n"
+       "  if (!CopyFileSafely(from, to, ec)) return false;\n"
+       "  return true;\n"
+       "}\n",
+       "CopyProtocolFile: calls CopyFileSafely"},
       {"a merge's output renamed onto the user's file", "typeset/PdfMerge.cpp",
        "struct TMergeRun {\n"
        "  bool PutInPlace(std::string& why) {\n"
