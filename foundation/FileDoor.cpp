@@ -213,7 +213,7 @@ bool ConfirmReplacement(const std::string& path, const std::string& question) {
   return Ui().Ask(asked, std::string(), BtnYes | BtnNo, UiAnswer::No) == UiAnswer::Yes;
 }
 
-TReplaceAnswer TReplacementAnswers::Confirm(const std::string& path) {
+TReplaceAnswer TReplacementAnswers::Confirm(const std::string& path, const std::string& question) {
   bool existing = false;
   if (!ReplacementAllowed(path, existing)) return TReplaceAnswer::Refused;
   if (!existing || all_) return TReplaceAnswer::Replace;
@@ -221,7 +221,8 @@ TReplaceAnswer TReplacementAnswers::Confirm(const std::string& path) {
     RefusedInReplay(path);
     return TReplaceAnswer::Refused;
   }
-  switch (Ui().Ask(ReplaceQuestion(path), std::string(), BtnYes | BtnNo | BtnAll | BtnCancel, UiAnswer::No)) {
+  switch (Ui().Ask(question.empty() ? ReplaceQuestion(path) : question, std::string(), BtnYes | BtnNo | BtnAll | BtnCancel,
+                   UiAnswer::No)) {
     case UiAnswer::Yes:
       return TReplaceAnswer::Replace;
     case UiAnswer::All:

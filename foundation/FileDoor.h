@@ -103,10 +103,10 @@ enum class TReplaceAnswer {
 // ("Нет" by default), with "Все" (every later file of the operation replaced without a question; a
 // file the user may not write still refused) and "Отмена" besides "Да" and "Нет". An unattended
 // replay refuses every existing file, the reason in its protocol (an error: the replay stops once
-// the operation ends).
+// the operation ends). An operation with a question of its own gives its text.
 class TReplacementAnswers {
  public:
-  TReplaceAnswer Confirm(const std::string& path);
+  TReplaceAnswer Confirm(const std::string& path, const std::string& question = {});
 
  private:
   bool all_ = false;

@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 
 #include "foundation/CodeTables.h"
 #include "foundation/Fields.h"
@@ -1256,46 +1257,27 @@ bool CopyFileSafely(const fs::path& source, const fs::path& name, std::error_cod
   }
   fs::path folder = target.parent_path();
   TempOutFile tmp(folder.empty() ? fs::path(".") : folder, ".korvix-copy-");
-  if (!tmp.IsOpen() && (tmp.Error() == EACCES || tmp.Error() == EPERM)) {
-    // A folder that takes no new file holding a file the user may write: the copy goes over the
-    // file's bytes once it is whole, the earlier ones kept until then.
-    ReplacementFile over(target, ".korvix-copy-");
-    std::vector<char> buf(1 << 16);
-    for (ssize_t r; over.IsOpen() && (r = ::read(in, buf.data(), buf.size())) != 0;) {
-      if (r < 0 && errno == EINTR) continue;
-      if (r < 0 || !over.Write(buf.data(), static_cast<size_t>(r))) {
-        ec.assign(r < 0 ? errno : over.Error(), std::generic_category());
-        return false;
-      }
-      if (meter) meter->Bytes(r);
-    }
-    if (over.IsOpen() && over.Commit()) return true;
-    ec.assign(over.Error() != 0 ? over.Error() : EIO, std::generic_category());
+  // A folder that takes no new file holding a file the user may write: the copy goes over the
+  // file's bytes once it is whole, the earlier ones kept until then.
+  std::unique_ptr<ReplacementFile> over;
+  if (!tmp.IsOpen() && (tmp.Error() == EACCES || tmp.Error() == EPERM))
+    over = std::make_unique<ReplacementFile>(target, ".korvix-copy-");
+  const auto failed = [&](int err) {
+    ec.assign(err != 0 ? err : EIO, std::generic_category());
     return false;
-  }
-  if (!tmp.IsOpen()) {
-    ec.assign(tmp.Error(), std::generic_category());
-    return false;
-  }
+  };
+  if (over ? !over->IsOpen() : !tmp.IsOpen()) return failed(over ? over->Error() : tmp.Error());
   std::vector<char> buf(1 << 16);
   for (;;) {
-    ssize_t r = ::read(in, buf.data(), buf.size());
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      ec.assign(errno, std::generic_category());
-      return false;
-    }
+    const ssize_t r = ::read(in, buf.data(), buf.size());
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) return failed(errno);
     if (r == 0) break;
-    if (!tmp.Write(buf.data(), static_cast<size_t>(r))) {
-      ec.assign(tmp.Error(), std::generic_category());
-      return false;
-    }
+    if (over ? !over->Write(buf.data(), static_cast<size_t>(r)) : !tmp.Write(buf.data(), static_cast<size_t>(r)))
+      return failed(over ? over->Error() : tmp.Error());
     if (meter) meter->Bytes(r);
   }
-  if (!tmp.Commit(target)) {
-    ec.assign(tmp.Error(), std::generic_category());
-    return false;
-  }
+  if (over ? !over->Commit() : !tmp.Commit(target)) return failed(over ? over->Error() : tmp.Error());
   return true;
 }
 

@@ -311,10 +311,12 @@ void JoinByList(TFileOperPage& page, const std::string& scriptTarget) {
       name = Trim(name);
       if (name.empty()) continue;
       output = page.OutDir + name;
-      if (!fs::exists(ToFsPath(output))) break;
-      const std::string q = TranslateStr("Файл ") + output + " " + TranslateStr("уже существует.") + kCrLf +
-                            TranslateStr("Заменить его?");
-      if (Ui().Ask(q, {}, BtnYes | BtnNo, UiAnswer::Yes) == UiAnswer::Yes) break;
+      // An existing file is replaced only after "Да" ("Нет" asks for the name again); one the
+      // user may not write is refused before the question.
+      if (!fs::exists(fs::symlink_status(ToFsPath(output))) ||
+          ConfirmReplacement(output, TranslateStr("Файл ") + output + " " + TranslateStr("уже существует.") + kCrLf +
+                                         TranslateStr("Заменить его?")))
+        break;
     }
   }
   TFileOperFrame frame(page, false);
@@ -357,7 +359,8 @@ void JoinByList(TFileOperPage& page, const std::string& scriptTarget) {
     return;
   }
   if (bytes == JoinDeclined) {
-    page.SetStatus(TranslateStr("Неверно задано имя файла записи"));
+    // (A replay's refusal is said in its protocol.)
+    page.SetStatus(ScriptRunning ? std::string() : TranslateStr("Неверно задано имя файла записи"));
     return;
   }
   page.SetStatus(ListSideText(side, "Из файлов левого списка создан объединенный файл: ",

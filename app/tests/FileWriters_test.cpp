@@ -3,8 +3,9 @@
 // editor's "Сохранить как Tbl", the code-table editor's "Сохранить", the PDF merge, the page
 // block's "Сохранить" of the protocol, the file operations "Создать" and "Дублировать" of the page
 // "Файловые операции", its "Переписать" and "Переместить" of a list's files and folders into the
-// output folder, and "Переписать" into the output tree structured by the base (which empties the
-// output folder first), each in the window and in a replay from the script window. The names:
+// output folder, "Объединить" of a list's files, and "Переписать" into the output tree structured
+// by the base (which empties the output folder first), each in the window and in a replay from the
+// script window. The names:
 // none there yet, the user's file, a file of mode 0444, the user's file in a folder of mode 0555,
 // a symbolic link to the user's file, a link that leads to no file yet, the writer's own input, a
 // folder, and the user's file on a full disk (the system's limit of a file's size). One table
@@ -636,6 +637,31 @@ class FileWriters : public TPageBlockRunsTest {
     return wr;
   }
 
+  // "Объединить" of a list's file "part.txt" into the target, by hand (the short name typed) or
+  // replayed; its own input is the listed file.
+  TWriter JoinByList(TKind kind) {
+    TWriter wr{kind == TKind::Save ? "\"Объединить\" by a list" : "\"Объединить\" by a list replayed", kind, ".txt",
+               {}, {}, {}, {}};
+    wr.room = 1500;
+    wr.isOutput = [this](const std::string& bytes) { return bytes == kListed; };
+    wr.input = [this] { return ListBase() + "part.txt"; };
+    wr.lay = [this](const fs::path&, const std::string&) {
+      fs::remove_all(ToFsPath(ListBase()));
+      Put(ListBase() + "part.txt", kListed);
+    };
+    wr.write = [this, kind](const std::string& target) {
+      const std::string out = Cp(ToFsPath(target).parent_path()) + "/";
+      if (kind != TKind::Save) {
+        ListOperationReplayed((">ОБЪЕДИНИТЬ: " + target).c_str(), ListBase(), out, false, false);
+        return;
+      }
+      BuildListByHand(ListBase(), false);
+      TestUi().inputs = {Cp(ToFsPath(target).filename())};
+      ListOperationByHand(&TFormComplexEdit::bb4FileOper_4, ListBase(), out, false, false);
+    };
+    return wr;
+  }
+
   // The page block's protocol: "Сохранить" of page 0 in the window, ">СОХРАНИТЬ ПРОТОКОЛ" replayed.
   const std::string kProtocol = [] {
     std::string text;
@@ -678,7 +704,8 @@ TEST_F(FileWriters, EveryWriterAgainstEveryKindOfName) {
         ByList("\"Переместить\" by a list", TKind::Save, true, L::Files),
         ByList("\"Переписать\" of a list's folders", TKind::Save, false, L::Folders),
         ByList("\"Переместить\" of a list's folders", TKind::Save, true, L::Folders),
-        ByList("\"Переписать\" into the output tree", TKind::Emptying, false, L::Structured), CreateReplayed(),
+        ByList("\"Переписать\" into the output tree", TKind::Emptying, false, L::Structured), JoinByList(TKind::Save),
+        CreateReplayed(), JoinByList(TKind::Replay),
         DuplicateReplayed(), ByList("\"Переписать\" by a list replayed", TKind::Replay, false, L::Files),
         ByList("\"Переместить\" by a list replayed", TKind::Replay, true, L::Files),
         ByList("\"Переписать\" of a list's folders replayed", TKind::Replay, false, L::Folders),

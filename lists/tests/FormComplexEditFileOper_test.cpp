@@ -397,6 +397,81 @@ TEST_F(FileOperPageWindow, AListsOperationReplacesTheUsersFilesOnlyOnTheirWord) 
   }
 }
 
+// "Переписать" by two lists and "Изменить расширение" onto the user's files: each file under a
+// name the operation would take is asked about ("Нет" by default) and kept on "Нет", replaced on
+// "Да"; replayed, nothing is asked, nothing replaced, and the reason said for each.
+TEST_F(FileOperPageWindow, TwoListsAndTheChangeOfExtensionReplaceTheUsersFilesOnlyOnTheirWord) {
+  const auto files = [this](const std::string& folder) {
+    std::map<std::string, std::string> found;
+    for (const std::string& name : tree.List(folder))
+      if (name.back() != '/') found[name] = tree.Read(folder + "/" + name);
+    return found;
+  };
+  const auto refused = [this](const std::string& file) {
+    return "Файл " + tree(file) + " уже существует.\r\nСценарий не заменяет существующие файлы";
+  };
+  const struct {
+    const char* what;
+    bool extension;   // "Изменить расширение" to ".bak"; else "Переписать" by two lists
+    bool replayed;    // the recorded operation replayed through the page
+    std::vector<UiAnswer> answers;
+    size_t asked;
+    std::map<std::string, std::string> in;
+    Lines messages;
+  } cases[] = {
+      {"two lists, \"Нет\" then \"Да\"", false, false, {UiAnswer::No, UiAnswer::Yes}, 2,
+       {{"a.bak", "МОЙ a"}, {"a.txt", "A"}, {"b.bak", "B"}, {"b.txt", "B"}}, {}},
+      {"two lists, replayed", false, true, {}, 0, {{"a.bak", "МОЙ a"}, {"a.txt", "A"}, {"b.bak", "МОЙ b"}, {"b.txt", "B"}},
+       {refused("in/a.bak"), refused("in/b.bak")}},
+      {"extension, nothing answered", true, false, {}, 2,
+       {{"a.bak", "МОЙ a"}, {"a.txt", "A"}, {"b.bak", "МОЙ b"}, {"b.txt", "B"}}, {}},
+      {"extension, \"Да\" then \"Нет\"", true, false, {UiAnswer::Yes, UiAnswer::No}, 2,
+       {{"a.bak", "A"}, {"b.bak", "МОЙ b"}, {"b.txt", "B"}}, {}},
+      {"extension, replayed", true, true, {}, 0, {{"a.bak", "МОЙ a"}, {"a.txt", "A"}, {"b.bak", "МОЙ b"}, {"b.txt", "B"}},
+       {refused("in/a.bak"), refused("in/b.bak")}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(tree("in"));
+    for (const char* n : {"a", "b"}) {
+      tree.Write(std::string("in/") + n + ".txt", std::string(1, static_cast<char>(std::toupper(*n))));
+      tree.Write(std::string("in/") + n + ".bak", std::string("МОЙ ") + n);
+    }
+    if (c.extension) {
+      Fill({"a.txt", "b.txt"});
+      OneList("in", "*.*", "", false);
+    } else {
+      Fill({"a.txt", "b.txt"}, {"a.bak", "b.bak"});
+      Choose(w->cmbWorkType_4, WorkTwoLists);
+      if (!w->cbBasePath_4->isChecked()) QTest::mouseClick(w->cbBasePath_4, Qt::LeftButton);
+      w->edInpdir_4->setText(ToQt(tree("in")));
+      w->cmbInpfile_4->setEditText(QStringLiteral("*.*"));
+    }
+    std::remove(ScriptFileName.c_str());
+    ScriptRecording = c.replayed;
+    TestUi().Clear();
+    TestUi().answers.assign(c.answers.begin(), c.answers.end());
+    if (c.replayed) TestUi().answers = {UiAnswer::Yes};  // the recording's own question
+    if (c.extension)
+      ChangeExtensions("bak");
+    else
+      QTest::mouseClick(w->bb51FileOper_4, Qt::LeftButton);
+    if (c.replayed) {
+      ScriptRecording = false;
+      const Lines recorded = Recorded();
+      for (const char* n : {"a", "b"}) {
+        tree.Write(std::string("in/") + n + ".txt", std::string(1, static_cast<char>(std::toupper(*n))));
+        tree.Write(std::string("in/") + n + ".bak", std::string("МОЙ ") + n);
+      }
+      TestUi().Clear();
+      ReplayThroughThePage(recorded);
+    }
+    EXPECT_EQ(TestUi().Texts("ask").size(), c.asked);
+    EXPECT_EQ(files("in"), c.in);
+    EXPECT_EQ(Messages(), c.messages);
+  }
+}
+
 // "Объединить" into an output folder that is not there, by hand and replayed: the box says the
 // folder is missing (never "ошибочное имя файла"), no name is asked for a file that cannot be
 // written, and nothing is made.

@@ -466,6 +466,7 @@ TEST_F(ListFileOps, JoinListedFiles) {
   TestUi().Clear();
   tree.Write("out/all.txt", "OLD");
   TestUi().inputs = {"all.txt"};
+  TestUi().answers = {UiAnswer::Yes, UiAnswer::Yes};
   TestUi().escAfter = 2;
   JoinByList(page);
   EXPECT_EQ(tree.Read("out/all.txt"), "OLD");
