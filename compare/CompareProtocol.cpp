@@ -11,6 +11,7 @@
 
 #include "compare/LineCompare.h"
 #include "foundation/CodeTables.h"
+#include "foundation/FileDoor.h"
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/ProgramWorkFiles.h"
@@ -35,7 +36,11 @@ std::string LineNumberText(std::int64_t line) {
 // ---- The protocol file ----
 
 TProtocolOut::TProtocolOut(bool started) {
-  if (started) file_ = std::fopen(ToFsPath(ProgramFile(kWorkProtocolFile)).c_str(), "ab");
+  if (started) {
+    const int fd = OpenOwnFileForAppending(ToFsPath(ProgramFile(kWorkProtocolFile)), false);
+    file_ = fd >= 0 ? ::fdopen(fd, "ab") : nullptr;
+    if (fd >= 0 && !file_) ::close(fd);
+  }
   if (!file_) {
     failed_ = true;
     err_ = errno;
@@ -68,7 +73,7 @@ bool TProtocolOut::Flush() {
   if (!failed_ && !buf_.empty() && std::fwrite(buf_.data(), 1, buf_.size(), file_) != buf_.size()) {
     failed_ = true;
     err_ = errno;
-    if (start_ >= 0) (void)::ftruncate(::fileno(file_), static_cast<off_t>(start_));
+    if (start_ >= 0) (void)CutOwnFile(::fileno(file_), start_);
   }
   buf_.clear();
   return !failed_;

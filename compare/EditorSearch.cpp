@@ -14,6 +14,7 @@
 #include "editor/ViewText.h"
 #include "foundation/CodeTables.h"
 #include "foundation/EditRec.h"
+#include "foundation/FileDoor.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
 #include "foundation/Messages.h"
@@ -213,8 +214,7 @@ void TakeRewrittenText(TStrucRec& rec, const std::string& workFile, bool found) 
   const bool taken = found && !workFile.empty() && ChangeTextToFile(rec, 0, workFile);
   std::string bytes;
   const bool read = taken || (found && !workFile.empty() && ReadWholeFile(workFile, bytes));
-  std::error_code ec;
-  if (!workFile.empty()) std::filesystem::remove(ToFsPath(workFile), ec);
+  if (!workFile.empty()) RemoveOwnFile(workFile);
   if (!found || taken) return;
   if (!read) {
     ShowMsg(Tr("Файл ") + rec.FileName + kCrLf + Tr("не удалось отредактировать"), 2);

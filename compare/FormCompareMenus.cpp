@@ -21,6 +21,7 @@
 #include "editor/FormShowFile2.h"
 #include "editor/KeyInterpreter.h"
 #include "editor/OpenFiles.h"
+#include "foundation/FileDoor.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
 #include "foundation/FormShowFile1.h"
@@ -325,12 +326,9 @@ bool SaveCompareFileAs(TFormShowFile2* form, int file) {
     return false;
   // The file's own name, as the dialog proposes it: the window is saved there.
   if (chosen == DiskName(file)) return SaveCompareWindow(form, file);
-  std::error_code ec;
-  if (fs::exists(ToFsPath(chosen), ec)) {
-    const std::string q = TranslateStr("Файл ") + ShortenPath(chosen, 50) + "\r\n" +
-                          TranslateStr("уже существует.") + " " + TranslateStr("Заменить его?");
-    if (Ui().Ask(q, "Korvix", BtnYes | BtnNo, UiAnswer::No) != UiAnswer::Yes) return false;
-  }
+  // A file the user may not write is refused before the question; an existing one replaced after
+  // "Да" only.
+  if (!ConfirmReplacement(chosen)) return false;
   // Written through a temporary file and a rename: no empty file stands there meanwhile.
   if (!SaveCompareFile(CompareRec, file, chosen)) return false;
   DiskName(file) = chosen;

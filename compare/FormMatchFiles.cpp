@@ -24,6 +24,7 @@
 #include "compare/FormCompareView.h"
 #include "compare/FormFragmentView.h"
 #include "editor/FormShowFile2.h"
+#include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
 #include "foundation/FormBuild.h"
 #include "foundation/FormSelectFile.h"
@@ -385,9 +386,7 @@ bool TFormMatchFiles::PrepareSearchFragment(std::string& name1) {
     return false;
   }
   {
-    std::ofstream out(ToFsPath(name1), std::ios::binary | std::ios::trunc);
-    out << encoded << "\r\n";
-    if (!out) {
+    if (!WriteFileAtomic(name1, encoded + "\r\n")) {
       ShowMsg(TranslateStr("Не удалось записать файл ") + name1, 1);
       done(mrIgnore);
       return false;

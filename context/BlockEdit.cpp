@@ -66,12 +66,8 @@ bool CannotWrite(const std::string& file) {
   return Failed();
 }
 
-// Deletes the file and creates it empty.
-bool MakeEmpty(const std::string& file) {
-  std::error_code ec;
-  std::filesystem::remove(ToFsPath(file), ec);
-  return WriteFileAtomic(file, {});
-}
+// Makes the file empty (an empty file in its place, made where there was none).
+bool MakeEmpty(const std::string& file) { return WriteFileAtomic(file, {}); }
 
 std::string FirstLine(const std::string& file) {
   std::string bytes;

@@ -20,6 +20,7 @@
 #include "foundation/ArchiveFile.h"
 #include "foundation/CodeTables.h"
 #include "foundation/EditRec.h"
+#include "foundation/FileDoor.h"
 #include "foundation/FileIO.h"
 #include "foundation/Fields.h"
 #include "foundation/SharedState.h"
@@ -374,8 +375,7 @@ bool WriteTarget(const Block& w, const FileText& f, const Lines& lines) {
     std::string bytes = JoinLines(lines, f.eol);
     if (f.finalEol && !lines.empty()) bytes += f.eol;
     if (runOutput) {
-      std::ofstream out(ToFsPath(w.file), std::ios::binary | std::ios::trunc);
-      if (!(out << bytes) || !out.flush()) return Fail("некорректное имя файла записи> ", "\r\n" + w.arg);
+      if (!RewriteOwnFile(ToFsPath(w.file), bytes)) return Fail("некорректное имя файла записи> ", "\r\n" + w.arg);
     } else if (!WriteFileAtomic(w.file, bytes)) {
       return Fail("некорректное имя файла записи> ", "\r\n" + w.arg);
     }

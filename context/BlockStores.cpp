@@ -9,6 +9,7 @@
 #include "context/LineInterpreter.h"
 #include "context/LineRanges.h"
 #include "foundation/EditRec.h"
+#include "foundation/FileDoor.h"
 #include "foundation/FileIO.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
@@ -149,6 +150,5 @@ bool CutRunOutput(std::int64_t length) {
   const auto size = std::filesystem::file_size(path, ec);
   if (ec) return false;
   if (static_cast<std::uintmax_t>(length) >= size) return true;
-  std::filesystem::resize_file(path, static_cast<std::uintmax_t>(length), ec);
-  return !ec;
+  return CutOwnFile(path, length);
 }

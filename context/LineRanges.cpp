@@ -9,6 +9,7 @@
 #include "foundation/CodeTables.h"
 #include "foundation/EditRec.h"
 #include "foundation/Fields.h"
+#include "foundation/FileDoor.h"
 #include "foundation/FileIO.h"
 #include "foundation/SharedState.h"
 #include "foundation/StartState.h"
@@ -112,8 +113,8 @@ ContextStatus CopyLinesToResult(const TStringList* list, const std::string& outp
     if (std::filesystem::exists(path, ec)) {
       const auto size = static_cast<std::int64_t>(std::filesystem::file_size(path, ec));
       if (ec) return ioError;
-      if (written < size) std::filesystem::resize_file(path, static_cast<std::uintmax_t>(std::max<std::int64_t>(written, 0)), ec);
-      if (ec) return ioError;
+      // The run's own output is cut back to what it holds of this result.
+      if (written < size && !CutOwnFile(path, std::max<std::int64_t>(written, 0))) return ioError;
     }
     if (!writeNothing && !AppendToFile(outputFile, text)) return ioError;
     if (update) {

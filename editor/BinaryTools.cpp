@@ -13,6 +13,7 @@
 #include "editor/KeyInterpreter.h"
 #include "editor/ViewText.h"
 #include "foundation/FileIO.h"
+#include "foundation/ReplacementFile.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
@@ -197,36 +198,15 @@ NumberCheck ExportByteRange(const TStrucRec& rec, TPos first, TPos last, bool eo
                             bool& ioError) {
   ioError = false;
   if (first < 0 || first > last || last >= rec.Pieces.Size()) return NumberCheck::OutOfRange;
-  const fs::path dest = ToFsPath(target);
-  fs::path tmp;
-  const int fd = CreateTempFile(dest.has_parent_path() ? dest.parent_path() : fs::path("."), ".korvix-tmp-", tmp);
-  if (fd < 0) {
-    ioError = true;
-    return NumberCheck::Ok;
-  }
-  auto writeAll = [fd](const char* d, size_t n) {
-    while (n > 0) {
-      const ssize_t w = ::write(fd, d, n);
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) return false;
-      d += w;
-      n -= static_cast<size_t>(w);
-    }
-    return true;
-  };
-  bool ok = true;
-  rec.Pieces.ForEachBlock(first, last + 1, [&](const char* d, size_t n) { return ok = writeAll(d, n); });
+  // The fragment takes the file's place only once it is whole (through a link, the link kept; a
+  // file the user may not write is refused).
+  ReplacementFile out(ToFsPath(target));
+  bool ok = out.IsOpen();
+  if (ok) rec.Pieces.ForEachBlock(first, last + 1, [&](const char* d, size_t n) { return ok = out.Write(d, n); });
   const char sub = 26;
-  if (ok && eof) ok = writeAll(&sub, 1);
+  if (ok && eof) ok = out.Write(&sub, 1);
   if (ok && rec.Pieces.ReadFailed()) ok = false;
-  if (::fsync(fd) != 0) ok = false;
-  if (::close(fd) != 0) ok = false;
-  std::error_code ec;
-  if (ok) fs::rename(tmp, dest, ec);
-  if (!ok || ec) {
-    fs::remove(tmp, ec);
-    ioError = true;
-  }
+  if (!ok || !out.Commit()) ioError = true;
   return NumberCheck::Ok;
 }
 

@@ -28,6 +28,7 @@
 #include "editor/EditOps.h"
 #include "editor/MouseCaret.h"
 #include "editor/OpenFiles.h"
+#include "foundation/FileDoor.h"
 #include "foundation/FormBuild.h"
 #include "foundation/FormMenu.h"
 #include "foundation/HelpViewer.h"
@@ -74,6 +75,17 @@ TFormShowFile2* EnsureFormShowFile2() {
 }
 
 namespace {
+
+// The files open in the editor are the user's work in hand: no folder emptied for an output takes
+// one of them.
+const TFilesInUseEntry kOpenFilesInUse([] {
+  std::vector<std::string> files;
+  if (!FormShowFile2) return files;
+  if (!StrucRec.FileName.empty()) files.push_back(StrucRec.FileName);
+  for (const auto& win : FileWinList)
+    if (win && win->Visible && !win->State.FileName.empty()) files.push_back(win->State.FileName);
+  return files;
+});
 
 // The paint box: it only shows the picture the form draws.
 class TPaintBox : public QWidget {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "editor/OpenFiles.h"
+#include "foundation/FileDoor.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
 #include "foundation/Messages.h"
@@ -37,12 +38,9 @@ inline bool IsContextExchangeFile(const std::string& path) {
   return !path.empty() && path == CanonicalFilePath(ProgramFile(kContextExchangeFile));
 }
 
-// True when path is free, or holds a file the user lets the save replace.
-inline bool MayReplace(const std::string& path) {
-  return !FileExists(path) || Ui().Ask(Tr("Файл ") + ShortenPath(path, 50) + kCrLf + Tr("уже существует.") + " " +
-                                           Tr("Заменить его?"),
-                                       "", BtnYes | BtnNo, UiAnswer::No) == UiAnswer::Yes;
-}
+// True when path is free, or holds a file the user lets the save replace; a file the user may not
+// write, or a folder of the name, is refused before the question (ConfirmReplacement).
+inline bool MayReplace(const std::string& path) { return ConfirmReplacement(path); }
 
 // A short file name asked through the UI port, so that a run nobody watches takes its answer
 // instead of waiting for a person; false when cancelled or left empty.

@@ -20,6 +20,7 @@
 #include "editor/FormShowFile2FileTexts.h"
 #include "editor/OpenFiles.h"
 #include "foundation/EditRec.h"
+#include "foundation/FileDoor.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
 #include "foundation/FormShowFile1.h"
@@ -158,7 +159,7 @@ void TFormShowFile2::hmReNameClick() {
   // (A failed save has said why.)
   if (rec.Modified && !SaveEditorFile(rec, oldPath, oldPath, -1)) return;
   std::error_code ec;
-  fs::rename(ToFsPath(oldPath), ToFsPath(newPath), ec);
+  RenameReplacing(ToFsPath(oldPath), ToFsPath(newPath), ec);
   if (ec) {
     ShowMsg(Tr("Не удалось переименовать файл") + kCrLf + oldPath + kCrLf + SaveErrorText(ec.value()), 2);
     return;
@@ -422,8 +423,7 @@ bool TFormShowFile2::ReleaseEditor() {
   }
   SaveEditorSettings();
   if (CloseSpecialSetWindows) CloseSpecialSetWindows();
-  std::error_code ec;
-  for (const std::string& f : EditorWorkFiles(hmBlockEditor->menuAction()->isVisible())) fs::remove(ToFsPath(f), ec);
+  for (const std::string& f : EditorWorkFiles(hmBlockEditor->menuAction()->isVisible())) RemoveOwnFile(f);
   if (ConfigMode != "ED") RestoreProtocol();
   if (SpellInProgress) EndSpellSession();
   SpellCheckActive = false;
@@ -593,8 +593,7 @@ void TFormShowFile2::hmDelClick() {
       if (current >= 0 && current != open && FileWinList[static_cast<size_t>(current)]->Visible)
         ActivateFileWindow(currentTag);
     }
-    std::error_code ec;
-    if (!fs::remove(ToFsPath(f), ec) || ec) {
+    if (!RemoveUsersFile(ToFsPath(f))) {
       ShowMsg(Tr("Не удалось удалить файл") + kCrLf + f, 2);
       continue;
     }

@@ -18,6 +18,7 @@
 #include "foundation/IniFile.h"
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/ReplacementFile.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/TextView.h"
@@ -333,22 +334,33 @@ std::string BakName(const fs::path& target) {
 // name only when it is whole, so that a save that fails or is killed half-way leaves nothing.
 class SaveTemp {
  public:
-  explicit SaveTemp(const fs::path& folder) : folder_(folder.empty() ? fs::path(".") : folder) {
+  // target: the file saved, where its folder takes no new file (a shared folder of mode 0555).
+  explicit SaveTemp(const fs::path& folder, const fs::path& target = {}) : folder_(folder.empty() ? fs::path(".") : folder) {
     fd_ = ::open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     if (fd_ < 0) {
       err_ = errno;
       // A file system without unnamed files: a named one, removed unless committed.
       named_ = std::make_unique<TempOutFile>(folder_, ".korvix-save-");
       if (named_->IsOpen() || named_->Error()) err_ = 0;  // the named file's own failure tells why
+      // A folder that takes no new file, holding the user's file: the text goes over the file's
+      // bytes once it is whole, the earlier ones kept until then (ReplacementFile).
+      if (!named_->IsOpen() && (named_->Error() == EACCES || named_->Error() == EPERM) && !target.empty()) {
+        auto over = std::make_unique<ReplacementFile>(target);
+        if (over->IsOpen()) {
+          over_ = std::move(over);
+          named_.reset();
+        }
+      }
     }
   }
   ~SaveTemp() {
     if (fd_ >= 0) ::close(fd_);
   }
-  bool IsOpen() const { return fd_ >= 0 || (named_ && named_->IsOpen()); }
+  bool IsOpen() const { return fd_ >= 0 || (named_ && named_->IsOpen()) || over_; }
   // The system's error code of the last failure (0: none known).
-  int Error() const { return err_ ? err_ : named_ ? named_->Error() : 0; }
+  int Error() const { return err_ ? err_ : named_ ? named_->Error() : over_ ? over_->Error() : 0; }
   bool Write(const char* data, size_t size) {
+    if (over_) return over_->Write(data, size) || Fail(over_->Error());
     if (named_) return named_->Write(data, size);
     while (size > 0) {
       ssize_t n = ::write(fd_, data, size);
@@ -362,7 +374,7 @@ class SaveTemp {
   bool Write(const std::string& s) { return Write(s.data(), s.size()); }
   // Appends len bytes of the file open as fd from offset at, within the kernel where it can.
   bool CopyFrom(int fd, TPos at, TPos len) {
-    if (!named_) {
+    if (!named_ && !over_) {
       while (len > 0) {
         loff_t from = at;
         const ssize_t n = ::copy_file_range(fd, &from, fd_, nullptr, static_cast<size_t>(std::min<TPos>(len, 1 << 30)), 0);
@@ -387,6 +399,8 @@ class SaveTemp {
   }
   // The mode, the data on disk, then the name of target by one rename.
   bool Commit(const fs::path& target, mode_t mode, bool setMode) {
+    // Copied over the file in place: its mode and its owner stay.
+    if (over_) return over_->Commit() || Fail(over_->Error());
     if (named_) {
       if (setMode) ::chmod(named_->Path().c_str(), mode);
       return SyncPath(named_->Path()) && named_->Commit(target);
@@ -440,6 +454,7 @@ class SaveTemp {
   int fd_ = -1;
   int err_ = 0;
   std::unique_ptr<TempOutFile> named_;
+  std::unique_ptr<ReplacementFile> over_;
 };
 
 // The mode of a new file under the process's umask.
@@ -560,10 +575,8 @@ bool SaveEditorFile(TStrucRec& rec, const std::string& sourceName, const std::st
   // A symlink keeps pointing at the file it names: the file is replaced, not the link.
   std::error_code ec;
   fs::path targetPath = ToFsPath(target);
-  if (fs::is_symlink(targetPath, ec)) {
-    fs::path real = fs::canonical(targetPath, ec);
-    if (!ec) targetPath = real;
-  }
+  // (One that leads to no file yet makes that file.)
+  if (fs::is_symlink(targetPath, ec)) targetPath = FileNameLeadsTo(targetPath).lexically_normal();
   const bool exists = fs::exists(targetPath, ec);
   bool inPlace = false;
   {
@@ -595,7 +608,9 @@ bool SaveEditorFile(TStrucRec& rec, const std::string& sourceName, const std::st
     withPrefix = a == UiAnswer::Yes;
     makeBak = a == UiAnswer::No && inPlace;
   }
-  if (exists && ::access(targetPath.c_str(), W_OK) != 0) return failed(SaveErrorText(errno));
+  // A file the user may not write, a folder of the name, a missing folder: refused before anything
+  // is written.
+  if (int err = 0; CheckReplacementPlace(targetPath, err) == ReplacementPlace::Refused) return failed(SaveErrorText(err));
   // Another code page is written by the characters the text holds (each character the target
   // has keeps its meaning, box drawing too), and one the target lacks would be written as "?":
   // the user is told which and how many before anything is written.
@@ -613,7 +628,9 @@ bool SaveEditorFile(TStrucRec& rec, const std::string& sourceName, const std::st
     if (chain.ReadFailed() || chain.OpenFileChanged()) return rewritten();
     if (lost.Count > 0 && !AskToWriteLostChars(lost, CyrPageName(to))) return false;
   }
-  SaveTemp out(targetPath.parent_path());
+  // Over another file in a folder that takes no new file the text is copied over it; never over
+  // the open file itself, whose earlier bytes the text may still read.
+  SaveTemp out(targetPath.parent_path(), exists && !inPlace ? targetPath : fs::path());
   if (!out.IsOpen()) return failed(SaveErrorText(out.Error()));
   const bool ok = WriteHeldText(chain, sourceName, rec.StartOffset, withPrefix, conversion, out);
   // The unnamed file goes with `out`.
@@ -623,16 +640,21 @@ bool SaveEditorFile(TStrucRec& rec, const std::string& sourceName, const std::st
   const bool keepMode = exists && ::stat(targetPath.c_str(), &st) == 0;
   std::string bak;
   if (makeBak) {
-    bak = BakName(targetPath);
+    // The earlier file is kept under a free name: a file of the backup's name (the user's own)
+    // stays, and the backup takes the next ("x.bak", "x.txt.bak", "x.txt.bak-2" ...).
     std::error_code e;
-    fs::remove(bak, e);
-    if (::rename(targetPath.c_str(), bak.c_str()) != 0) return failed(SaveErrorText(errno));
+    for (int n = 0; n < 1000; ++n) {
+      bak = n == 0 ? BakName(targetPath) : targetPath.string() + ".bak" + (n == 1 ? "" : "-" + std::to_string(n));
+      if (RenameAsNew(targetPath, bak, e) || e != std::errc::file_exists) break;
+    }
+    if (e) return failed(SaveErrorText(e.value()));
   }
   const auto syncFrom = std::chrono::steady_clock::now();
   const bool committed = out.Commit(targetPath, keepMode ? (st.st_mode & 07777) : NewFileModeNow(), true);
   rec.LastSaveSyncSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - syncFrom).count();
   if (!committed) {
-    if (!bak.empty()) ::rename(bak.c_str(), targetPath.c_str());
+    std::error_code back;
+    if (!bak.empty()) RenameAsNew(bak, targetPath, back);
     return failed(SaveErrorText(out.Error()));
   }
   if (inPlace) {

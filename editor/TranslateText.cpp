@@ -60,7 +60,8 @@ TPortionResult Cut(const TPortionCut& cut, int number) {
   std::size_t pos = 0;
   bool inputDone = false;
   std::int64_t offset = 0;
-  std::ofstream work;
+  // The portion in hand, written whole into the work file when it ends.
+  std::string portion;
   std::size_t inPortion = 0;
   bool newPortion = true;
   while (true) {
@@ -71,12 +72,7 @@ TPortionResult Cut(const TPortionCut& cut, int number) {
     }
     if (newPortion) {
       ++result.Count;
-      work.close();
-      work.open(ToFsPath(cut.WorkFile), std::ios::binary | std::ios::trunc);
-      if (!work) {
-        result.Status = PortionStatus::WorkFileError;
-        return result;
-      }
+      portion.clear();
       inPortion = 0;
       newPortion = false;
     }
@@ -101,14 +97,13 @@ TPortionResult Cut(const TPortionCut& cut, int number) {
       }
       full = true;
     }
-    work.write(buffer.data() + pos, static_cast<std::streamsize>(take));
+    portion.append(buffer.data() + pos, take);
     pos += take;
     inPortion += take;
     offset += static_cast<std::int64_t>(take);
     const bool last = inputDone && pos >= buffer.size();
     if (full || last) {
-      work.close();
-      if (!work) {
+      if (!WriteFileAtomic(cut.WorkFile, portion)) {
         result.Status = PortionStatus::WorkFileError;
         return result;
       }

@@ -14,6 +14,7 @@
 #include <set>
 #include <tuple>
 
+#include "foundation/ReplacementFile.h"
 #include "foundation/TextBoundary.h"
 
 namespace fs = std::filesystem;
@@ -55,11 +56,26 @@ int WriteAll(int fd, const std::string& bytes) {
 }  // namespace
 
 bool WriteFileAtomic(const std::string& path, const std::string& bytes) {
-  fs::path target = ToFsPath(path);
+  // A link is written through: the file it leads to is replaced, the link stays.
+  const fs::path target = FileNameLeadsTo(ToFsPath(path));
+  // A file the user may not write, a folder of the name or a missing folder: nothing is made.
+  int refused = 0;
+  if (CheckReplacementPlace(target, refused) == ReplacementPlace::Refused) {
+    errno = refused;
+    return false;
+  }
   fs::path dir = target.parent_path();
   if (dir.empty()) dir = ".";
   fs::path tmpl;
   int fd = CreateTempFile(dir, ".korvix-tmp-", tmpl);
+  if (fd < 0 && (errno == EACCES || errno == EPERM)) {
+    // A folder that takes no new file holding a file the user may write: the new bytes go over
+    // the file's only once they are all at hand, the earlier ones kept until then.
+    ReplacementFile out(target);
+    if (out.IsOpen() && out.Write(bytes.data(), bytes.size()) && out.Commit()) return true;
+    errno = out.Error() != 0 ? out.Error() : EIO;
+    return false;
+  }
   if (fd < 0) return false;
   int err = WriteAll(fd, bytes);
   // Keep the permissions of the file being replaced.

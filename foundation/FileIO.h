@@ -6,9 +6,13 @@
 
 // Reads the whole file; false when it does not exist or cannot be read.
 bool ReadWholeFile(const std::string& path, std::string& bytes);
-// Writes through a temporary file in the same folder and a rename, so the old file stays
-// whole until the new one is in place. False (and the old file untouched) on any failure, with
-// errno telling why (ENOSPC, EFBIG, EACCES ...).
+// The door's whole-file write (foundation/FileDoor.h). Writes through a temporary file in the
+// same folder and a rename, so the old file stays whole until the new one is in place; a name
+// that is a symbolic link replaces the file it leads to and stays a link; a file the user may not
+// write, a folder of the name or a missing folder is refused before anything is made (EACCES,
+// EISDIR, ENOENT); in a folder that takes no new file the user's file gets the new bytes copied
+// over its own once they are all at hand (ReplacementFile). False (and the old file untouched) on
+// any failure, with errno telling why (ENOSPC, EFBIG, EACCES ...).
 bool WriteFileAtomic(const std::string& path, const std::string& bytes);
 // The program's temporary files beside a user's files (the run's work files ".ququ-" + tag, the
 // temporaries of safe writes and copies, the typesetter's PDF ".pdf-") are named stem + the id

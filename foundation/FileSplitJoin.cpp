@@ -14,9 +14,11 @@
 
 #include "foundation/CodeTables.h"
 #include "foundation/Fields.h"
+#include "foundation/FileDoor.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
 #include "foundation/Messages.h"
+#include "foundation/ReplacementFile.h"
 #include "foundation/RunStop.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
@@ -135,7 +137,8 @@ size_t ReadSome(int fd, char* buf, size_t n, const std::string& name) {
   }
 }
 
-void WriteOrRaise(TempOutFile& out, const char* data, size_t n, const std::string& name) {
+template <class TOut>
+void WriteOrRaise(TOut& out, const char* data, size_t n, const std::string& name) {
   if (!out.Write(data, n)) throw FileIoError(IoResultCode(out.Error(), name), name);
 }
 
@@ -347,14 +350,14 @@ int SplitTextFile(const std::string& inputFile, const std::string& outFolder, co
 }
 
 std::int64_t JoinFiles(const std::string& target, const std::vector<std::string>& list, const std::string& maskList) {
-  fs::path tgt = ToFsPath(target);
-  std::error_code ec;
-  if (fs::exists(tgt, ec) && !ScriptRunning) {
-    std::string q = TranslateStr("Файл ") + target + kCrLf + TranslateStr("уже существует.") + " " + TranslateStr("Заменить его?");
-    if (Ui().Ask(q, "Korvix", BtnYes | BtnNo, UiAnswer::Yes) == UiAnswer::No) return JoinDeclined;
-  }
+  // The user's file under the name is replaced only on the user's word: asked in a window,
+  // refused by a replay; a file the user may not write is refused before.
+  if (!ConfirmReplacement(target, TranslateStr("Файл ") + target + kCrLf + TranslateStr("уже существует.") + " " +
+                                      TranslateStr("Заменить его?")))
+    return JoinDeclined;
   EnsureRunRecord();
-  TempOutFile out(FolderOf(tgt));
+  // A link is written through; the earlier bytes stay until the joined ones are whole.
+  ReplacementFile out(ToFsPath(target));
   if (!out.IsOpen()) throw FileIoError(IoResultCode(out.Error(), target), target);
   std::vector<char> buf(SplitJoinBufferSize);
   bool anyFound = false;
@@ -376,6 +379,6 @@ std::int64_t JoinFiles(const std::string& target, const std::vector<std::string>
     }
   }
   if (!anyFound) return JoinNothingFound;
-  CommitOrRaise(out, target);
+  if (!out.Commit()) throw FileIoError(IoResultCode(out.Error(), target), target);
   return total;
 }

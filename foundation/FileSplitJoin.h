@@ -16,7 +16,7 @@ constexpr int MaxTextSplitParts = 256;
 
 // Results of JoinFiles besides the byte count.
 constexpr std::int64_t JoinNothingFound = -1;  // no file of the list exists; target untouched
-constexpr std::int64_t JoinDeclined = -2;      // the user kept the existing target
+constexpr std::int64_t JoinDeclined = -2;      // the existing target kept: the user's "Нет", or refused
 constexpr std::int64_t JoinStopped = -3;       // stopped by Esc; target untouched
 
 // Splits by byte sizes: sizes is one number (every part that size) or a ";"-list (part k takes
@@ -38,7 +38,9 @@ int SplitTextFile(const std::string& inputFile, const std::string& outFolder, co
                   bool ignoreEmptyLines, bool keepPatternLine, bool ignoreCase, bool trimLines);
 
 // Joins, in list order, the bytes of every listed file (entries trimmed) that exists and whose
-// name matches maskList into target. Asks before replacing an existing target unless a script
-// runs. Returns the number of bytes joined, or JoinNothingFound, JoinDeclined, JoinStopped.
-// Raises FileIoError when a listed file cannot be read or the target cannot be written.
+// name matches maskList into target. An existing target is the user's: asked about in a window
+// ("Нет" by default), refused by a replay with the reason in its protocol, and a file the user may
+// not write is refused before (ConfirmReplacement); a link is written through. Returns the number
+// of bytes joined, or JoinNothingFound, JoinDeclined, JoinStopped. Raises FileIoError when a
+// listed file cannot be read or the target cannot be written (its earlier bytes kept).
 std::int64_t JoinFiles(const std::string& target, const std::vector<std::string>& list, const std::string& maskList);

@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 
 #include "foundation/CodeTables.h"
 #include "foundation/Fields.h"
@@ -27,6 +28,7 @@
 #include "foundation/FileOpProgress.h"
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/ReplacementFile.h"
 #include "foundation/RunStop.h"
 #include "foundation/NameForMessage.h"
 #include "foundation/SharedState.h"
@@ -1199,7 +1201,15 @@ bool TempOutFile::Commit(const fs::path& target) {
     err_ = errno;
     return false;
   }
-  if (::rename(path_.c_str(), target.c_str()) != 0) {
+  // A link is written through; a file the user may not write is not replaced.
+  const fs::path file = FileNameLeadsTo(target);
+  struct stat st {};
+  if (::lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+      ::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0) {
+    err_ = errno;
+    return false;
+  }
+  if (::rename(path_.c_str(), file.c_str()) != 0) {
     err_ = errno;
     return false;
   }
@@ -1220,13 +1230,20 @@ void TempOutFile::KeepPermissionsOf(const fs::path& target) {
   if (fd_ >= 0 && ::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd_, st.st_mode & 07777);
 }
 
-bool CopyFileSafely(const fs::path& source, const fs::path& target, std::error_code& ec, TFileOpMeter* meter) {
+bool CopyFileSafely(const fs::path& source, const fs::path& name, std::error_code& ec, TFileOpMeter* meter) {
   ec.clear();
+  // A link is written through; a file the user may not write, a folder of the name or a missing
+  // folder is refused before anything is made.
+  const fs::path target = FileNameLeadsTo(name);
   if (fs::exists(target, ec) && fs::equivalent(source, target, ec)) {
     ec = std::make_error_code(std::errc::file_exists);
     return false;
   }
   ec.clear();
+  if (int err = 0; CheckReplacementPlace(target, err) == ReplacementPlace::Refused) {
+    ec.assign(err, std::generic_category());
+    return false;
+  }
   int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (in < 0) {
     ec.assign(errno, std::generic_category());
@@ -1240,29 +1257,27 @@ bool CopyFileSafely(const fs::path& source, const fs::path& target, std::error_c
   }
   fs::path folder = target.parent_path();
   TempOutFile tmp(folder.empty() ? fs::path(".") : folder, ".korvix-copy-");
-  if (!tmp.IsOpen()) {
-    ec.assign(tmp.Error(), std::generic_category());
+  // A folder that takes no new file holding a file the user may write: the copy goes over the
+  // file's bytes once it is whole, the earlier ones kept until then.
+  std::unique_ptr<ReplacementFile> over;
+  if (!tmp.IsOpen() && (tmp.Error() == EACCES || tmp.Error() == EPERM))
+    over = std::make_unique<ReplacementFile>(target, ".korvix-copy-");
+  const auto failed = [&](int err) {
+    ec.assign(err != 0 ? err : EIO, std::generic_category());
     return false;
-  }
+  };
+  if (over ? !over->IsOpen() : !tmp.IsOpen()) return failed(over ? over->Error() : tmp.Error());
   std::vector<char> buf(1 << 16);
   for (;;) {
-    ssize_t r = ::read(in, buf.data(), buf.size());
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      ec.assign(errno, std::generic_category());
-      return false;
-    }
+    const ssize_t r = ::read(in, buf.data(), buf.size());
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) return failed(errno);
     if (r == 0) break;
-    if (!tmp.Write(buf.data(), static_cast<size_t>(r))) {
-      ec.assign(tmp.Error(), std::generic_category());
-      return false;
-    }
+    if (over ? !over->Write(buf.data(), static_cast<size_t>(r)) : !tmp.Write(buf.data(), static_cast<size_t>(r)))
+      return failed(over ? over->Error() : tmp.Error());
     if (meter) meter->Bytes(r);
   }
-  if (!tmp.Commit(target)) {
-    ec.assign(tmp.Error(), std::generic_category());
-    return false;
-  }
+  if (over ? !over->Commit() : !tmp.Commit(target)) return failed(over ? over->Error() : tmp.Error());
   return true;
 }
 
@@ -1344,6 +1359,24 @@ bool CopyAsNew(const fs::path& source, const fs::path& target, std::error_code& 
   if (CopyFileSafely(source, tmp, ec) && RenameAsNew(tmp, target, ec)) return true;
   fs::remove(tmp, ignore);
   return false;
+}
+
+bool MoveOverFile(const fs::path& source, const fs::path& target, std::error_code& ec, TFileOpMeter* meter) {
+  if (!CopyFileSafely(source, target, ec, meter)) return false;
+  CopyFileAttributes(source, target, ec);
+  std::error_code e1, e2;
+  const auto want = fs::file_size(source, e1);
+  const auto got = fs::file_size(target, e2);
+  if (e1 || e2 || want != got) {
+    ec = e1 ? e1 : e2 ? e2 : std::make_error_code(std::errc::io_error);
+    return false;
+  }
+  if (::unlink(source.c_str()) != 0) {
+    ec.assign(errno, std::generic_category());
+    return false;
+  }
+  ec.clear();
+  return true;
 }
 
 bool MoveEntry(const fs::path& source, const fs::path& target, std::error_code& ec, TFileOpMeter* meter) {

@@ -204,7 +204,8 @@ class TempOutFile {
   const std::filesystem::path& Path() const { return path_; }
   bool Write(const char* data, size_t size);
   bool Write(const std::string& s) { return Write(s.data(), s.size()); }
-  // Closes the file and renames it onto target; false (and the file removed) on failure.
+  // Closes the file and renames it onto target (through its links; a file the user may not write
+  // is refused); false (and the file removed) on failure.
   bool Commit(const std::filesystem::path& target);
   // Closes the file, which stays until the object goes; false when the system reports a write
   // it could not finish.
@@ -220,8 +221,11 @@ class TempOutFile {
 };
 
 // Copies a regular file's bytes through a temporary file in the target's folder; false when it
-// could not be copied (an existing target then stays as it was). A meter hears of the bytes as
-// they are copied.
+// could not be copied (an existing target then stays as it was). It replaces an existing target
+// without a question: the caller has the user's word (ConfirmReplacement, foundation/FileDoor.h)
+// or the target is the program's own. A target that is a link is written through; one the user
+// may not write is refused; in a folder that takes no new file the copy goes over the file's bytes
+// once whole. A meter hears of the bytes as they are copied.
 bool CopyFileSafely(const std::filesystem::path& source, const std::filesystem::path& target, std::error_code& ec,
                     TFileOpMeter* meter = nullptr);
 // Gives the target the permissions and the modification time of the source.
@@ -232,6 +236,13 @@ bool CopyFileAttributes(const std::filesystem::path& source, const std::filesyst
 // leaves the source whole: false with ec operation_canceled and the run's stop flag set.
 bool MoveEntry(const std::filesystem::path& source, const std::filesystem::path& target, std::error_code& ec,
                TFileOpMeter* meter = nullptr);
+// Moves a regular file onto a name where a file (or a link) stands, which the caller has the
+// user's word to replace: its bytes go there as CopyFileSafely copies them (a link is written
+// through and stays; a folder that takes no new file gets them over the file's bytes; a file the
+// user may not write is refused), and the source is removed only once its copy is whole (its
+// size). False with ec when it could not; the source then stays.
+bool MoveOverFile(const std::filesystem::path& source, const std::filesystem::path& target, std::error_code& ec,
+                  TFileOpMeter* meter = nullptr);
 // Renames source to target in the same file system only where nothing lies under target's name;
 // an entry there is never replaced (false with ec file_exists).
 bool RenameAsNew(const std::filesystem::path& source, const std::filesystem::path& target, std::error_code& ec);

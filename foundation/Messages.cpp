@@ -16,7 +16,9 @@
 #include <functional>
 #include <set>
 
+#include "foundation/FileDoor.h"
 #include "foundation/FileIO.h"
+#include "foundation/FileUtils.h"
 #include "foundation/NameForMessage.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/ProgramWorkFiles.h"
@@ -46,16 +48,17 @@ void NoteWrite(const std::string& name, bool ok) {
   ReportFileNotWritten(ProgramFile(name), err);
 }
 
-void RemoveFile(const std::string& name) {
-  std::error_code ec;
-  std::filesystem::remove(ToFsPath(ProgramFile(name)), ec);
-}
+void RemoveFile(const std::string& name) { RemoveOwnFile(ProgramFile(name)); }
 
-// Copies with overwriting; a failed copy or a missing source leaves no copy and is not reported.
+// Copies with overwriting (both are the program's own files); a failed copy or a missing source
+// leaves no copy and is not reported.
 void CopyFile(const std::string& from, const std::string& to) {
   std::error_code ec;
-  std::filesystem::copy_file(ToFsPath(ProgramFile(from)), ToFsPath(ProgramFile(to)),
-                             std::filesystem::copy_options::overwrite_existing, ec);
+  if (!FileExists(ProgramFile(from))) {
+    RemoveOwnFile(ProgramFile(to));
+    return;
+  }
+  if (!CopyFileSafely(ToFsPath(ProgramFile(from)), ToFsPath(ProgramFile(to)), ec)) RemoveOwnFile(ProgramFile(to));
 }
 
 std::string LengthNote(size_t length) {
@@ -76,7 +79,7 @@ class ProtocolAppender {
       Close();
     checkDue_ = false;
     if (fd_ < 0) {
-      fd_ = ::open(ToFsPath(path).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+      fd_ = OpenOwnFileForAppending(ToFsPath(path), false);
       if (fd_ < 0) return false;
       if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
         Close();
@@ -97,7 +100,7 @@ class ProtocolAppender {
         const int err = errno;
         // The part of the line that got in is taken back: the protocol stays as it was.
         if (done > 0 && ::fstat(fd_, &st) == 0 && st.st_size >= static_cast<off_t>(done))
-          (void)::ftruncate(fd_, st.st_size - static_cast<off_t>(done));
+          (void)CutOwnFile(fd_, st.st_size - static_cast<off_t>(done));
         Close();
         errno = err;
         return false;

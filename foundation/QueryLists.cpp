@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "foundation/FileDoor.h"
 #include "foundation/IniFile.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/ProgramWorkFiles.h"
@@ -47,8 +48,7 @@ std::vector<std::string> EditorBookmarkNames() {
   if (!SaveEditorTextHook || !SaveEditorTextHook(file)) return {};
   TStringList lines;
   const bool read = lines.LoadFromFile(file);
-  std::error_code ec;
-  std::filesystem::remove(ToFsPath(file), ec);
+  RemoveOwnFile(file);
   if (!read) return {};
   std::vector<std::string> v;
   for (const auto& item : lines.Items()) v.push_back(item.Str);

@@ -1,11 +1,17 @@
 #include "foundation/ShellFileOperation.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QByteArray>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QString>
+#include <cerrno>
 #include <filesystem>
 
+#include "foundation/FileDoor.h"
 #include "foundation/FileOpProgress.h"
 #include "foundation/FileUtils.h"
 #include "foundation/RunStop.h"
@@ -46,12 +52,21 @@ std::string ShownName(const fs::path& p) {
 struct ShellRun {
   bool confirm = false;
   bool replaceAll = false;
+  TReplacementAnswers* answers = nullptr;  // the door asks, in place of the question below
   TFileOpMeter* meter = nullptr;
 };
 
-enum class Replace { Yes, Skip, Abort };
+enum class Replace { Yes, Skip, Refused, Abort };
 
 Replace AskReplace(ShellRun& run, const fs::path& target) {
+  if (run.answers) {
+    switch (run.answers->Confirm(ShownName(target))) {
+      case TReplaceAnswer::Replace: return Replace::Yes;
+      case TReplaceAnswer::Keep: return Replace::Skip;
+      case TReplaceAnswer::Refused: return Replace::Refused;
+      case TReplaceAnswer::Cancel: return Replace::Abort;
+    }
+  }
   if (!run.confirm || run.replaceAll) return Replace::Yes;
   std::string q = TranslateStr("Файл ") + ShownName(target) + "\r\n" + TranslateStr("уже существует.") + " " + TranslateStr("Заменить его?");
   switch (Ui().Ask(q, "Korvix", BtnYes | BtnNo | BtnAll | BtnCancel, UiAnswer::Yes)) {
@@ -106,6 +121,7 @@ Item CopyItem(ShellRun& run, const fs::path& src, const fs::path& dst) {
     if (IsRealDir(dst) || SameEntry(src, dst)) return Item::Failed;
     Replace a = AskReplace(run, dst);
     if (a == Replace::Abort) return Item::Aborted;
+    if (a == Replace::Refused) return Item::Failed;
     if (a == Replace::Skip) {
       run.meter->FinishFile();
       return Item::Ok;
@@ -160,7 +176,16 @@ Item MoveItem(ShellRun& run, const fs::path& src, const fs::path& dst) {
       run.meter->Advance(run.meter->Measure(src));
       return Item::Ok;
     }
+    if (a == Replace::Refused) return Item::Failed;
     if (a == Replace::Abort) return Item::Aborted;
+    // A file asked about through the door goes onto the name as a copy does: a link there is
+    // written through and stays, a folder that takes no new file gets the bytes over the file's.
+    if (run.answers && fs::is_regular_file(st)) {
+      run.meter->StartFile(src);
+      if (!MoveOverFile(src, dst, ec, run.meter)) return Item::Failed;
+      run.meter->FinishFile();
+      return Item::Ok;
+    }
   }
   const bool ok = MoveEntry(src, dst, ec, run.meter);
   return Moved(ok, ec);
@@ -265,24 +290,73 @@ std::vector<std::string> SplitNameList(const std::string& list) {
   return names;
 }
 
+namespace {
+
+// A symbolic link that leads to no file, which Qt's trash does not take, put into the desktop's
+// trash as its rules have it: a link of the same target under a free name of Trash/files, beside
+// its record Trash/info/<name>.trashinfo (the original place and the time), and only then the
+// link itself removed.
+bool TrashLinkToNowhere(const QString& dataHome, const fs::path& link) {
+  std::error_code ec;
+  const fs::path target = fs::read_symlink(link, ec);
+  if (ec) return false;
+  const fs::path trash = fs::path(QFile::encodeName(dataHome).toStdString()) / "Trash";
+  for (const char* part : {"files", "info"}) {
+    fs::create_directories(trash / part, ec);
+    if (!fs::is_directory(trash / part)) return false;
+  }
+  const fs::path whole = fs::absolute(link, ec);
+  const QByteArray record = "[Trash Info]\nPath=" + QByteArray(whole.c_str()).toPercentEncoding("/") + "\nDeletionDate=" +
+                            QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddThh:mm:ss")).toLatin1() + "\n";
+  const std::string stem = link.stem().string(), ext = link.extension().string();
+  for (int n = 1; n < 1000; ++n) {
+    const std::string name = n == 1 ? link.filename().string() : stem + "." + std::to_string(n) + ext;
+    const fs::path info = trash / "info" / (name + ".trashinfo"), file = trash / "files" / name;
+    // The record taken first claims the name.
+    const int fd = ::open(info.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return false;
+    }
+    const bool written = ::write(fd, record.constData(), static_cast<size_t>(record.size())) == record.size();
+    if (::close(fd) != 0 || !written || ::symlink(target.c_str(), file.c_str()) != 0) {
+      const bool taken = errno == EEXIST;
+      ::unlink(info.c_str());
+      if (taken) continue;
+      return false;
+    }
+    if (::unlink(link.c_str()) == 0) return true;
+    ::unlink(file.c_str());
+    ::unlink(info.c_str());
+    return false;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool MoveToTrash(const std::string& path) {
   QByteArray xdg = qgetenv("XDG_DATA_HOME");
   QString dataHome = xdg.isEmpty() ? QDir::homePath() + QStringLiteral("/.local/share") : QFile::decodeName(xdg);
   if (!QDir().mkpath(dataHome)) return false;
-  QString name = QFile::decodeName(QByteArray(ToFsPath(path).c_str()));
+  const fs::path entry = ToFsPath(path);
+  std::error_code ec;
+  if (fs::is_symlink(fs::symlink_status(entry, ec)) && !fs::exists(fs::status(entry, ec)))
+    return TrashLinkToNowhere(dataHome, entry);
+  QString name = QFile::decodeName(QByteArray(entry.c_str()));
   QString inTrash;
   if (!QFile::moveToTrash(name, &inTrash)) return false;
   return !inTrash.isEmpty() && QDir::isAbsolutePath(inTrash);
 }
 
-bool ShellFileOperation(int operation, const std::string& sources, const std::string& targets, bool confirm,
-                        bool toRecycleBin, ShellProgress progress) {
+namespace {
+
+bool RunShellOperation(int operation, const std::string& sources, const std::string& targets, ShellRun& run,
+                       bool toRecycleBin, ShellProgress progress) {
   EnsureRunRecord();
   ClearRunStop();
   std::vector<std::string> src = SplitNameList(sources);
   std::vector<std::string> tgt = SplitNameList(targets);
-  ShellRun run;
-  run.confirm = confirm && !toRecycleBin;
   Item result = src.empty() ? Item::Failed : Item::Ok;
 
   std::vector<fs::path> dests;
@@ -331,4 +405,21 @@ bool ShellFileOperation(int operation, const std::string& sources, const std::st
     return true;
   }
   return result == Item::Ok;
+}
+
+}  // namespace
+
+bool ShellFileOperation(int operation, const std::string& sources, const std::string& targets, bool confirm,
+                        bool toRecycleBin, ShellProgress progress) {
+  ShellRun run;
+  run.confirm = confirm && !toRecycleBin;
+  return RunShellOperation(operation, sources, targets, run, toRecycleBin, progress);
+}
+
+bool ShellFileOperation(int operation, const std::string& sources, const std::string& targets,
+                        TReplacementAnswers& answers, ShellProgress progress) {
+  if (operation != ShellCopy && operation != ShellMove) return false;
+  ShellRun run;
+  run.answers = &answers;
+  return RunShellOperation(operation, sources, targets, run, false, progress);
 }

@@ -30,9 +30,17 @@ inline constexpr int ShellOperationCodes[4] = {ShellCopy, ShellDelete, ShellMove
 enum class ShellProgress { Shown, Silent };
 bool ShellFileOperation(int operation, const std::string& sources, const std::string& targets, bool confirm,
                         bool toRecycleBin, ShellProgress progress = ShellProgress::Shown);
+// Copy or move as above, each existing target file asked about through the door's answers of the
+// operation (TReplacementAnswers, FileDoor.h): "Нет" keeps the file (the source of a move stays),
+// "Отмена" aborts as Cancel does above, and a file refused (one the user may not write, or one a
+// replay does not replace) makes the operation fail once the rest is done.
+class TReplacementAnswers;
+bool ShellFileOperation(int operation, const std::string& sources, const std::string& targets,
+                        TReplacementAnswers& answers, ShellProgress progress = ShellProgress::Shown);
 
 // The names of a NUL-separated name list, up to its ending empty name.
 std::vector<std::string> SplitNameList(const std::string& list);
 // Moves a file or folder to the desktop trash: $XDG_DATA_HOME (or ~/.local/share) is made to
-// exist first; a relative path in the trash counts as failure.
+// exist first; a relative path in the trash counts as failure. A symbolic link goes as the link
+// (the file it leads to stays), one that leads to no file too.
 bool MoveToTrash(const std::string& path);

@@ -32,6 +32,7 @@
 #include <optional>
 
 #include "foundation/ControlKeys.h"
+#include "foundation/FileDoor.h"
 #include "foundation/FileIO.h"
 #include "foundation/FontStandIns.h"
 #include "foundation/FormMenu.h"
@@ -300,7 +301,7 @@ class SecondStartListener {
     notifier_.reset();
     if (fd_ >= 0) {
       ::close(fd_);
-      ::unlink(path_.c_str());
+      RemoveOwnFile(std::filesystem::path(path_));
     }
   }
 
@@ -313,7 +314,8 @@ class SecondStartListener {
     // The lock is ours, so a socket of ours left by a Korvix that ended without cleaning up is
     // stale; anything else under that name is left alone.
     struct stat st;
-    if (::lstat(path_.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid == ::getuid()) ::unlink(path_.c_str());
+    if (::lstat(path_.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid == ::getuid())
+      RemoveOwnFile(std::filesystem::path(path_));
     const mode_t mask = ::umask(0077);
     const bool bound = ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
     ::umask(mask);

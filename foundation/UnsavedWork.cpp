@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/FileDoor.h"
 #include "foundation/FileIO.h"
 #include "foundation/IniFile.h"
 #include "foundation/Messages.h"
@@ -249,8 +250,7 @@ void OfferRecoveredWork(
         Ui().Ask(TranslateStr("Удалить файл") + kCrLf + recovery + " ?", "Korvix", BtnYes | BtnNo, UiAnswer::No);
     if (ending()) return;
     if (remove == UiAnswer::Yes) {
-      std::error_code ec;
-      fs::remove(ToFsPath(recovery), ec);
+      RemoveOwnFile(recovery);
     }
     Forget(n);
   }

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "foundation/CodeTables.h"
+#include "foundation/FileDoor.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
 #include "foundation/Messages.h"
@@ -237,7 +238,7 @@ bool RenameListFile(TDirManager& m, int side, const std::string& newName, const 
   if (name.find('/') != std::string::npos || fs::is_directory(fs::symlink_status(to, ec)) || !EntryExists(oldPath))
     ec = std::make_error_code(std::errc::invalid_argument);
   else
-    fs::rename(from, to, ec);
+    RenameReplacing(from, to, ec);
   if (ec) {
     ShowMsg(Tr("Не удалось переименовать файл") + kCrLf + oldPath, 1);
     return false;
@@ -255,8 +256,7 @@ bool CreateListFile(TDirManager& m, int side) {
   TDirPane& p = m.Pane[side];
   const std::string path = p.Dir + NewEntryPlaceholder;
   if (!EntryExists(path)) {
-    std::ofstream out(ToFsPath(path), std::ios::binary);
-    if (!out) {
+    if (!CreateEmptyFile(ToFsPath(path))) {
       ShowMsg(Tr("Не удалось создать файл") + kCrLf + path, 1);
       return false;
     }
@@ -304,7 +304,7 @@ DirOp RenameDirectory(TDirManager& m, int side, const std::string& newName, std:
   if (name.find('/') != std::string::npos || IsProtectedFolder(ToFsPath(DelBackslash(oldPath)), true))
     ec = std::make_error_code(std::errc::permission_denied);
   else
-    fs::rename(ToFsPath(DelBackslash(oldPath)), ToFsPath(DelBackslash(newPath)), ec);
+    RenameAsNew(ToFsPath(DelBackslash(oldPath)), ToFsPath(DelBackslash(newPath)), ec);
   if (ec) {
     m.SetPanel(DirLeft, Tr("Не удалось переименовать каталог"));
     return DirOp::Failed;
@@ -359,7 +359,7 @@ DirOp CopyOrMoveDirectory(TDirManager& m, int sourceSide, bool copy, bool questi
     if (!AskYesNo(Tr(q))) return DirOp::Declined;
   }
   if (!copy && !EntryExists(DelBackslash(newPath)) && !IsProtectedFolder(src, true)) {
-    fs::rename(src, ToFsPath(DelBackslash(newPath)), ec);
+    RenameAsNew(src, ToFsPath(DelBackslash(newPath)), ec);
     if (!ec) return DirOp::Done;
   }
   // A copy, or a move the rename could not do: the shell operation moves entry by entry and

@@ -5,6 +5,7 @@
 
 #include "foundation/TextHelpers.h"
 #include "foundation/EditRec.h"
+#include "foundation/FileDoor.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
 #include "foundation/ItemStop.h"
@@ -203,17 +204,29 @@ bool CheckListOperation(TFileOperPage& page, bool needsOutput, int& column, std:
 bool PrepareListOutputTree(TFileOperPage& page) {
   if (page.OutputTreeMade) return true;
   page.OutputTreeMade = true;
-  if (!page.KeepOldOutput && DirExists(page.OutDir) &&
-      DeleteFilesInTree(page.OutDir, "*", 0, page.RecycleBin, &page.OutputCleaned) != FileOpResult::Done)
-    return false;
+  if (!page.KeepOldOutput && DirExists(page.OutDir)) {
+    // The old output goes to the desktop trash only on the user's word (a replay's protocol names
+    // each file); the folders it leaves empty go too, so the tree is made anew from the base.
+    const auto told = [](const std::string& file) {
+      if (ScriptProtocolOn) WriteScriptProtocol(MovedToTrashLine(file), false);
+    };
+    switch (EmptyFolderForOutput(page.OutDir, told, &page.OutputCleaned, TEmptiedFolders::Go)) {
+      case TEmptied::Done:
+        break;
+      case TEmptied::Declined:
+        ShowMsg(TranslateStr("Каталог записи не очищен") + kCrLf + page.OutDir, 4);
+        return false;
+      case TEmptied::Stopped:
+      case TEmptied::Failed:
+        return false;
+    }
+  }
   return CopyDirStructure(page.InpDir, page.OutDir) == FileOpResult::Done;
 }
 
 std::string CleanedOutputNote(const TFileOperPage& page) {
   if (page.OutputCleaned == 0) return {};
-  return ". " +
-         TranslateStr(page.RecycleBin ? "Старых файлов выходного каталога перенесено в корзину: "
-                                      : "Старых файлов выходного каталога удалено: ") +
+  return ". " + TranslateStr("Старых файлов выходного каталога перенесено в корзину: ") +
          std::to_string(page.OutputCleaned);
 }
 

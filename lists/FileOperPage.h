@@ -49,8 +49,7 @@ struct TFileOperPage {
   // KeepOldOutput) before the operation's first file, never by the check itself.
   bool OutputTreeMade = true;
   bool KeepOldOutput = false;
-  // The files of an earlier run that the emptying of the output tree deleted (or moved to the
-  // trash with RecycleBin).
+  // The files of an earlier run that the emptying of the output tree moved to the trash.
   int OutputCleaned = 0;
 
   // The status bar text; shown at once through the UI port's status line.
@@ -129,11 +128,13 @@ bool CheckListOperation(TFileOperPage& page, bool needsOutput, int& column, std:
                         bool keepOldOutput = false);
 // Empties the output tree of a copy structured by the base (unless keepOldOutput) and makes the
 // base's folders under it, once, before the operation's first file (nothing to do for other
-// operations). The old files go to the trash when RecycleBin is on, as every delete of the page
-// does, and are counted in OutputCleaned. False when it could not be emptied (reported).
+// operations). The old files go to the desktop trash whatever RecycleBin says, in a window only
+// after the user's "Да" to the question naming the folder and how many files it holds (a replay
+// asks nobody and its protocol names each file); the files open in the program stay. They are
+// counted in OutputCleaned. False when it was not emptied (said why).
 bool PrepareListOutputTree(TFileOperPage& page);
 // What the end status of an operation adds when the output tree was emptied: how many old files
-// were deleted or moved to the trash (nothing when none were).
+// were moved to the trash (nothing when none were).
 std::string CleanedOutputNote(const TFileOperPage& page);
 // A list item as the operation takes it: with cbBasePath_4 on, a full path inside the base
 // directory is taken relative to it, so a list built with full paths (the list page's default)

@@ -32,6 +32,7 @@
 #include "foundation/DesktopOpen.h"
 #include "foundation/ControlKeys.h"
 #include "foundation/Drives.h"
+#include "foundation/FileDoor.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
 #include "foundation/FormShowFile1.h"
@@ -832,7 +833,7 @@ void TFormDirFileOper::DropPendingFile(int side) {
   std::error_code ec;
   namespace fs = std::filesystem;
   const fs::path file = ToFsPath(path);
-  if (fs::is_regular_file(fs::symlink_status(file, ec)) && fs::file_size(file, ec) == 0 && !ec) fs::remove(file, ec);
+  if (fs::is_regular_file(fs::symlink_status(file, ec)) && fs::file_size(file, ec) == 0 && !ec) RemoveOwnFile(file);
   const bool same = SameDirectory(DirManager);
   DirManager.ReadList(side);
   if (same) DirManager.ReadList(1 - side);

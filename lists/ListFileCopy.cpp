@@ -19,15 +19,11 @@ TListFileCopy CopyListFile(const std::string& source, const std::string& target,
   const fs::path dst = ToFsPath(target);
   std::error_code ec;
   if (fs::is_directory(fs::symlink_status(dst, ec))) return TListFileCopy::Failed;
+  // A move's source goes only when its copy is complete.
+  if (move) return MoveOverFile(src, dst, ec) ? TListFileCopy::Done : TListFileCopy::Failed;
   if (!CopyFileSafely(src, dst, ec)) return TListFileCopy::Failed;
   CopyFileAttributes(src, dst, ec);
-  if (!move) return TListFileCopy::Done;
-  // The source goes only when its copy is complete.
-  std::error_code e1, e2;
-  const auto want = fs::file_size(src, e1);
-  const auto got = fs::file_size(dst, e2);
-  if (e1 || e2 || want != got) return TListFileCopy::Failed;
-  return fs::remove(src, ec) && !ec ? TListFileCopy::Done : TListFileCopy::Failed;
+  return TListFileCopy::Done;
 }
 
 TListRename RenameListEntry(const std::string& source, const std::string& target) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/EditRec.h"
+#include "foundation/FileDoor.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileSplitJoin.h"
 #include "foundation/FileUtils.h"
@@ -30,7 +31,9 @@ const char* const kCrLf = "\r\n";
 // A one-name list in the shell operation's form.
 std::string NameList(const std::string& path) { return DelBackslash(path) + '\0'; }
 
-// Copy or move of the listed directories: each goes into the output directory whole.
+// Copy or move of the listed directories: each goes into the output directory whole. Into an
+// existing directory of its name it is merged, and each file of that directory it would replace is
+// asked about through the door ("Да", "Нет", "Все", "Отмена"; a replay replaces none).
 void CopyMoveDirs(TFileOperPage& page, TFileOperFrame& frame, int column, const std::string& base, bool move) {
   const int side = page.Side();
   std::vector<std::string> work;
@@ -44,10 +47,10 @@ void CopyMoveDirs(TFileOperPage& page, TFileOperFrame& frame, int column, const 
     page.SetStatus(TranslateStr("Список переписи пуст"));
     return;
   }
+  TReplacementAnswers answers;
   for (const std::string& dir : work) {
     if (frame.Stopped()) return;
-    const bool ok = ShellFileOperation(move ? ShellMove : ShellCopy, NameList(dir), NameList(page.OutDir), false,
-                                       page.RecycleBin);
+    const bool ok = ShellFileOperation(move ? ShellMove : ShellCopy, NameList(dir), NameList(page.OutDir), answers);
     // An operation the user aborted reports success with the stop flag set.
     if (frame.Stopped()) return;
     if (!ok) {
@@ -76,7 +79,7 @@ void FileOntoClipboard(TFileOperPage& page, const std::string& source, bool move
     std::string content;
     std::error_code ec;
     if (ReadWholeFile(source, content) && Ui().ClipboardText() == content)
-      fs::remove(ToFsPath(source), ec);
+      RemoveUsersFile(ToFsPath(source));
     else
       ShowMsg(TranslateStr("Буфер обмена не содержит всего текста файла") + kCrLf + source + kCrLf +
                   TranslateStr("Файл не удален"),
@@ -122,6 +125,9 @@ void CopyMoveByList(TFileOperPage& page, bool move) {
   // list, with the output not structured by the base) replaces one only when the user says so.
   std::set<std::string> written;
   bool replaceAll = false;
+  // A file that stood under a target's name before is the user's: replaced only on the user's
+  // word, never by a replay.
+  TReplacementAnswers answers;
   int row = 0;
   std::string item;
   for (TRowStep step; (step = frame.NextItem(column, row, item)) != TRowStep::End;) {
@@ -164,6 +170,20 @@ void CopyMoveByList(TFileOperPage& page, bool move) {
       ++failed;
       frame.Step();
       continue;
+    }
+    // (A folder under the name fails the copy below, counted with the files not copied.)
+    if (!written.count(target) && !SameEntry(source, target) && !DirExists(target)) {
+      const TReplaceAnswer a = answers.Confirm(target);
+      if (a == TReplaceAnswer::Cancel) {
+        ShowMsg(TranslateStr("Операция прервана пользователем"), 1);
+        page.SetStatus({});
+        return;
+      }
+      if (a != TReplaceAnswer::Replace) {
+        ++(a == TReplaceAnswer::Keep ? passed : failed);
+        frame.Step();
+        continue;
+      }
     }
     switch (CopyListFile(source, target, move)) {
       case TListFileCopy::Done:
@@ -291,10 +311,12 @@ void JoinByList(TFileOperPage& page, const std::string& scriptTarget) {
       name = Trim(name);
       if (name.empty()) continue;
       output = page.OutDir + name;
-      if (!fs::exists(ToFsPath(output))) break;
-      const std::string q = TranslateStr("Файл ") + output + " " + TranslateStr("уже существует.") + kCrLf +
-                            TranslateStr("Заменить его?");
-      if (Ui().Ask(q, {}, BtnYes | BtnNo, UiAnswer::Yes) == UiAnswer::Yes) break;
+      // An existing file is replaced only after "Да" ("Нет" asks for the name again); one the
+      // user may not write is refused before the question.
+      if (!fs::exists(fs::symlink_status(ToFsPath(output))) ||
+          ConfirmReplacement(output, TranslateStr("Файл ") + output + " " + TranslateStr("уже существует.") + kCrLf +
+                                         TranslateStr("Заменить его?")))
+        break;
     }
   }
   TFileOperFrame frame(page, false);
@@ -311,16 +333,16 @@ void JoinByList(TFileOperPage& page, const std::string& scriptTarget) {
   if (!clipboard && !JoinFolderThere(page, output.substr(0, output.rfind('/') + 1))) return;
   const std::string target = clipboard ? ProgramFile(kJoinedClipboardFile) : output;
   std::error_code ec;
-  if (clipboard) fs::remove(ToFsPath(target), ec);
+  if (clipboard) RemoveOwnFile(target);
   std::int64_t bytes = 0;
   try {
     bytes = JoinFiles(target, list, page.InpMasks);
     if (clipboard && bytes >= 0) {
       FileToClipboard(target);
-      fs::remove(ToFsPath(target), ec);
+      RemoveOwnFile(target);
     }
   } catch (const FileIoError& e) {
-    fs::remove(ToFsPath(ProgramFile(kJoinedClipboardFile)), ec);
+    RemoveOwnFile(ProgramFile(kJoinedClipboardFile));
     ReportFileIoError(e.code, e.fileName);
     page.SetStatus({});
     return;
@@ -337,7 +359,8 @@ void JoinByList(TFileOperPage& page, const std::string& scriptTarget) {
     return;
   }
   if (bytes == JoinDeclined) {
-    page.SetStatus(TranslateStr("Неверно задано имя файла записи"));
+    // (A replay's refusal is said in its protocol.)
+    page.SetStatus(ScriptRunning ? std::string() : TranslateStr("Неверно задано имя файла записи"));
     return;
   }
   page.SetStatus(ListSideText(side, "Из файлов левого списка создан объединенный файл: ",

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "foundation/FileDoor.h"
 #include "foundation/StartState.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/FileIO.h"
@@ -405,7 +406,8 @@ void ChangeListExtensions(TFileOperPage& page, TChangeExtnParams params, int kin
   if (kind < ExtnAll || kind > ExtnByPattern) return;
   TFileOperFrame frame(page, true);
   page.SetStatus(TranslateStr("Идет процесс изменения расширения файлов списка ..."));
-  bool all = ScriptRunning;
+  // A file of the new name is the user's: replaced only on the user's word, never by a replay.
+  TReplacementAnswers answers;
   bool passed = false;
   int changed = 0;
   int row = 0;
@@ -435,27 +437,21 @@ void ChangeListExtensions(TFileOperPage& page, TChangeExtnParams params, int kin
       TListRename done = TListRename::Failed;
       std::error_code ec;
       if (fs::exists(fs::symlink_status(ToFsPath(target), ec))) {
-        if (!all) {
+        // (A folder of the new name fails the rename below.)
+        if (!fs::is_directory(fs::symlink_status(ToFsPath(target), ec))) {
           const std::string q = TranslateStr("Файл ") + target + " " + TranslateStr("уже существует") + kCrLf +
                                 TranslateStr("Заменить его?");
-          switch (Ui().Ask(q, {}, BtnYes | BtnNo | BtnCancel | BtnAll, UiAnswer::Yes)) {
-            case UiAnswer::Cancel:
-            case UiAnswer::Abort:
-              return;
-            case UiAnswer::No:
-              passed = true;
-              frame.Step();
-              continue;
-            case UiAnswer::All:
-              all = true;
-              break;
-            default:
-              break;
+          const TReplaceAnswer a = answers.Confirm(target, q);
+          if (a == TReplaceAnswer::Cancel) return;
+          if (a != TReplaceAnswer::Replace) {
+            passed = true;
+            frame.Step();
+            continue;
           }
         }
         // Agreed to: the other file is replaced by the one rename, never deleted first.
         if (!fs::is_directory(fs::symlink_status(ToFsPath(target), ec))) {
-          fs::rename(ToFsPath(path), ToFsPath(target), ec);
+          RenameReplacing(ToFsPath(path), ToFsPath(target), ec);
           done = ec ? TListRename::Failed : TListRename::Done;
         }
       } else {

@@ -4,6 +4,7 @@
 
 #include "foundation/StartState.h"
 #include "foundation/TextHelpers.h"
+#include "foundation/FileDoor.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
 #include "foundation/Messages.h"
@@ -54,6 +55,9 @@ std::string WithLeftExtension(const std::string& right, const std::string& left)
 void RenameCopyFiles(TFileOperPage& page, TFileOperFrame& frame, const std::string& base, bool rename) {
   page.SetStatus(TranslateStr(rename ? "Идет процесс переименования файлов по спискам ..."
                                      : "Идет процесс переписи файлов по спискам ..."));
+  // A copy onto a file of the right list's name replaces it only on the user's word, never in a
+  // replay (a rename never replaces one).
+  TReplacementAnswers answers;
   for (int r = 1; r < ListRowCount(); ++r) {
     if (frame.Stopped()) return;
     const std::string left = BasedItem(page, ListItem(r, ListColLeftItem));
@@ -89,6 +93,17 @@ void RenameCopyFiles(TFileOperPage& page, TFileOperFrame& frame, const std::stri
       const TListRename done = RenameListEntry(source, target);
       exists = done == TListRename::Exists;
       ok = done == TListRename::Done || done == TListRename::SameFile;
+    } else if (!SameEntry(source, target) && !DirExists(target)) {
+      const TReplaceAnswer a = answers.Confirm(target);
+      if (a == TReplaceAnswer::Cancel) {
+        page.SetStatus({});
+        return;
+      }
+      if (a != TReplaceAnswer::Replace) {
+        frame.Step();
+        continue;
+      }
+      ok = CopyListFile(source, target, false) != TListFileCopy::Failed;
     } else {
       ok = CopyListFile(source, target, false) != TListFileCopy::Failed;
     }
@@ -233,17 +248,20 @@ void MergeListLines(TFileOperPage& page, TMergeListParams params, const std::str
       name = Trim(name);
       if (name.empty()) continue;
       output = page.OutDir + name;
-      std::error_code ec;
-      if (!fs::exists(ToFsPath(output), ec)) break;
-      const std::string q = TranslateStr("Файл ") + output + " " + TranslateStr("уже существует.") + kCrLf +
-                            TranslateStr("Заменить его?");
-      if (Ui().Ask(q, {}, BtnYes | BtnNo, UiAnswer::Yes) == UiAnswer::Yes) break;
+      // An existing file is replaced only after "Да" ("Нет" asks for the name again); one the
+      // user may not write is refused before the question.
+      if (!FileExists(output) || ConfirmReplacement(output, TranslateStr("Файл ") + output + " " +
+                                                                TranslateStr("уже существует.") + kCrLf +
+                                                                TranslateStr("Заменить его?")))
+        break;
     }
   }
   if (output.empty()) {
     ShowMsg(TranslateStr("Неверно задано имя файла записи"), 1);
     return;
   }
+  // A replay never replaces a file: refused, the reason in its protocol.
+  if (ScriptRunning && !ConfirmReplacement(output)) return;
   const TScriptControls fields = MergeListControls(params);
   RecordFileOperation(page, {">СЛИТЬ СТРОКИ СПИСКОВ: " + output}, MergeListBlock, &fields);
   TFileOperFrame frame(page, true);
@@ -257,12 +275,9 @@ void MergeListLines(TFileOperPage& page, TMergeListParams params, const std::str
             TrimMergeCell(FileLists->Cell(r, ListColRightItem), params.Trim) + kCrLf;
     frame.Step();
   }
-  const fs::path target = ToFsPath(output);
-  TempOutFile out(target.parent_path().empty() ? fs::path(".") : target.parent_path());
-  // A file that is replaced keeps its permissions.
-  if (out.IsOpen()) out.KeepPermissionsOf(target);
-  if (!out.IsOpen() || !out.Write(text) || !out.Commit(target)) {
-    ReportFileIoError(IoResultCode(out.Error(), output), output);
+  // A file that is replaced keeps its permissions; a link is written through.
+  if (!WriteFileAtomic(output, text)) {
+    ReportFileIoError(IoResultCode(errno, output), output);
     page.SetStatus({});
     return;
   }

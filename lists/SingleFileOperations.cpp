@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "foundation/FileDoor.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
 #include "foundation/Fields.h"
@@ -154,7 +155,7 @@ void DeleteFileOper(TFileOperPage& page) {
     if (page.RecycleBin)
       ok = ShellFileOperation(ShellDelete, path + '\0', path + '\0', false, true) && !fs::exists(fs::symlink_status(p, ec));
     else
-      ok = fs::remove(p, ec) && !ec;
+      ok = RemoveUsersFile(p);
   }
   if (!ok) {
     Message("Не удалось удалить файл", path, 2);
@@ -179,9 +180,11 @@ void DuplicateFileOper(TFileOperPage& page, const std::string& scriptName) {
     }
     if (!AskName("Задайте краткое имя для отдублированного файла", FileNameOf(path), name)) return;
   }
+  const std::string target = FolderOf(path) + name;
+  // A file under the new name is replaced only on the user's word; a replay refuses it.
+  if (!name.empty() && FileExists(path) && !SameEntry(path, target) && !ConfirmReplacement(target)) return;
   RecordFileOperation(page, {">ДУБЛИРОВАТЬ ФАЙЛ: " + name});
   TFileOperFrame frame(page, false);
-  const std::string target = FolderOf(path) + name;
   if (name.empty() || !FileExists(path) || CopyListFile(path, target, false) != TListFileCopy::Done) {
     Message("Не удалось отдублировать файл", path, 2);
     return;
@@ -201,11 +204,16 @@ void CreateFileOper(TFileOperPage& page, const std::string& scriptName) {
   if (!ScriptRunning) {
     for (;;) {
       if (!AskName("Задайте краткое имя нового файла", {}, name)) return;
-      std::error_code ec;
-      if (!fs::exists(ToFsPath(folder + name), ec)) break;
-      if (Confirm(TranslateStr("Файл ") + name + " " + TranslateStr("уже существует.") + kCrLf + TranslateStr("Заменить его?")))
+      // An existing file is replaced only on the user's word; a file the user may not write is
+      // refused before the question.
+      if (!FileExists(folder + name) ||
+          ConfirmReplacement(folder + name, TranslateStr("Файл ") + name + " " + TranslateStr("уже существует.") + kCrLf +
+                                                TranslateStr("Заменить его?")))
         break;
     }
+  } else if (!name.empty() && FileExists(folder + name) && !ConfirmReplacement(folder + name)) {
+    // A replay never replaces an existing file: refused, the reason in its protocol.
+    return;
   }
   TFileOperFrame frame(page, false);
   const std::string path = folder + name;

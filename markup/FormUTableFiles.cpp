@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "foundation/FileDoor.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
 #include "foundation/FormShowFile1.h"
@@ -145,10 +146,10 @@ std::string TFormUTable::ChooseSaveTarget(const std::string& filter, const std::
                            ReplaceAsk::ByCaller) ||
       file.empty())
     return std::string();
-  if (FileExists(file) &&
-      Ui().Ask(TranslateStr("Файл ") + ShortenPath(file, 50) + " " + TranslateStr("уже существует.") +
-                   "\r\n" + TranslateStr("Заменить его?"),
-               std::string(), BtnYes | BtnNo, UiAnswer::No) != UiAnswer::Yes)
+  // A file the user may not write is refused before the question; an existing one is replaced
+  // only after "Да".
+  if (!ConfirmReplacement(file, TranslateStr("Файл ") + ShortenPath(file, 50) + " " + TranslateStr("уже существует.") +
+                                    "\r\n" + TranslateStr("Заменить его?")))
     return std::string();
   return file;
 }

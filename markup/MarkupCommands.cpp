@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "foundation/CodeTables.h"
+#include "foundation/FileDoor.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
 #include "foundation/FormShowFile1.h"
@@ -43,8 +44,7 @@ std::string ShownFile(const std::string& activeFile, bool asIs, bool html, std::
   const std::string work = ProgramFile(html ? kHtmlShowFile : kRtfShowFile);
   if (!ExportMarkupFile(activeFile, work, html)) {
     // What was written up to the error is no document to show later.
-    std::error_code ec;
-    std::filesystem::remove(ToFsPath(work), ec);
+    RemoveOwnFile(work);
     status = TranslateStr("Ошибка доступа к данным");
     return std::string();
   }
@@ -76,11 +76,9 @@ bool SaveMarkupAs(const std::string& activeFile, bool html, std::string& status)
             1);
     return false;
   }
-  if (FileExists(file) &&
-      Ui().Ask(TranslateStr("Файл ") + ShortenPath(file, 50) + "\r\n" + TranslateStr("уже существует.") +
-                   " " + TranslateStr("Заменить его?"),
-               std::string(), BtnYes | BtnNo, UiAnswer::No) != UiAnswer::Yes)
-    return false;
+  // A file the user may not write, or a folder of the name, is refused before the question; a
+  // link is written through (a dangling one makes the file it leads to).
+  if (!ConfirmReplacement(file)) return false;
   if (!ExportMarkupFile(activeFile, file, html)) {
     if (html) status = TranslateStr("Ошибка доступа к данным");
     return false;

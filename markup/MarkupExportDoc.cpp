@@ -13,9 +13,8 @@
 #include "markup/TableModel.h"
 
 bool WriteExportFile(const std::string& file, const std::string& bytes) {
-  // A file the user may not write is not replaced behind his back.
-  const bool refused = FileExists(file) && ::access(ToFsPath(file).c_str(), W_OK) != 0;
-  if (!refused && WriteFileAtomic(file, bytes)) return true;
+  // A file the user may not write is not replaced behind his back (the door refuses it).
+  if (WriteFileAtomic(file, bytes)) return true;
   ReportFileNotWritten(file, errno);
   return false;
 }

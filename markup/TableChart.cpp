@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <memory>
 #include <string_view>
 #include <system_error>
 
 #include "foundation/Fields.h"
+#include "foundation/FileUtils.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/Translate.h"
 #include "markup/TableChartReshape.h"
@@ -411,7 +413,17 @@ bool WriteTableChartWorkbook(const TTableModel& t, const std::string& file, int 
   // A 3-D chart or a mix is written as one flat chart beside the file first and turned into its
   // kind on the way in.
   const bool reshaped = kind->Depth != ChartDepth::Flat || kind->Mix != ChartMix::None;
-  const std::string flat = reshaped ? file + ".flat" : file;
+  // The flat chart under a name of its own beside the file, gone with the work file.
+  const std::filesystem::path folder = ToFsPath(file).parent_path();
+  std::unique_ptr<TempOutFile> flatWork;
+  std::string flat = file;
+  if (reshaped) {
+    flatWork = std::make_unique<TempOutFile>(folder.empty() ? std::filesystem::path(".") : folder);
+    if (!flatWork->IsOpen() || !FromFsPath(flatWork->Path(), flat)) {
+      error = WorkbookWriteError(file, flatWork->IsOpen() ? EINVAL : flatWork->Error());
+      return false;
+    }
+  }
   bool written = WriteTableWorkbook(t, flat, true, true, n, [&](lxw_workbook* book, lxw_worksheet* sheet,
                                                                 const std::string& name) {
     charted = AddChart(book, sheet, name, TableSheetName(t.TitleText(), n), o, *kind, plan);
@@ -421,8 +433,6 @@ bool WriteTableChartWorkbook(const TTableModel& t, const std::string& file, int 
   if (written && reshaped) {
     written = ReshapeWorkbookCharts(flat, file, *kind, TitleText(o.ChartExtraTitle));
     if (!written) err = errno;
-    std::error_code ec;
-    std::filesystem::remove(ToFsPath(flat), ec);
   }
   if (!written) error = charted ? WorkbookWriteError(file, err) : "Ошибка при построении диаграммы: Таблица -> Excel";
   return written;

@@ -12,6 +12,7 @@
 #include <system_error>
 #include <vector>
 
+#include "foundation/ReplacementFile.h"
 #include "foundation/TextBoundary.h"
 #include "markup/TableChart.h"
 #include "markup/ZipParts.h"
@@ -218,13 +219,9 @@ bool ReshapeWorkbookCharts(const std::string& flat, const std::string& file, con
   if (!ReadParts(flat, parts)) return false;
   for (TZipPart& part : parts)
     if (part.Name.starts_with("xl/charts/chart") && !ReshapeChartXml(part.Bytes, k, zTitleUtf8)) return false;
-  const std::string deep = file + ".deep";
-  std::error_code ec;
-  if (!WriteParts(deep, parts)) {
-    std::filesystem::remove(ToFsPath(deep), ec);
-    return false;
-  }
-  std::filesystem::rename(ToFsPath(deep), ToFsPath(file), ec);
-  if (ec) std::filesystem::remove(ToFsPath(deep), ec);
-  return !ec;
+  // The reshaped book takes the file's place only once it is whole.
+  ReplacementFile out(ToFsPath(file));
+  std::string deep;
+  if (!out.IsOpen() || !FromFsPath(out.Path(), deep) || !WriteParts(deep, parts)) return false;
+  return out.Commit();
 }

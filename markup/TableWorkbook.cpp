@@ -14,6 +14,7 @@
 #include "foundation/Fields.h"
 #include "foundation/FileIO.h"
 #include "foundation/Messages.h"
+#include "foundation/ReplacementFile.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
@@ -95,16 +96,21 @@ bool WriteTableWorkbook(const TTableModel& t, const std::string& file, bool incl
   const int fr = includeFixed ? 0 : t.FixedRows();
   const int fc = includeFixed ? 0 : t.FixedCols();
   const int rows = t.RowCount() - fr, cols = t.ColCount() - fc;
-  const std::string part = file + ".part";
+  // The book goes into a work file of the file, which takes its place only once it is whole
+  // (through a link, the link kept; a file the user may not write is refused).
+  ReplacementFile out(ToFsPath(file));
+  if (!out.IsOpen()) {
+    errno = out.Error();
+    return false;
+  }
   lxw_workbook_options options{};
   options.constant_memory = LXW_FALSE;
-  lxw_workbook* book = workbook_new_opt(ToFsPath(part).string().c_str(), &options);
+  lxw_workbook* book = workbook_new_opt(out.Path().c_str(), &options);
   if (!book) return false;
   const std::string sheetName = ToBook(TableSheetName(t.TitleText(), n));
   lxw_worksheet* sheet = workbook_add_worksheet(book, sheetName.c_str());
   if (!sheet) {
     workbook_close(book);
-    std::filesystem::remove(ToFsPath(part));
     return false;
   }
 
@@ -152,17 +158,12 @@ bool WriteTableWorkbook(const TTableModel& t, const std::string& file, bool incl
   errno = 0;
   const lxw_error closed = workbook_close(book);
   int reason = closed == LXW_NO_ERROR ? 0 : errno != 0 ? errno : EIO;
-  std::error_code ec;
   if (err != LXW_NO_ERROR || !added || closed != LXW_NO_ERROR) {
-    std::filesystem::remove(ToFsPath(part), ec);
     errno = err != LXW_NO_ERROR || !added ? 0 : reason;
     return false;
   }
-  std::filesystem::rename(ToFsPath(part), ToFsPath(file), ec);
-  if (!ec) return true;
-  reason = ec.value();
-  std::filesystem::remove(ToFsPath(part), ec);
-  errno = reason;
+  if (out.Commit()) return true;
+  errno = out.Error();
   return false;
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "foundation/EditRec.h"
+#include "foundation/FileDoor.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
 #include "foundation/Messages.h"
@@ -543,8 +544,7 @@ void EndDoneRecord() {
 
 void RemoveDoneRecord(int page) {
   if (Open.page == page) EndDoneRecord();
-  std::error_code ec;
-  fs::remove(ToFsPath(PauseDoneFile(page)), ec);
+  RemoveOwnFile(PauseDoneFile(page));
 }
 
 void RecordRunFileMade(TRunFileKind kind, const std::string& path, const std::string& file) {

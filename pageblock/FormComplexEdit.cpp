@@ -38,6 +38,7 @@
 #include "context/Substitution.h"
 #include "foundation/ControlKeys.h"
 #include "foundation/ControlStates.h"
+#include "foundation/FileDoor.h"
 #include "foundation/FileIO.h"
 #include "foundation/FormMenu.h"
 #include "foundation/FormOptions.h"
@@ -58,6 +59,7 @@
 #include "foundation/StartState.h"
 #include "foundation/Startup.h"
 #include "foundation/TextBoundary.h"
+#include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
 #include "foundation/TranslateForm.h"
 #include "foundation/UiPort.h"
@@ -68,6 +70,7 @@
 #include "foundation/EditRec.h"
 #include "pageblock/FormComplexEditBuild.h"
 #include "pageblock/FormComplexEditScript.h"
+#include "pageblock/PageCommands.h"
 #include "pageblock/ScriptWriter.h"
 #include "pageblock/FormEditControl2.h"
 #include "pageblock/FormShowTask.h"
@@ -190,6 +193,16 @@ class TPageBlockInfoStatus : public TBlockInfoStatus {
   }
 };
 TPageBlockInfoStatus PageBlockInfoStatus;
+
+// The query file the page names is the user's work in hand: no folder emptied for an output takes
+// it.
+const TFilesInUseEntry kQueryFileInUse([] {
+  std::vector<std::string> files;
+  if (!FormComplexEdit || !FormComplexEdit->cmbQuery_0) return files;
+  const std::string box = FromQt(FormComplexEdit->cmbQuery_0->currentText());
+  if (!Trim(box).empty() && !IsQueryPickEntry(box) && !IsQueryDataBaseEntry(box)) files.push_back(QueryFilePath(box));
+  return files;
+});
 
 }  // namespace
 
@@ -934,10 +947,7 @@ bool TFormComplexEdit::FormCloseQuery() {
     if (!ini.UpdateFile()) ShowMsg(TranslateStr("Ошибка записи файла настроек"), 2);
   }
   for (void (*step)() : CloseSteps()) step();
-  for (const char* name : kWorkFiles) {
-    std::error_code ec;
-    std::filesystem::remove(ToFsPath(ProgramFile(name)), ec);
-  }
+  for (const char* name : kWorkFiles) RemoveOwnFile(ProgramFile(name));
   FreeOnClose();
   return true;
 }

@@ -570,6 +570,7 @@ void TFormComplexEdit::bbLoadcntx_0Click() {
 
 // ---- Saving the protocol ----
 
+// The dialogs do not ask about an existing file: CopyProtocolFile does, through the door.
 void TFormComplexEdit::bbSvprotClick(int page) {
   const char* const filter = "Текстовые файлы (*.txt)|*.txt|Все файлы (*.*)|*.*";
   std::string caption = TranslateStr("Запись протокола сеанса редактирования");
@@ -579,7 +580,9 @@ void TFormComplexEdit::bbSvprotClick(int page) {
                                          TranslateStr("Cохранить протокол прохождения сценария?"),
                                      "Korvix", BtnYes | BtnNo, UiAnswer::Yes) == UiAnswer::Yes) {
       std::string target;
-      if (!Ui().ChooseSaveFile(TranslateStr("Выбор файла для записи"), TranslateStr(filter), target, ".txt")) return;
+      if (!Ui().ChooseSaveFile(TranslateStr("Выбор файла для записи"), TranslateStr(filter), target, ".txt",
+                               ReplaceAsk::ByCaller))
+        return;
       (void)CopyProtocolFile(ProgramFile(kScriptProtocolFile), target);
       return;
     }
@@ -589,7 +592,7 @@ void TFormComplexEdit::bbSvprotClick(int page) {
     // The script's file; a name that is no full path is a file of the program folder.
     target = Trim(ScriptArgText);
     if (!target.empty() && target[0] != '/') target = ProgramFile(target);
-  } else if (!Ui().ChooseSaveFile(caption, TranslateStr(filter), target, ".txt")) {
+  } else if (!Ui().ChooseSaveFile(caption, TranslateStr(filter), target, ".txt", ReplaceAsk::ByCaller)) {
     return;
   }
   if (ScriptRecording) {

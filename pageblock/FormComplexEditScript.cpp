@@ -21,6 +21,7 @@
 
 #include "context/BoundaryRows.h"
 #include "foundation/EditRec.h"
+#include "foundation/FileDoor.h"
 #include "foundation/FileIO.h"
 #include "foundation/IniFile.h"
 #include "foundation/ModalResult.h"
@@ -279,8 +280,7 @@ struct TUserTableKeep {
     if (existed && (!exists || now != bytes)) {
       if (!WriteFileAtomic(file, bytes)) ShowMsg(TranslateStr("Ошибка ввода/вывода") + "\r\n" + file, 1);
     } else if (!existed && exists) {
-      std::error_code ec;
-      std::filesystem::remove(ToFsPath(file), ec);
+      RemoveOwnFile(file);
     }
   }
 };

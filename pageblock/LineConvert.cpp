@@ -542,9 +542,9 @@ enum class Rename { Done, Failed, Unchanged };
 bool RenameEntry(const std::string& dir, const std::string& name, const std::string& newName) {
   const fs::path from = ToFsPath(dir + name), to = ToFsPath(dir + newName);
   std::error_code ec;
-  if (fs::exists(fs::symlink_status(to, ec)) && !fs::equivalent(from, to, ec)) return false;
-  fs::rename(from, to, ec);
-  return !ec;
+  // Two names of one entry: nothing to rename.
+  if (fs::exists(fs::symlink_status(to, ec))) return fs::equivalent(from, to, ec);
+  return RenameAsNew(from, to, ec);
 }
 
 // One name: renamed (or not, in protocol-only mode), logged, asked about when it fails. False

@@ -15,6 +15,7 @@
 #include "context/LineInterpreter.h"
 #include "context/LineSpan.h"
 #include "foundation/CodeTables.h"
+#include "foundation/FileDoor.h"
 #include "foundation/FileUtils.h"
 #include "foundation/Messages.h"
 #include "foundation/SharedState.h"
@@ -554,7 +555,7 @@ bool TRunOutput::Create() {
   err_ = 0;
   lost_ = false;
   NoteRunWorkFileOpened(path_);
-  fd_ = ::open(ToFsPath(path_).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
+  fd_ = OpenOwnFileForAppending(ToFsPath(path_), true, 0644);
   if (fd_ < 0) return Fail(errno);
   return true;
 }
@@ -563,7 +564,7 @@ bool TRunOutput::OpenAppend() {
   if (fd_ >= 0) return true;
   err_ = 0;
   NoteRunWorkFileOpened(path_);
-  fd_ = ::open(ToFsPath(path_).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  fd_ = OpenOwnFileForAppending(ToFsPath(path_), false, 0644);
   if (fd_ < 0) return Fail(errno);
   return true;
 }
@@ -935,7 +936,7 @@ bool FinalLineEndToCut(const TEditRec& e) {
 
 bool CutFinalLineEnd(const std::string& path) {
   const std::string end = EDR ? EDR->InputLineEnd : std::string("\r\n");
-  int fd = ::open(ToFsPath(path).c_str(), O_RDWR | O_CLOEXEC);
+  int fd = ::open(ToFsPath(path).c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   bool ok = true;
   struct stat st;
@@ -945,7 +946,7 @@ bool CutFinalLineEnd(const std::string& path) {
     std::string tail(end.size(), '\0');
     const off_t at = st.st_size - static_cast<off_t>(end.size());
     if (::pread(fd, tail.data(), tail.size(), at) != static_cast<ssize_t>(tail.size())) ok = false;
-    else if (tail == end && ::ftruncate(fd, at) != 0) ok = false;
+    else if (tail == end && !CutOwnFile(ToFsPath(path), at)) ok = false;
   }
   ::close(fd);
   return ok;

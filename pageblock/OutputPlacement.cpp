@@ -294,6 +294,27 @@ bool PlaceResult(TRunOutput& out, const std::string& input, const std::string& t
   return false;
 }
 
+// The summary file's place. In an output folder it is its name, replacing what lies there as a
+// result does. Editing in place it goes into the input folder, where it never replaces a file the
+// run did not make (a user's file of that name, an input of the run): it takes the first free name
+// of its kind ("итог.txt", "итог-2.txt" ...), the same one for the whole run, and the protocol
+// names it under the file's line when it is not the name asked for.
+std::string SummaryTarget(const TOutdirOptions& o, const std::string& name) {
+  const std::string target = AddBackslash(o.Outdir) + name;
+  if (o.RegWorkInd != RegWorkToSourceDir || name.empty()) return target;
+  return FreeRunFileName(TRunFileKind::Result, ProgramFile(kSummaryFile), ResultNames(target), TNameTaken::Stays);
+}
+
+// The summary file copied to target (SummaryTarget of name); false with ec when it could not be.
+bool PutSummary(const TOutdirOptions& o, const std::string& name, const std::string& target, std::error_code& ec) {
+  const bool told = RunWrote(target);
+  if (!CopyFileSafely(ToFsPath(ProgramFile(kSummaryFile)), ToFsPath(target), ec)) return false;
+  if (o.RegWorkInd == RegWorkToSourceDir)
+    NoteRunFile(TRunFileKind::Result, target, ProgramFile(kSummaryFile), told ? target : AddBackslash(o.Outdir) + name);
+  NoteRunWrote(target);
+  return true;
+}
+
 void DeliverToDirectory(TRunOutput& out, const TEditRec& e, bool clipboardByContent) {
   TOutdirOptions o = OutdirOptions;  // the typed texts stay in the window's record
   const std::string listFiles = TranslateStr("ListFiles (путь к каталогу в списке)");
@@ -319,13 +340,9 @@ void DeliverToDirectory(TRunOutput& out, const TEditRec& e, bool clipboardByCont
   // name no run takes, and the failure says where it lies.
   if (e.SummaryFileOn) {
     std::error_code ec;
-    const std::string target = o.Outdir + e.SummaryShortName;
+    const std::string target = SummaryTarget(o, e.SummaryShortName);
     const std::string summary = ProgramFile(kSummaryFile);
-    if (!e.SummaryShortName.empty() && MakeTargetDir(target) &&
-        CopyFileSafely(ToFsPath(summary), ToFsPath(target), ec)) {
-      NoteRunWrote(target);
-      return;
-    }
+    if (!e.SummaryShortName.empty() && MakeTargetDir(target) && PutSummary(o, e.SummaryShortName, target, ec)) return;
     if (!ec)
       ec = std::make_error_code(e.SummaryShortName.empty() ? std::errc::invalid_argument
                                                            : std::errc::no_such_file_or_directory);
@@ -535,10 +552,9 @@ bool CompleteOutputFile(TRunOutput& out, bool trim) {
     const bool written = out.Close() && !out.Lost();
     // 1. Only a protocol: nothing is changed, moved or deleted; the work file goes.
     if (e.ProtocolOnly) {
-      if (e.SummaryFileOn && e.FileChanged) {
+      if (e.SummaryFileOn && e.FileChanged && !e.SummaryShortName.empty()) {
         std::error_code ec;
-        CopyFileSafely(ToFsPath(ProgramFile(kSummaryFile)),
-                       ToFsPath(AddBackslash(OutdirOptions.Outdir) + e.SummaryShortName), ec);
+        (void)PutSummary(OutdirOptions, e.SummaryShortName, SummaryTarget(OutdirOptions, e.SummaryShortName), ec);
       }
       if (!e.SummaryFileOn) RemoveRunWorkFile(e.WorkFileName);
       return true;

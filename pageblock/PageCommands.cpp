@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "foundation/CodeTables.h"
+#include "foundation/FileDoor.h"
 #include "foundation/FileUtils.h"
 #include "foundation/InputHelpers.h"
 #include "foundation/Messages.h"
@@ -38,9 +39,9 @@ int RenameFolderName(const std::string& dir, const std::string& newName) {
   const std::string parent = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
   const fs::path from = ToFsPath(path), to = ToFsPath(parent + newName);
   std::error_code ec;
-  if (fs::exists(fs::symlink_status(to, ec)) && !fs::equivalent(from, to, ec)) return 0;
-  fs::rename(from, to, ec);
-  return ec ? 0 : 1;
+  // Two names of one entry: nothing to rename.
+  if (fs::exists(fs::symlink_status(to, ec))) return fs::equivalent(from, to, ec) ? 1 : 0;
+  return RenameAsNew(from, to, ec) ? 1 : 0;
 }
 
 }  // namespace
@@ -130,6 +131,8 @@ bool CopyProtocolFile(const std::string& protocol, const std::string& target) {
     ShowMsg(TranslateStr("Протокол не может быть записан в самого себя") + kCrLf + target, 1);
     return false;
   }
+  const auto told = [](const std::string& file) { WriteScriptProtocol(MovedToTrashLine(file), false); };
+  if (!ConfirmReplacementOrTrash(target, told)) return false;
   if (!CopyFileSafely(from, to, ec)) {
     ReportFileNotWritten(target, ec.value());
     return false;

@@ -11,7 +11,9 @@ bool RenamePageNames(const TPageSnapshot& page, const TPageRunHost& host);
 
 // Copies a protocol file to target through a temporary file and a rename, so an old target stays
 // whole until the copy is in place. A missing protocol, the protocol itself as the target and a
-// failed write are reported; false then.
+// failed write are reported; false then. An existing target is the user's: in a window it is
+// replaced only after "Да" (false after "Нет"); a replay, whose recorded command names it, gives
+// it to the desktop trash first and its script protocol names it.
 bool CopyProtocolFile(const std::string& protocol, const std::string& target);
 
 // The query box of page 0 ("Файл запроса:"): its fixed entries "Выбор в диалоге (DblClick)",

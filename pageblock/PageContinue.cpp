@@ -11,6 +11,7 @@
 #include "context/ContextLists.h"
 #include "context/ContextState.h"
 #include "foundation/EditRec.h"
+#include "foundation/FileDoor.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
 #include "foundation/Messages.h"
@@ -605,8 +606,8 @@ bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
     // not written.
     if (!e.SummaryFileOn) {
       std::error_code ec;
-      fs::remove(ToFsPath(work), ec);
-      if (!CopyFileSafely(ToFsPath(efout), ToFsPath(work), ec)) {
+      RemoveOwnFile(work);
+      if (!CopyAsNew(ToFsPath(efout), ToFsPath(work), ec)) {
         ShowMsg(RunIoErrorText(IoResultCode(ec.value(), efout)) + " " + efout, 2);
         return false;
       }

@@ -13,6 +13,7 @@
 #include "context/Substitution.h"
 #include "foundation/CodeTables.h"
 #include "foundation/EditRec.h"
+#include "foundation/FileDoor.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
 #include "foundation/FindMask.h"
@@ -82,10 +83,7 @@ bool SamePath(const std::string& a, const std::string& b) {
 }
 
 
-void RemoveFile(const std::string& path) {
-  std::error_code ec;
-  fs::remove(ToFsPath(path), ec);
-}
+void RemoveFile(const std::string& path) { RemoveOwnFile(path); }
 
 void HostStatus(const TPageRunHost& host, const std::string& text) {
   if (host.Status) host.Status(text);
@@ -709,6 +707,10 @@ enum class Prepared { Yes, No };
 
 // The working directory is emptied before results or copies go into it. One that is not there
 // yet (a replayed script names the folder it wrote before) has nothing to clear: the run makes it.
+// It is emptied only of what the user agrees to lose: in the window the user is asked, the folder
+// and the number of its files named, and "Да" moves them to the desktop trash ("Нет": the run does
+// not start); a replay moves them to the trash. The protocol names each file moved. The files the
+// program holds (the query file, the running script, the editor's files) stay.
 Prepared ClearWorkDir(const std::string& workDir, const std::string& baseDir) {
   if (Trim(workDir).empty()) return Prepared::Yes;
   if (!DirExists(Trim(workDir)) && !FileExists(Trim(workDir))) return Prepared::Yes;
@@ -716,10 +718,14 @@ Prepared ClearWorkDir(const std::string& workDir, const std::string& baseDir) {
     ShowMsg(TranslateStr("Каталог записи не может быть очищен") + kCrLf + workDir, 2);
     return Prepared::No;
   }
-  switch (DeleteFilesInTree(AddBackslash(Trim(workDir)), "*", -1, false)) {
-    case FileOpResult::Done: return Prepared::Yes;
-    case FileOpResult::Stopped: return Prepared::No;
-    case FileOpResult::Failed: break;
+  const auto told = [](const std::string& file) { AppendProtocolLine(MovedToTrashLine(file)); };
+  switch (EmptyFolderForOutput(AddBackslash(Trim(workDir)), told)) {
+    case TEmptied::Done: return Prepared::Yes;
+    case TEmptied::Declined:
+      ShowMsg(TranslateStr("Каталог записи не очищен") + kCrLf + AddBackslash(Trim(workDir)), 4);
+      return Prepared::No;
+    case TEmptied::Stopped: return Prepared::No;
+    case TEmptied::Failed: break;
   }
   if (Ui().Ask(Lines2("Очистить каталог записи не удалось", "Продолжить процесс редактирования?"), "Korvix",
                BtnYes | BtnNo, UiAnswer::Yes) == UiAnswer::Yes)
@@ -751,13 +757,21 @@ Prepared PrepareWorkDir(const TPageSnapshot& p) {
     ShowMsg(TranslateStr("Не удалось скопировать каталог") + kCrLf + e.BaseDir, 0);
     return Prepared::No;
   };
-  if (o.RegWorkInd == RegWorkToSourceDir && o.SaveCopy &&
-      (o.ContDirInd == ContDirAllFiles || o.ContDirInd == ContDirMaskFiles)) {
-    // An empty working directory is never taken as the current folder.
+  if (o.RegWorkInd == RegWorkToSourceDir && o.SaveCopy) {
+    // A copy is kept apart from its original, whichever files are copied: an empty working
+    // directory is never taken as the current folder, and the input folder itself (by any name,
+    // a link to it too) keeps no copy of its files. Refused before anything is written.
     if (work.empty()) {
       ShowMsg(TranslateStr("Не задано имя рабочего каталога"), 1);
       return Prepared::No;
     }
+    if (!e.BaseDir.empty() && SamePath(work, e.BaseDir)) {
+      ShowMsg(TranslateStr("Выходной и рабочий каталоги совпадают"), 1);
+      return Prepared::No;
+    }
+  }
+  if (o.RegWorkInd == RegWorkToSourceDir && o.SaveCopy &&
+      (o.ContDirInd == ContDirAllFiles || o.ContDirInd == ContDirMaskFiles)) {
     if (o.StructDir && ClearWorkDir(work, e.BaseDir) == Prepared::No) return Prepared::No;
     if (RootRefused(e.BaseDir)) return Prepared::No;
     // The copies are the originals of the run's files: one never replaces a file of the working

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "foundation/EditRec.h"
+#include "foundation/FileDoor.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
 #include "foundation/FindMask.h"
@@ -658,10 +659,7 @@ bool ReadPauseFiles(int page, TPauseFiles& files, std::string& error) {
 
 namespace {
 
-void RemovePauseFile(const std::string& path) {
-  std::error_code ec;
-  std::filesystem::remove(ToFsPath(path), ec);
-}
+void RemovePauseFile(const std::string& path) { RemoveOwnFile(path); }
 
 // The state file of page p's pause read back; false when it is missing or damaged.
 bool ReadPauseState(int page, TPauseState& state, std::string& bytes) {

@@ -18,6 +18,7 @@
 #include "context/LineInterpreter.h"
 #include "context/RowConditions.h"
 #include "foundation/CodeTables.h"
+#include "foundation/FileDoor.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
 #include "foundation/ItemStop.h"
@@ -606,7 +607,7 @@ Next Session::EndFile() {
     if (e_.NoPageStatus) {
       std::error_code ec;
       const std::string efout = ProgramFile(kRunOutputFile);
-      fs::remove(ToFsPath(efout), ec);
+      RemoveOwnFile(efout);
       if (Exists(e_.WorkFileName)) MoveEntry(ToFsPath(e_.WorkFileName), ToFsPath(efout), ec);
     } else if (e_.PageIndex != 0 || !e_.SummaryFileOn) {
       PlaceResult(true);
@@ -917,7 +918,7 @@ Next Session::EndByUser() {
         e_.FileChanged = wasChanged;
         e_.LineTouched = wasTouched;
         if (!backup.empty() && !Exists(input)) {
-          fs::rename(ToFsPath(backup), ToFsPath(input), ec);
+          RenameAsNew(ToFsPath(backup), ToFsPath(input), ec);
           if (!ec) ForgetRunBackup(backup);
         }
         // The backup that stays, under a name other than the one it was to take, is named.
@@ -947,7 +948,7 @@ Next Session::EndByUser() {
       }
       RunOutput.Close();
       std::error_code ec;
-      fs::remove(ToFsPath(efout), ec);
+      RemoveOwnFile(efout);
       if (Exists(e_.WorkFileName) && !e_.SummaryFileOn) {
         MoveEntry(ToFsPath(e_.WorkFileName), ToFsPath(efout), ec);
       } else if (HoldOutputLines && !HeldOutputEmpty()) {
@@ -995,9 +996,11 @@ Next Session::RunEnd() {
     if (e_.ProtocolKind == 5) SaveTotalProtocol();
     if (e_.SummaryFileOn) {
       RunOutput.Bind(ProgramFile(kSummaryFile));
-      if (!CompleteOutputFile(RunOutput, true)) {
-        ++e_.UnplacedResults;
-        // The protocol says what was not written and where it lies, as it does for a file.
+      const bool placed = CompleteOutputFile(RunOutput, true);
+      if (!placed) ++e_.UnplacedResults;
+      // The protocol says what was not written and where it lies, or the free name the summary
+      // took in the place of a file that stands under its own, as it does for a file.
+      if (!placed || TakeRunFileNamesTold()) {
         if (e_.FileProtocolLines) {
           for (int i = 0; i < e_.FileProtocolLines->Count(); ++i) Protocol((*e_.FileProtocolLines)[i]);
           e_.FileProtocolLines->Clear();

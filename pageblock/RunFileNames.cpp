@@ -107,6 +107,10 @@ std::string FreeRunFileName(TRunFileKind kind, const std::string& file, const TR
   const std::string input = NormalPath(file);
   const auto free = [&](const std::string& name) {
     const std::string path = NormalPath(name);
+    // An original is never kept in the input itself ("x.bak" would be its own backup). A second
+    // name of it (a hard link) is another name: it keeps the original when the result takes the
+    // input's place.
+    if (kind == TRunFileKind::Original && path == input) return false;
     if (OwnRun()) {
       const auto own = RunFiles.find(path);
       if (own != RunFiles.end()) {

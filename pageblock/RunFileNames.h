@@ -40,7 +40,8 @@ TRunFileNames ResultNames(const std::string& target);
 // The first free name of names for a file of kind made for the input file. A name is free when
 // nothing stands under it; when the run's own result for file stands there (a result is made
 // again); or as taken says. It is never free when it holds another file of the run: a file made
-// for another input or of the other kind, or any other file the run wrote.
+// for another input or of the other kind, or any other file the run wrote; nor, for an original,
+// when it is the input itself (an input "x.bak" is never its own backup).
 std::string FreeRunFileName(TRunFileKind kind, const std::string& file, const TRunFileNames& names, TNameTaken taken);
 
 // The run made path for file: its own from now on (and the input walk never takes it). With

@@ -7,6 +7,7 @@
 
 #include "context/LineRanges.h"
 #include "foundation/EditRec.h"
+#include "foundation/FileDoor.h"
 #include "foundation/FileIO.h"
 #include "foundation/Fields.h"
 #include "foundation/Messages.h"
@@ -33,10 +34,7 @@ bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefi
 void ProtocolLine(const std::string& text) { WriteScriptProtocol(text, false); }
 
 // The run's work file "ququ" of the program folder (a run on the clipboard writes it).
-void RemoveProgramQuqu() {
-  std::error_code ec;
-  std::filesystem::remove(ToFsPath(ProgramFile(kSystemRunWorkFile)), ec);
-}
+void RemoveProgramQuqu() { RemoveOwnFile(ProgramFile(kSystemRunWorkFile)); }
 
 // Waits the given time while the window's events go on; Esc of a script ends the wait.
 void Delay(int ms) {

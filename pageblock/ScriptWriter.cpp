@@ -351,13 +351,13 @@ bool ScriptCounterOfLines(const std::vector<std::string>& lines, int& counter, s
 bool BeginScriptRecording(const std::string& file, bool append) {
   ScriptFileName = file;
   ScriptMacroCounter = 0;
-  std::error_code ec;
-  if (!append && FileExists(file) && !std::filesystem::remove(ToFsPath(file), ec)) {
-    ReportScriptIo(Failed(ec.value(), file));
+  // A new recording starts the chosen file empty (written through a link, the link kept).
+  if (!append && FileExists(file) && !WriteFileAtomic(file, {})) {
+    ReportScriptIo(Failed(errno, file));
     return false;
   }
   std::string bytes;
-  if (FileExists(file)) {
+  if (append && FileExists(file)) {
     if (TScriptIo io = ReadScript(bytes); !io.Ok()) {
       ReportScriptIo(io);
       return false;

@@ -15,6 +15,7 @@
 #include "context/LineInterpreter.h"
 #include "context/Substitution.h"
 #include "foundation/EditRec.h"
+#include "foundation/FileDoor.h"
 #include "foundation/FileIO.h"
 #include "foundation/Fields.h"
 #include "foundation/Messages.h"
@@ -200,7 +201,7 @@ void RunSeries(TSelfTestReport& report, int from, int to, int last, RunOne runOn
   from = std::min(from, last);
   to = std::min(to, last);
   const std::string file = ProgramFile(kSelfTestSeriesFile);
-  std::remove(file.c_str());
+  RemoveOwnFile(file);
   std::string collected;
   bool written = WriteFileAtomic(file, collected);
   for (int k = std::max(from, 1); k <= to; ++k) {
@@ -507,16 +508,13 @@ namespace {
 const char* const kRunProtocols[] = {kWorkProtocolFile, kOldProtocolFile, kTotalProtocolFile, kScriptProtocolFile};
 static_assert(std::size(kRunProtocols) == std::size(kKeptProtocolFiles));
 
-void RemoveProgramFile(const char* name) {
-  std::error_code ec;
-  std::filesystem::remove(ToFsPath(ProgramFile(name)), ec);
-}
+void RemoveProgramFile(const char* name) { RemoveOwnFile(ProgramFile(name)); }
 
 // A file of the program folder renamed over another one; a failure is reported.
 bool MoveProgramFile(const char* from, const char* to) {
   std::error_code ec;
-  std::filesystem::remove(ToFsPath(ProgramFile(to)), ec);
-  std::filesystem::rename(ToFsPath(ProgramFile(from)), ToFsPath(ProgramFile(to)), ec);
+  RemoveOwnFile(ProgramFile(to));
+  RenameOwnFile(ToFsPath(ProgramFile(from)), ToFsPath(ProgramFile(to)), ec);
   if (ec) ReportFileNotWritten(ProgramFile(to), ec.value());
   return !ec;
 }

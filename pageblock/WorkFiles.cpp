@@ -10,6 +10,7 @@
 #include <set>
 #include <vector>
 
+#include "foundation/FileDoor.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
 #include "foundation/TextBoundary.h"
@@ -124,7 +125,7 @@ std::string KeepRunWorkFile(const std::string& path, const std::string& inputNam
       if (fd >= 0) {
         ::close(fd);
         there = CopyFileSafely(source, tmp, ec);
-        if (!there) fs::remove(tmp, ec);
+        if (!there) RemoveOwnFile(tmp);
       }
     }
     if (there) source = tmp;
@@ -135,19 +136,19 @@ std::string KeepRunWorkFile(const std::string& path, const std::string& inputNam
       if (fs::exists(fs::symlink_status(ToFsPath(candidate), ec))) continue;
       // A hard link never replaces an entry that appeared meanwhile.
       if (::link(source.c_str(), ToFsPath(candidate).c_str()) == 0) {
-        fs::remove(source, ec);
+        RemoveOwnFile(source);
         kept = candidate;
       } else if (errno == EEXIST) {
         continue;
       } else {
-        // A file system without links: the name was free a moment ago.
-        fs::rename(source, ToFsPath(candidate), ec);
-        if (!ec) kept = candidate;
+        // A file system without links: a rename that takes no name that came meanwhile.
+        if (RenameAsNew(source, ToFsPath(candidate), ec)) kept = candidate;
+        else if (ec == std::errc::file_exists) continue;
       }
       break;
     }
     // Kept elsewhere, the work file goes; a temporary that found no name goes instead.
-    if (source != ToFsPath(path)) fs::remove(kept == path ? source : ToFsPath(path), ec);
+    if (source != ToFsPath(path)) RemoveOwnFile(kept == path ? source : ToFsPath(path));
   }
   Kept.push_back(kept);
   NoteRunWrote(kept);
@@ -160,10 +161,9 @@ bool RemoveRunWorkFile(const std::string& path) {
   // One that is gone is not asked for again.
   if (path == Gone) return true;
   // A missing one is no failure (asked once: the remove itself tells).
-  std::error_code ec;
-  const bool removed = std::filesystem::remove(ToFsPath(path), ec);
-  if (removed || !ec) Gone = path;
-  return removed || !ec;
+  const bool removed = RemoveOwnFile(path);
+  if (removed) Gone = path;
+  return removed;
 }
 
 void RemoveRunWorkFiles() {

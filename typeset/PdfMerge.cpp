@@ -19,10 +19,12 @@
 #include "foundation/IniFile.h"
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/ReplacementFile.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
 #include "foundation/UiPort.h"
+#include "typeset/TextPrint.h"
 
 namespace fs = std::filesystem;
 
@@ -105,17 +107,21 @@ struct TLeftOut {
 // the list) and those left out, and what the output was before Ghostscript's latest run, so that
 // the run's own output can be told from an older file.
 //
-// Ghostscript writes into a work file beside the output, which replaces the output only once the
-// merge has made something to keep: a merge that fails, is stopped or given up leaves an older
-// file of that name as it was, and the work file goes. (An output whose folder is not there gets
-// no work file: Ghostscript is given the output itself and says why it cannot write it.)
+// Ghostscript writes into a work file of the output (ReplacementFile: beside it, or where the
+// output's folder takes no new file, in the program folder), which takes the output's place only
+// once the merge has made something to keep: a merge that fails, is stopped or given up leaves an
+// older file of that name as it was, and the work file goes. The output is written as a print
+// writes a PDF file: through a link, the link kept; a file the user may not write is refused before
+// anything starts; in a folder that takes no new file the new bytes go over the file's once whole,
+// the earlier ones put back when the copy fails or Esc stops it.
 struct TMergeRun {
   TPdfMergeList List;
   std::vector<std::pair<size_t, std::string>> Inputs;
   std::vector<TLeftOut> LeftOut;
   fs::path Target;    // the output the user named
-  fs::path Output;    // where Ghostscript writes: the work file, else Target
+  fs::path Output;    // where Ghostscript writes: the work file
   std::string WriteTo;  // the same as Ghostscript's argument names it (Windows-1251)
+  std::unique_ptr<ReplacementFile> Work;
   bool Existed = false;
   fs::file_time_type Before;
   // The output of Ghostscript's last run is there and is to replace Target (Check decides).
@@ -128,45 +134,39 @@ struct TMergeRun {
   // A work file not put in place goes with the merge.
   ~TMergeRun() { RemoveWorkFile(); }
 
-  bool UsesWorkFile() const { return Output != Target; }
-  void RemoveWorkFile() {
-    std::error_code err;
-    if (UsesWorkFile()) fs::remove(Output, err);
-  }
-  // The work file beside the target, named so that it can never be a user's file (and is
-  // cleared away by a later start when the program was killed meanwhile); none when the folder
-  // cannot take it.
-  void ChooseOutput() {
+  void RemoveWorkFile() { Work.reset(); }
+  // The work file of the output; false, with why, when the output is refused (a file the user may
+  // not write, a folder of its name, a folder that is missing or takes no new file).
+  bool ChooseOutput(std::string& why) {
     Target = ToFsPath(PdfMergePath(List, List.OutFile));
-    Output = Target;
-    WriteTo = List.OutFile;
-    fs::path work;
-    const int fd = CreateTempFile(Target.parent_path(), ".korvix-tmp-", work);
-    if (fd < 0) return;
-    ::close(fd);
-    std::string name;
-    if (!FromFsPath(work, name)) {
-      std::error_code err;
-      fs::remove(work, err);
-      return;
+    Work = std::make_unique<ReplacementFile>(Target);
+    if (!Work->IsOpen() || !FromFsPath(Work->Path(), WriteTo)) {
+      why = SaveErrorText(Work->IsOpen() ? EINVAL : Work->Error());
+      Work.reset();
+      return false;
     }
-    Output = work;
-    WriteTo = name;
+    Output = Work->Path();
+    return true;
   }
-  // The kept output in place of the target, with the target's permissions; false (the work file
-  // removed, the target as it was) with why.
+  // The kept output in place of the target; false (the work file gone, the target as it was, or
+  // its earlier bytes kept where named) with why.
   bool PutInPlace(std::string& why) {
-    if (!UsesWorkFile()) return true;
-    std::error_code err;
-    const fs::file_status old = fs::status(Target, err);
-    if (!err && fs::is_regular_file(old)) fs::permissions(Output, old.permissions(), err);
-    if (std::rename(Output.c_str(), Target.c_str()) == 0) {
-      Output = Target;
-      return true;
+    if (!Work) return false;
+    const TCopyWatch watch = PdfCopyWatch([](const std::string& text) { Ui().Status(text); });
+    const bool done = Work->Commit(watch);
+    if (!done) {
+      why = Work->Stopped() ? TranslateStr("Объединение PDF файлов прервано по Esc") : SaveErrorText(Work->Error());
+      if (!Work->EarlierBytes().empty()) {
+        std::string at;
+        if (!FromFsPath(Work->EarlierBytes(), at)) at = Work->EarlierBytes().string();
+        why += "\r\n" + EarlierBytesKeptAt(at);
+      } else if (fs::exists(Target)) {
+        why += "\r\n" + TranslateStr("(прежний файл оставлен без изменений)");
+      }
     }
-    why = SaveErrorText(errno);
-    RemoveWorkFile();
-    return false;
+    Work.reset();
+    Output = Target;
+    return done;
   }
 
   void LeaveOut(size_t input, const char* reason) {
@@ -185,7 +185,6 @@ struct TMergeRun {
   // goes: each run writes its own).
   void Start(QProcess& p) {
     std::error_code err;
-    if (UsesWorkFile()) fs::remove(Output, err);
     Existed = fs::exists(Output, err);
     Before = Existed ? fs::last_write_time(Output, err) : fs::file_time_type();
     std::vector<std::string> names;
@@ -433,6 +432,12 @@ std::unique_ptr<QProcess> StartPdfMerge(const TPdfMergeList& list,
     return nullptr;
   }
   const std::string output = PdfMergePath(list, list.OutFile);
+  // A file the user may not write, a folder of its name, a folder that is missing: refused before
+  // the question, as the print's file is.
+  if (int err = 0; CheckReplacementPlace(ToFsPath(output), err) == ReplacementPlace::Refused) {
+    ShowMsg(TranslateStr("Файл выхода не записан:") + " " + output + "\r\n" + SaveErrorText(err), 2);
+    return nullptr;
+  }
   if (mayReplace && FileExists(output)) {
     // The output may be one of the files merged (by its name, a full path or another link to
     // it): replacing it then takes its old pages into the new file and leaves them nowhere else.
@@ -442,7 +447,10 @@ std::unique_ptr<QProcess> StartPdfMerge(const TPdfMergeList& list,
     });
     if (!mayReplace(output, merged)) return nullptr;
   }
-  run->ChooseOutput();
+  if (std::string why; !run->ChooseOutput(why)) {
+    ShowMsg(TranslateStr("Файл выхода не записан:") + " " + output + "\r\n" + why, 2);
+    return nullptr;
+  }
   std::unique_ptr<QProcess> process = NewHelperProcess();
   process->setWorkingDirectory(QString::fromStdString(ToFsPath(dir).string()));
   process->setProgram(QString::fromStdString(ToFsPath(PdfMergeProgram()).string()));

@@ -17,6 +17,7 @@
 
 #include "editor/FormShowFile2.h"
 #include "editor/StrucRec.h"
+#include "foundation/FileDoor.h"
 #include "foundation/StartState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/UiPort.h"
@@ -63,7 +64,10 @@ bool PdfFileWhole(const std::filesystem::path& file) {
 // meet the refusal the printer's engine met (a full disk, a file size limit, a quota). EIO when
 // they all go in now.
 int WhyFileCut(const std::filesystem::path& file) {
-  const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  // The printer's own work file, made by the printer: none is made here.
+  std::error_code there;
+  if (!std::filesystem::exists(file, there)) return ENOENT;
+  const int fd = OpenOwnFileForAppending(file, false);
   if (fd < 0) return errno != 0 ? errno : EIO;
   static const char zeros[64 * 1024] = {};
   int err = 0;

@@ -42,6 +42,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   setenv("KORVIX_HOME", g_home.c_str(), 1);
+  // What a check's run moves to the desktop's trash stays in its program folder.
+  setenv("XDG_DATA_HOME", (g_home / ".trash-home").c_str(), 1);
   // The checks run beside the program; when they are done the program ends.
   std::atomic<int> result{1};
   std::atomic<bool>& ended = g_programEnded;

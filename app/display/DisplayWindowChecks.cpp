@@ -529,6 +529,14 @@ TEST_F(RealDisplay, TheStepDialogOpensWhereTheOneBeforeStoodAndAtItsSize) {
   const auto press = [](QWidget* (*button)(TFormEditControl2*)) {
     return ClickAt(OnGui([button] { return GlobalRect(button(Modal<TFormEditControl2>())); }));
   };
+  // "Начать" over the output folder that holds the run before's results: its question to empty it
+  // answered "Да" (the files go to the desktop's trash).
+  const auto emptyTheOutput = [&out] {
+    if (!fs::exists(out) || fs::is_empty(out)) return true;
+    return Answer<QMessageBox>([](QMessageBox* box) {
+      if (QAbstractButton* yes = box->button(QMessageBox::Yes)) yes->click();
+    });
+  };
   const auto pause = [](TFormEditControl2* d) -> QWidget* { return d->bbAbort; };
   const auto allFiles = [](TFormEditControl2* d) -> QWidget* { return d->sbRun4; };
   const auto shows = [](const QRect& r) {
@@ -542,7 +550,11 @@ TEST_F(RealDisplay, TheStepDialogOpensWhereTheOneBeforeStoodAndAtItsSize) {
     Pause(300);
     QPushButton* TFormComplexEdit::*begin = p == 0 ? &TFormComplexEdit::bbBegin_0 : &TFormComplexEdit::bbBegin_1;
     QPushButton* TFormComplexEdit::*resume = p == 0 ? &TFormComplexEdit::bbContinue_0 : &TFormComplexEdit::bbContinue_1;
+    const bool filled = fs::exists(out) && !fs::is_empty(out);
     ASSERT_TRUE(ClickAt(OnGui([begin] { return GlobalRect(FormComplexEdit->*begin); })));
+    if (filled) {
+      ASSERT_TRUE(emptyTheOutput()) << "no question before the output folder was emptied";
+    }
     std::optional<QRect> shown = stepDialog();
     ASSERT_TRUE(shown.has_value()) << "no framed run-step dialog after \"Начать\"";
     if (!first) {
@@ -591,6 +603,7 @@ TEST_F(RealDisplay, TheStepDialogOpensWhereTheOneBeforeStoodAndAtItsSize) {
       if (run == 1 || p == 1) break;
       Pause(500);
       ASSERT_TRUE(ClickAt(OnGui([begin] { return GlobalRect(FormComplexEdit->*begin); })));
+      ASSERT_TRUE(emptyTheOutput()) << "no question before the output folder was emptied";
       shown = stepDialog();
       ASSERT_TRUE(shown.has_value()) << "no framed run-step dialog after \"Начать\"";
       expectWhereItStood("the continued run's end and \"Начать\"");

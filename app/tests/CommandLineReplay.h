@@ -10,6 +10,7 @@
 #include <QString>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "foundation/FileIO.h"
 #include "foundation/TextBoundary.h"
@@ -43,6 +44,8 @@ inline void StartCommandLineScript(QProcess& p, const QString& home, const std::
   env.insert(QStringLiteral("KORVIX_SPLASH_MS"), QStringLiteral("50"));
   env.remove(QStringLiteral("KORVIX_UI"));
   env.remove(QStringLiteral("KORVIX_TEST_QUIT_MS"));
+  // What a replay moves to the desktop's trash stays with the test's own folder.
+  env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/xdg"));
   env.insert(more);
   p.setProcessEnvironment(env);
   p.setWorkingDirectory(home);
@@ -73,4 +76,35 @@ inline bool StoppedItself(const QProcess& p) {
          errno == EINTR) {
   }
   return r == 0 && info.si_code == CLD_STOPPED;
+}
+
+// The script lines of a file operation by a list: the left list made from the files (dirs: the
+// folders) of base with names relative to it, then the operation (">ПЕРЕПИСАТЬ", ">ПЕРЕМЕСТИТЬ")
+// of that list based on base into out, structured by the base or flat.
+inline std::vector<std::string> ListOperationLines(const std::string& base, const std::string& out, const std::string& command,
+                                                   bool dirs, bool structured) {
+  const std::string content = dirs ? "1" : "0";
+  return {"#[СОЗДАНИЕ СПИСКОВ] {1}",
+          "/1/источник списка (индекс): 0",
+          "/2/входной (базовый) каталог: " + base,
+          "/3/шаблоны входных файлов: *.*",
+          "/4/искать в подкаталогах (признак): 0",
+          "/5/неполный путь к файлу (признак): 1",
+          "/6/левый список (признак): 1",
+          "/7/правый список (признак): 0",
+          "/8/новый список (признак): 1",
+          "/9/добавить в список (признак): 0",
+          "/10/содержимое списка (индекс): " + content,
+          ">ПО ВХОДНОМУ КАТАЛОГУ",
+          "#[ФАЙЛОВЫЕ ОПЕРАЦИИ] {2}",
+          "/1/тип операции (индекс): 0",
+          "/2/входной (базовый) каталог: " + base,
+          "/3/шаблоны входных файлов: *.*",
+          "/4/базировать путь к файлу (признак): 1",
+          "/5/выходной каталог: " + out,
+          std::string("/8/создать структуру базы (признак): ") + (structured ? "1" : "0"),
+          "/9/левый список (признак): 1",
+          "/10/правый список (признак): 0",
+          "/11/содержимое списка (индекс): " + content,
+          command};
 }

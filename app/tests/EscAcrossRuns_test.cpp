@@ -111,6 +111,8 @@ TEST_F(EscAcrossRuns, AnEscInTheWaitingRunStepDialogStopsNeitherItsRunNorTheNext
     SCOPED_TRACE(page);
     SetUpPage(page, in, out);
     TestUi().Clear();
+    // The output folder that holds the page before's results is emptied on "Да".
+    if (fs::exists(ToFsPath(out)) && !fs::is_empty(ToFsPath(out))) TestUi().answers = {UiAnswer::Yes};
     Begin(page, [](TFormEditControl2* d) {
       EscKeys().PressEsc();
       EXPECT_TRUE(d->isVisible());

@@ -54,6 +54,8 @@ class FreshStateListener : public ::testing::EmptyTestEventListener {
     if (!std::getenv("KORVIX_HOME_KEEP")) {
       home_ = std::make_unique<QTemporaryDir>();
       setenv("KORVIX_HOME", home_->path().toUtf8().constData(), 1);
+      // What a test's run moves to the desktop's trash stays with the test's own folder.
+      setenv("XDG_DATA_HOME", (home_->path() + QStringLiteral("/.trash-home")).toUtf8().constData(), 1);
     }
     ResetProgramDirForTests();
     ResetSharedStateForTests();

@@ -252,13 +252,15 @@ TEST_F(SplitJoinTest, JoinIntoAnExistingTarget) {
   EXPECT_EQ(JoinFiles(tree("target.txt"), list, "*"), 9);
   EXPECT_EQ(tree.Read("target.txt"), "AAAoldBBB");
 
-  // While a script runs nothing is asked.
+  // A replay asks nothing and replaces nothing: the target as it was, and the reason said.
   TestUi().Clear();
   ScriptRunning = true;
-  EXPECT_EQ(JoinFiles(tree("target.txt"), {tree("b.txt")}, "*"), 3);
+  EXPECT_EQ(JoinFiles(tree("target.txt"), {tree("b.txt")}, "*"), JoinDeclined);
   ScriptRunning = false;
   EXPECT_TRUE(TestUi().Texts("ask").empty());
-  EXPECT_EQ(tree.Read("target.txt"), "BBB");
+  EXPECT_EQ(tree.Read("target.txt"), "AAAoldBBB");
+  EXPECT_EQ(TestUi().Texts("message"),
+            Lines{"Файл " + tree("target.txt") + " уже существует.\r\nСценарий не заменяет существующие файлы"});
 }
 
 TEST_F(SplitJoinTest, AFileThatReplacesAnotherKeepsItsPermissions) {
@@ -273,17 +275,16 @@ TEST_F(SplitJoinTest, AFileThatReplacesAnotherKeepsItsPermissions) {
     fs::perms perms;
   } cases[] = {{"run.sh", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec},
                {"private.txt", fs::perms::owner_read | fs::perms::owner_write}};
-  ScriptRunning = true;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.target);
     tree.Write(c.target, "old");
     fs::permissions(tree(c.target), c.perms);
+    TestUi().answers = {UiAnswer::Yes};
     EXPECT_EQ(JoinFiles(tree(c.target), {tree("a.txt"), tree("b.txt")}, "*"), 6);
     EXPECT_EQ(tree.Read(c.target), "AAABBB");
     EXPECT_EQ(mode(c.target), c.perms);
   }
   EXPECT_EQ(JoinFiles(tree("new.txt"), {tree("a.txt")}, "*"), 3);
-  ScriptRunning = false;
   EXPECT_EQ(mode("new.txt"), mode("a.txt"));
   // A part of a split that replaces an existing part keeps its permissions the same way.
   tree.Write("out/p1.bin", "old part");
@@ -295,9 +296,8 @@ TEST_F(SplitJoinTest, AFileThatReplacesAnotherKeepsItsPermissions) {
 
 TEST_F(SplitJoinTest, JoinWithoutAnyListedFileLeavesTheTargetAlone) {
   tree.Write("target.txt", "old");
-  ScriptRunning = true;
+  TestUi().answers = {UiAnswer::Yes};
   EXPECT_EQ(JoinFiles(tree("target.txt"), {tree("x.txt"), tree("y.txt")}, "*"), JoinNothingFound);
-  ScriptRunning = false;
   EXPECT_EQ(tree.Read("target.txt"), "old");
   EXPECT_EQ(tree.List(), Lines{"target.txt"});
 }
@@ -306,10 +306,9 @@ TEST_F(SplitJoinTest, StoppedJoinLeavesTheTargetUntouched) {
   tree.Write("a.txt", Pattern(50000, 1));
   tree.Write("b.txt", Pattern(50000, 2));
   tree.Write("target.txt", "old");
-  ScriptRunning = true;
+  TestUi().answers = {UiAnswer::Yes};
   TestUi().escAfter = 2;  // Esc seen before the second file
   EXPECT_EQ(JoinFiles(tree("target.txt"), {tree("a.txt"), tree("b.txt")}, "*"), JoinStopped);
-  ScriptRunning = false;
   ASSERT_TRUE(EDR);
   EXPECT_TRUE(EDR->StopRequested);
   EXPECT_EQ(tree.Read("target.txt"), "old");

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "FileOperTestSupport.h"
+#include "foundation/FileUtils.h"
 #include "foundation/FormOptions.h"
 #include "foundation/ModalResult.h"
 #include "foundation/testing/ModalDriver.h"
@@ -269,9 +270,12 @@ TEST_F(FileOperPageWindow, OperationsRecordedAndReplayedThroughThePage) {
   ScriptRecording = true;
 
   OneList("in", "*.txt", "o1", true);
+  // Recorded, and the output's old file goes to the trash on the user's "Да".
+  TestUi().answers = {UiAnswer::Yes, UiAnswer::Yes};
   QTest::mouseClick(w->bb1FileOper_4, Qt::LeftButton);
+  ASSERT_EQ(TestUi().Texts("ask").size(), 2u);
+  EXPECT_EQ(TestUi().Texts("ask")[1], "Каталог " + tree("o1/") + "\r\nсодержит файлов: 1\r\nПеренести их в корзину перед записью?");
   EXPECT_EQ(tree.List("o1"), (Lines{"a.txt", "sub/", "sub/b.txt"}));
-  // "Использовать корзину" stands ticked: the output's old file went to the trash.
   EXPECT_EQ(tree.Read("xdg/Trash/files/stale.txt"), "stale");
   EXPECT_EQ(Status(),
             "Переписаны файлы заданного вида по левому списку. Старых файлов выходного каталога перенесено в корзину: 1");
@@ -311,6 +315,161 @@ TEST_F(FileOperPageWindow, OperationsRecordedAndReplayedThroughThePage) {
   EXPECT_TRUE(TestUi().Texts("ask").empty());
   EXPECT_TRUE(TestUi().Texts("input").empty());
   EXPECT_TRUE(Messages().empty());
+}
+
+// "Переписать" and "Переместить" of a list onto the user's files in the output folder: each file
+// that stands under a name is asked about ("Нет" by default), "Нет" keeps it and the operation
+// goes on, "Все" replaces it and every later one without a question, "Отмена" ends the operation
+// there; a new name is written without a question. The same for a listed folder merged into the
+// output folder's folder of its name. Into the output tree structured by the base, "Нет" to the
+// emptying of the output copies nothing and leaves its files as they were.
+TEST_F(FileOperPageWindow, AListsOperationReplacesTheUsersFilesOnlyOnTheirWord) {
+  using TTree = std::map<std::string, std::string>;
+  // The files of a folder's tree with their bytes.
+  const auto files = [this](const std::string& folder) {
+    TTree found;
+    for (const std::string& name : tree.List(folder))
+      if (name.back() != '/') found[name] = tree.Read(folder + "/" + name);
+    return found;
+  };
+  const auto asked = [this](const std::string& file) {
+    return "Файл " + ShortenPath(tree(file), 50) + "\r\nуже существует. Заменить его?";
+  };
+  const struct {
+    const char* what;
+    QPushButton* TFormComplexEdit::*button;
+    int content;     // files 0, folders 1
+    bool structure;  // into the output tree structured by the base
+    std::vector<UiAnswer> answers;
+    Lines asked;     // the questions, in order
+    std::map<std::string, std::string> out;  // the output folder afterwards
+    std::map<std::string, std::string> in;   // the list's folder afterwards
+    Lines messages;
+  } cases[] = {
+      {"copy, \"Нет\" then \"Да\"", &TFormComplexEdit::bb1FileOper_4, 0, false, {UiAnswer::No, UiAnswer::Yes},
+       {asked("out/a.txt"), asked("out/b.txt")},
+       {{"a.txt", "МОЙ a"}, {"b.txt", "B"}, {"c.txt", "C"}, {"d/x.txt", "МОЙ x"}},
+       {{"a.txt", "A"}, {"b.txt", "B"}, {"c.txt", "C"}, {"d/x.txt", "X"}, {"d/y.txt", "Y"}}, {}},
+      {"copy, nothing answered", &TFormComplexEdit::bb1FileOper_4, 0, false, {},
+       {asked("out/a.txt"), asked("out/b.txt")},
+       {{"a.txt", "МОЙ a"}, {"b.txt", "МОЙ b"}, {"c.txt", "C"}, {"d/x.txt", "МОЙ x"}},
+       {{"a.txt", "A"}, {"b.txt", "B"}, {"c.txt", "C"}, {"d/x.txt", "X"}, {"d/y.txt", "Y"}}, {}},
+      {"move, \"Все\"", &TFormComplexEdit::bb2FileOper_4, 0, false, {UiAnswer::All},
+       {asked("out/a.txt")},
+       {{"a.txt", "A"}, {"b.txt", "B"}, {"c.txt", "C"}, {"d/x.txt", "МОЙ x"}},
+       {{"d/x.txt", "X"}, {"d/y.txt", "Y"}}, {}},
+      {"move, \"Отмена\"", &TFormComplexEdit::bb2FileOper_4, 0, false, {UiAnswer::Cancel},
+       {asked("out/a.txt")},
+       {{"a.txt", "МОЙ a"}, {"b.txt", "МОЙ b"}, {"d/x.txt", "МОЙ x"}},
+       {{"a.txt", "A"}, {"b.txt", "B"}, {"c.txt", "C"}, {"d/x.txt", "X"}, {"d/y.txt", "Y"}},
+       {"Операция прервана пользователем"}},
+      {"a folder copied, \"Нет\"", &TFormComplexEdit::bb1FileOper_4, 1, false, {UiAnswer::No},
+       {asked("out/d/x.txt")},
+       {{"a.txt", "МОЙ a"}, {"b.txt", "МОЙ b"}, {"d/x.txt", "МОЙ x"}, {"d/y.txt", "Y"}},
+       {{"a.txt", "A"}, {"b.txt", "B"}, {"c.txt", "C"}, {"d/x.txt", "X"}, {"d/y.txt", "Y"}}, {}},
+      {"a folder moved, \"Да\"", &TFormComplexEdit::bb2FileOper_4, 1, false, {UiAnswer::Yes},
+       {asked("out/d/x.txt")},
+       {{"a.txt", "МОЙ a"}, {"b.txt", "МОЙ b"}, {"d/x.txt", "X"}, {"d/y.txt", "Y"}},
+       {{"a.txt", "A"}, {"b.txt", "B"}, {"c.txt", "C"}}, {}},
+      {"into the output tree, \"Нет\" to its emptying", &TFormComplexEdit::bb1FileOper_4, 0, true, {UiAnswer::No},
+       {"Каталог " + tree("out/") + "\r\nсодержит файлов: 3\r\nПеренести их в корзину перед записью?"},
+       {{"a.txt", "МОЙ a"}, {"b.txt", "МОЙ b"}, {"d/x.txt", "МОЙ x"}},
+       {{"a.txt", "A"}, {"b.txt", "B"}, {"c.txt", "C"}, {"d/x.txt", "X"}, {"d/y.txt", "Y"}},
+       {"Каталог записи не очищен\r\n" + tree("out/")}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* d : {"in", "out"}) std::filesystem::remove_all(tree(d));
+    for (const auto& [name, bytes] : TTree{{"a.txt", "A"}, {"b.txt", "B"}, {"c.txt", "C"}, {"d/x.txt", "X"}, {"d/y.txt", "Y"}})
+      tree.Write("in/" + name, bytes);
+    for (const auto& [name, bytes] : TTree{{"a.txt", "МОЙ a"}, {"b.txt", "МОЙ b"}, {"d/x.txt", "МОЙ x"}})
+      tree.Write("out/" + name, bytes);
+    Fill(c.content == 1 ? Lines{"d"} : Lines{"a.txt", "b.txt", "c.txt"});
+    OneList("in", "*.*", "out", c.structure);
+    Choose(w->cmbListext_4, c.content);
+    TestUi().Clear();
+    TestUi().answers.assign(c.answers.begin(), c.answers.end());
+    QTest::mouseClick(w->*c.button, Qt::LeftButton);
+    EXPECT_EQ(TestUi().Texts("ask"), c.asked);
+    EXPECT_EQ(files("out"), c.out);
+    EXPECT_EQ(files("in"), c.in);
+    EXPECT_EQ(Messages(), c.messages);
+  }
+}
+
+// "Переписать" by two lists and "Изменить расширение" onto the user's files: each file under a
+// name the operation would take is asked about ("Нет" by default) and kept on "Нет", replaced on
+// "Да"; replayed, nothing is asked, nothing replaced, and the reason said for each.
+TEST_F(FileOperPageWindow, TwoListsAndTheChangeOfExtensionReplaceTheUsersFilesOnlyOnTheirWord) {
+  const auto files = [this](const std::string& folder) {
+    std::map<std::string, std::string> found;
+    for (const std::string& name : tree.List(folder))
+      if (name.back() != '/') found[name] = tree.Read(folder + "/" + name);
+    return found;
+  };
+  const auto refused = [this](const std::string& file) {
+    return "Файл " + tree(file) + " уже существует.\r\nСценарий не заменяет существующие файлы";
+  };
+  const struct {
+    const char* what;
+    bool extension;   // "Изменить расширение" to ".bak"; else "Переписать" by two lists
+    bool replayed;    // the recorded operation replayed through the page
+    std::vector<UiAnswer> answers;
+    size_t asked;
+    std::map<std::string, std::string> in;
+    Lines messages;
+  } cases[] = {
+      {"two lists, \"Нет\" then \"Да\"", false, false, {UiAnswer::No, UiAnswer::Yes}, 2,
+       {{"a.bak", "МОЙ a"}, {"a.txt", "A"}, {"b.bak", "B"}, {"b.txt", "B"}}, {}},
+      {"two lists, replayed", false, true, {}, 0, {{"a.bak", "МОЙ a"}, {"a.txt", "A"}, {"b.bak", "МОЙ b"}, {"b.txt", "B"}},
+       {refused("in/a.bak"), refused("in/b.bak")}},
+      {"extension, nothing answered", true, false, {}, 2,
+       {{"a.bak", "МОЙ a"}, {"a.txt", "A"}, {"b.bak", "МОЙ b"}, {"b.txt", "B"}}, {}},
+      {"extension, \"Да\" then \"Нет\"", true, false, {UiAnswer::Yes, UiAnswer::No}, 2,
+       {{"a.bak", "A"}, {"b.bak", "МОЙ b"}, {"b.txt", "B"}}, {}},
+      {"extension, replayed", true, true, {}, 0, {{"a.bak", "МОЙ a"}, {"a.txt", "A"}, {"b.bak", "МОЙ b"}, {"b.txt", "B"}},
+       {refused("in/a.bak"), refused("in/b.bak")}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(tree("in"));
+    for (const char* n : {"a", "b"}) {
+      tree.Write(std::string("in/") + n + ".txt", std::string(1, static_cast<char>(std::toupper(*n))));
+      tree.Write(std::string("in/") + n + ".bak", std::string("МОЙ ") + n);
+    }
+    if (c.extension) {
+      Fill({"a.txt", "b.txt"});
+      OneList("in", "*.*", "", false);
+    } else {
+      Fill({"a.txt", "b.txt"}, {"a.bak", "b.bak"});
+      Choose(w->cmbWorkType_4, WorkTwoLists);
+      if (!w->cbBasePath_4->isChecked()) QTest::mouseClick(w->cbBasePath_4, Qt::LeftButton);
+      w->edInpdir_4->setText(ToQt(tree("in")));
+      w->cmbInpfile_4->setEditText(QStringLiteral("*.*"));
+    }
+    std::remove(ScriptFileName.c_str());
+    ScriptRecording = c.replayed;
+    TestUi().Clear();
+    TestUi().answers.assign(c.answers.begin(), c.answers.end());
+    if (c.replayed) TestUi().answers = {UiAnswer::Yes};  // the recording's own question
+    if (c.extension)
+      ChangeExtensions("bak");
+    else
+      QTest::mouseClick(w->bb51FileOper_4, Qt::LeftButton);
+    if (c.replayed) {
+      ScriptRecording = false;
+      const Lines recorded = Recorded();
+      for (const char* n : {"a", "b"}) {
+        tree.Write(std::string("in/") + n + ".txt", std::string(1, static_cast<char>(std::toupper(*n))));
+        tree.Write(std::string("in/") + n + ".bak", std::string("МОЙ ") + n);
+      }
+      TestUi().Clear();
+      ReplayThroughThePage(recorded);
+    }
+    EXPECT_EQ(TestUi().Texts("ask").size(), c.asked);
+    EXPECT_EQ(files("in"), c.in);
+    EXPECT_EQ(Messages(), c.messages);
+  }
 }
 
 // "Объединить" into an output folder that is not there, by hand and replayed: the box says the

@@ -1,6 +1,7 @@
 #include "lists/ListFileOperations.h"
 
 #include "FileOperTestSupport.h"
+#include "foundation/FileUtils.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/UiPort.h"
 
@@ -19,8 +20,9 @@ void MakeBase(TempTree& tree) {
   tree.Write("out/oldsub/x.txt", "x");
 }
 
-// Copy structured by the base: the output tree is emptied and gets the base's folders, every
-// matching file keeps its relative path; the end status tells whether rows were passed over.
+// Copy structured by the base: the output tree is emptied (its old files to the trash on the
+// user's "Да") and gets the base's folders, every matching file keeps its relative path; the end
+// status tells whether rows were passed over.
 TEST_F(ListFileOps, CopyKeepsTheBaseStructure) {
   struct Case {
     Lines items;
@@ -30,17 +32,18 @@ TEST_F(ListFileOps, CopyKeepsTheBaseStructure) {
   } cases[] = {
       {{"a.txt", "sub/b.txt", "sub/c.dat"}, "*.*",
        {"a.txt", "empty/", "sub/", "sub/b.txt", "sub/c.dat"},
-       "Переписаны все файлы левого списка. Старых файлов выходного каталога удалено: 2"},
+       "Переписаны все файлы левого списка. Старых файлов выходного каталога перенесено в корзину: 2"},
       // The output now holds the three files of the first copy and the two old ones again.
       {{"a.txt", "", "sub/b.txt", "sub/c.dat", "gone.txt"}, "*.txt",
        {"a.txt", "empty/", "sub/", "sub/b.txt"},
-       "Переписаны файлы заданного вида по левому списку. Старых файлов выходного каталога удалено: 5"},
+       "Переписаны файлы заданного вида по левому списку. Старых файлов выходного каталога перенесено в корзину: 5"},
   };
   for (const Case& c : cases) {
     MakeBase(tree);
     Fill(c.items);
     TFileOperPage page = Page("base", "out", c.masks);
     page.BaseStrc = true;
+    TestUi().answers = {UiAnswer::Yes};
     CopyMoveByList(page, false);
     EXPECT_EQ(tree.List("out"), c.out) << c.masks;
     EXPECT_EQ(page.Status, c.status);
@@ -59,39 +62,48 @@ TEST_F(ListFileOps, CopyKeepsTheBaseStructure) {
   EXPECT_EQ(tree.List("out"), (Lines{"a.txt", "b.txt", "old.txt", "oldsub/", "oldsub/x.txt"}));
 }
 
-// The emptying of a structured output is a delete of the page like the others: with
-// "Использовать корзину" the old files go to the trash, without it they are deleted; either way
-// the end status says how many there were.
-TEST_F(ListFileOps, EmptyingTheStructuredOutputHonoursTheTrashAndIsCounted) {
+// The emptying of a structured output is asked first, naming the folder and how many files it
+// holds: on "Да" the old files go to the trash whatever "Использовать корзину" says, and the end
+// status says how many there were; on "Нет" nothing is copied and the output stays as it was.
+TEST_F(ListFileOps, EmptyingTheStructuredOutputIsAskedAndGoesToTheTrash) {
   const std::string important = ToFsPath("важный.txt").string();
   struct Case {
     bool trash;
+    UiAnswer answer;
     const char* out;
+    Lines listed;  // the output afterwards
     Lines inTrash;
     std::string status;
+    Lines messages;
   } cases[] = {
-      {true, "out1", {"deep.txt", important},
-       "Переписаны все файлы левого списка. Старых файлов выходного каталога перенесено в корзину: 2"},
-      {false, "out2", {}, "Переписаны все файлы левого списка. Старых файлов выходного каталога удалено: 2"},
+      {true, UiAnswer::Yes, "out1", {"a.txt", "sub/", "sub/b.txt"}, {"deep.txt", important},
+       "Переписаны все файлы левого списка. Старых файлов выходного каталога перенесено в корзину: 2", {}},
+      {false, UiAnswer::Yes, "out2", {"a.txt", "sub/", "sub/b.txt"}, {"deep.txt", important},
+       "Переписаны все файлы левого списка. Старых файлов выходного каталога перенесено в корзину: 2", {}},
+      {true, UiAnswer::No, "out3", {"old/", "old/deep.txt", important}, {}, "", {"Каталог записи не очищен\r\n" + tree("out3/")}},
   };
   tree.Write("base/a.txt", "A");
   tree.Write("base/sub/b.txt", "BB");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.out);
     std::filesystem::remove_all(tree("xdg"));
+    TestUi().Clear();
     tree.Write(std::string(c.out) + "/" + important, "keep me");
     tree.Write(std::string(c.out) + "/old/deep.txt", "deep");
     Fill({"a.txt", "sub/b.txt"});
     TFileOperPage page = Page("base", c.out);
     page.BaseStrc = true;
     page.RecycleBin = c.trash;
+    TestUi().answers = {c.answer};
     CopyMoveByList(page, false);
-    EXPECT_EQ(tree.List(c.out), (Lines{"a.txt", "sub/", "sub/b.txt"}));
+    EXPECT_EQ(TestUi().Texts("ask"),
+              Lines{"Каталог " + tree(std::string(c.out) + "/") + "\r\nсодержит файлов: 2\r\nПеренести их в корзину перед записью?"});
+    EXPECT_EQ(tree.List(c.out), c.listed);
     EXPECT_EQ(page.Status, c.status);
-    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(Messages(), c.messages);
     const Lines trashed = tree.Exists("xdg/Trash/files") ? tree.List("xdg/Trash/files") : Lines{};
     EXPECT_EQ(trashed, c.inTrash);
-    if (c.trash) {
+    if (!c.inTrash.empty()) {
       EXPECT_EQ(tree.Read("xdg/Trash/files/важный.txt"), "keep me");
       EXPECT_EQ(tree.Read("xdg/Trash/files/deep.txt"), "deep");
     }
@@ -134,10 +146,11 @@ TEST_F(ListFileOps, FullPathsInsideTheBaseAreBasedOnIt) {
   Fill({tree("base/a.txt"), tree("base/sub/b.txt")});
   TFileOperPage page = Page("base", "out");
   page.BaseStrc = true;
+  TestUi().answers = {UiAnswer::Yes};
   CopyMoveByList(page, false);
   EXPECT_EQ(tree.List("out"), (Lines{"a.txt", "empty/", "sub/", "sub/b.txt"}));
   EXPECT_EQ(tree.Read("out/sub/b.txt"), "BB");
-  EXPECT_EQ(page.Status, "Переписаны все файлы левого списка. Старых файлов выходного каталога удалено: 2");
+  EXPECT_EQ(page.Status, "Переписаны все файлы левого списка. Старых файлов выходного каталога перенесено в корзину: 2");
   EXPECT_TRUE(Messages().empty());
 }
 
@@ -234,8 +247,8 @@ TEST_F(ListFileOps, StructureRefusesNestedFolders) {
 }
 
 // A move removes a source only after its copy is in place; a file that cannot be copied stays
-// where it was and is reported; an existing target is replaced; a row whose target is its own
-// source is passed over.
+// where it was and is reported; an existing target is replaced after the user's "Да"; a row whose
+// target is its own source is passed over.
 TEST_F(ListFileOps, MoveKeepsSourcesThatCouldNotBeCopied) {
   tree.Write("in/a.txt", "A");
   tree.Write("in/b.txt", "B");
@@ -244,7 +257,9 @@ TEST_F(ListFileOps, MoveKeepsSourcesThatCouldNotBeCopied) {
   tree.Write("out/b.txt/blocker", "a folder where b.txt would go");
   Fill({tree("in/a.txt"), tree("in/b.txt"), tree("in/c.txt")});
   TFileOperPage page = Page("", "out");
+  TestUi().answers = {UiAnswer::Yes};
   CopyMoveByList(page, true);
+  EXPECT_EQ(TestUi().Texts("ask"), Lines{"Файл " + ShortenPath(tree("out/c.txt"), 50) + "\r\nуже существует. Заменить его?"});
   EXPECT_EQ(tree.List("in"), Lines{"b.txt"});
   EXPECT_EQ(tree.Read("in/b.txt"), "B");
   EXPECT_EQ(tree.Read("out/a.txt"), "A");
@@ -266,7 +281,7 @@ TEST_F(ListFileOps, MoveKeepsSourcesThatCouldNotBeCopied) {
 
 // A move into a structured output keeps what is already there: the files an earlier move put
 // there exist nowhere else, so a second move (or a move started again after a stop) only makes
-// the base's folders and replaces files of the same names.
+// the base's folders and replaces files of the same names on the user's "Да".
 TEST_F(ListFileOps, MoveIntoAStructuredOutputKeepsWhatEarlierMovesPutThere) {
   MakeBase(tree);
   Fill({"a.txt"});
@@ -277,7 +292,9 @@ TEST_F(ListFileOps, MoveIntoAStructuredOutputKeepsWhatEarlierMovesPutThere) {
   Fill({"sub/b.txt", "sub/c.dat"});
   TFileOperPage second = Page("base", "out");
   second.BaseStrc = true;
+  TestUi().answers = {UiAnswer::Yes};
   CopyMoveByList(second, true);
+  EXPECT_EQ(TestUi().Texts("ask").size(), 1u);
   EXPECT_EQ(tree.List("base"), (Lines{"empty/", "sub/"}));
   EXPECT_EQ(tree.List("out"),
             (Lines{"a.txt", "empty/", "old.txt", "oldsub/", "oldsub/x.txt", "sub/", "sub/b.txt", "sub/c.dat"}));
@@ -449,6 +466,7 @@ TEST_F(ListFileOps, JoinListedFiles) {
   TestUi().Clear();
   tree.Write("out/all.txt", "OLD");
   TestUi().inputs = {"all.txt"};
+  TestUi().answers = {UiAnswer::Yes, UiAnswer::Yes};
   TestUi().escAfter = 2;
   JoinByList(page);
   EXPECT_EQ(tree.Read("out/all.txt"), "OLD");

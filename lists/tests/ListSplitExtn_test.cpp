@@ -212,9 +212,9 @@ TEST_F(SplitExtn, ExtensionByPatternAndTheSameName) {
   EXPECT_EQ(page.Status, "");
 }
 
-// A file of the new name: Yes/No/All/Cancel; an agreed replacement is one rename (the source's
-// data under the new name); a replayed script replaces without asking. A failed rename asks
-// whether to go on.
+// A file of the new name: Yes/No/All/Cancel ("Нет" by default); an agreed replacement is one
+// rename (the source's data under the new name); a replayed script replaces nothing: it asks
+// nobody, keeps each file of the new name and says why. A failed rename asks whether to go on.
 TEST_F(SplitExtn, ExistingTargets) {
   auto build = [&] {
     std::filesystem::remove_all(tree("in"));
@@ -255,9 +255,13 @@ TEST_F(SplitExtn, ExistingTargets) {
   state.Extn = p;
   state.OperKind = ExtnAll;
   RunFileOperScriptCommand(state, "ИЗМЕНИТЬ РАСШИРЕНИЕ", "");
-  EXPECT_EQ(tree.List("in"), (Lines{"a.bak", "b.bak", "c.bak"}));
-  EXPECT_EQ(tree.Read("in/b.bak"), "new b");
+  EXPECT_EQ(tree.List("in"), (Lines{"a.bak", "a.txt", "b.bak", "b.txt", "c.bak", "c.txt"}));
+  EXPECT_EQ(tree.Read("in/b.bak"), "old b");
   EXPECT_TRUE(TestUi().Texts("ask").empty());
+  const auto refused = [this](const char* file) {
+    return "Файл " + tree(file) + " уже существует.\r\nСценарий не заменяет существующие файлы";
+  };
+  EXPECT_EQ(TestUi().Texts("message"), (Lines{refused("in/a.bak"), refused("in/b.bak"), refused("in/c.bak")}));
 
   // A folder of the new name: the rename fails; No ends the operation.
   std::filesystem::remove_all(tree("in"));

@@ -1,6 +1,7 @@
 #include "lists/ListTwoLists.h"
 
 #include "FileOperTestSupport.h"
+#include "foundation/FileUtils.h"
 
 namespace {
 
@@ -43,7 +44,8 @@ TEST_F(TwoLists, RenameFilesByRows) {
 }
 
 // A rename never replaces another file: the row is reported and asked about; a copy replaces
-// its target once complete. A missing left file is asked about too; Yes goes on.
+// its target once complete, only on the user's word. A missing left file is asked about too; Yes
+// goes on.
 TEST_F(TwoLists, ExistingTargetsAndMissingSources) {
   tree.Write("b/a.txt", "A");
   tree.Write("b/b.txt", "B");
@@ -68,13 +70,21 @@ TEST_F(TwoLists, ExistingTargetsAndMissingSources) {
   EXPECT_TRUE(tree.Exists("b/b2.txt"));
   EXPECT_EQ(page.Status, "");
 
-  // Copy: the existing target is replaced, the source stays.
-  TestUi().Clear();
-  Fill({"a.txt"}, {"taken.txt"});
-  RenameCopyByLists(page, false);
-  EXPECT_EQ(tree.Read("b/taken.txt"), "A");
-  EXPECT_EQ(tree.Read("b/a.txt"), "A");
-  EXPECT_EQ(page.Status, "Операция переписи списка файлов завершена");
+  // Copy: the existing target is asked about; "Нет" keeps it and the copy goes on with the next
+  // row, "Да" replaces it and the source stays.
+  const std::string asked = "Файл " + ShortenPath(tree("b/taken.txt"), 50) + "\r\nуже существует. Заменить его?";
+  for (const UiAnswer answer : {UiAnswer::No, UiAnswer::Yes}) {
+    TestUi().Clear();
+    std::filesystem::remove(tree("b/b4.txt"));
+    TestUi().answers = {answer};
+    Fill({"a.txt", "b2.txt"}, {"taken.txt", "b4.txt"});
+    RenameCopyByLists(page, false);
+    EXPECT_EQ(TestUi().Texts("ask"), Lines{asked});
+    EXPECT_EQ(tree.Read("b/taken.txt"), answer == UiAnswer::Yes ? "A" : "keep me");
+    EXPECT_EQ(tree.Read("b/a.txt"), "A");
+    EXPECT_EQ(tree.Read("b/b4.txt"), "B");
+    EXPECT_EQ(page.Status, "Операция переписи списка файлов завершена");
+  }
 }
 
 // Without a base, a right item that is no full path is reported like a left one, and its cell
@@ -187,6 +197,15 @@ TEST_F(TwoLists, MergeOutputRecordedAndReplayed) {
   Replay(recorded, state);
   EXPECT_EQ(tree.Read("out/second.txt"), "a;1\r\nb;2\r\n;\r\n");
   EXPECT_TRUE(TestUi().Texts("ask").empty());
+  // Replayed again over the file it wrote, now the user's: refused, the file as it was, the reason
+  // said.
+  tree.Write("out/second.txt", "МОЙ файл");
+  TestUi().Clear();
+  TFileOperScriptState again;
+  Replay(recorded, again);
+  EXPECT_EQ(tree.Read("out/second.txt"), "МОЙ файл");
+  EXPECT_TRUE(TestUi().Texts("ask").empty());
+  EXPECT_EQ(Messages(), Lines{"Файл " + tree("out/second.txt") + " уже существует.\r\nСценарий не заменяет существующие файлы"});
 
   // A delimiter of one blank survives the trimming of a replayed value.
   const Lines blank = MergeListParamLines({4, " ", 0, 0});

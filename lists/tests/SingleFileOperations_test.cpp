@@ -85,16 +85,27 @@ TEST_F(SingleOps, CreateFile) {
   EXPECT_EQ(Messages(), Lines{"Не задан входной каталог"});
 }
 
-// Delete (to the trash of the test's tree) and duplicate.
+// Delete (to the trash of the test's tree) and duplicate: a duplicate over an existing file is
+// asked about, "Нет" keeps the file and "Да" replaces it.
 TEST_F(SingleOps, DeleteAndDuplicateFile) {
   tree.Write("d/a.txt", "A");
   tree.Write("d/old.txt", "old");
   TFileOperPage page = NoListPage("d/a.txt", "");
+  const std::string question = "Файл " + ShortenPath(tree("d/old.txt"), 50) + "\r\nуже существует. Заменить его?";
+  TestUi().inputs = {"old.txt"};
+  TestUi().answers = {UiAnswer::No};
+  DuplicateFileOper(page);
+  EXPECT_EQ(tree.Read("d/old.txt"), "old");
+  EXPECT_EQ(page.InpDir, tree("d/a.txt"));
+  EXPECT_EQ(TestUi().Texts("ask"), Lines{question});
+  TestUi().Clear();
   TestUi().inputs = {"a.txt", "old.txt"};
+  TestUi().answers = {UiAnswer::Yes};
   DuplicateFileOper(page);
   EXPECT_EQ(tree.Read("d/old.txt"), "A");
   EXPECT_EQ(page.InpDir, tree("d/old.txt"));
   EXPECT_EQ(page.Status, "Файл отдублирован");
+  EXPECT_EQ(TestUi().Texts("ask"), Lines{question});
 
   TestUi().Clear();
   TestUi().answers = {UiAnswer::No};

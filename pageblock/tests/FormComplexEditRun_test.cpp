@@ -405,8 +405,10 @@ TEST_F(PageRunWindow, CodePageRecodesTheTreeIntoKoi8) {
   const std::string prot = Protocol();
   EXPECT_EQ(Count(prot, "~~Сеанс:    Преобразование кодов символов"), 1u) << prot;
   EXPECT_NE(prot.find("               из W1251 в KOI8-R"), std::string::npos) << prot;
-  // The same text in its own code page: nothing to recode.
+  // The same text in its own code page: nothing to recode (the output folder, which holds the
+  // first run's result, emptied on "Да").
   Choose(w->cmbOutcode_1, 0);
+  TestUi().answers = {UiAnswer::Yes};
   QTest::mouseClick(w->bbBegin_1, Qt::LeftButton);
   EXPECT_EQ(w->PageStatusText(1), "Kодировки совпали");
   // A Unicode input written as DOS is refused before the run.

@@ -922,6 +922,8 @@ TEST_F(StepDialogPageRun, EveryRunStartsWithThePromptOfAFreshWindow) {
     QEvent enter(QEvent::Enter);
     QApplication::sendEvent(w, &enter);
     TestUi().answers = {UiAnswer::No};  // "Сохранить отредактированную часть текущего файла?"
+    // The output folder that the run before wrote into is emptied on "Да".
+    if (!std::filesystem::is_empty(ToFsPath(out.Root()))) TestUi().answers.insert(TestUi().answers.begin(), UiAnswer::Yes);
     Press(w->*begins[r.page], [&](TFormEditControl2* d, int n) -> QAbstractButton* {
       if (n == 0) first.push_back(shown(d));
       QAbstractButton* last = r.last(d);

@@ -241,8 +241,15 @@ TEST_F(PageRunTest, ProtocolCopies) {
   const std::string prot = ProgramFile("_protoc.txt");
   WriteFileAtomic(prot, "текст\r\n");
   t.Write("old.txt", "старое");
+  // The user's file of that name is replaced on "Да" only.
+  TestUi().answers = {UiAnswer::No};
+  EXPECT_FALSE(CopyProtocolFile(prot, t("old.txt")));
+  EXPECT_EQ(t.Read("old.txt"), "старое");
+  TestUi().answers = {UiAnswer::Yes};
   EXPECT_TRUE(CopyProtocolFile(prot, t("old.txt")));
   EXPECT_EQ(t.Read("old.txt"), "текст\r\n");
+  EXPECT_EQ(TestUi().Texts("ask"), (std::vector<std::string>(2, "Файл " + ShortenPath(t("old.txt"), 50) +
+                                                                    "\r\nуже существует. Заменить его?")));
   EXPECT_FALSE(CopyProtocolFile(prot, prot));
   EXPECT_EQ(ReadText(prot), "текст\r\n");
   EXPECT_FALSE(CopyProtocolFile(t("none.txt"), t("copy.txt")));

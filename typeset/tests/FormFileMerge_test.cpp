@@ -1,6 +1,7 @@
 // The PDF merge window: [FileMerge] read into the grid and written back when it is freed, the
 // file choices and row buttons, and a merge through Ghostscript that reports its end.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QClipboard>
@@ -27,6 +28,7 @@
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/UiPort.h"
+#include "foundation/testing/BoundByModes.h"
 #include "foundation/testing/ScopedEnv.h"
 #include "foundation/testing/TestSupport.h"
 #include "foundation/testing/TypeText.h"
@@ -236,20 +238,17 @@ TEST_F(FormFileMergeTest, MergeReportsItsEnd) {
             std::vector<std::string>{"Объединение PDF файлов неполное:\r\nПропущен файл: missing.pdf (нет такого файла)\r\n"
                                      "Файл выхода содержит остальные файлы, страниц: 5"});
 
-  // An output Ghostscript could not write (its folder is not there): an error, with no pages.
+  // An output that cannot be written (its folder is not there): refused before Ghostscript starts,
+  // with why.
   TestUi().Clear();
   w->edOutfile->selectAll();
   QTest::keyClicks(w->edOutfile, QStringLiteral("no folder/all.pdf"));
   ASSERT_EQ(w->List().OutFile, "no folder/all.pdf");
   QTest::mouseClick(w->bbRun, Qt::LeftButton);
-  WaitForTheEnd(w);
-  ASSERT_EQ(TestUi().Texts("message").size(), 1u);
-  EXPECT_EQ(TestUi().Texts("message")[0].rfind("Ошибка объединения PDF файлов:\r\nПропущен файл: missing.pdf (нет "
-                                                "такого файла)\r\nGhostscript: Could not open the file no folder/all.pdf",
-                                                0),
-            0u)
-      << TestUi().Texts("message")[0];
-  EXPECT_EQ(TestUi().Texts("message")[0].find("страниц"), std::string::npos) << TestUi().Texts("message")[0];
+  EXPECT_EQ(w->Merge(), nullptr);
+  EXPECT_FALSE(w->Running());
+  EXPECT_EQ(TestUi().Texts("message"),
+            std::vector<std::string>{"Файл выхода не записан: " + dir + "no folder/all.pdf\r\nПапка не найдена"});
 }
 
 // The text of each page of a PDF as pdftotext reads it, trimmed.
@@ -445,6 +444,55 @@ TEST_F(FormFileMergeTest, EscEndsTheMergeAndTheOldOutputStays) {
   EXPECT_EQ(FromQt(w->sbMesg->currentMessage()), "Объединение PDF файлов закончено: all.pdf");
   EXPECT_EQ(PdfInfo(ToFsPath(dir + "all.pdf").string(), "Pages"), "3");
   EXPECT_EQ(FolderNames(dir), old.folder);
+}
+
+// The output in a folder that takes no new file (mode 0555), over the user's file that may be
+// written: Ghostscript writes a work file elsewhere, and Esc while it runs leaves the user's file
+// as it was, which the box says truly. A file the user may not write (mode 0444) is refused
+// before the question, naming it, and nothing starts. The user is an ordinary one: the modes bind
+// the test.
+TEST_F(FormFileMergeTest, TheOutputTakesThePrintsPathThroughAFolderThatTakesNoNewFile) {
+  const TOldOutput old = ListedFilesAndAnOldOutput(dir);
+  const std::string pidFile = ProgramDir() + "gs.pid";
+  InstallSlowGhostscript(pidFile);
+  TFormFileMerge* w = GetFormFileMerge();
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+  ASSERT_EQ(::chmod(ToFsPath(dir).c_str(), 0555), 0);
+  {
+    BoundByModes bound;
+    ASSERT_TRUE(TakesNoNewFile(ToFsPath(dir))) << "a folder of mode 0555 takes new files here: no test of one that does not";
+    TestUi().answers.push_back(UiAnswer::Yes);
+    QTest::mouseClick(w->bbRun, Qt::LeftButton);
+    const std::string pid = StandInPid(pidFile);
+    ASSERT_FALSE(pid.empty()) << "Ghostscript's stand-in never started";
+    std::string now;
+    ASSERT_TRUE(ReadWholeFile(dir + "all.pdf", now));
+    EXPECT_TRUE(now == old.bytes) << "Ghostscript writes straight onto the user's file";
+    TestUi().Clear();
+    QTest::keyClick(w, Qt::Key_Escape);
+    EXPECT_FALSE(w->Running());
+    EXPECT_EQ(TestUi().Texts("message"),
+              std::vector<std::string>{"Объединение PDF файлов прервано по Esc\r\nФайл выхода не записан: all.pdf\r\n"
+                                       "(прежний файл оставлен без изменений)"});
+  }
+  ::chmod(ToFsPath(dir).c_str(), 0755);
+  ExpectTheOldOutputKept(dir, old);
+
+  // Mode 0444: refused before any question, nothing started.
+  ASSERT_EQ(::chmod(ToFsPath(dir + "all.pdf").c_str(), 0444), 0);
+  TestUi().Clear();
+  TestUi().answers.push_back(UiAnswer::Yes);
+  {
+    BoundByModes bound;
+    QTest::mouseClick(w->bbRun, Qt::LeftButton);
+  }
+  EXPECT_EQ(w->Merge(), nullptr);
+  EXPECT_TRUE(TestUi().Texts("ask").empty());
+  EXPECT_EQ(TestUi().Texts("message"),
+            std::vector<std::string>{"Файл выхода не записан: " + dir + "all.pdf\r\nНет прав на запись"});
+  ::chmod(ToFsPath(dir + "all.pdf").c_str(), 0644);
+  ExpectTheOldOutputKept(dir, old);
 }
 
 // The window closed by its close box, or left with "Выйти", while Ghostscript runs: the merge is

@@ -232,14 +232,13 @@ TEST_F(PdfMerge, InputsThatAreNoPdfAreLeftOutBeforeGhostscript) {
                                                "Файл выхода содержит остальные файлы, страниц: 4"});
   EXPECT_EQ(PdfInfo(ToFsPath(dir + "all.pdf").string(), "Pages"), "4");
 
-  // An output Ghostscript cannot write: no output, the files left out and its reason.
+  // An output that cannot be written (its folder is not there): refused before Ghostscript starts,
+  // with why.
   list.OutFile = "нет папки/all.pdf";
-  const MergeEnd failed = RunMerge(list);
-  EXPECT_EQ(failed.kinds, std::vector<PdfMergeEnd>{PdfMergeEnd::Failed});
-  ASSERT_EQ(failed.ends.size(), 1u);
-  EXPECT_EQ(failed.ends[0].rfind("Пропущен файл: заметки.txt (не является файлом PDF)\r\n", 0), 0u) << failed.ends[0];
-  EXPECT_NE(failed.ends[0].find("\r\nGhostscript: Could not open the file"), std::string::npos) << failed.ends[0];
-  EXPECT_EQ(failed.ends[0].find("страниц"), std::string::npos) << failed.ends[0];
+  TestUi().Clear();
+  EXPECT_FALSE(StartPdfMerge(list, [](PdfMergeEnd, const std::string&) {}));
+  EXPECT_EQ(TestUi().Texts("message"),
+            std::vector<std::string>{"Файл выхода не записан: " + dir + "нет папки/all.pdf\r\nПапка не найдена"});
 }
 
 // A file Ghostscript stops at although it looks like a PDF: the output holds the pages before it,

@@ -1,0 +1,322 @@
+#include "foundation/FileDoor.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <map>
+#include <utility>
+
+#include "foundation/FileIO.h"
+#include "foundation/FileUtils.h"
+#include "foundation/Messages.h"
+#include "foundation/ReplacementFile.h"
+#include "foundation/RunStop.h"
+#include "foundation/SharedState.h"
+#include "foundation/ShellFileOperation.h"
+#include "foundation/TextBoundary.h"
+#include "foundation/Translate.h"
+#include "foundation/UiPort.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kCrLf = "\r\n";
+
+// The registered holders of files by the order of registration.
+std::map<int, std::function<std::vector<std::string>()>>& Holders() {
+  static std::map<int, std::function<std::vector<std::string>()>> holders;
+  return holders;
+}
+int NextHolder = 0;
+
+// The same file by any name: one file of the file system, or, where neither is there, one name.
+bool SameFile(const fs::path& a, const fs::path& b) {
+  std::error_code ec, ea, eb;
+  if (fs::equivalent(a, b, ec) && !ec) return true;
+  const fs::path x = fs::weakly_canonical(fs::absolute(a, ea), ea), y = fs::weakly_canonical(fs::absolute(b, eb), eb);
+  return !ea && !eb && x == y;
+}
+
+// The files of a folder's tree (links as files, folders never followed), in the order of the
+// walk: each folder sorted by name, its files before its subfolders'.
+bool ListTree(const fs::path& dir, std::vector<fs::path>& files) {
+  std::vector<fs::path> entries;
+  std::vector<fs::file_type> kinds;
+  std::error_code ec;
+  if (!ListFolder(dir, entries, kinds, ec)) return false;
+  std::vector<fs::path> subs;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    fs::file_type kind = kinds[i];
+    if (kind == fs::file_type::none || kind == fs::file_type::unknown) kind = fs::symlink_status(entries[i], ec).type();
+    if (kind == fs::file_type::directory)
+      subs.push_back(entries[i]);
+    else
+      files.push_back(entries[i]);
+  }
+  for (const fs::path& sub : subs)
+    if (!ListTree(sub, files)) return false;
+  return true;
+}
+
+std::string Shown(const fs::path& path) {
+  std::string name;
+  if (!FromFsPath(path, name)) name = path.string();
+  return name;
+}
+
+}  // namespace
+
+// ---- The program's own files ----
+
+bool RemoveOwnFile(const fs::path& path) {
+  std::error_code ec;
+  const fs::file_status st = fs::symlink_status(path, ec);
+  if (!fs::exists(st)) return true;
+  if (fs::is_directory(st)) return false;
+  return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+}
+
+bool RemoveOwnFile(const std::string& path) { return !path.empty() && RemoveOwnFile(ToFsPath(path)); }
+
+bool RenameOwnFile(const fs::path& from, const fs::path& to, std::error_code& ec) {
+  ec.clear();
+  if (::rename(from.c_str(), to.c_str()) == 0) return true;
+  ec.assign(errno, std::generic_category());
+  return false;
+}
+
+int OpenOwnFileForAppending(const fs::path& path, bool fresh, unsigned mode) {
+  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | (fresh ? O_TRUNC : 0), static_cast<mode_t>(mode));
+}
+
+bool CutOwnFile(int fd, std::int64_t size) { return ::ftruncate(fd, static_cast<off_t>(size)) == 0; }
+
+bool CutOwnFile(const fs::path& path, std::int64_t size) {
+  return ::truncate(path.c_str(), static_cast<off_t>(size)) == 0;
+}
+
+bool RewriteOwnFile(const fs::path& path, const std::string& bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (fd < 0) return false;
+  int err = 0;
+  for (size_t done = 0; done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      err = n < 0 ? errno : EIO;
+      break;
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (::close(fd) != 0 && err == 0) err = errno;
+  errno = err;
+  return err == 0;
+}
+
+bool CreateEmptyFile(const fs::path& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  return ::close(fd) == 0;
+}
+
+// ---- The user's files, on the user's word ----
+
+bool RemoveUsersFile(const fs::path& path) {
+  std::error_code ec;
+  const fs::file_status st = fs::symlink_status(path, ec);
+  if (!fs::exists(st) || fs::is_directory(st)) return false;
+  return ::unlink(path.c_str()) == 0;
+}
+
+bool RenameReplacing(const fs::path& source, const fs::path& target, std::error_code& ec) {
+  ec.clear();
+  struct stat st {};
+  if (::lstat(target.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) {
+      ec = std::make_error_code(std::errc::is_a_directory);
+      return false;
+    }
+    if (S_ISREG(st.st_mode) && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+      ec = std::make_error_code(std::errc::permission_denied);
+      return false;
+    }
+  }
+  if (::rename(source.c_str(), target.c_str()) == 0) return true;
+  ec.assign(errno, std::generic_category());
+  return false;
+}
+
+// ---- Questions ----
+
+namespace {
+
+// Whether the name may be written without the question: true for a new file, false after the
+// message for a refused one; existing tells whether a file the user may replace stands there.
+bool ReplacementAllowed(const std::string& path, bool& existing) {
+  existing = false;
+  int err = 0;
+  switch (CheckReplacementPlace(ToFsPath(path), err)) {
+    case ReplacementPlace::NewFile:
+      return true;
+    case ReplacementPlace::ExistingFile:
+      existing = true;
+      return true;
+    case ReplacementPlace::Refused:
+      break;
+  }
+  ShowMsg(TranslateStr("Файл ") + path + kCrLf + TranslateStr("не может быть записан:") + " " + SaveErrorText(err), 2);
+  return false;
+}
+
+// A replay does not replace the file: said in its protocol, an error that stops the replay.
+void RefusedInReplay(const std::string& path) {
+  ShowMsg(TranslateStr("Файл ") + path + " " + TranslateStr("уже существует.") + kCrLf +
+              TranslateStr("Сценарий не заменяет существующие файлы"),
+          2);
+}
+
+std::string ReplaceQuestion(const std::string& path) {
+  return TranslateStr("Файл ") + ShortenPath(path, 50) + kCrLf + TranslateStr("уже существует.") + " " +
+         TranslateStr("Заменить его?");
+}
+
+// The folders of a tree, each after the folders inside it (links never followed).
+void FoldersInside(const fs::path& dir, std::vector<fs::path>& folders) {
+  std::vector<fs::path> entries;
+  std::vector<fs::file_type> kinds;
+  std::error_code ec;
+  if (!ListFolder(dir, entries, kinds, ec)) return;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    fs::file_type kind = kinds[i];
+    if (kind == fs::file_type::none || kind == fs::file_type::unknown) kind = fs::symlink_status(entries[i], ec).type();
+    if (kind != fs::file_type::directory) continue;
+    FoldersInside(entries[i], folders);
+    folders.push_back(entries[i]);
+  }
+}
+
+}  // namespace
+
+bool ConfirmReplacement(const std::string& path, const std::string& question) {
+  bool existing = false;
+  if (!ReplacementAllowed(path, existing)) return false;
+  if (!existing) return true;
+  if (ScriptRunning) {
+    RefusedInReplay(path);
+    return false;
+  }
+  const std::string asked = !question.empty() ? question : ReplaceQuestion(path);
+  return Ui().Ask(asked, std::string(), BtnYes | BtnNo, UiAnswer::No) == UiAnswer::Yes;
+}
+
+TReplaceAnswer TReplacementAnswers::Confirm(const std::string& path, const std::string& question) {
+  bool existing = false;
+  if (!ReplacementAllowed(path, existing)) return TReplaceAnswer::Refused;
+  if (!existing || all_) return TReplaceAnswer::Replace;
+  if (ScriptRunning) {
+    RefusedInReplay(path);
+    return TReplaceAnswer::Refused;
+  }
+  switch (Ui().Ask(question.empty() ? ReplaceQuestion(path) : question, std::string(), BtnYes | BtnNo | BtnAll | BtnCancel,
+                   UiAnswer::No)) {
+    case UiAnswer::Yes:
+      return TReplaceAnswer::Replace;
+    case UiAnswer::All:
+      all_ = true;
+      return TReplaceAnswer::Replace;
+    case UiAnswer::Cancel:
+    case UiAnswer::Abort:
+      return TReplaceAnswer::Cancel;
+    default:
+      return TReplaceAnswer::Keep;
+  }
+}
+
+bool ConfirmReplacementOrTrash(const std::string& path, const std::function<void(const std::string&)>& told) {
+  if (!ScriptRunning) return ConfirmReplacement(path);
+  bool existing = false;
+  if (!ReplacementAllowed(path, existing)) return false;
+  if (!existing) return true;
+  // The file itself goes, where the name is a link: the link stays and is written through.
+  const std::string earlier = Shown(FileNameLeadsTo(ToFsPath(path)));
+  if (!MoveToTrash(earlier)) {
+    ShowMsg(TranslateStr("Не удалось перенести файл в корзину") + kCrLf + earlier, 2);
+    return false;
+  }
+  if (told) told(earlier);
+  return true;
+}
+
+std::string MovedToTrashLine(const std::string& file) {
+  return TranslateStr("~~Перенесен в корзину: ", KeepRussianTexts) + file;
+}
+
+TEmptied EmptyFolderForOutput(const std::string& folder, const std::function<void(const std::string&)>& told,
+                              int* moved, TEmptiedFolders folders) {
+  int uncounted = 0;
+  int& count = moved ? *moved : uncounted;
+  count = 0;
+  const std::string cpDir = AddBackslash(folder);
+  const fs::path dir = ToFsPath(cpDir);
+  if (IsProtectedFolder(dir, true)) {
+    ShowMsg(TranslateStr("Каталог защищен от удаления") + kCrLf + cpDir, 2);
+    return TEmptied::Failed;
+  }
+  std::vector<fs::path> files;
+  if (!ListTree(dir, files)) {
+    ShowMsg(TranslateStr("Каталог не доступен") + kCrLf + cpDir, 2);
+    return TEmptied::Failed;
+  }
+  std::vector<fs::path> kept;
+  for (const std::string& s : FilesInUse()) kept.push_back(ToFsPath(s));
+  std::erase_if(files, [&kept](const fs::path& f) {
+    return std::any_of(kept.begin(), kept.end(), [&f](const fs::path& k) { return SameFile(f, k); });
+  });
+  if (!files.empty() && !ScriptRunning &&
+      Ui().Ask(TranslateStr("Каталог") + " " + cpDir + kCrLf + TranslateStr("содержит файлов:") + " " +
+                   std::to_string(files.size()) + kCrLf + TranslateStr("Перенести их в корзину перед записью?"),
+               "Korvix", BtnYes | BtnNo, UiAnswer::No) != UiAnswer::Yes)
+    return TEmptied::Declined;
+  EnsureRunRecord();
+  ClearRunStop();
+  for (const fs::path& f : files) {
+    if (count > 0 && CheckRunStop()) return TEmptied::Stopped;
+    const std::string name = Shown(f);
+    if (!MoveToTrash(name)) {
+      ShowMsg(TranslateStr("Не удалось перенести файл в корзину") + kCrLf + name, 2);
+      return TEmptied::Failed;
+    }
+    ++count;
+    if (told) told(name);
+  }
+  if (folders == TEmptiedFolders::Go) {
+    // Only an empty folder goes: one that holds a file in use stays.
+    std::vector<fs::path> inside;
+    FoldersInside(dir, inside);
+    for (const fs::path& sub : inside) (void)::rmdir(sub.c_str());
+  }
+  return TEmptied::Done;
+}
+
+// ---- The files the program holds for the user ----
+
+TFilesInUseEntry::TFilesInUseEntry(std::function<std::vector<std::string>()> files) : id_(++NextHolder) {
+  Holders()[id_] = std::move(files);
+}
+
+TFilesInUseEntry::~TFilesInUseEntry() { Holders().erase(id_); }
+
+std::vector<std::string> FilesInUse() {
+  std::vector<std::string> files;
+  for (const auto& [id, holder] : Holders())
+    if (holder)
+      for (const std::string& f : holder())
+        if (!f.empty()) files.push_back(f);
+  if (ScriptRunning && !ScriptFileName.empty()) files.push_back(ScriptFileName);
+  return files;
+}
+

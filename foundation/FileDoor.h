@@ -1,0 +1,160 @@
+#pragma once
+// The one door of the program's writes. Every file the program writes, replaces or removes goes
+// through the entries named here, and nothing else calls the system for it: the test
+// FileDoorCheck_test reads the sources and names every place outside the door that opens a file
+// for writing or removes, renames or copies over one, and every place that calls an entry which
+// replaces or removes without a question where no question was put.
+//
+// What the door keeps, whichever entry is taken:
+//   - No file the user did not agree to lose is destroyed. A user's file is replaced where the
+//     user named it and said "Да" (ConfirmReplacement asks in a window; an unattended replay
+//     refuses, the reason in its protocol); a file the program made itself is replaced or removed
+//     by the program (RemoveOwnFile). A folder emptied for an output gives its files to the
+//     desktop trash on the user's word; an unattended replay gives them to the trash and its
+//     protocol names each (EmptyFolderForOutput). The files the program holds for the user (the
+//     editor's files, the page block's query file, the running script) are never taken.
+//   - A name that is a symbolic link is written through: the file it leads to (there already or
+//     not yet) is written, and the link stays.
+//   - A file the user may not write (mode 0444), a folder of that name and a folder that is
+//     missing are refused before anything is made (CheckReplacementPlace).
+//   - The earlier bytes stay until the new file is whole: the new bytes go into a work file
+//     beside the file, put in its place by one rename; in a folder that takes no new file, into a
+//     work file elsewhere whose bytes go over the file's by a journalled copy (ReplacementFile).
+//   - The caller learns what really happened (false, with errno or the reason) and says so.
+//
+// The entries:
+//   a whole file              WriteFileAtomic (FileIO.h)
+//   a file written piecewise  ReplacementFile (ReplacementFile.h); TempOutFile (FileUtils.h) for
+//                             a work file the program puts in place itself
+//   appending                 AppendToFile (FileIO.h)
+//   copies and moves          CopyFileSafely, CopyAsNew, RenameAsNew, MoveEntry, MoveOverFile
+//                             (FileUtils.h), ShellFileOperation (ShellFileOperation.h)
+//   removal                   RemoveOwnFile, RenameOwnFile, CutOwnFile (below) for the
+//                             program's own files; RemoveUsersFile, RenameReplacing,
+//                             MoveToTrash, ShellFileOperation and DeleteFilesInTree for the
+//                             user's, on the user's word
+//   questions                 ConfirmReplacement, TReplacementAnswers, ConfirmReplacementOrTrash,
+//                             EmptyFolderForOutput (below)
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+// ---- The program's own files ----
+
+// Removes a file the program made itself (a work file, a temporary, an exchange file of the
+// program folder, a recovery file the user chose to delete): a file or a link, never a folder.
+// True when nothing stands under the name afterwards.
+bool RemoveOwnFile(const std::filesystem::path& path);
+bool RemoveOwnFile(const std::string& path);
+// Gives a file the program made itself another name of the program's own (a file of the program
+// folder, a work file put under its kept name), replacing what the program left there before.
+// False with ec when it could not.
+bool RenameOwnFile(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& ec);
+
+// Opens a file the program writes itself (a run's work file, a protocol, the record of a
+// continue) for writing at its end: made when missing (mode, less the umask), emptied first when
+// fresh. A descriptor, closed on exec, or -1 with errno; the caller writes and closes it.
+int OpenOwnFileForAppending(const std::filesystem::path& path, bool fresh, unsigned mode = 0666);
+// Cuts a file the program writes itself back to size (what it wrote after that taken back).
+bool CutOwnFile(int fd, std::int64_t size);
+bool CutOwnFile(const std::filesystem::path& path, std::int64_t size);
+// Rewrites a file the program made itself where it stands (it keeps its inode: a descriptor open
+// on it goes on with the new bytes). False with errno.
+bool RewriteOwnFile(const std::filesystem::path& path, const std::string& bytes);
+
+// Makes a new empty file where nothing stands (never in the place of anything: false with EEXIST
+// when something does). False with errno.
+bool CreateEmptyFile(const std::filesystem::path& path);
+
+// ---- The user's files, on the user's word ----
+
+// Removes a file (or a link) the user named for deletion and agreed to lose: the caller asked,
+// or it is the source of the user's move whose copy is whole. Never a folder. True when it removed
+// the file (false for a name where nothing stands).
+bool RemoveUsersFile(const std::filesystem::path& path);
+
+// Gives source the name target, replacing a file that stands there: the caller has the user's
+// word for it. A folder under target, or a file the user may not write, is never replaced (false
+// with ec is_a_directory or permission_denied); the replaced file is gone only once the rename
+// is done.
+bool RenameReplacing(const std::filesystem::path& source, const std::filesystem::path& target, std::error_code& ec);
+
+// ---- Questions ----
+
+// Whether the user's chosen name may be written now. A new file goes. A file the user may not
+// write, a folder of that name or a folder that is missing is refused with a message naming the
+// file and why. An existing file is asked about in a window (question, by default "Файл ...
+// уже существует. Заменить его?", "Нет" by default); an unattended replay refuses it, the reason
+// in its protocol (an error: the replay stops short).
+bool ConfirmReplacement(const std::string& path, const std::string& question = {});
+
+// How the question about one file of many ended.
+enum class TReplaceAnswer {
+  Replace,  // no file there yet, or the user's "Да" (or an earlier "Все")
+  Keep,     // the user's "Нет": this file stays, the operation goes on with the next
+  Refused,  // a file the user may not write, or one a replay does not replace: said in a message
+  Cancel,   // the user's "Отмена": the operation ends here
+};
+// The questions of one operation that writes many files (a copy or a move by a list, a folder
+// merged into an existing folder of its name). Each file is asked about as ConfirmReplacement asks
+// ("Нет" by default), with "Все" (every later file of the operation replaced without a question; a
+// file the user may not write still refused) and "Отмена" besides "Да" and "Нет". An unattended
+// replay refuses every existing file, the reason in its protocol (an error: the replay stops once
+// the operation ends). An operation with a question of its own gives its text.
+class TReplacementAnswers {
+ public:
+  TReplaceAnswer Confirm(const std::string& path, const std::string& question = {});
+
+ private:
+  bool all_ = false;
+};
+
+// Whether a name the user's own command names may be written now (the protocol saved by
+// ">СОХРАНИТЬ ПРОТОКОЛ"). In a window as ConfirmReplacement. In an unattended replay the recorded
+// command is the user's word for writing the name, but the earlier bytes are not lost without a
+// trace: an existing file (the one a link leads to; the link stays) goes to the desktop trash first,
+// told naming it (the caller's protocol). A file the user may not write, a folder of the name, a
+// missing folder and a file that cannot be moved to the trash are refused with a message.
+bool ConfirmReplacementOrTrash(const std::string& path, const std::function<void(const std::string&)>& told);
+
+// How the emptying of a folder for an output ended.
+enum class TEmptied {
+  Done,      // every file that was to go is in the trash (or there was none)
+  Declined,  // the user said "Нет": nothing was moved
+  Failed,    // a file could not be moved (said in a message); those before it are in the trash
+  Stopped,   // Esc between two files; those before it are in the trash
+};
+// Empties folder (its whole tree; its folders stay) before an operation writes its output there.
+// Every file goes but the files in use (FilesInUse). With none to go nothing is asked. In a window
+// the user is asked first, the folder and the number of files named: "Да" moves them to the
+// desktop trash, "Нет" leaves the folder as it is. An unattended replay asks nobody and moves them
+// to the trash. Each file moved is told to told (the caller's protocol), and counted in moved.
+// The root, the home folder and the program folder, or a folder holding one, are refused (Failed).
+// With TEmptiedFolders::Go the subfolders left empty go too, once every file is in the trash (an
+// output tree made anew from its base's folders).
+enum class TEmptiedFolders { Stay, Go };
+TEmptied EmptyFolderForOutput(const std::string& folder, const std::function<void(const std::string&)>& told,
+                              int* moved = nullptr, TEmptiedFolders folders = TEmptiedFolders::Stay);
+// The protocol's line for a file moved to the trash so.
+std::string MovedToTrashLine(const std::string& file);
+
+// ---- The files the program holds for the user ----
+
+// A holder of files the user works with, asked whenever they are wanted, for as long as the entry
+// lives (the editor's open files, the page block's query file): each name a full path in
+// Windows-1251.
+class TFilesInUseEntry {
+ public:
+  explicit TFilesInUseEntry(std::function<std::vector<std::string>()> files);
+  ~TFilesInUseEntry();
+  TFilesInUseEntry(const TFilesInUseEntry&) = delete;
+  TFilesInUseEntry& operator=(const TFilesInUseEntry&) = delete;
+
+ private:
+  int id_;
+};
+// Every file held now: the registered ones and the script that runs.
+std::vector<std::string> FilesInUse();
