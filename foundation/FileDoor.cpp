@@ -82,6 +82,12 @@ bool RemoveOwnFile(const fs::path& path) {
 
 bool RemoveOwnFile(const std::string& path) { return !path.empty() && RemoveOwnFile(ToFsPath(path)); }
 
+bool RemoveOwnFolder(const fs::path& path) {
+  std::error_code ec;
+  fs::remove_all(path, ec);
+  return !fs::exists(fs::symlink_status(path, ec));
+}
+
 bool RenameOwnFile(const fs::path& from, const fs::path& to, std::error_code& ec) {
   ec.clear();
   if (::rename(from.c_str(), to.c_str()) == 0) return true;
@@ -92,6 +98,8 @@ bool RenameOwnFile(const fs::path& from, const fs::path& to, std::error_code& ec
 int OpenOwnFileForAppending(const fs::path& path, bool fresh, unsigned mode) {
   return ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | (fresh ? O_TRUNC : 0), static_cast<mode_t>(mode));
 }
+
+int OpenOwnFileForWriting(const fs::path& path) { return ::open(path.c_str(), O_WRONLY | O_CLOEXEC); }
 
 bool CutOwnFile(int fd, std::int64_t size) { return ::ftruncate(fd, static_cast<off_t>(size)) == 0; }
 

@@ -29,7 +29,7 @@
 //   appending                 AppendToFile (FileIO.h)
 //   copies and moves          CopyFileSafely, CopyAsNew, RenameAsNew, MoveEntry, MoveOverFile
 //                             (FileUtils.h), ShellFileOperation (ShellFileOperation.h)
-//   removal                   RemoveOwnFile, RenameOwnFile, CutOwnFile (below) for the
+//   removal                   RemoveOwnFile, RemoveOwnFolder, RenameOwnFile, CutOwnFile (below) for the
 //                             program's own files; RemoveUsersFile, RenameReplacing,
 //                             MoveToTrash, ShellFileOperation and DeleteFilesInTree for the
 //                             user's, on the user's word
@@ -49,6 +49,10 @@
 // True when nothing stands under the name afterwards.
 bool RemoveOwnFile(const std::filesystem::path& path);
 bool RemoveOwnFile(const std::string& path);
+// Removes a folder the program made itself in the temporary folder (a conversion's work folder)
+// with all it holds. A link under the name is removed, never followed. True when nothing stands
+// under the name afterwards.
+bool RemoveOwnFolder(const std::filesystem::path& path);
 // Gives a file the program made itself another name of the program's own (a file of the program
 // folder, a work file put under its kept name), replacing what the program left there before.
 // False with ec when it could not.
@@ -58,6 +62,10 @@ bool RenameOwnFile(const std::filesystem::path& from, const std::filesystem::pat
 // continue) for writing at its end: made when missing (mode, less the umask), emptied first when
 // fresh. A descriptor, closed on exec, or -1 with errno; the caller writes and closes it.
 int OpenOwnFileForAppending(const std::filesystem::path& path, bool fresh, unsigned mode = 0666);
+// Opens a file the program made itself for writing in place, at the offsets the caller gives
+// (the record of a continue, its header rewritten as records are added): never made, never
+// emptied. A descriptor, closed on exec, or -1 with errno.
+int OpenOwnFileForWriting(const std::filesystem::path& path);
 // Cuts a file the program writes itself back to size (what it wrote after that taken back).
 bool CutOwnFile(int fd, std::int64_t size);
 bool CutOwnFile(const std::filesystem::path& path, std::int64_t size);

@@ -289,10 +289,7 @@ void TFormUTable::ImportTableFromExcel(bool keepFixed) {
     Ui().BusyCursor(false);
     Status(std::string());
     const bool read = done == LegacyConversion::Converted && ReadTableWorkbook(converted, sheet, error);
-    if (!work.empty()) {
-      std::error_code ec;
-      std::filesystem::remove_all(ToFsPath(work), ec);
-    }
+    if (!work.empty()) RemoveOwnFolder(ToFsPath(work));
     if (!read) {
       const LegacyConversion failure = done == LegacyConversion::Converted ? LegacyConversion::Failed : done;
       Ui().Message(done == LegacyConversion::Stopped ? MsgKind::Info : MsgKind::Error,

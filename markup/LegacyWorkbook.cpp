@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "foundation/DesktopAdapters.h"
+#include "foundation/FileDoor.h"
 #include "foundation/FileUtils.h"
 #include "foundation/HelperProcess.h"
 #include "foundation/TextBoundary.h"
@@ -105,8 +106,7 @@ std::string MakeLegacyWorkFolder() {
     if (name.rfind(kWorkFolderPrefix, 0) != 0) continue;
     const long pid = std::atol(name.c_str() + std::char_traits<char>::length(kWorkFolderPrefix));
     if (pid <= 0 || pid == ::getpid() || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
-    std::error_code ignored;
-    std::filesystem::remove_all(it->path(), ignored);
+    RemoveOwnFolder(it->path());
   }
   QTemporaryDir work(ToQt(temp + kWorkFolderPrefix + std::to_string(::getpid()) + "-XXXXXX"));
   if (!work.isValid()) return {};

@@ -512,7 +512,7 @@ bool BeginDoneRecord(int page, const TPauseFiles& files, const std::string& dir,
   };
   errno = 0;
   if (!WriteFileAtomic(path, header + kept)) return failed();
-  const int fd = ::open(ToFsPath(path).c_str(), O_WRONLY | O_CLOEXEC);
+  const int fd = OpenOwnFileForWriting(ToFsPath(path));
   if (fd < 0) return failed();
   RunWorkFileName();  // the run's tag
   Open.fd = fd;

@@ -15,6 +15,7 @@
 #include "context/ContextState.h"
 #include "context/LineRanges.h"
 #include "context/Substitution.h"
+#include "foundation/FileDoor.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
 #include "foundation/ItemStop.h"
@@ -170,8 +171,7 @@ bool PlaceOnto(const std::string& work, const std::string& target, std::error_co
   // rename knows the file finished. A continue whose record cannot take it puts nothing in place:
   // its input stays as it was, for the next continue to edit.
   if (!RecordResultPlacing(work, target)) {
-    std::error_code gone;
-    fs::remove(ToFsPath(work), gone);
+    RemoveOwnFile(work);
     ec = std::make_error_code(std::errc::operation_canceled);
     return false;
   }
