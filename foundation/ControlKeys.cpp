@@ -305,6 +305,9 @@ class GridTyping : public QObject {
     QWidget* editor = openEditor_();
     if (editor == grid_) return false;
     if (editor) {
+      // After a row was deleted, what is typed goes after the text of the row moved up.
+      TTypingRules* rules = TypingRulesOf(grid_);
+      if (auto* line = qobject_cast<QLineEdit*>(editor); rules && line) rules->KeepMovedUpText(line);
       QKeyEvent typed(QEvent::KeyPress, key->key(), key->modifiers(), key->text(), key->isAutoRepeat(), key->count());
       QCoreApplication::sendEvent(editor, &typed);
     }

@@ -271,6 +271,15 @@ bool TTypingRules::ItemEditorClosedByEnter(QAbstractItemDelegate::EndEditHint hi
 }
 
 void TTypingRules::NoteCurrent(const QModelIndex& now) {
+  if (movedUp_.isValid() && now != movedUp_) {
+    // The window takes typing from a cell that takes none (a number, a mark) to its row's typed
+    // cell: that cell holds the moved-up text too.
+    const bool typed = !TabStop || TabStop(movedUp_);
+    if (now.isValid() && now.row() == movedUp_.row() && !typed)
+      movedUp_ = now;
+    else
+      EndMovedUp();
+  }
   if (readying_) return;
   if (now.isValid() && now == tabTo_) {
     // A run goes on in its row; Tab into the next row begins the next row's run there.
@@ -282,6 +291,16 @@ void TTypingRules::NoteCurrent(const QModelIndex& now) {
     runCol_ = -1;
   }
   tabTo_ = QPersistentModelIndex();
+}
+
+void TTypingRules::RowMovedUp() { movedUp_ = view_->currentIndex(); }
+
+void TTypingRules::KeepMovedUpText(QLineEdit* editor) {
+  if (TypesAfterMovedUpText(view_->currentIndex())) {
+    editor->deselect();
+    editor->end(false);
+  }
+  EndMovedUp();
 }
 
 void TTypingRules::TakeItemEditor(QWidget* editor, const QModelIndex& index) {

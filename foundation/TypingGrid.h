@@ -21,10 +21,16 @@
 // - The arrows never go onto a row that takes no typing (the titles).
 // - Esc in an editor a window lays over a cell takes back what was typed into it since the cell
 //   was chosen, as a table's own editor does.
+// - After a row is deleted (RowMovedUp) the row that moved up into its place is current and shown
+//   so, but it is no cell the user chose: what is typed into it next goes after its text, in the
+//   table's own editor as in an editor a window lays over the cell, never over it.
 // The window's own editor over a cell asks the rules where its keys go (Tab, Enter, PasteInto);
 // the view's own keys and its item editors go through them by themselves.
 #include <QAbstractItemDelegate>
+#include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QPersistentModelIndex>
 #include <QTableView>
 
@@ -32,8 +38,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-class QLineEdit;
 
 class TTypingRules {
  public:
@@ -103,6 +107,15 @@ class TTypingRules {
   // row that takes no typing, such as the titles, which the view would show as chosen while what is
   // typed went elsewhere; the nearest row on the way that does, else the current cell stays.
   QModelIndex ArrowTarget(const QModelIndex& to) const;
+  // The window deleted a row (its key or command) and the cells below moved up: the current cell
+  // now holds what the user never chose, and what is typed into it next goes after its text. A
+  // click, a key that moves the current cell or an editor opened on it otherwise ends that; a move
+  // the window makes from a cell that takes no typing to its row's typed cell keeps it.
+  void RowMovedUp();
+  // An editor a window has just laid over the current cell to take what is typed (its text chosen
+  // whole, as for a cell the user chose): after RowMovedUp, its text no longer chosen and the caret
+  // after it. Either way what RowMovedUp set ends here.
+  void KeepMovedUpText(QLineEdit* editor);
 
  protected:
   // The view's current cell changed: a run of Tabs goes on only through the cells Tab chose.
@@ -112,6 +125,10 @@ class TTypingRules {
   // An item editor closed: true when Enter closed it (the view closes an editor the same way when
   // another row is chosen, which is no Enter).
   bool ItemEditorClosedByEnter(QAbstractItemDelegate::EndEditHint hint);
+  // The current cell took a moved-up row's text (RowMovedUp) that typing into index goes after.
+  bool TypesAfterMovedUpText(const QModelIndex& index) const { return movedUp_.isValid() && movedUp_ == index; }
+  // The user chose where the keys go (a click, an arrow, Tab): what RowMovedUp set ends.
+  void EndMovedUp() { movedUp_ = QPersistentModelIndex(); }
 
  public:
   static bool IsPlainEnter(const QKeyEvent* e);
@@ -129,6 +146,7 @@ class TTypingRules {
   QModelIndex tabFrom_;          // the cell the last Tab went from
   QPersistentModelIndex tabTo_;  // and the cell it went to
   bool readying_ = false;        // the window is making the row for entries ready
+  QPersistentModelIndex movedUp_;  // the current cell after a row was deleted (RowMovedUp)
   bool enterInItemEditor_ = false;
 };
 
@@ -143,6 +161,7 @@ class TTypingGrid : public View, public TTypingRules {
 
  protected:
   QModelIndex moveCursor(QAbstractItemView::CursorAction action, Qt::KeyboardModifiers mods) override {
+    EndMovedUp();
     const bool next = action == QAbstractItemView::MoveNext;
     if (!this->currentIndex().isValid()) return View::moveCursor(action, mods);
     if (!next && action != QAbstractItemView::MovePrevious) return ArrowTarget(View::moveCursor(action, mods));
@@ -169,6 +188,7 @@ class TTypingGrid : public View, public TTypingRules {
   // Tab from the table or from an editor over it: the cell the rules choose; where Tab stays (the
   // row for entries is the current row), the keyboard stays with the table.
   bool focusNextPrevChild(bool next) override {
+    EndMovedUp();
     if (this->tabKeyNavigation() && this->currentIndex().isValid()) {
       const QModelIndex to = TabTarget(!next);
       if (to.isValid()) {
@@ -181,9 +201,22 @@ class TTypingGrid : public View, public TTypingRules {
     }
     return View::focusNextPrevChild(next);
   }
+  void mousePressEvent(QMouseEvent* e) override {
+    EndMovedUp();
+    View::mousePressEvent(e);
+  }
   bool edit(const QModelIndex& index, QAbstractItemView::EditTrigger trigger, QEvent* event) override {
-    if (!View::edit(index, trigger, event)) return false;
-    TakeItemEditor(this->indexWidget(index), index);
+    // A key typed into a cell that took a moved-up row's text: the editor opens with the caret
+    // after that text before it takes the key (the view would choose the text whole first).
+    const bool after = trigger == QAbstractItemView::AnyKeyPressed && event && event->type() == QEvent::KeyPress &&
+                       TypesAfterMovedUpText(index);
+    if (!View::edit(index, trigger, after ? nullptr : event)) return false;
+    QWidget* editor = this->indexWidget(index);
+    TakeItemEditor(editor, index);
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    if (after && line) KeepMovedUpText(line);
+    EndMovedUp();
+    if (after && editor) QCoreApplication::sendEvent(editor->focusProxy() ? editor->focusProxy() : editor, event);
     return true;
   }
 };

@@ -223,6 +223,8 @@ bool TFormChangeListExtn::GridKey(QTableWidget* grid, QKeyEvent* key) {
         // The row moved up into its place is current (the grid would take the row above), in the
         // column that was: what is typed next goes where the deleted row stood.
         grid->setCurrentCell(std::min(row, grid->rowCount() - 1), col);
+        // What is typed next goes after the text of the row there, never over it.
+        TypingRulesOf(grid)->RowMovedUp();
       } else {
         for (int c = 0; c < grid->columnCount(); ++c) SetCellText(grid, 0, c, {});
       }

@@ -573,7 +573,10 @@ void TFormUpdateFile::LeaveEditor() {
 
 void TFormUpdateFile::RunKey(int key) {
   LeaveEditor();
-  ApplyListKey(static_cast<TListKey>(key));
+  const auto k = static_cast<TListKey>(key);
+  // After rows or cells deleted, what is typed next goes after the path that moved up into the
+  // current cell, never over it.
+  if (ApplyListKey(k) && (k == TListKey::AltDel || k == TListKey::ShiftAltDel)) TypingRulesOf(sgFileInfo)->RowMovedUp();
   UpdateActions();
 }
 

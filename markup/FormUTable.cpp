@@ -461,8 +461,11 @@ void TFormUTable::BuildMenus() {
                       [this, grow] { grow(true, [this] { return InsertTableRow(Table, MarkedRow()); }); });
   hmOpt2_InsCol = act(m2, "hmOpt2_InsCol", "Вставить столбец перед отмеченным",
                       [this, grow] { grow(false, [this] { return InsertTableCol(Table, MarkedCol()); }); });
-  hmOpt2_DelRow = act(m2, "hmOpt2_DelRow", "Удалить отмеченную строку",
-                      [this] { Edit([this] { DeleteTableRow(Table, MarkedRow()); }); });
+  hmOpt2_DelRow = act(m2, "hmOpt2_DelRow", "Удалить отмеченную строку", [this] {
+    Edit([this] { DeleteTableRow(Table, MarkedRow()); });
+    // What is typed next goes after the text of the row moved up, never over it.
+    TypingRulesOf(sgTab)->RowMovedUp();
+  });
   hmOpt2_DelCol = act(m2, "hmOpt2_DelCol", "Удалить отмеченный столбец",
                       [this] { Edit([this] { DeleteTableCol(Table, MarkedCol()); }); });
   hmOpt2_InsFixRow = act(m2, "hmOpt2_InsFixRow", "Вставить строку фикс.зоны перед верхней строкой",

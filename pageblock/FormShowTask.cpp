@@ -362,6 +362,8 @@ bool TFormShowTask::RowCommand(int key, Qt::KeyboardModifiers mods) {
   }
   const bool changed = HandleGridRowKey(sgTask, key, mods, kCols);
   const bool copy = key == Qt::Key_C;
+  // Alt+Del: what is typed next goes after the text of the row moved up, never over it.
+  if (changed && key == Qt::Key_Delete) TypingRulesOf(sgTask)->RowMovedUp();
   if (changed && !copy) TableChanged();
   return changed;
 }

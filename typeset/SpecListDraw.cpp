@@ -21,6 +21,7 @@
 #include "typeset/SpecHeadings.h"
 #include "typeset/SpecLineBreak.h"
 #include "typeset/SpecLineKinds.h"
+#include "typeset/SpecLists.h"
 #include "typeset/SpecMeasure.h"
 #include "typeset/SpecPass2.h"
 #include "typeset/SpecRunState.h"
@@ -278,9 +279,8 @@ struct BulletRequest {
 // The bullet of kind 6, 7 or 8 as a formula symbol at the body size, as it is drawn.
 std::unique_ptr<TFormulaLine> BulletGlyph(int kind) {
   const SpecDrawTarget& target = SpecTarget();
-  const char* symbol = kind == 6 ? "Symbol(8226)" : kind == 7 ? "Symbol(8900)" : "Symbol(8728)";
   TFormulaError error;
-  TFormulaPtr element = BuildFormula(symbol, error);
+  TFormulaPtr element = BuildFormula(SpecBulletSymbol(kind), error);
   if (!element) return nullptr;
   auto chain = std::make_unique<TFormulaChain>();
   chain->Append(std::move(element));
@@ -310,19 +310,6 @@ bool SplitItemLine(const std::string& line, int& columns, std::string& rest) {
     return false;
   rest = line.substr(0, at) + line.substr(static_cast<size_t>(close));
   return true;
-}
-
-// The label of an item as it is drawn: the first K characters of its line with the spacing tags
-// expanded, a bullet mark standing as one blank.
-std::string ItemLabel(std::string rest, int columns) {
-  for (const char* mark : {"[x]", "[y]", "[z]"}) {
-    const size_t found = rest.find(mark);
-    if (found == std::string::npos) continue;
-    rest.replace(found, 3, " ");
-    break;
-  }
-  const std::string expanded = ExpandSpacingTags(rest, " ");
-  return expanded.substr(0, std::min(expanded.size(), static_cast<size_t>(std::max(0, columns))));
 }
 
 // A label's width as it is drawn (on a printed page the letters are drawn at scaled sizes, a
@@ -355,7 +342,7 @@ int WidestListLabel(int index) {
       int columns = 0;
       std::string rest;
       if (SplitItemLine(lines[i], columns, rest))
-        widest = std::max(widest, LabelWidth(ItemLabel(rest, columns)));
+        widest = std::max(widest, LabelWidth(SpecItemLabel(rest, columns)));
     }
   }
   known[open] = widest;

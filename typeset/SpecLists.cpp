@@ -43,11 +43,13 @@ bool PixelsOrPercent(const std::string& value, int& pixels) {
   return true;
 }
 
+int DrawnLabelBox(int level);
+
 // The indent text, the marker columns and their correction, and the item width of a level.
 void ComputeItemLayout(int level, bool wholeBlanks) {
   SpecRunState& r = SpecRun();
   LayoutState& l = SpecLayout();
-  const Tlistpar& p = l.SpecListParams[static_cast<size_t>(level)];
+  Tlistpar& p = l.SpecListParams[static_cast<size_t>(level)];
   int indent = 0;
   for (int k = 1; k <= level; ++k) indent += std::max(0, l.SpecListParams[static_cast<size_t>(k)].lioff);
   l.IndentText.assign(static_cast<size_t>(indent), ' ');
@@ -77,10 +79,20 @@ void ComputeItemLayout(int level, bool wholeBlanks) {
   const bool inside = !p.liposit.empty() && p.liposit != "out";
   const long long columns = indent + (inside ? 0 : static_cast<long long>(l.MarkerColumns.size()));
   long long width = p.liwidth - columns * r.BlankWidth;
-  if (wholeBlanks && r.BlankWidth > 0) width = width / r.BlankWidth * r.BlankWidth;
+  // The text is broken where the drawing sets it: after the label column as it is drawn, which
+  // may be wider than the label's blanks (its columns counted in widths of "!", a wide label of
+  // the list's), so that no line is wider than the room it is drawn in (a word cut over lines
+  // would end past the right edge, a full line lose its blanks).
+  if (p.labelBox < 0) p.labelBox = DrawnLabelBox(level);
+  long long room = p.liwidth - std::max<long long>(columns * r.BlankWidth, p.labelBox);
+  if (wholeBlanks && r.BlankWidth > 0) {
+    width = width / r.BlankWidth * r.BlankWidth;
+    room = room / r.BlankWidth * r.BlankWidth;
+  }
   // A list narrower than its markers keeps one pixel: a width of 0 or less would ask the line
   // breaker to stretch instead of fill.
   l.ItemWidth = static_cast<int>(std::clamp<long long>(width, 1, 1 << 30));
+  l.ItemBreakWidth = static_cast<int>(std::clamp<long long>(room, 1, 1 << 30));
 }
 
 void ApplyListAttribute(Tlistpar& p, int level, const std::string& name, const std::string& value) {
@@ -234,7 +246,8 @@ bool LayOutListOpen(const std::string& trimmed) {
   if (p.liwidth == 0) p.liwidth = level > 0 ? levels[static_cast<size_t>(level) - 1].liwidth : r.TextWidth - p.shift;
   p.counter = 0;
   if (levels[0].shift > 0) p.shift = levels[0].shift;
-  WidenNumberField(p, CountOwnItems(r.SourceIndex));
+  p.items = CountOwnItems(r.SourceIndex);
+  WidenNumberField(p, p.items);
   ComputeItemLayout(level, SetInMono());
   const std::string width = std::to_string(l.ItemWidth) + ") " + p.lifont;
   r.SpecOutputLines.Add(level == 0 ? "[l](" + std::to_string(p.shift) + ":" + width : "[l](" + width);
@@ -293,6 +306,52 @@ std::string FitMarker(std::string marker, const Tlistpar& p, int columns) {
   if (p.type >= 2 && p.type <= 5 && static_cast<int>(marker.size()) < columns)
     marker.insert(pad, static_cast<size_t>(columns) - marker.size(), ' ');
   return marker;
+}
+
+// The columns of an item's label: the indent and the marker's columns; a marker longer than its
+// columns (a Roman numeral padded by its number's digits) is never cut through.
+int ItemLabelColumns(const std::string& marker, bool bullet, bool inside) {
+  const LayoutState& l = SpecLayout();
+  const int markerLength = static_cast<int>(marker.size()) - (bullet ? 2 : 0);
+  int label = static_cast<int>(l.IndentText.size()) + l.MarkerCorrection;
+  if (!inside) label += std::max(static_cast<int>(l.MarkerColumns.size()), markerLength - l.MarkerCorrection);
+  return label;
+}
+
+// The columns the fitted markers of a level take (a bullet's mark stands for one).
+int FittedMarkerColumns(const Tlistpar& p) {
+  const LayoutState& l = SpecLayout();
+  const bool bullet = p.type >= 6 && p.type <= 8;
+  return static_cast<int>(l.MarkerColumns.size()) + l.MarkerCorrection + (bullet ? 2 : 0);
+}
+
+// The label column of a level's items as the drawing sets it, in printer pixels: every label of
+// the list ends at one edge, the column as wide as the widest of the items' labels, as their
+// columns counted in widths of "!", and as a bullet with a blank after it.
+int DrawnLabelBox(int level) {
+  const SpecRunState& r = SpecRun();
+  const LayoutState& l = SpecLayout();
+  Tlistpar p = l.SpecListParams[static_cast<size_t>(level)];
+  const auto width = [](const std::string& text) {
+    return CanvasSpecTextWidth(SpecPrinterCanvas(), SpecDefaultFace(), SpecPrinterFontSize, 0, 0, text);
+  };
+  const bool bullet = p.type >= 6 && p.type <= 8;
+  const bool inside = !p.liposit.empty() && p.liposit != "out";
+  const int bang = width("!");
+  int box = 0;
+  for (int n = 1; n <= std::max(1, p.items); ++n) {
+    p.counter = n;
+    const std::string marker = FitMarker(MarkerText(p), p, FittedMarkerColumns(p));
+    const std::string start = l.IndentText + marker;
+    const int columns = ItemLabelColumns(marker, bullet, inside);
+    box = std::max({box, columns * bang, width(SpecItemLabel(start, columns))});
+    if (bullet) {
+      const long long before = FirstNonBlankPos(start) - 1;
+      const std::string glyph = std::string("[s]") + SpecBulletSymbol(p.type) + "[/s]";
+      box = std::max(box, static_cast<int>(SpecRound(static_cast<long double>(before) * r.BlankWidth)) + width(glyph) + width(" "));
+    }
+  }
+  return box;
 }
 
 // A source line of an item: inner blanks collapsed, its forced breaks moved to its end, the
@@ -356,8 +415,7 @@ bool LayOutListItem(const std::string& trimmed) {
   if (block.Count() > 1 && Trim(block[0]).empty()) block.Delete(0);
 
   const bool bullet = p.type >= 6 && p.type <= 8;
-  const int markerColumns = static_cast<int>(l.MarkerColumns.size()) + l.MarkerCorrection + (bullet ? 2 : 0);
-  const std::string marker = FitMarker(MarkerText(p), p, markerColumns);
+  const std::string marker = FitMarker(MarkerText(p), p, FittedMarkerColumns(p));
   const bool inside = !p.liposit.empty() && p.liposit != "out";
   std::string head = "[pp]";
   if (inside && !Trim(marker).empty()) {
@@ -379,7 +437,7 @@ bool LayOutListItem(const std::string& trimmed) {
 
   int start = -1;
   TStringList broken;
-  CollectSpecBlock(SpecPrinterCanvas(), SpecDefaultFace(), SpecPrinterFontSize, 0, start, l.ItemWidth, broken, block);
+  CollectSpecBlock(SpecPrinterCanvas(), SpecDefaultFace(), SpecPrinterFontSize, 0, start, l.ItemBreakWidth, broken, block);
   size_t page = 0;
   for (int i = 0; i < broken.Count(); ++i) {
     std::string& line = broken[i];
@@ -390,11 +448,7 @@ bool LayOutListItem(const std::string& trimmed) {
     if (page < pages.size()) line += pages[page++];
   }
 
-  // The label: the indent and the marker's columns; a marker longer than its columns (a Roman
-  // numeral padded by its number's digits) is never cut through.
-  const int markerLength = static_cast<int>(marker.size()) - (bullet ? 2 : 0);
-  int label = static_cast<int>(l.IndentText.size()) + l.MarkerCorrection;
-  if (!inside) label += std::max(static_cast<int>(l.MarkerColumns.size()), markerLength - l.MarkerCorrection);
+  const int label = ItemLabelColumns(marker, bullet, inside);
   TStringList& out = r.SpecOutputLines;
   while (out.Count() > l.BlockStartIndex) out.Delete(out.Count() - 1);
   TStringList written;
@@ -512,6 +566,19 @@ bool LayOutSpecListLine(const std::string& trimmed) {
 }
 
 void InstallSpecListLayout() { SpecPass1Handlers.List = LayOutSpecListLine; }
+
+std::string SpecItemLabel(std::string line, int columns) {
+  for (const char* mark : {"[x]", "[y]", "[z]"}) {
+    const size_t found = line.find(mark);
+    if (found == std::string::npos) continue;
+    line.replace(found, 3, " ");
+    break;
+  }
+  const std::string expanded = ExpandSpacingTags(line, " ");
+  return expanded.substr(0, std::min(expanded.size(), static_cast<size_t>(std::max(0, columns))));
+}
+
+const char* SpecBulletSymbol(int kind) { return kind == 6 ? "Symbol(8226)" : kind == 7 ? "Symbol(8900)" : "Symbol(8728)"; }
 
 void FinishSpecListLayout() {
   RestoreDocumentFont();

@@ -27,3 +27,10 @@ bool LayOutSpecListLine(const std::string& trimmed);
 // The end of pass 1: a list never closed ends its page range on the last page ("N-M"), and an
 // "msf" list gives the document font back.
 void FinishSpecListLayout();
+
+// The label of an item line as it is drawn: the first `columns` characters of the line (the item
+// line without its "[li](" K ")" tag) with its spacing tags expanded, a bullet mark standing as
+// one blank.
+std::string SpecItemLabel(std::string line, int columns);
+// The formula of the bullet of kind 6 ("[x]"), 7 ("[y]") or 8 ("[z]").
+const char* SpecBulletSymbol(int kind);

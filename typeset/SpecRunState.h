@@ -160,6 +160,8 @@ struct Tlistpar {
   int counter = 0;        // the current item's number
   int lioff = 0;          // a nested list's indent in blanks
   std::string lifont;     // "msf": the list is set in "Courier New"
+  int items = 0;          // the items of the level's own
+  int labelBox = -1;      // the items' label column as the drawing sets it (printer pixels; -1 not measured)
 };
 
 // The group flags of pass 1: what the handlers of one block tell each other.
@@ -203,7 +205,10 @@ struct LayoutState {
   std::string IndentText;      // one blank per indent column of the nested levels
   std::string MarkerColumns;   // one blank per column of the marker
   int MarkerCorrection = 0;    // characters of a formula prefix beyond the columns it takes
-  int ItemWidth = 0;
+  int ItemWidth = 0;           // the item width the list's opening line gives the drawing
+  // The width an item's text is broken at: the room the drawing leaves it after the label column
+  // as it is drawn, which may be wider than the label's blanks.
+  int ItemBreakWidth = 0;
   std::string HeaderBookmark;  // a list header's bookmark name: the items record name#k
   int ItemBookmarkCounter = 0;
   // The bookmarks recorded since the last thing placed on the page (their SpecBookmarks

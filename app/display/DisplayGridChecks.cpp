@@ -207,8 +207,8 @@ std::vector<Sequence> Sequences(const TypedTable& table) {
        [](const TypedTable& t, const Rows& o, const std::string& w) -> std::vector<Rows> {
          const int last = static_cast<int>(o.size()) - 1;
          if (t.RowKeys && t.RowForEntries) return {PlusRow(Without(o, last), last, w)};
-         // Without such a row, the row above is current, as shown.
-         if (t.RowKeys) return {With(Without(o, last), last - 1, 0, w)};
+         // Without such a row, the row above is current, as shown, and takes the word after its text.
+         if (t.RowKeys) return {With(Without(o, last), last - 1, 0, t.AltDelKeepsText ? o[last - 1][0] + w : w)};
          return {With(o, last, 0, w)};
        }},
       {"Alt+Ins on a middle row", 1, 0, {"alt+Insert", "word"}, insert},
@@ -447,6 +447,7 @@ TypedTable EnlargedTable() {
   };
   t.Widgets = [] { return std::vector<QWidget*>{FormShowTask->sgTask}; };
   t.TabStops = 3;
+  t.AltDelKeepsText = true;
   // Esc takes the edit back, the window staying (a second Esc closes it, which gives what it holds
   // back to the page).
   t.ClickEdits = true;
@@ -553,6 +554,7 @@ TypedTable ListTable() {
   };
   t.Widgets = [] { return std::vector<QWidget*>{FormUpdateFile->sgFileInfo}; };
   t.TabStops = 2;
+  t.AltDelKeepsText = true;
   t.ClickKeepsText = true;
   t.ClickEdits = true;
   return t;
@@ -604,6 +606,7 @@ TypedTable ExtensionTable() {
   };
   t.Widgets = [] { return std::vector<QWidget*>{FormChangeListExtn->sgExtPatt}; };
   t.TabStops = 2;
+  t.AltDelKeepsText = true;
   t.Numbers = false;
   t.RowForEntries = false;
   t.Word = "zip";

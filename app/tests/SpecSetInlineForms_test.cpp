@@ -181,10 +181,6 @@ Document MakeDocument(const std::string& table) {
     doc.text += k.open;
     for (const Form& form : kForms) {
       if (form.lineOfItsOwn && k.kind != Kind::Plain && k.kind != Kind::Frame) continue;
-      // Not in a list item: the drawing sets an item's text after its widest label, the layout
-      // after as many blanks as its label has characters, so a whole line of a word cut at the
-      // layout's width may end past the right margin on paper (and a full line loses its blanks).
-      if (std::string(form.name) == "a word wider than a line" && k.kind == Kind::List) continue;
       for (const Mark& mark : kMarks) {
         // A picture takes no mark (a mark after it is an error of the markup); a heading is
         // centred or not.

@@ -184,18 +184,21 @@ TEST_F(FileOperWindows, ExtensionDialog) {
 // A table of the extension dialog after the keys people press, each followed by a pattern typed:
 // Enter on the first row makes the row it adds current (the rows below keep their patterns), Ins
 // inserts a row as Alt+Ins does, and after Alt+Del the row moved up into the deleted one's place
-// is current (not the row above it); the pattern goes into the row the keys chose.
+// is shown current (not the row above it; after the last row the one above) and the pattern goes
+// after its text, never over it.
 TEST_F(FileOperWindows, ExtensionTablesTakeThePatternTypedInTheRowTheKeysChose) {
   const struct {
     const char* What;
-    int Row;
+    int Row, Col;
     Qt::Key Key;
     Qt::KeyboardModifiers Mods;
     Lines Rows;
   } cases[] = {
-      {"Enter on the first row", 0, Qt::Key_Return, Qt::NoModifier, {"txt|bak", "doc|old", "htm|web", "zip|"}},
-      {"Ins on the second row", 1, Qt::Key_Insert, Qt::NoModifier, {"txt|bak", "zip|", "doc|old", "htm|web"}},
-      {"Alt+Del on the second row", 1, Qt::Key_Delete, Qt::AltModifier, {"txt|bak", "zip|web"}},
+      {"Enter on the first row", 0, 0, Qt::Key_Return, Qt::NoModifier, {"txt|bak", "doc|old", "htm|web", "zip|"}},
+      {"Ins on the second row", 1, 0, Qt::Key_Insert, Qt::NoModifier, {"txt|bak", "zip|", "doc|old", "htm|web"}},
+      {"Alt+Del on the second row", 1, 0, Qt::Key_Delete, Qt::AltModifier, {"txt|bak", "htmzip|web"}},
+      {"Alt+Del in the second column", 0, 1, Qt::Key_Delete, Qt::AltModifier, {"doc|oldzip", "htm|web"}},
+      {"Alt+Del on the last row", 2, 0, Qt::Key_Delete, Qt::AltModifier, {"txt|bak", "doczip|old"}},
   };
   Fill({"a.dat"});
   TFileOperPage page = Page("in", "");
@@ -211,8 +214,11 @@ TEST_F(FileOperWindows, ExtensionTablesTakeThePatternTypedInTheRowTheKeysChose) 
       for (int r = 0; r < 3; ++r)
         for (int col = 0; col < 2; ++col) g->setItem(r, col, new QTableWidgetItem(QString::fromLatin1(cells[r][col])));
       g->setFocus();
-      g->setCurrentCell(c.Row, 0);
+      g->setCurrentCell(c.Row, c.Col);
       Key(g, c.Key, c.Mods);
+      // The cell shown as chosen is the current one: no cell of another row is.
+      for (const QModelIndex& chosen : g->selectionModel()->selectedIndexes())
+        EXPECT_EQ(chosen.row(), g->currentRow()) << "row " << chosen.row() << " shown as chosen";
       TypeAtFocus("zip");
       // The cell being edited shows the editor's text.
       for (int r = 0; r < g->rowCount(); ++r) {

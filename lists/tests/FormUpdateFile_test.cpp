@@ -306,26 +306,39 @@ TEST_F(ListWindow, TypingGoesIntoTheListCellOfTheCurrentRow) {
 
 // The keys people press in the lists, each followed by a path typed at the keyboard: Enter on any
 // row makes the empty row at the end current (the rows below the one it was pressed on keep their
-// paths), and Ins inserts a row as Alt+Ins does, which takes the path.
+// paths), and Ins inserts a row as Alt+Ins does, which takes the path. After Alt+Del (the table's
+// rows) or Shift+Alt+Del (the cells of one list) the row moved up into the deleted one's place is
+// shown current and the path goes after its text: it never writes over a path the user did not
+// choose.
 TEST_F(ListWindow, AfterEachKeyThePathGoesIntoTheRowTheKeysChose) {
   const Lines added{"1||a||", "2||b||", "3||c||", "4||/p/x.txt||", "||||"};
   const struct {
     const char* What;
     int Row;
     Qt::Key Key;
+    Qt::KeyboardModifiers Mods;
     Lines Rows;
   } cases[] = {
-      {"Enter on the first row", 1, Qt::Key_Return, added},
-      {"Enter on a middle row", 2, Qt::Key_Return, added},
-      {"Ins on a middle row", 2, Qt::Key_Insert, {"1||a||", "2||/p/x.txt||", "3||b||", "4||c||", "||||"}},
+      {"Enter on the first row", 1, Qt::Key_Return, Qt::NoModifier, added},
+      {"Enter on a middle row", 2, Qt::Key_Return, Qt::NoModifier, added},
+      {"Ins on a middle row", 2, Qt::Key_Insert, Qt::NoModifier, {"1||a||", "2||/p/x.txt||", "3||b||", "4||c||", "||||"}},
+      {"Alt+Del on a middle row", 2, Qt::Key_Delete, Qt::AltModifier, {"1||a|r1|", "2||c/p/x.txt|r3|", "||||"}},
+      {"Shift+Alt+Del on a middle row", 2, Qt::Key_Delete, Qt::ShiftModifier | Qt::AltModifier,
+       {"1||a|r1|", "2||c/p/x.txt|r2|", "3|||r3|", "||||"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.What);
-    Fill({"a", "b", "c"});
+    if (c.Mods & Qt::AltModifier)
+      Fill({"a", "b", "c"}, {"r1", "r2", "r3"});
+    else
+      Fill({"a", "b", "c"});
     TFormUpdateFile* w = ShowWindow();
     Click(w, c.Row, ListColLeftItem);
     ASSERT_NE(QApplication::focusWidget(), nullptr);
-    QTest::keyClick(QApplication::focusWidget(), c.Key);
+    QTest::keyClick(QApplication::focusWidget(), c.Key, c.Mods);
+    // The cell shown as chosen is the current one: no cell of another row is.
+    for (const QModelIndex& chosen : w->sgFileInfo->selectionModel()->selectedIndexes())
+      EXPECT_EQ(chosen.row(), w->sgFileInfo->currentIndex().row()) << "row " << chosen.row() + 1 << " shown as chosen";
     TypeAtFocus("/p/x.txt");
     EXPECT_EQ(Dump(), c.Rows);
     delete w;

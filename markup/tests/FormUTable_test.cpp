@@ -14,6 +14,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -158,6 +161,72 @@ TEST_F(TableWindow, ATableTypedRowByRowComesOutWhole) {
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
   Flush();
   EXPECT_EQ(w->Table.Cell(0, 0), "xпервая\r\nвторая");
+}
+
+// An item of the window's menu bar chosen with the mouse, as a user chooses it: the menu's title
+// clicked, then the item in the menu that opens.
+void ChooseMenuItem(QMainWindow* w, const char* menuName, QAction* item) {
+  auto* menu = w->findChild<QMenu*>(QString::fromLatin1(menuName));
+  ASSERT_NE(menu, nullptr);
+  QTest::mouseClick(w->menuBar(), Qt::LeftButton, {}, w->menuBar()->actionGeometry(menu->menuAction()).center());
+  ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }));
+  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+  ASSERT_TRUE(QTest::qWaitFor([menu] { return !menu->isVisible(); }));
+  Flush();
+  // The window system gives the keyboard back to the window once its menu has closed (the
+  // offscreen platform leaves the closed menu the active window).
+  if (QApplication::activeWindow() != w) QApplication::setActiveWindow(w);
+}
+
+// "Удалить отмеченную строку" chosen from the menu, then a word typed: the row moved up into the
+// deleted one's place is shown current and the word goes after the text of its cell, never over
+// it; every other cell stays as it was and the keyboard stays in the table.
+TEST_F(TableWindow, AfterARowIsDeletedTheWordGoesAfterTheTextOfTheRowMovedUp) {
+  const struct {
+    const char* What;
+    int Col, Row;
+    std::vector<std::string> Rows;
+  } cases[] = {
+      {"a middle row deleted", 1, 1, {"a1|b1", "a3|b3ёж"}},
+      {"the first row deleted", 0, 0, {"a2ёж|b2", "a3|b3"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    TFormUTable* w = Show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    TTableModel& m = w->Table;
+    m.SetFixedCols(0);
+    m.SetFixedRows(0);
+    m.SetColCount(2);
+    m.SetRowCount(3);
+    for (int r = 0; r < 3; ++r)
+      for (int col = 0; col < 2; ++col) m.SetCell(col, r, std::string(1, static_cast<char>('a' + col)) + std::to_string(r + 1));
+    w->ShowTable();
+    w->ClearChanged();
+    ClickCell(w, c.Col, c.Row);
+    ChooseMenuItem(w, "hmOpt2", w->hmOpt2_DelRow);
+    // The cell shown as chosen is the current one, in the row moved up.
+    EXPECT_EQ(w->sgTab->currentRow(), c.Row);
+    for (const QModelIndex& chosen : w->sgTab->selectionModel()->selectedIndexes())
+      EXPECT_EQ(chosen.row(), c.Row) << "row " << chosen.row() << " shown as chosen";
+    TypeAtFocus("ёж");
+    EXPECT_TRUE(KeyboardInTable({w->sgTab}));
+    // Each row as the table shows it: a cell being edited shows its editor's text.
+    std::vector<std::string> rows;
+    for (int r = 0; r < w->sgTab->rowCount(); ++r) {
+      std::string row;
+      for (int col = 0; col < w->sgTab->columnCount(); ++col) {
+        auto* editor = qobject_cast<QLineEdit*>(w->sgTab->indexWidget(w->sgTab->model()->index(r, col)));
+        row += (col ? "|" : "") + (editor ? FromQt(editor->text()) : Shown(w, col, r));
+      }
+      rows.push_back(row);
+    }
+    EXPECT_EQ(rows, c.Rows);
+    w->ClearChanged();
+    CloseFormUTable();
+    Flush();
+  }
 }
 
 // A table typed row by row, each row ended with Enter, the last one too: the Enter after the last

@@ -24,6 +24,7 @@
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
+#include "foundation/testing/ControlsOutside.h"
 #include "foundation/testing/ModalDriver.h"
 #include "foundation/testing/TestSupport.h"
 #include "foundation/testing/TypeText.h"
@@ -237,11 +238,16 @@ TFormShowTask* ShownWithThreeRows() {
   return f;
 }
 
-// Search, replacement and comment of each row as the grid shows them, the empty rows at the end
-// left out.
+// Search, replacement and comment of each row as the grid shows them (a cell being edited in the
+// table's own editor shows that editor's text), the empty rows at the end left out.
 std::vector<std::string> Rows(TFormShowTask* f) {
+  const auto shown = [f](int r, int c) {
+    if (auto* editor = qobject_cast<QLineEdit*>(f->sgTask->indexWidget(f->sgTask->model()->index(r, c))))
+      return FromQt(editor->text());
+    return Cell(f, r, c);
+  };
   std::vector<std::string> rows;
-  for (int r = 1; r < f->sgTask->rowCount(); ++r) rows.push_back(Cell(f, r, 1) + "|" + Cell(f, r, 2) + "|" + Cell(f, r, 3));
+  for (int r = 1; r < f->sgTask->rowCount(); ++r) rows.push_back(shown(r, 1) + "|" + shown(r, 2) + "|" + shown(r, 3));
   while (!rows.empty() && rows.back() == "||") rows.pop_back();
   return rows;
 }
@@ -282,27 +288,65 @@ TEST_F(ShowTaskTest, TabGoesThroughTheCellsAndPastTheLastOpensARow) {
   }
 }
 
-// Enter on any row makes the row it adds current, and Ins inserts a row as Alt+Ins does: what is
-// typed next goes into that row, never over the row below.
-TEST_F(ShowTaskTest, TheRowEnterOrInsOpensTakesWhatIsTyped) {
+// The keys people press in the table, the word typed where the keys leave it: the word goes into
+// the row the keys chose and every other row stays as it was. Enter on any row makes the row it
+// adds current, and Ins inserts a row as Alt+Ins does: the word goes into that row, never over the
+// row below. After Alt+Del the row moved up into the deleted one's place is shown current, in the
+// column the key was pressed in (a number's row in its search), and the word goes after its text:
+// it never writes over a row the user did not choose, in a search through the editor over the
+// cell as in a comment through the table's own editor (a click on the cell chooses it, and the
+// word replaces its text then). Esc takes back what was typed into a cell, the keyboard staying
+// in the table.
+TEST_F(ShowTaskTest, AfterEachKeyTheWordGoesIntoTheRowTheKeysChose) {
   const std::vector<std::string> added{"abc|x|first", "d::e|y|second", "f|z|", "ёж||"};
+  // A key with its shift keys; no key: the word typed, or a click on the cell clicked first.
+  struct Step {
+    Qt::Key Key = Qt::Key_unknown;
+    Qt::KeyboardModifiers Mods = Qt::NoModifier;
+    bool Click = false;
+  };
+  const Step word;
+  const Step click{Qt::Key_unknown, Qt::NoModifier, true};
+  const Step altDel{Qt::Key_Delete, Qt::AltModifier};
   const struct {
     const char* What;
-    int Row;
-    Qt::Key Key;
+    int Row, Col;
+    std::vector<Step> Steps;
     std::vector<std::string> Rows;
   } cases[] = {
-      {"Enter on the first row", 1, Qt::Key_Return, added},
-      {"Enter on a middle row", 2, Qt::Key_Return, added},
-      {"Ins on a middle row", 2, Qt::Key_Insert, {"abc|x|first", "ёж||", "d::e|y|second", "f|z|"}},
+      {"Enter on the first row", 1, 1, {{Qt::Key_Return}, word}, added},
+      {"Enter on a middle row", 2, 1, {{Qt::Key_Return}, word}, added},
+      {"Ins on a middle row", 2, 1, {{Qt::Key_Insert}, word}, {"abc|x|first", "ёж||", "d::e|y|second", "f|z|"}},
+      {"Alt+Del on a middle row's search", 2, 1, {altDel, word}, {"abc|x|first", "fёж|z|"}},
+      {"Alt+Del on the first row's replacement", 1, 2, {altDel, word}, {"d::e|yёж|second", "f|z|"}},
+      {"Alt+Del on the first row's comment", 1, 3, {altDel, word}, {"d::e|y|secondёж", "f|z|"}},
+      {"Alt+Del on a middle row's number", 2, 0, {altDel, word}, {"abc|x|first", "fёж|z|"}},
+      // A click chooses the cell: the word replaces its text.
+      {"Alt+Del on the first row's comment, then a click on it", 1, 3, {altDel, click, word}, {"d::e|y|ёж", "f|z|"}},
+      {"Esc in a search", 2, 1, {word, {Qt::Key_Escape}}, {"abc|x|first", "d::e|y|second", "f|z|"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.What);
     TFormShowTask* f = ShownWithThreeRows();
-    ClickCell(f, c.Row, 1);
-    Press(c.Key);
-    TypeAtFocus("ёж");
+    ClickCell(f, c.Row, c.Col);
+    for (const Step& s : c.Steps) {
+      if (s.Click) {
+        ClickCell(f, c.Row, c.Col);
+        continue;
+      }
+      if (s.Key == Qt::Key_unknown) {
+        TypeAtFocus("ёж");
+        continue;
+      }
+      ASSERT_NE(QApplication::focusWidget(), nullptr) << "nothing has the keyboard";
+      QTest::keyClick(QApplication::focusWidget(), s.Key, s.Mods);
+      // The cell shown as chosen is the current one, where the keys go: no cell of another row is.
+      for (const QModelIndex& chosen : f->sgTask->selectionModel()->selectedIndexes())
+        EXPECT_EQ(chosen.row(), f->sgTask->currentRow()) << "row " << chosen.row() << " shown as chosen";
+    }
     EXPECT_EQ(Rows(f), c.Rows);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(KeyboardInTable({f->sgTask}));
     f->done(mrAbort);
     QApplication::processEvents();
   }

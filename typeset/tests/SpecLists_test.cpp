@@ -408,9 +408,12 @@ TEST_F(SpecLists, PrintedItemLinesAndLeadersEndAtTheTextEdge) {
   InstallSpecListLayout();
   InstallSpecListDrawing();
   NoHyphenation = true;
+  // The rows are compared by their last inked column, so every word ends in a letter of the
+  // paragraph's words: a digit would not do (a "1" ends about 9 printer pixels short of where a
+  // "3" or "7" of the same advance does).
   std::string item;
   const char* const kinds[] = {"пунктовое", "слово", "длинное"};
-  for (int i = 0; i < 60; ++i) item += (i > 0 ? " " : "") + std::string(kinds[i % 3]) + std::to_string(i);
+  for (int i = 0; i < 60; ++i) item += (i > 0 ? " " : "") + std::to_string(i) + kinds[i % 3];
   // A contents entry long enough to go on to further lines, its leader on the last.
   std::string contents = "Раздел";
   for (int i = 0; i < 6; ++i) contents += " с очень длинным названием";
