@@ -29,6 +29,8 @@ inline void InitFuzzProgramFolder(const char* target) {
                     ("korvix_fuzz_" + std::string(target) + "_" + std::to_string(::getpid()));
   std::filesystem::create_directories(home);
   setenv("KORVIX_HOME", home.c_str(), 1);
+  // The desktop trash a run's emptied output folder goes to stays in that folder too.
+  setenv("XDG_DATA_HOME", (home / ".trash-home").c_str(), 1);
   auto port = std::make_unique<QueuedUiPort>();
   FuzzUi = port.get();
   SetUiPort(std::move(port));

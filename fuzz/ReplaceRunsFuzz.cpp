@@ -893,6 +893,8 @@ struct PageResult {
   std::map<std::string, std::string> atKill;
   std::string stopSaid;  // what went wrong after the stop: a pause missing, a damaged record taken
   std::map<std::string, std::tuple<std::uint64_t, std::int64_t, std::int64_t>> stampsAtKill, stampsAtEnd;
+  // The stamps as the pause left them, before the continue began.
+  std::map<std::string, std::tuple<std::uint64_t, std::int64_t, std::int64_t>> stampsBeforeContinue;
   std::vector<std::string> linksAtKill;  // the symbolic links among them
 };
 
@@ -966,6 +968,14 @@ std::map<std::string, std::string> FilesBelow(const std::string& root, const std
       files[entry.path().lexically_relative(root).string()] = bytes;
   }
   return files;
+}
+
+// Whether anything but folders stands below the folder.
+bool HoldsAFile(const std::string& folder) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, ec))
+    if (!entry.is_directory(ec)) return true;
+  return false;
 }
 
 // The page block's answer to its k-th find.
@@ -1329,6 +1339,9 @@ PageResult RunPage(const Case& c, const PagePlan& plan, OfferView* view) {
       result.next = 0;
       partOffers = 0;
       const auto before = Stamps(Root);
+      // Into the output tree the new run first asks to give what the folder holds to the trash;
+      // the user agrees.
+      if (c.output == IntoOutputTree && HoldsAFile(OutDir)) FuzzUi->answers = {UiAnswer::Yes};
       if (!StartPageRun(p, {})) Fail(c, run, "the new run between the pause and the continue did not start");
       FreeEditRecWhenIdle();
       result.afterNewRun = FilesBelow(Root, "");
@@ -1383,6 +1396,7 @@ PageResult RunPage(const Case& c, const PagePlan& plan, OfferView* view) {
       // The page as the user set it during the pause; a continue ended outright runs in a
       // process of its own, which is killed at its moment, and the program is started again.
       const TPageSnapshot q = CrossedPage(c, p, plan.byList);
+      result.stampsBeforeContinue = Stamps(Root);
       const auto atStop = [&] {
         result.atKill = FilesBelow(Root, "");
         result.stampsAtKill = Stamps(Root);
@@ -1765,6 +1779,13 @@ void ContinueCrossed(const Case& c, const PagePlan& paused, const PageResult& re
         std::find(got.linksAtKill.begin(), got.linksAtKill.end(), Root + path) != got.linksAtKill.end())
       continue;
     const auto before = got.stampsAtKill.find(Root + path), after = got.stampsAtEnd.find(Root + path);
+    // Continued from the start of an earlier file, the continue writes again what the pause left
+    // from there on: a file the stopped continue had not yet written is written for the first
+    // time after the stop.
+    const auto atPause = got.stampsBeforeContinue.find(Root + path);
+    if (c.start != ContinueAtPausedPosition && before != got.stampsAtKill.end() &&
+        atPause != got.stampsBeforeContinue.end() && atPause->second == before->second)
+      continue;
     if (before == got.stampsAtKill.end() || after == got.stampsAtEnd.end() || before->second != after->second)
       Fail(c, run, path + " was written again after the kill");
   }
