@@ -11,6 +11,7 @@
 #include "foundation/TextHelpers.h"
 #include "foundation/WordSearch.h"
 #include "typeset/InlineMarkup.h"
+#include "typeset/SpecLineBreak.h"
 #include "typeset/SpecLineKinds.h"
 #include "typeset/SpecMeasure.h"
 #include "typeset/SpecParagraphDraw.h"
@@ -57,16 +58,33 @@ int CollectSourceLines(int from, const std::function<bool(const std::string&)>& 
 
 // The lines broken at the column textWidth - objectWidth and placed from y down while they fit
 // in available (measured only): placed and rest get the lines, y the y below the placed ones.
+// The lines flow as one paragraph, but for a line with alignment marks: it is set alone, as it is
+// without the object, the lines before it ending where it begins.
 void BreakBeside(int& y, int available, int objectWidth, const TStringList& lines, TStringList& placed,
                  TStringList& rest) {
   SpecParagraphPlace place;
   place.canvas = SpecPrinterCanvas();
   place.fontName = SpecDefaultFace();
   place.size = SpecPrinterFontSize;
-  place.availableHeight = available;
   place.objectWidth = objectWidth;
   place.textWidth = SpecRun().TextWidth;
-  DrawSpecParagraph(place, y, rest, placed, lines);
+  placed.Clear();
+  rest.Clear();
+  const int top = y;
+  for (int i = 0; i < lines.Count();) {
+    TStringList run;
+    if (SpecHoldsAlignMark(lines[i]))
+      run.Add(lines[i++]);
+    else
+      while (i < lines.Count() && !SpecHoldsAlignMark(lines[i])) run.Add(lines[i++]);
+    place.availableHeight = available - (y - top);
+    TStringList done, over;
+    DrawSpecParagraph(place, y, over, done, run);
+    for (int k = 0; k < done.Count(); ++k) placed.Add(done[k]);
+    if (over.Empty()) continue;
+    rest = over;
+    for (; i < lines.Count(); ++i) rest.Add(lines[i]);
+  }
 }
 
 // The block shorter than its object: its last line gets one "[br]" per missing line. Gives the
@@ -87,18 +105,18 @@ bool HoldsText(const TStringList& lines) {
   return false;
 }
 
-// The bookmark of a laid-out line of the rest recorded at the line's y and taken out of the
+// The bookmarks of a laid-out line of the rest recorded at the line's y and taken out of the
 // line (and of its unmarked copy).
 void TakeRestBookmark(std::string& line, std::string& unmarked, int y, int index) {
-  const size_t tag = line.find("[m](");
-  if (tag == std::string::npos) return;
-  const int close = FindMatchingClose(line, "(", ")", static_cast<int>(tag) + 4);
-  if (close == 0) return;
-  const std::string whole = line.substr(tag, static_cast<size_t>(close) - tag);
-  SpecRunState& r = SpecRun();
-  AddSpecBookmark(whole.substr(4, whole.size() - 5), y, r.SpecCurrentPage, index);
-  EraseFirst(line, whole);
-  EraseFirst(unmarked, whole);
+  for (size_t tag = line.find("[m]("); tag != std::string::npos; tag = line.find("[m](", tag)) {
+    const int close = FindMatchingClose(line, "(", ")", static_cast<int>(tag) + 4);
+    if (close == 0) return;
+    const std::string whole = line.substr(tag, static_cast<size_t>(close) - tag);
+    SpecRunState& r = SpecRun();
+    AddSpecBookmark(whole.substr(4, whole.size() - 5), y, r.SpecCurrentPage, index);
+    EraseFirst(line, whole);
+    EraseFirst(unmarked, whole);
+  }
 }
 
 // Writes the beside block (its first line "[pf](" W ")" + line) and lays the rest out below at
@@ -114,9 +132,12 @@ bool WriteBesideBlock(int width, const TStringList& placed, TStringList rest) {
     NextSpecSourceLine();
     return true;
   }
-  // A heading inside the rest starts a line of its own.
+  // A heading inside the rest starts a line of its own, and a line with alignment marks is one:
+  // the lines around it do not run into it.
   for (int i = 1; i < rest.Count(); ++i)
-    if (StartsWith(TrimLeft(rest[i]), "[h")) rest[i - 1] += "[br]";
+    if ((StartsWith(TrimLeft(rest[i]), "[h") || SpecHoldsAlignMark(rest[i]) || SpecHoldsAlignMark(rest[i - 1])) &&
+        !EndsWith(rest[i - 1], "[br]"))
+      rest[i - 1] += "[br]";
   // The end of the paragraph stays the end of its last line, not a word to break.
   std::string& lastRest = rest[rest.Count() - 1];
   const bool endMark = EndsWith(TrimRight(lastRest), "[/p]");
@@ -426,10 +447,11 @@ bool DrawBlock(BesideCase kind, int x, int y) {
   const std::string face = SpecDefaultFace();
   const int columnChars = PrinterCharsInWidth(face, SpecPrinterFontSize, width);
   TStringList lines = CutAtBreaks(block);
-  // Full lines and headings are justified to the column as it is on this target.
+  // Full lines and headings are justified to the column as it is on this target; a line with
+  // alignment marks is set by them when it is drawn.
   for (int i = 0; i < lines.Count(); ++i) {
     const std::string& line = lines[i];
-    if (Trim(line).empty()) continue;
+    if (Trim(line).empty() || SpecHoldsAlignMark(line)) continue;
     const int chars =
         PrinterCharsInWidth(face, SpecPrinterFontSize, PrinterSpecTextWidth(face, SpecPrinterFontSize, line, 0, 0));
     if (StartsWith(TrimLeft(line), "[h") || std::abs(chars - columnChars) <= SpecJustifySlack)

@@ -663,6 +663,13 @@ std::string SpecAlignMarksAtLineEnd(const std::string& line, bool centreToo) {
   }
 }
 
+std::string SpecLeaderPattern(const std::string& text) {
+  const size_t lead = text.find("[sp](0)");
+  if (lead == std::string::npos) return {};
+  const std::string after = TrimLeft(text.substr(lead + 7));
+  return after.substr(0, std::min(after.find(' '), after.find("[fl]")));
+}
+
 std::string SpecAlignedLine(const QPaintDevice* canvas, const std::string& fontName, int size, const std::string& text,
                             int width, bool firstLineIndent) {
   TStringList in, out;

@@ -78,6 +78,9 @@ bool SpecHoldsAlignMark(const std::string& text);
 //   [ml]Ещё одна строка                 ->  Ещё одна строка[ml]
 //   [pp]Введение [sp](0). [fl] 3[/p]    ->  [pp]Введение [sp](0). 3[fl][/p]
 std::string SpecAlignMarksAtLineEnd(const std::string& line, bool centreToo);
+// The pattern of a leader: the characters after its "[sp](0)" up to a blank or a mark; empty for
+// a line without one.
+std::string SpecLeaderPattern(const std::string& text);
 // A line holding alignment marks set on one line width pixels of the canvas wide: centred,
 // spread or its leader filled, the marks gone; a line too long for the width keeps every word,
 // from the width's left edge on (a caller that must keep it inside breaks it first:

@@ -461,6 +461,9 @@ bool LayOutListItem(const std::string& trimmed) {
     if (!NumberSpecLinksAs(line, broken)) return false;
     written.Add(tag + l.IndentText + (inside ? head.substr(4) : marker) + line);
   } else {
+    // An item of several lines with alignment marks: its last line set by them where it is drawn.
+    if (broken.Count() > 1 && pages.empty())
+      broken[broken.Count() - 1] = SpecLastLineToSet(broken[broken.Count() - 1], block[block.Count() - 1]);
     for (int i = 0; i < broken.Count(); ++i) {
       const std::string columns = inside ? std::string() : (i == 0 ? marker : l.MarkerColumns);
       written.Add((i == 0 ? tag : std::string()) + l.IndentText + columns + broken[i]);

@@ -42,16 +42,17 @@ std::unique_ptr<TFormulaChain> ParagraphChain(const std::string& line) {
   return chain;
 }
 
-// The bookmark of a line recorded at y and taken out of it.
+// The bookmarks of a line (lines of the source run together on it) recorded at y and taken out
+// of it.
 void TakeBookmark(std::string& line, int y) {
-  const size_t tag = line.find("[m](");
-  if (tag == std::string::npos) return;
-  const int close = FindMatchingClose(line, "(", ")", static_cast<int>(tag) + 4);
-  if (close == 0) return;
-  const std::string name = line.substr(tag + 4, static_cast<size_t>(close) - 1 - (tag + 4));
-  SpecRunState& r = SpecRun();
-  AddSpecBookmark(name, y, r.SpecCurrentPage, -1);
-  line.erase(tag, static_cast<size_t>(close) - tag);
+  for (size_t tag = line.find("[m]("); tag != std::string::npos; tag = line.find("[m](", tag)) {
+    const int close = FindMatchingClose(line, "(", ")", static_cast<int>(tag) + 4);
+    if (close == 0) return;
+    const std::string name = line.substr(tag + 4, static_cast<size_t>(close) - 1 - (tag + 4));
+    SpecRunState& r = SpecRun();
+    AddSpecBookmark(name, y, r.SpecCurrentPage, -1);
+    line.erase(tag, static_cast<size_t>(close) - tag);
+  }
 }
 
 }  // namespace
@@ -78,7 +79,16 @@ void DrawSpecParagraph(const SpecParagraphPlace& place, int& y, TStringList& ove
     closes = true;
   }
   TStringList broken;
-  BreakSpecLines(place.canvas, place.fontName, place.size, 0, false, place.textWidth - place.objectWidth, broken, source);
+  const int width = place.textWidth - place.objectWidth;
+  // A line with alignment marks is set alone, as it is without the object beside it: broken
+  // into lines that fit the column, each keeping the marks (so that the drawing passes set each
+  // where the marks put it, measured as it is drawn). Only one such line is handed here.
+  const bool aligned = source.Count() == 1 && SpecHoldsAlignMark(source[0]);
+  if (aligned)
+    for (const std::string& piece : SpecWrappedLines(place.canvas, place.fontName, place.size, source[0], width))
+      broken.Add(piece);
+  else
+    BreakSpecLines(place.canvas, place.fontName, place.size, 0, false, width, broken, source);
   const int y0 = y;
   const int limit = y0 + place.availableHeight + SpecRun().SpecPageSlack;
   int fit = broken.Count();
@@ -86,7 +96,9 @@ void DrawSpecParagraph(const SpecParagraphPlace& place, int& y, TStringList& ove
     std::string line = broken[i];
     TakeBookmark(line, y);
     broken[i] = line;
-    const TFormulaLine drawn(ParagraphChain(line), place.fontName, place.size + SpecSizeDelta, place.canvas);
+    std::string measured = aligned ? LinksAsDisplayText(line) : line;
+    for (const char* mark : {"[ml]", "[fl]"}) EraseAll(measured, mark);
+    const TFormulaLine drawn(ParagraphChain(measured), place.fontName, place.size + SpecSizeDelta, place.canvas);
     const int lead = SpecLineLead(drawn);
     const int height = drawn.Height() + lead;
     if (y + height > limit) {
@@ -97,7 +109,14 @@ void DrawSpecParagraph(const SpecParagraphPlace& place, int& y, TStringList& ove
     y += height;
   }
   for (int i = 0; i < broken.Count(); ++i) (i < fit ? placed : overflow).Add(broken[i]);
-  if (!NoHyphenation) UndoSpecHyphenations(overflow);
+  if (aligned && overflow.Count() > 1) {
+    // What is left of the line goes on as one line, which the room after the object sets anew.
+    std::string rest;
+    for (int i = 0; i < overflow.Count(); ++i) rest += (i ? " " : "") + overflow[i];
+    overflow.Clear();
+    overflow.Add(SpecAlignMarksAtLineEnd(rest, true));
+  }
+  if (!NoHyphenation && !aligned) UndoSpecHyphenations(overflow);
   if (!closes) return;
   TStringList& last = overflow.Empty() ? placed : overflow;
   if (last.Empty())
@@ -157,13 +176,16 @@ bool MeasureLayoutLinks(const SpecParagraphPlace& place, int y, bool printer, st
   return !after.empty() && Holds(after, " ");
 }
 
-// A line with alignment marks set again at the column, as the marks set any line alone.
+// A line with alignment marks set again at the column, as the marks set any line alone: on the
+// target, measured as it is drawn there (its links as their texts), where the pass draws; only
+// measured (no painter), on the canvas given.
 std::string RelayAlignedLine(const SpecParagraphPlace& place, int width, const std::string& line) {
   const bool indent = StartsWith(line, "[p]");
   std::string text = line;
   if (StartsWith(text, "[p]") || StartsWith(text, "[pp]")) text.erase(0, text.find(']') + 1);
   if (EndsWith(text, "[/p]")) text.erase(text.size() - 4);
-  return SpecAlignedLine(place.canvas, place.fontName, place.size, text, std::abs(width), indent);
+  if (!place.painter) return SpecAlignedLine(place.canvas, place.fontName, place.size, text, std::abs(width), indent);
+  return SpecTargetAlignedLine(place.fontName, place.size, text, std::abs(width), indent);
 }
 
 // The line made as wide as the column: a short line gets a formula blank before its last word
@@ -232,15 +254,17 @@ bool LayoutSpecParagraph(const SpecParagraphPlace& place, int width, int firstLi
   const int blankWidth = std::max(1, SpecBlankWidth(place.canvas, place.fontName, place.size));
   bool ok = true;
   for (int i = 0; i < lines.Count() && ok; ++i) {
-    std::string line = ExpandSpacingTags(lines[i], " ");
+    std::string line = lines[i];
     bool widen = true;
     const bool hadLink = Holds(line, "[r](");
-    if (hadLink) {
-      widen = MeasureLayoutLinks(place, y, printer, line);
-    } else if (width != 0 && SpecHoldsAlignMark(line)) {
+    if (width != 0 && SpecHoldsAlignMark(line)) {
+      // Set by its marks first (a leader's "[sp](0)" among them): its links are measured where
+      // the line then puts them.
       line = RelayAlignedLine(place, width, line);
       widen = false;
     }
+    line = ExpandSpacingTags(line, " ");
+    if (hadLink) widen = MeasureLayoutLinks(place, y, printer, line) && widen;
     const std::string trimmed = TrimLeft(line);
     bool formulaLine = false;
     int height = 0;

@@ -154,6 +154,49 @@ void CollectSpecBlock(const QPaintDevice* canvas, const std::string& fontName, i
   }
 }
 
+std::string SpecLastLineToSet(const std::string& line, const std::string& source) {
+  const bool centred = Holds(source, "[ml]"), spread = Holds(source, "[fl]");
+  if ((!centred && !spread) || SpecHoldsAlignMark(line)) return line;
+  std::string text = line;
+  const bool endMark = EndsWith(text, "[/p]");
+  if (endMark) text.erase(text.size() - 4);
+  const std::string pattern = spread ? SpecLeaderPattern(source) : std::string();
+  if (Holds(source, "[sp](0)")) {
+    // A leader: the copies of its pattern the breaker filled the line with become the leader's
+    // tag again, to be filled where the line is drawn.
+    const size_t end = pattern.empty() ? std::string::npos : text.rfind(pattern);
+    if (end == std::string::npos) return line;
+    size_t begin = end;
+    while (begin >= pattern.size() && text.compare(begin - pattern.size(), pattern.size(), pattern) == 0)
+      begin -= pattern.size();
+    text.replace(begin, end + pattern.size() - begin, " [sp](0)" + pattern + " ");
+  }
+  // The blanks the breaker put in front of the line's first word (after its style tags).
+  size_t at = 0;
+  while (at < text.size() && (text.compare(at, 3, "[i]") == 0 || text.compare(at, 3, "[b]") == 0 ||
+                              text.compare(at, 3, "[u]") == 0))
+    at += 3;
+  if (text.compare(at, 5, "[sp](") == 0 && text.compare(at, 7, "[sp](0)") != 0) {
+    const size_t close = text.find(')', at);
+    if (close == std::string::npos || !IsDigits(text.substr(at + 5, close - at - 5))) return line;
+    text.erase(at, close + 1 - at);
+  } else if (centred) {
+    return line;
+  }
+  // And the blanks it widened the gaps with: one blank a gap, outside formulas and link texts.
+  std::string single;
+  bool quoted = false;
+  int formula = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text.compare(i, 3, "[s]") == 0) ++formula;
+    if (text.compare(i, 4, "[/s]") == 0 && formula > 0) --formula;
+    if (text[i] == '"') quoted = !quoted;
+    if (text[i] == ' ' && !quoted && formula == 0 && !single.empty() && single.back() == ' ') continue;
+    single += text[i];
+  }
+  return TrimRight(single) + (centred ? "[ml]" : "") + (spread ? "[fl]" : "") + (endMark ? "[/p]" : "");
+}
+
 bool LayOutSpecParagraph(const std::string& trimmed) {
   SpecRunState& r = SpecRun();
   LayoutState& layout = SpecLayout();
@@ -184,6 +227,9 @@ bool LayOutSpecParagraph(const std::string& trimmed) {
       if (!NumberSpecLinksAs(kept, laidOut)) return false;
       r.SpecOutputLines[r.SpecOutputLines.Count() - 1] = kept;
     }
+  } else if (laidOut.Count() > 1 && !block.Empty() && !r.SpecOutputLines.Empty()) {
+    std::string& last = r.SpecOutputLines[r.SpecOutputLines.Count() - 1];
+    last = SpecLastLineToSet(last, block[block.Count() - 1]);
   }
   if (block.Count() > 1 && block[0].empty()) laidOut.Insert(0, "");
   r.SourceIndex = start;

@@ -105,3 +105,12 @@ bool LayOutSpecHeadingBlock(const std::string& trimmed, int level, size_t tagLen
 bool LayOutSpecPlainLine(const std::string& line);
 // The text holds "[fl]" or "[ml]" and nothing else but blanks: the marks have no text to align.
 bool SpecAlignMarksAlone(const std::string& text);
+// The last laid-out line of a paragraph (or list item) of several lines whose source line holds
+// "[ml]" or "[fl]", to be set where it is drawn as the marks set a line alone, measured as it is
+// drawn: the blanks the line breaker centred it or spread it with taken out (one blank a gap
+// left), a leader's filled pattern its tag again, and the marks put back at its end. Any other
+// line comes back as it is.
+//
+//   [sp](14)конец абзаца[/p]   (source "... конец абзаца[ml]")     ->  конец абзаца[ml][/p]
+//   Глава.......... 3          (source "... Глава [sp](0). [fl] 3")  ->  Глава [sp](0). 3[fl]
+std::string SpecLastLineToSet(const std::string& line, const std::string& source);

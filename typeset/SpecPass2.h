@@ -178,7 +178,8 @@ std::string SpecFirstBrokenLine(const std::string& text, bool firstLineIndent, i
 // drawn there, at the size step from the body size; and the line so set drawn.
 std::string SpecTargetAlignedLine(const std::string& text, int width, bool firstLineIndent = false, int step = 0);
 // The same in another face at a size as drawn (a table's cells).
-std::string SpecTargetAlignedLine(const std::string& face, int drawnSize, const std::string& text, int width);
+std::string SpecTargetAlignedLine(const std::string& face, int drawnSize, const std::string& text, int width,
+                                  bool firstLineIndent = false);
 bool DrawSpecAlignedLine(const std::string& text, int width, bool firstLineIndent = false);
 // A line prepared where it is drawn (set by its alignment marks, or at a frame's width): each of
 // its links measured into the link lists where it stands on the line and shown as its text, then

@@ -273,9 +273,9 @@ void SpecFitTableCells(TTableModel& table) {
   const std::string face = CellFace(table);
   const int size = SpecBaseScreenFontSize + SpecTableSizeStep(table);
   const int blank = std::max(1, SpecBlankWidth(canvas, face, size));
+  const int blankHeight = std::max(1, CanvasSpecTextWidth(canvas, face, size, 0, 1, " "));
   for (int r = 0; r < table.RowCount(); ++r) {
     long long need = 0;
-    bool wrapped = false;
     for (int c = 0; c < table.ColCount(); ++c) {
       const std::string cell = table.Cell(c, r);
       if (cell.empty()) continue;
@@ -289,6 +289,11 @@ void SpecFitTableCells(TTableModel& table) {
       std::vector<std::string> fitted;
       long long height = 0;
       bool changed = false;
+      // Each line takes its own height (a formula's line as much as the formula), as the cell
+      // is drawn: the row grows to hold them all.
+      const auto lineHeight = [&](const std::string& text) {
+        return std::max(blankHeight, CanvasSpecTextWidth(canvas, face, size, 0, 1, LinksAsDisplayText(text)));
+      };
       for (const std::string& line : LinesOf(cell)) {
         std::string lead;
         bool left = false;
@@ -299,23 +304,22 @@ void SpecFitTableCells(TTableModel& table) {
             holds ? std::vector<std::string>{text} : SpecWrappedLines(canvas, face, size, text, roomFor(text));
         if (pieces.size() <= 1) {
           fitted.push_back(line);
-          height += std::max(1, CanvasSpecTextWidth(canvas, face, size, 0, 1, LinksAsDisplayText(text)));
+          height += lineHeight(text);
           continue;
         }
         changed = true;
         for (size_t k = 0; k < pieces.size(); ++k) {
           fitted.push_back((k == 0 ? lead : std::string()) + (left ? "[sp]" : "") + pieces[k]);
-          height += std::max(1, CanvasSpecTextWidth(canvas, face, size, 0, 1, LinksAsDisplayText(pieces[k])));
+          height += lineHeight(pieces[k]);
         }
       }
+      need = std::max(need, height);
       if (!changed) continue;
-      wrapped = true;
       std::string joined;
       for (size_t k = 0; k < fitted.size(); ++k) joined += (k ? "\r\n" : "") + fitted[k];
       table.SetCell(c, r, joined);
-      need = std::max(need, height);
     }
-    if (wrapped && need + 2 > SpecTableCellHeight(table, r))
+    if (need + 2 > SpecTableCellHeight(table, r))
       table.SetRowHeight(r, static_cast<int>(std::min<long long>(need + 2, SpecPictureSizeLimit)));
   }
 }
@@ -416,21 +420,53 @@ void MeasureCellLinks(std::string& line, const std::string& face, long double si
   }
 }
 
+// Where the lines of a cell stand down its row rh pixels high, their heights given (each with
+// the room above a part taller than its letters): one line in the middle; several one below the
+// other, each as high as it is, the row's room left over shared out evenly after each, so that
+// lines of one height stand as evenly as before and a formula's line takes its own height.
+std::vector<int> CellLineTops(const std::vector<int>& heights, int rh) {
+  const int n = static_cast<int>(heights.size());
+  if (n == 1) return {Rounded((rh - heights[0]) / 2.0L)};
+  long long sum = 0;
+  for (const int h : heights) sum += h;
+  const long double spare = rh - static_cast<long double>(sum);
+  std::vector<int> tops;
+  long long above = 0;
+  for (int i = 0; i < n; ++i) {
+    tops.push_back(static_cast<int>(above + SpecRound(spare / n * i)));
+    above += heights[static_cast<size_t>(i)];
+  }
+  return tops;
+}
+
 bool DrawCells(const DrawnTable& t) {
   const TTableModel& m = t.model;
   const std::string face = CellFace(m);
   const long double size = CellSize(m);
   const int insetX = SpecTarget().Viewer() ? 1 : Rounded(SpecScaleX);
   const int insetY = SpecTarget().Viewer() ? 1 : Rounded(SpecScaleY);
+  const auto chainOf = [&face, &size](const std::string& text, std::unique_ptr<TFormulaLine>& line) {
+    std::unique_ptr<TFormulaChain> c;
+    if (!LineChain(text, c)) return false;
+    line = std::make_unique<TFormulaLine>(SpecTarget().Line(std::move(c), face, size));
+    return true;
+  };
+  // An empty line of a cell takes the height of a line of its letters.
+  std::unique_ptr<TFormulaLine> blankLine;
+  if (!chainOf(" ", blankLine)) return false;
+  const int blankHeight = blankLine->Height();
   for (int c = 0; c < m.ColCount(); ++c)
     for (int r = 0; r < m.RowCount(); ++r) {
       const int x = t.X(c), y = t.Y(r);
       const int cw = t.xs[static_cast<size_t>(c) + 1] - t.xs[static_cast<size_t>(c)];
       const int rh = t.ys[static_cast<size_t>(r) + 1] - t.ys[static_cast<size_t>(r)];
-      const std::vector<std::string> lines = LinesOf(m.Cell(c, r));
-      const int n = static_cast<int>(lines.size());
+      const std::vector<std::string> source = LinesOf(m.Cell(c, r));
+      const int n = static_cast<int>(source.size());
+      // Each line as it is set across the cell, and its height as it is drawn.
+      std::vector<std::string> lines;
+      std::vector<int> lefts, heights, leads;
       for (int i = 0; i < n; ++i) {
-        std::string line = lines[static_cast<size_t>(i)];
+        std::string line = source[static_cast<size_t>(i)];
         std::string name;
         // "none" and names the set does not know fill nothing.
         if (TakeFillTag(line, name)) {
@@ -447,30 +483,37 @@ bool DrawCells(const DrawnTable& t) {
             p.drawLine(x1, y, x2, y + rh);
           });
         }
-        const int left = CellLineLeft(t, line, cw);
+        lefts.push_back(CellLineLeft(t, line, cw));
+        int height = blankHeight, lead = 0;
+        if (!line.empty()) {
+          std::unique_ptr<TFormulaLine> measured;
+          if (!chainOf(LinksAsDisplayText(line), measured)) return false;
+          lead = SpecLineLead(*measured);
+          height = measured->Height();
+        }
+        lines.push_back(line);
+        leads.push_back(lead);
+        heights.push_back(height + lead);
+      }
+      const std::vector<int> tops = CellLineTops(heights, rh);
+      for (int i = 0; i < n; ++i) {
+        std::string& line = lines[static_cast<size_t>(i)];
+        const int left = lefts[static_cast<size_t>(i)];
+        const int top = y + tops[static_cast<size_t>(i)] + leads[static_cast<size_t>(i)];
         // An empty line leaves nothing to see: a table of empty cells costs no chains.
         if (line.empty()) continue;
         // A line with links: each measured where it will stand, the line's place in the cell
         // taken from the line as it is drawn, its links shown as their texts.
         if (Holds(line, "[r](")) {
-          const auto drawnLine = [&face, &size](const std::string& text, int kind) {
-            std::unique_ptr<TFormulaChain> c;
-            if (!LineChain(text, c)) return 0;
-            const TFormulaLine l = SpecTarget().Line(std::move(c), face, size);
-            return kind == 0 ? l.Width() : l.Height();
-          };
-          const int height = drawnLine(LinksAsDisplayText(line), 1);
-          const int top = y + (n == 1 ? Rounded((rh - height) / 2.0L) : Rounded(rh / static_cast<long double>(n) * i));
           MeasureCellLinks(line, face, size, x, top, [&](const std::string& shown) {
-            return left >= 0 ? left : Rounded((cw - drawnLine(shown, 0)) / 2.0L);
+            std::unique_ptr<TFormulaLine> drawn;
+            return left >= 0 ? left : Rounded((cw - (chainOf(shown, drawn) ? drawn->Width() : 0)) / 2.0L);
           });
         }
-        std::unique_ptr<TFormulaChain> chain;
-        if (!LineChain(line, chain)) return false;
-        const TFormulaLine drawn = SpecTarget().Line(std::move(chain), face, size);
-        const int dx = left >= 0 ? left : Rounded((cw - drawn.Width()) / 2.0L);
-        const int dy = n == 1 ? Rounded((rh - drawn.Height()) / 2.0L) : Rounded(rh / static_cast<long double>(n) * i);
-        SpecPaintLine(drawn, x + dx, y + dy);
+        std::unique_ptr<TFormulaLine> drawn;
+        if (!chainOf(line, drawn)) return false;
+        const int dx = left >= 0 ? left : Rounded((cw - drawn->Width()) / 2.0L);
+        SpecPaintLine(*drawn, x + dx, top);
       }
     }
   return true;

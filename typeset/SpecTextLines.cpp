@@ -130,6 +130,21 @@ bool ReadNumberedLink(const std::string& line, size_t tag, int& n, std::string& 
   return true;
 }
 
+// The line as wide as it is drawn: each link tag as its text (its colour on paper takes no room).
+std::string LinksAsDrawn(const std::string& line) {
+  std::string out;
+  size_t at = 0;
+  for (size_t tag = line.find("[r]("); tag != std::string::npos; tag = line.find("[r](", at)) {
+    int n = -1;
+    size_t end = 0;
+    std::string shown;
+    if (!ReadNumberedLink(line, tag, n, shown, end)) break;
+    out += line.substr(at, tag - at) + shown;
+    at = end;
+  }
+  return out + line.substr(at);
+}
+
 // One link tag of the line measured into the link lists, where it stands in the line as drawn;
 // the tag is replaced by its display text and the paragraph marks go.
 bool MeasureLink(std::string& line) {
@@ -356,14 +371,15 @@ bool DrawPrinterParagraphLine(std::string text, bool fill) {
   return DrawPreparedSpecLine(text);
 }
 
-// A paragraph's first line that still holds its alignment marks: a one-line paragraph kept as
-// written, set where it is drawn (with its links too).
+// A paragraph's line that still holds its alignment marks: a one-line paragraph kept as written,
+// or the last line of a longer one (SpecLastLineToSet), set where it is drawn (with its links too).
 bool HoldsMarksToSet(const std::string& line) { return SpecHoldsAlignMark(line); }
 
 bool DrawPrinterLine(const std::string& line) {
   SpecRunState& r = SpecRun();
   if (!IsFirstLine(line)) {
     if (IsBlank(line)) return DrawPreparedSpecLine(line);
+    if (HoldsMarksToSet(line)) return DrawSpecAlignedLine(WithoutParagraphMarks(line), TargetWidth());
     const int justify = SpecJustifyWidth(r.LineIndex);
     if (Holds(line, "[r](")) return DrawLinkLine(line, justify);
     std::string text = WithoutParagraphMarks(line);
@@ -470,7 +486,8 @@ std::string AlignedOnTarget(const std::string& face, int drawnSize, const std::s
   const QPaintDevice* canvas = target.DrawCanvas ? target.DrawCanvas : target.Canvas;
   const int size = drawnSize - SpecSizeDelta;
   std::string line = SpecAlignedLine(canvas, face, size, text, width, firstLineIndent);
-  const auto drawn = [&](const std::string& s) { return CanvasSpecTextWidth(canvas, face, size, 0, 0, s); };
+  // A link takes the room of its text as it is drawn, never of its tag.
+  const auto drawn = [&](const std::string& s) { return CanvasSpecTextWidth(canvas, face, size, 0, 0, LinksAsDrawn(s)); };
   // The breaker sets the line in whole blanks, whose sum misses the room by up to a blank for
   // every blank of it: a formula blank puts the line as it is drawn where it stands, a centred
   // line's or a pushed word's in front of it, a spread line's before its last word (not a
@@ -479,7 +496,14 @@ std::string AlignedOnTarget(const std::string& face, int drawnSize, const std::s
   const std::string marked = SpecAlignMarksAtLineEnd(text, true);
   const long double unit = target.Viewer() ? 1.0L : SpecPrintFontScale;
   const bool centred = Holds(marked, "[ml]");
-  const std::string bare = StartsWith(line, "[sp](") ? TrimLeft(line.substr(line.find(')') + 1)) : std::string();
+  // The line without the blanks the breaker put in front of it (behind the style tags it opens
+  // with).
+  size_t styles = 0;
+  while (line.compare(styles, 3, "[i]") == 0 || line.compare(styles, 3, "[b]") == 0 || line.compare(styles, 3, "[u]") == 0)
+    styles += 3;
+  const std::string bare = line.compare(styles, 5, "[sp](") == 0
+                               ? line.substr(0, styles) + TrimLeft(line.substr(line.find(')', styles) + 1))
+                               : std::string();
   if (centred || (!bare.empty() && bare.find(' ') == std::string::npos)) {
     // Centred, or one word at the right edge: the blanks in front of it as wide as they are to be.
     if (bare.empty()) return line;
@@ -491,7 +515,16 @@ std::string AlignedOnTarget(const std::string& face, int drawnSize, const std::s
     return line;
   }
   if (Holds(marked, "[sp](0)") && TrimLeft(line).find(' ') == std::string::npos) return line;
-  const int wide = drawn(line);
+  int wide = drawn(line);
+  // A leader whose words the breaker measured otherwise than they are drawn here (a link's text)
+  // may reach past the width: copies of its pattern go, never the blank before the words after it.
+  const std::string pattern = SpecLeaderPattern(marked);
+  if (!pattern.empty())
+    for (size_t at = line.rfind(pattern + pattern); wide > width && at != std::string::npos;
+         at = line.rfind(pattern + pattern)) {
+      line.erase(at, pattern.size());
+      wide = drawn(line);
+    }
   if (wide < width)
     SpecBlankBeforeLastWord(line, static_cast<int>(SpecRound((width - wide) / unit)));
   else if (wide > width)
@@ -505,8 +538,9 @@ std::string SpecTargetAlignedLine(const std::string& text, int width, bool first
   return AlignedOnTarget(SpecDefaultFace(), SpecTarget().DrawSize(step), text, width, firstLineIndent);
 }
 
-std::string SpecTargetAlignedLine(const std::string& face, int drawnSize, const std::string& text, int width) {
-  return AlignedOnTarget(face, drawnSize, text, width, false);
+std::string SpecTargetAlignedLine(const std::string& face, int drawnSize, const std::string& text, int width,
+                                  bool firstLineIndent) {
+  return AlignedOnTarget(face, drawnSize, text, width, firstLineIndent);
 }
 
 bool DrawSpecAlignedLine(const std::string& text, int width, bool firstLineIndent) {
@@ -738,8 +772,8 @@ bool DrawSpecParagraphLine() {
   const bool first = IsFirstLine(line);
   if (first) r.ParagraphRunEnd = SpecParagraphRunEnd(index);
   if (!SpecTarget().Viewer()) return DrawPrinterLine(line);
-  if (first && HoldsMarksToSet(line))
-    return DrawSpecAlignedLine(WithoutParagraphMarks(line), TargetWidth(), StartsWith(line, "[p]"));
+  if (HoldsMarksToSet(line))
+    return DrawSpecAlignedLine(WithoutParagraphMarks(line), TargetWidth(), first && StartsWith(line, "[p]"));
   if (first && SpecFramedFirstLine) {
     std::string framed = line;
     if (SpecFramedFirstLine(framed)) return DrawSpecLineWithLinks(framed);

@@ -488,6 +488,8 @@ class Tokenizer {
     shown += after;
     token.Text = result;
     token.StyleCode = "0";
+    // An alignment mark glued to the link is no text of it: it takes no room.
+    for (const char* mark : {"[ml]", "[fl]"}) EraseAll(shown, mark);
     token.Width = LinkWordWidth(measure_, shown);
     // What runs on after the link: its own opening tag when it has one, else what ran before it
     // (a closing tag of its own ends it again).

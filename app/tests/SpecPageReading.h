@@ -6,7 +6,10 @@
 // letters, the lines of ink at the start of a page's lines to set the viewer's page beside the
 // PDF's, a printed page's rows of ink beside the viewer's at the printed page's scale, and the
 // page numbers a generated report's contents gives beside the pages its headings stand on.
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QString>
@@ -273,30 +276,68 @@ struct SpecPdfLinkArea {
   std::string uri;
   double left = 0, top = 0, right = 0, bottom = 0;
 };
-inline std::vector<SpecPdfLinkArea> SpecPdfLinkAreas(const std::string& file, int page) {
+// The link areas of every page (entry 0 page 1), read in one start of pypdf.
+inline std::vector<std::vector<SpecPdfLinkArea>> SpecPdfLinkAreasOfPages(const std::string& file) {
   QProcess p;
   // A module of the working folder cannot stand in for pypdf.
   p.setWorkingDirectory(QStringLiteral("/"));
   p.start(QStringLiteral("/usr/bin/python3"),
           {QStringLiteral("-c"),
            QStringLiteral("import sys\nfrom pypdf import PdfReader\n"
-                          "page = PdfReader(sys.argv[1]).pages[int(sys.argv[2]) - 1]\n"
-                          "height = float(page.mediabox.height)\n"
-                          "for a in page.get('/Annots') or []:\n"
-                          "    a = a.get_object()\n"
-                          "    x1, y1, x2, y2 = [float(v) for v in a['/Rect']]\n"
-                          "    uri = a['/A']['/URI'] if '/A' in a and '/URI' in a['/A'] else '-'\n"
-                          "    print(uri, x1, height - y2, x2, height - y1)\n"),
-           QString::fromStdString(Cp1251ToUtf8(file)), QString::number(page)});
+                          "for n, page in enumerate(PdfReader(sys.argv[1]).pages):\n"
+                          "    height = float(page.mediabox.height)\n"
+                          "    print('page', n, 0, 0, 0, 0)\n"
+                          "    for a in page.get('/Annots') or []:\n"
+                          "        a = a.get_object()\n"
+                          "        x1, y1, x2, y2 = [float(v) for v in a['/Rect']]\n"
+                          "        uri = a['/A']['/URI'] if '/A' in a and '/URI' in a['/A'] else '-'\n"
+                          "        print(uri, x1, height - y2, x2, height - y1)\n"),
+           QString::fromStdString(Cp1251ToUtf8(file))});
   p.waitForFinished(-1);
-  std::vector<SpecPdfLinkArea> areas;
+  std::vector<std::vector<SpecPdfLinkArea>> pages;
   std::istringstream in(p.readAllStandardOutput().toStdString());
   SpecPdfLinkArea a;
-  while (in >> a.uri >> a.left >> a.top >> a.right >> a.bottom) {
+  std::string page;
+  while (in >> a.uri) {
+    if (a.uri == "page") {
+      in >> page >> a.left >> a.top >> a.right >> a.bottom;
+      pages.emplace_back();
+      continue;
+    }
+    in >> a.left >> a.top >> a.right >> a.bottom;
     if (a.uri == "-") a.uri.clear();
-    areas.push_back(a);
+    if (!pages.empty()) pages.back().push_back(a);
   }
-  return areas;
+  return pages;
+}
+inline std::vector<SpecPdfLinkArea> SpecPdfLinkAreas(const std::string& file, int page) {
+  const std::vector<std::vector<SpecPdfLinkArea>> pages = SpecPdfLinkAreasOfPages(file);
+  return page >= 1 && page <= static_cast<int>(pages.size()) ? pages[static_cast<size_t>(page - 1)]
+                                                            : std::vector<SpecPdfLinkArea>();
+}
+
+// The picture of each page of a PDF file the program wrote (one JPEG picture a page, entry 0 page
+// 1), in colour, as poppler's pdfimages takes it out of the file, decoded at dpi pixels an inch
+// (at most the 600 of the picture; the decoder's own scaling, much faster than pdftoppm's drawing
+// of the whole page), into files beside it.
+inline std::vector<QImage> SpecPdfPagePictures(const std::string& pdf, int dpi) {
+  const QString stem = QString::fromStdString(Cp1251ToUtf8(pdf)) + QStringLiteral("-pictures");
+  QProcess p;
+  p.start(QStringLiteral("pdfimages"), {QStringLiteral("-j"), QStringLiteral("-p"), QString::fromStdString(Cp1251ToUtf8(pdf)), stem});
+  p.waitForFinished(-1);
+  const QFileInfo file(stem);
+  const QStringList names = QDir(file.path()).entryList({file.fileName() + QStringLiteral("-*.jpg")}, QDir::Files, QDir::Name);
+  std::vector<QImage> pages;
+  for (int n = 1;; ++n) {
+    const QString page = file.fileName() + QStringLiteral("-%1-").arg(n, 3, 10, QLatin1Char('0'));
+    const auto name = std::find_if(names.begin(), names.end(), [&page](const QString& f) { return f.startsWith(page); });
+    if (name == names.end()) break;
+    QImageReader reader(file.path() + QLatin1Char('/') + *name);
+    const QSize size = reader.size();
+    reader.setScaledSize(size * (std::min(dpi, 600) / 600.0));
+    pages.push_back(reader.read().convertToFormat(QImage::Format_RGB32));
+  }
+  return pages;
 }
 
 // The pages of a PDF file drawn by poppler at dpi, in grey, the reader's link frames left out
