@@ -217,6 +217,53 @@ TEST_F(UsersWordReplay, AReplayGivesTheUsersFilesToTheTrashBeforeItWritesOverThe
   EXPECT_TRUE(fs::is_regular_file(ToFsPath(Path("мой протокол.txt"))));
 }
 
+// The replayed saves of a list (">ЗАПИСАТЬ СПИСОК") and of the archive (">СОХРАНИТЬ АРХИВ",
+// ">СОХРАНИТЬ ЯЧЕЙКУ АРХИВА") onto the user's file treat it as ">СОХРАНИТЬ ПРОТОКОЛ" does: the
+// earlier file goes to the desktop's trash whole, the script protocol naming it, and the save
+// takes its place. A save the door refuses (a folder of the name) is a failed replay, told with its
+// real reason, and nothing further of the script runs.
+TEST_F(UsersWordReplay, EveryReplayedSaveGivesTheEarlierFileToTheTrashAndARefusalFailsTheReplay) {
+  Write("list/a.txt", "a\r\n");
+  // The list of the folder's files, built by its replayed command.
+  Lines list = ListOperationLines(Path("list/"), Path("d/"), ">ПЕРЕПИСАТЬ", false, false);
+  list.resize(12);
+  const struct {
+    const char* what;
+    std::string command;  // the save, its file "{}"
+    bool lists;           // a list is built first
+  } cases[] = {
+      {"\">ЗАПИСАТЬ СПИСОК\"", ">ЗАПИСАТЬ СПИСОК: {},fNew,fLeft,rAll", true},
+      {"\">СОХРАНИТЬ АРХИВ\"", ">СОХРАНИТЬ АРХИВ: {},0", false},
+      {"\">СОХРАНИТЬ ЯЧЕЙКУ АРХИВА\"", ">СОХРАНИТЬ ЯЧЕЙКУ АРХИВА: {},0,1", false},
+  };
+  const auto with = [](std::string command, const std::string& file) { return command.replace(command.find("{}"), 2, file); };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string mine = "мой " + std::to_string(++n) + ".txt";
+    Write(mine, "МОЙ файл, не терять\r\n");
+    fs::create_directories(ToFsPath(Path("папка " + std::to_string(n) + ".txt")));
+    Lines lines = c.lists ? list : Lines{"#[ЗАМЕНА КОНТЕКСТОВ] {1}"};
+    lines.push_back(with(c.command, Path(mine)));
+    TCommandLineReplay r = Replay("сценарий.txt", lines);
+    ASSERT_TRUE(r.finished) << r.err;
+    EXPECT_EQ(r.rc, 0) << r.err << Read("_protscr.txt");
+    EXPECT_EQ(Read("xdg/Trash/files/" + mine), "МОЙ файл, не терять\r\n");
+    EXPECT_TRUE(Holds(ScriptProtocol(), "~~Перенесен в корзину: " + Path(mine))) << Read("_protscr.txt");
+    EXPECT_NE(Read(mine), "МОЙ файл, не терять\r\n");
+    // A folder under the name: refused with the reason, the replay failed before its next line.
+    lines.back() = with(c.command, Path("папка " + std::to_string(n) + ".txt"));
+    lines.push_back(with(c.command, Path("после отказа.txt")));
+    r = Replay("сценарий.txt", lines);
+    ASSERT_TRUE(r.finished) << r.err;
+    EXPECT_EQ(r.rc, 1) << r.err << Read("_protscr.txt");
+    EXPECT_TRUE(fs::is_directory(ToFsPath(Path("папка " + std::to_string(n) + ".txt"))));
+    EXPECT_FALSE(fs::exists(ToFsPath(Path("после отказа.txt"))));
+    EXPECT_NE(Read("_protscr.txt").find("не может быть записан"), std::string::npos) << Read("_protscr.txt");
+    EXPECT_EQ(Read("_protscr.txt").find("занят другим Приложением"), std::string::npos) << Read("_protscr.txt");
+  }
+}
+
 // The summary file written into the input folder takes a free name where the user's file of its
 // name stands, or where an input of the run does; the protocol says which name it took. An input
 // named like a backup ("a.bak", the backup of an earlier run) gets a backup of its own: run twice
