@@ -62,6 +62,12 @@ bool ListTree(const fs::path& dir, std::vector<fs::path>& files) {
   return true;
 }
 
+// The files an emptying for an output left where they were (the trash could not take them).
+std::vector<fs::path>& KeptFiles() {
+  static std::vector<fs::path> kept;
+  return kept;
+}
+
 std::string Shown(const fs::path& path) {
   std::string name;
   if (!FromFsPath(path, name)) name = path.string();
@@ -250,13 +256,19 @@ bool ConfirmReplacementOrTrash(const std::string& path, const std::function<void
   if (!ReplacementAllowed(path, existing)) return false;
   if (!existing) return true;
   // The file itself goes, where the name is a link: the link stays and is written through.
-  const std::string earlier = Shown(FileNameLeadsTo(ToFsPath(path)));
-  if (!MoveToTrash(earlier)) {
+  const fs::path leadsTo = FileNameLeadsTo(ToFsPath(path));
+  const std::string earlier = Shown(leadsTo);
+  if (!MoveToTrash(leadsTo)) {
     ShowMsg(TranslateStr("Не удалось перенести файл в корзину") + kCrLf + earlier, 2);
     return false;
   }
   if (told) told(earlier);
   return true;
+}
+
+bool KeptFromOutput(const std::string& path) {
+  const fs::path p = ToFsPath(path);
+  return std::any_of(KeptFiles().begin(), KeptFiles().end(), [&p](const fs::path& k) { return SameFile(p, k); });
 }
 
 std::string MovedToTrashLine(const std::string& file) {
@@ -291,15 +303,29 @@ TEmptied EmptyFolderForOutput(const std::string& folder, const std::function<voi
     return TEmptied::Declined;
   EnsureRunRecord();
   ClearRunStop();
+  // A file the trash cannot take stays where it is and is held from every later write of the
+  // session; the others go still, so that the user finds every one that stayed named at once.
+  std::vector<std::string> stayed;
   for (const fs::path& f : files) {
-    if (count > 0 && CheckRunStop()) return TEmptied::Stopped;
+    if ((count > 0 || !stayed.empty()) && CheckRunStop()) {
+      if (!stayed.empty()) break;
+      return TEmptied::Stopped;
+    }
     const std::string name = Shown(f);
-    if (!MoveToTrash(name)) {
-      ShowMsg(TranslateStr("Не удалось перенести файл в корзину") + kCrLf + name, 2);
-      return TEmptied::Failed;
+    if (!MoveToTrash(f)) {
+      stayed.push_back(name);
+      KeptFiles().push_back(f);
+      continue;
     }
     ++count;
     if (told) told(name);
+  }
+  if (!stayed.empty()) {
+    std::string text = TranslateStr("Не удалось перенести файл в корзину");
+    for (size_t i = 0; i < stayed.size() && i < 10; ++i) text += kCrLf + stayed[i];
+    if (stayed.size() > 10) text += std::string(kCrLf) + "...";
+    ShowMsg(text, 2);
+    return TEmptied::Failed;
   }
   if (folders == TEmptiedFolders::Go) {
     // Only an empty folder goes: one that holds a file in use stays.

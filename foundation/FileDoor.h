@@ -132,20 +132,25 @@ bool ConfirmReplacementOrTrash(const std::string& path, const std::function<void
 enum class TEmptied {
   Done,      // every file that was to go is in the trash (or there was none)
   Declined,  // the user said "Нет": nothing was moved
-  Failed,    // a file could not be moved (said in a message); those before it are in the trash
+  Failed,    // a file could not be moved (said in a message): it stays, the others are in the trash
   Stopped,   // Esc between two files; those before it are in the trash
 };
 // Empties folder (its whole tree; its folders stay) before an operation writes its output there.
 // Every file goes but the files in use (FilesInUse). With none to go nothing is asked. In a window
 // the user is asked first, the folder and the number of files named: "Да" moves them to the
 // desktop trash, "Нет" leaves the folder as it is. An unattended replay asks nobody and moves them
-// to the trash. Each file moved is told to told (the caller's protocol), and counted in moved.
+// to the trash. A file the trash cannot take stays, held from the session's outputs
+// (KeptFromOutput), and the emptying ends Failed once the others went, every one that stayed named. Each file moved is told to told (the caller's protocol), and counted in moved.
 // The root, the home folder and the program folder, or a folder holding one, are refused (Failed).
 // With TEmptiedFolders::Go the subfolders left empty go too, once every file is in the trash (an
 // output tree made anew from its base's folders).
 enum class TEmptiedFolders { Stay, Go };
 TEmptied EmptyFolderForOutput(const std::string& folder, const std::function<void(const std::string&)>& told,
                               int* moved = nullptr, TEmptiedFolders folders = TEmptiedFolders::Stay);
+// A file that an emptying for an output was to give to the trash but that the trash could not take
+// (a file system without a trash the program may use): it stays where it is, and no output of the
+// session writes over it.
+bool KeptFromOutput(const std::string& path);
 // The protocol's line for a file moved to the trash so.
 std::string MovedToTrashLine(const std::string& file);
 

@@ -162,6 +162,11 @@ bool PlaceOnto(const std::string& work, const std::string& target, std::error_co
     ec = std::make_error_code(std::errc::permission_denied);
     return false;
   }
+  // A file the trash could not take when the folder was emptied for the output stays as it is.
+  if (replace && KeptFromOutput(target)) {
+    ec = std::make_error_code(std::errc::file_exists);
+    return false;
+  }
   if (fs::is_regular_file(status)) fs::permissions(ToFsPath(work), status.permissions(), st);
   if (fs::is_directory(status)) {
     ec = std::make_error_code(std::errc::is_a_directory);
@@ -308,6 +313,10 @@ std::string SummaryTarget(const TOutdirOptions& o, const std::string& name) {
 // The summary file copied to target (SummaryTarget of name); false with ec when it could not be.
 bool PutSummary(const TOutdirOptions& o, const std::string& name, const std::string& target, std::error_code& ec) {
   const bool told = RunWrote(target);
+  if (KeptFromOutput(target)) {
+    ec = std::make_error_code(std::errc::file_exists);
+    return false;
+  }
   if (!CopyFileSafely(ToFsPath(ProgramFile(kSummaryFile)), ToFsPath(target), ec)) return false;
   if (o.RegWorkInd == RegWorkToSourceDir)
     NoteRunFile(TRunFileKind::Result, target, ProgramFile(kSummaryFile), told ? target : AddBackslash(o.Outdir) + name);

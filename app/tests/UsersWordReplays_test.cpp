@@ -15,6 +15,8 @@
 #include <QTest>
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -128,6 +130,63 @@ TEST_F(UsersWordReplay, TheOutputFolderGivesTheUsersFilesToTheTrashAndSparesTheQ
     EXPECT_EQ(Read("xdg/Trash/files/" + fs::path(name).filename().string()), bytes);
     EXPECT_TRUE(Holds(protocol, "~~Перенесен в корзину: " + Path("Docs/" + name))) << Read("protocol.txt");
   }
+}
+
+// The output folder emptied for "Создать дерево исходного каталога" holds a file named in
+// Windows-1251 bytes (the native names of the program's material) and the user's hand-edited
+// sub/b.txt. Every name the file system holds goes to the desktop's trash as it is. Where the
+// trash can take nothing (its folder cannot be made), the files stay as they were, the replay
+// says why, and the run does not start: nothing is written over them.
+TEST_F(UsersWordReplay, AFileTheTrashCannotTakeIsNeverWrittenOver) {
+  Write("tree/a.txt", "кот\r\n");
+  Write("tree/sub/b.txt", "кот и кот\r\n");
+  Query("запрос.txt");
+  // "Отчёт.txt" of the literal is Windows-1251 bytes: the name made so, byte for byte.
+  const std::string native = "Отчёт.txt";
+  const auto fill = [&] {
+    fs::remove_all(ToFsPath(Path("Docs")));
+    Write("Docs/sub/b.txt", "МОЯ правка b.txt\r\n");
+    std::ofstream(ToFsPath(Path("Docs/")) / native, std::ios::binary) << "отчёт\r\n";
+  };
+  Lines lines = ContextSection("tree/",
+                               {"/1/запись измененных файлов (индекс): 0", "/2/выходной каталог: " + Path("Docs/"),
+                                "/4/рабочий каталог: " + Path("Docs/"),
+                                "/5/создать дерево исходного каталога (признак): 1"},
+                               "запрос.txt", {"/9/выходной каталог: " + Path("Docs/")});
+  lines.push_back(">НАЧАТЬ: 14");
+  std::string bytes;
+  for (const std::string& l : lines) bytes += l + "\r\n";
+  Write("сценарий.txt", bytes);
+
+  // Both go to the trash whole, the native name as it was; the run writes its results.
+  fill();
+  TCommandLineReplay r = RunCommandLineScript(tmp.path(), "сценарий.txt");
+  ASSERT_TRUE(r.finished) << r.err;
+  EXPECT_EQ(r.rc, 0) << r.err << Read("_protscr.txt");
+  std::string trashed;
+  {
+    std::ifstream in(ToFsPath(Path("xdg/Trash/files/")) / native, std::ios::binary);
+    trashed.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  EXPECT_EQ(trashed, "отчёт\r\n");
+  EXPECT_EQ(Read("xdg/Trash/files/b.txt"), "МОЯ правка b.txt\r\n");
+  EXPECT_EQ(Read("Docs/sub/b.txt"), "пёс и пёс\r\n");
+
+  // No trash to be had: the files stay, the run does not start.
+  fill();
+  Write("no-folder", "a file where the data folder would be\r\n");
+  QProcess p;
+  StartCommandLineScript(p, tmp.path(), "сценарий.txt", [&] {
+    QProcessEnvironment more;
+    more.insert(QStringLiteral("XDG_DATA_HOME"), ToQt(Path("no-folder/xdg")));
+    return more;
+  }());
+  ASSERT_TRUE(p.waitForFinished(120000));
+  EXPECT_EQ(p.exitCode(), 1) << Read("_protscr.txt");
+  EXPECT_EQ(Read("Docs/sub/b.txt"), "МОЯ правка b.txt\r\n");
+  EXPECT_TRUE(fs::exists(ToFsPath(Path("Docs/")) / native));
+  EXPECT_FALSE(fs::exists(ToFsPath(Path("Docs/a.txt"))));
+  EXPECT_NE(Read("_protscr.txt").find("Не удалось перенести файл в корзину"), std::string::npos) << Read("_protscr.txt");
 }
 
 // "Дублировать" and "Создать" of the file operations replayed over the user's file, and
@@ -395,6 +454,32 @@ class UsersWordByHand : public TPageBlockRunsTest {
     w->SetTaskTable(t);
   }
 };
+
+// Where the trash can take none of the folder's files, the window says so and asks whether the run
+// goes on: the default ("Нет") starts nothing; "Да" lets the run write its other results, and
+// the file that stayed (the user's sub/b.txt) is never written over.
+TEST_F(UsersWordByHand, AFileTheTrashCannotTakeIsNeverWrittenOverWhateverTheAnswer) {
+  Put(root + "no-folder", "a file where the data folder would be\r\n");
+  ScopedEnv trash("XDG_DATA_HOME", root + "no-folder/xdg");
+  Put(root + "in/a.txt", "кот\r\n");
+  Put(root + "in/sub/b.txt", "кот и кот\r\n");
+  Put(root + "Docs/sub/b.txt", "МОЯ правка b.txt\r\n");
+  SetUpPage(root + "in/", root + "Docs/");
+  const Lines asked = {"Каталог " + root + "Docs/\r\nсодержит файлов: 1\r\nПеренести их в корзину перед записью?",
+                       "Очистить каталог записи не удалось\r\nПродолжить процесс редактирования?"};
+  for (const bool yes : {false, true}) {
+    SCOPED_TRACE(yes ? "Да" : "the default");
+    TestUi().Clear();
+    // The second question's default: an empty queue.
+    TestUi().answers = {UiAnswer::Yes};
+    if (yes) TestUi().answers.push_back(UiAnswer::Yes);
+    BeginWithPresses(w, 0, [](TFormEditControl2* d) { QTest::mouseClick(d->sbRun4, Qt::LeftButton); });
+    EXPECT_EQ(TestUi().Texts("ask"), asked);
+    EXPECT_EQ(TestUi().Texts("message").front(), "Не удалось перенести файл в корзину\r\n" + root + "Docs/sub/b.txt");
+    EXPECT_EQ(Get(root + "Docs/sub/b.txt"), "МОЯ правка b.txt\r\n");
+    EXPECT_EQ(Get(root + "Docs/a.txt"), yes ? "пёс\r\n" : "");
+  }
+}
 
 TEST_F(UsersWordByHand, TheWindowAsksBeforeTheWorkingFolderGivesItsFilesToTheTrash) {
   ScopedEnv trash("XDG_DATA_HOME", root + "xdg");
