@@ -22,6 +22,7 @@
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/ProgramWorkFiles.h"
+#include "foundation/ReplacementFile.h"
 #include "foundation/SharedState.h"
 #include "foundation/StartState.h"
 #include "foundation/TextBoundary.h"
@@ -147,6 +148,14 @@ void KeepAndReport(TRunOutput& out, const std::string& message) {
   ReportFailure(text);
 }
 
+// The file a name that is a symbolic link leads to, which a result or a backup takes: the link
+// stays as it is (the user's link to a file elsewhere keeps leading there), and the file behind it
+// is the one edited. Any other name as it is.
+fs::path ThroughLinks(const fs::path& name) {
+  std::error_code ec;
+  return fs::is_symlink(fs::symlink_status(name, ec)) ? FileNameLeadsTo(name) : name;
+}
+
 // Renames the work file onto target, replacing an existing file in one step; the new file takes
 // the permissions of the file it replaces. A read-only file (its owner may not write it) is not
 // replaced, whoever runs the program. False with ec on failure (the work file then stays).
@@ -187,7 +196,7 @@ bool PlaceOnto(const std::string& work, const std::string& target, std::error_co
       if (ec == std::errc::cross_device_link) ec = std::make_error_code(std::errc::file_exists);
       return false;
     }
-  } else if (!MoveEntry(ToFsPath(work), t, ec)) {
+  } else if (!MoveEntry(ToFsPath(work), ThroughLinks(t), ec)) {
     return false;
   }
   ResultPlaced();
@@ -248,7 +257,8 @@ bool PlaceOrAsk(TRunOutput& out, const std::string& target, const std::string& o
 bool KeepOriginal(const std::string& file, const TRunFileNames& names, bool link, std::string& kept,
                   std::error_code& ec) {
   ec.clear();
-  const fs::path t = ToFsPath(file);
+  // The original of a link is the file it leads to.
+  const fs::path t = ThroughLinks(ToFsPath(file));
   for (int tries = 0; tries < 64; ++tries) {
     kept = FreeRunFileName(TRunFileKind::Original, file, names, TNameTaken::SameStands);
     const fs::path b = ToFsPath(kept);
