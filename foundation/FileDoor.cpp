@@ -26,9 +26,14 @@ namespace {
 
 const char* const kCrLf = "\r\n";
 
-// The registered holders of files by the order of registration.
-std::map<int, std::function<std::vector<std::string>()>>& Holders() {
-  static std::map<int, std::function<std::vector<std::string>()>> holders;
+// The registered holders of files by the order of registration: what each holds, and how it is
+// told of a change.
+struct THolder {
+  std::function<std::vector<std::string>()> files;
+  std::function<void(const std::string&)> changed;
+};
+std::map<int, THolder>& Holders() {
+  static std::map<int, THolder> holders;
   return holders;
 }
 int NextHolder = 0;
@@ -338,8 +343,10 @@ TEmptied EmptyFolderForOutput(const std::string& folder, const std::function<voi
 
 // ---- The files the program holds for the user ----
 
-TFilesInUseEntry::TFilesInUseEntry(std::function<std::vector<std::string>()> files) : id_(++NextHolder) {
-  Holders()[id_] = std::move(files);
+TFilesInUseEntry::TFilesInUseEntry(std::function<std::vector<std::string>()> files,
+                                   std::function<void(const std::string&)> changed)
+    : id_(++NextHolder) {
+  Holders()[id_] = {std::move(files), std::move(changed)};
 }
 
 TFilesInUseEntry::~TFilesInUseEntry() { Holders().erase(id_); }
@@ -347,10 +354,40 @@ TFilesInUseEntry::~TFilesInUseEntry() { Holders().erase(id_); }
 std::vector<std::string> FilesInUse() {
   std::vector<std::string> files;
   for (const auto& [id, holder] : Holders())
-    if (holder)
-      for (const std::string& f : holder())
+    if (holder.files)
+      for (const std::string& f : holder.files())
         if (!f.empty()) files.push_back(f);
   if (ScriptRunning && !ScriptFileName.empty()) files.push_back(ScriptFileName);
   return files;
+}
+
+bool ConfirmTakingFileInUse(const std::string& path) {
+  const fs::path p = ToFsPath(path);
+  std::error_code ec;
+  if (!fs::exists(fs::symlink_status(p, ec))) return true;
+  const std::vector<std::string> held = FilesInUse();
+  if (std::none_of(held.begin(), held.end(), [&p](const std::string& f) { return SameFile(p, ToFsPath(f)); }))
+    return true;
+  if (ScriptRunning) {
+    ShowMsg(TranslateStr("Файл ") + path + " " + TranslateStr("открыт в программе.") + kCrLf +
+                TranslateStr("Сценарий не заменяет открытые файлы"),
+            2);
+    return false;
+  }
+  return Ui().Ask(TranslateStr("Файл ") + ShortenPath(path, 50) + kCrLf + TranslateStr("открыт в программе.") + " " +
+                      TranslateStr("Заменить его?"),
+                  std::string(), BtnYes | BtnNo, UiAnswer::No) == UiAnswer::Yes;
+}
+
+void TellFileInUseChanged(const fs::path& file) {
+  // Only the holders that listen are asked what they hold: a write costs nothing more otherwise.
+  for (const auto& [id, holder] : Holders()) {
+    if (!holder.files || !holder.changed) continue;
+    for (const std::string& f : holder.files())
+      if (!f.empty() && SameFile(file, ToFsPath(f))) {
+        holder.changed(f);
+        break;
+      }
+  }
 }
 

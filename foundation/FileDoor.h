@@ -158,10 +158,12 @@ std::string MovedToTrashLine(const std::string& file);
 
 // A holder of files the user works with, asked whenever they are wanted, for as long as the entry
 // lives (the editor's open files, the page block's query file): each name a full path in
-// Windows-1251.
+// Windows-1251. changed, where given, is told of a file of the holder's that the program changed
+// under it (TellFileInUseChanged): the holder keeps what it shows and marks it changed.
 class TFilesInUseEntry {
  public:
-  explicit TFilesInUseEntry(std::function<std::vector<std::string>()> files);
+  explicit TFilesInUseEntry(std::function<std::vector<std::string>()> files,
+                            std::function<void(const std::string& file)> changed = {});
   ~TFilesInUseEntry();
   TFilesInUseEntry(const TFilesInUseEntry&) = delete;
   TFilesInUseEntry& operator=(const TFilesInUseEntry&) = delete;
@@ -171,3 +173,12 @@ class TFilesInUseEntry {
 };
 // Every file held now: the registered ones and the script that runs.
 std::vector<std::string> FilesInUse();
+// Whether an operation may replace or remove a file that stands under path: a file no holder
+// holds goes; one held (FilesInUse, by any of its names) is asked about in a window, naming it
+// ("Файл ... открыт в программе. Заменить его?", "Нет" by default); an unattended replay refuses
+// it naming it (an error: the replay stops short).
+bool ConfirmTakingFileInUse(const std::string& path);
+// Tells the holders of the file (by any of its names) that the program changed or replaced it:
+// the door's writers tell it of every file they change (WriteFileAtomic, TempOutFile::Commit,
+// CopyFileSafely, MoveEntry). Nothing held: nothing told.
+void TellFileInUseChanged(const std::filesystem::path& file);

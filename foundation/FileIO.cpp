@@ -1,5 +1,7 @@
 #include "foundation/FileIO.h"
 
+#include "foundation/FileDoor.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -88,7 +90,10 @@ bool WriteFileAtomic(const std::string& path, const std::string& bytes) {
   }
   if (::close(fd) != 0 && err == 0) err = errno;
   if (err == 0 && ::rename(tmpl.c_str(), target.c_str()) != 0) err = errno;
-  if (err == 0) return true;
+  if (err == 0) {
+    TellFileInUseChanged(target);
+    return true;
+  }
   ::unlink(tmpl.c_str());
   errno = err;
   return false;

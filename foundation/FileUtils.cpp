@@ -23,6 +23,7 @@
 #include <memory>
 
 #include "foundation/CodeTables.h"
+#include "foundation/FileDoor.h"
 #include "foundation/Fields.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileOpProgress.h"
@@ -1214,6 +1215,7 @@ bool TempOutFile::Commit(const fs::path& target) {
     return false;
   }
   path_.clear();
+  TellFileInUseChanged(file);
   return true;
 }
 
@@ -1230,7 +1232,27 @@ void TempOutFile::KeepPermissionsOf(const fs::path& target) {
   if (fd_ >= 0 && ::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd_, st.st_mode & 07777);
 }
 
+namespace {
+bool CopyFileUntold(const fs::path& source, const fs::path& name, std::error_code& ec, TFileOpMeter* meter);
+bool MoveEntryUntold(const fs::path& source, const fs::path& target, std::error_code& ec, TFileOpMeter* meter);
+}  // namespace
+
+// The holders of a file the program changed hear of it (the editor marks its copy).
 bool CopyFileSafely(const fs::path& source, const fs::path& name, std::error_code& ec, TFileOpMeter* meter) {
+  if (!CopyFileUntold(source, name, ec, meter)) return false;
+  TellFileInUseChanged(name);
+  return true;
+}
+
+bool MoveEntry(const fs::path& source, const fs::path& target, std::error_code& ec, TFileOpMeter* meter) {
+  if (!MoveEntryUntold(source, target, ec, meter)) return false;
+  TellFileInUseChanged(target);
+  return true;
+}
+
+namespace {
+
+bool CopyFileUntold(const fs::path& source, const fs::path& name, std::error_code& ec, TFileOpMeter* meter) {
   ec.clear();
   // A link is written through; a file the user may not write, a folder of the name or a missing
   // folder is refused before anything is made.
@@ -1280,6 +1302,8 @@ bool CopyFileSafely(const fs::path& source, const fs::path& name, std::error_cod
   if (over ? !over->Commit() : !tmp.Commit(target)) return failed(over ? over->Error() : tmp.Error());
   return true;
 }
+
+}  // namespace
 
 bool CopyFileAttributes(const fs::path& source, const fs::path& target, std::error_code& ec) {
   auto perms = fs::status(source, ec).permissions();
@@ -1379,7 +1403,9 @@ bool MoveOverFile(const fs::path& source, const fs::path& target, std::error_cod
   return true;
 }
 
-bool MoveEntry(const fs::path& source, const fs::path& target, std::error_code& ec, TFileOpMeter* meter) {
+namespace {
+
+bool MoveEntryUntold(const fs::path& source, const fs::path& target, std::error_code& ec, TFileOpMeter* meter) {
   // A folder renamed whole counts all its files at once; a file is named while it goes.
   std::error_code kind;
   const bool folder = meter && fs::is_directory(fs::symlink_status(source, kind));
@@ -1424,6 +1450,8 @@ bool MoveEntry(const fs::path& source, const fs::path& target, std::error_code& 
   if (!ec && meter) meter->FinishFile();
   return !ec;
 }
+
+}  // namespace
 
 bool ListFolder(const fs::path& folder, std::vector<fs::path>& entries, std::vector<fs::file_type>& kinds,
                 std::error_code& ec) {

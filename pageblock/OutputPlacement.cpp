@@ -171,9 +171,14 @@ bool PlaceOnto(const std::string& work, const std::string& target, std::error_co
     ec = std::make_error_code(std::errc::permission_denied);
     return false;
   }
-  // A file the trash could not take when the folder was emptied for the output stays as it is.
+  // A file the trash could not take when the folder was emptied for the output stays as it is; a
+  // file open in the program is replaced only on the user's word (a replay refuses it).
   if (replace && KeptFromOutput(target)) {
     ec = std::make_error_code(std::errc::file_exists);
+    return false;
+  }
+  if (replace && !ConfirmTakingFileInUse(target)) {
+    ec = std::make_error_code(std::errc::operation_canceled);
     return false;
   }
   if (fs::is_regular_file(status)) fs::permissions(ToFsPath(work), status.permissions(), st);

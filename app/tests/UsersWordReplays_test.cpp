@@ -25,12 +25,14 @@
 #include "context/ContextTableFile.h"
 #include "editor/FormShowFile2.h"
 #include "foundation/FileIO.h"
+#include "foundation/FileUtils.h"
 #include "foundation/FormShowFile1.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/testing/ModalDriver.h"
 #include "foundation/testing/ScopedEnv.h"
 #include "foundation/testing/TestSupport.h"
+#include "foundation/testing/TypeText.h"
 #include "lists/FileOperPage.h"
 #include "pageblock/FormEditOutdir.h"
 #include "pageblock/OutdirOptions.h"
@@ -479,6 +481,54 @@ TEST_F(UsersWordByHand, AFileTheTrashCannotTakeIsNeverWrittenOverWhateverTheAnsw
     EXPECT_EQ(Get(root + "Docs/sub/b.txt"), "МОЯ правка b.txt\r\n");
     EXPECT_EQ(Get(root + "Docs/a.txt"), yes ? "пёс\r\n" : "");
   }
+}
+
+// A result of an earlier run open in the editor, fixed by hand and saved, then typed into again:
+// the next run into the same folder asks before its result takes that file, naming it. The
+// default keeps the user's file; "Да" replaces it, and the editor keeps its text, marked as
+// changed ("Модиф."). A replay from the script window refuses it, naming it.
+TEST_F(UsersWordByHand, ARunAsksBeforeItReplacesAFileOpenInTheEditor) {
+  ScopedEnv trash("XDG_DATA_HOME", root + "xdg");
+  Put(root + "in/a.txt", "кот\r\n");
+  SetUpPage(root + "in/", root + "Docs/");
+  TestUi().Clear();
+  ASSERT_TRUE(BeginWithPresses(w, 0, [](TFormEditControl2* d) { QTest::mouseClick(d->sbRun4, Qt::LeftButton); }));
+  const std::string result = root + "Docs/a.txt";
+  ASSERT_EQ(Get(result), "пёс\r\n");
+  ASSERT_TRUE(OpenFileInEditor && OpenFileInEditor(result, false));
+  ASSERT_NE(FormShowFile2, nullptr);
+  QTest::keyClick(FormShowFile2->pbInfo, Qt::Key_End);
+  TypeText(FormShowFile2->pbInfo, "!");
+  FormShowFile2->Action("aSave")->trigger();  // "Сохранить" (F2)
+  const std::string mine = Get(result);
+  ASSERT_EQ(mine, "пёс!\r\n");
+  TypeText(FormShowFile2->pbInfo, "?");
+  const std::string asked = "Файл " + ShortenPath(result, 50) + "\r\nоткрыт в программе. Заменить его?";
+
+  // The default: the user's file stays.
+  TestUi().Clear();
+  BeginWithPresses(w, 0, [](TFormEditControl2* d) { QTest::mouseClick(d->sbRun4, Qt::LeftButton); });
+  EXPECT_EQ(TestUi().Texts("ask"), Lines{asked});
+  EXPECT_EQ(Get(result), mine);
+
+  // Replayed from the script window: refused, naming it.
+  const std::string script = root + "script.txt";
+  Put(script, "#[ЗАМЕНА КОНТЕКСТОВ] {1}\r\n>НАЧАТЬ: 14\r\n");
+  TestUi().Clear();
+  ReplayInScriptWindow(w, script, nullptr);
+  EXPECT_TRUE(TestUi().Texts("ask").empty());
+  EXPECT_TRUE(Holds(TestUi().Texts("message"), "Файл " + result + " открыт в программе.\r\nСценарий не заменяет открытые файлы"))
+      << Get(ProgramFile("_protscr.txt"));
+  EXPECT_EQ(Get(result), mine);
+
+  // "Да": the result in its place, the editor's text kept and marked.
+  TestUi().Clear();
+  TestUi().answers = {UiAnswer::Yes};
+  BeginWithPresses(w, 0, [](TFormEditControl2* d) { QTest::mouseClick(d->sbRun4, Qt::LeftButton); });
+  EXPECT_EQ(TestUi().Texts("ask"), Lines{asked});
+  EXPECT_EQ(Get(result), "пёс\r\n");
+  EXPECT_EQ(FormShowFile2->PanelText(2), "  Модиф.");
+  delete FormShowFile2;
 }
 
 TEST_F(UsersWordByHand, TheWindowAsksBeforeTheWorkingFolderGivesItsFilesToTheTrash) {
