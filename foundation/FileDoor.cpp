@@ -9,6 +9,7 @@
 #include <map>
 #include <utility>
 
+#include "foundation/FileDoorMark.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
 #include "foundation/Messages.h"
@@ -21,6 +22,11 @@
 #include "foundation/UiPort.h"
 
 namespace fs = std::filesystem;
+
+// The door's mark (foundation/FileDoorMark.h), exported by name for the file guard.
+extern "C" {
+__attribute__((visibility("default"))) thread_local int korvix_inside_file_door = 0;
+}
 
 namespace {
 
@@ -84,6 +90,7 @@ std::string Shown(const fs::path& path) {
 // ---- The program's own files ----
 
 bool RemoveOwnFile(const fs::path& path) {
+  const TInsideDoor door;
   std::error_code ec;
   const fs::file_status st = fs::symlink_status(path, ec);
   if (!fs::exists(st)) return true;
@@ -94,12 +101,14 @@ bool RemoveOwnFile(const fs::path& path) {
 bool RemoveOwnFile(const std::string& path) { return !path.empty() && RemoveOwnFile(ToFsPath(path)); }
 
 bool RemoveOwnFolder(const fs::path& path) {
+  const TInsideDoor door;
   std::error_code ec;
   fs::remove_all(path, ec);
   return !fs::exists(fs::symlink_status(path, ec));
 }
 
 bool RenameOwnFile(const fs::path& from, const fs::path& to, std::error_code& ec) {
+  const TInsideDoor door;
   ec.clear();
   if (::rename(from.c_str(), to.c_str()) == 0) return true;
   ec.assign(errno, std::generic_category());
@@ -107,18 +116,24 @@ bool RenameOwnFile(const fs::path& from, const fs::path& to, std::error_code& ec
 }
 
 int OpenOwnFileForAppending(const fs::path& path, bool fresh, unsigned mode) {
+  const TInsideDoor door;
   return ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | (fresh ? O_TRUNC : 0), static_cast<mode_t>(mode));
 }
 
-int OpenOwnFileForWriting(const fs::path& path) { return ::open(path.c_str(), O_WRONLY | O_CLOEXEC); }
+int OpenOwnFileForWriting(const fs::path& path) {
+  const TInsideDoor door;
+  return ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+}
 
 bool CutOwnFile(int fd, std::int64_t size) { return ::ftruncate(fd, static_cast<off_t>(size)) == 0; }
 
 bool CutOwnFile(const fs::path& path, std::int64_t size) {
+  const TInsideDoor door;
   return ::truncate(path.c_str(), static_cast<off_t>(size)) == 0;
 }
 
 bool RewriteOwnFile(const fs::path& path, const std::string& bytes) {
+  const TInsideDoor door;
   const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
   if (fd < 0) return false;
   int err = 0;
@@ -136,7 +151,13 @@ bool RewriteOwnFile(const fs::path& path, const std::string& bytes) {
   return err == 0;
 }
 
+bool LinkAsNew(const fs::path& file, const fs::path& name) {
+  const TInsideDoor door;
+  return ::link(file.c_str(), name.c_str()) == 0;
+}
+
 bool CreateEmptyFile(const fs::path& path) {
+  const TInsideDoor door;
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return false;
   return ::close(fd) == 0;
@@ -145,6 +166,7 @@ bool CreateEmptyFile(const fs::path& path) {
 // ---- The user's files, on the user's word ----
 
 bool RemoveUsersFile(const fs::path& path) {
+  const TInsideDoor door;
   std::error_code ec;
   const fs::file_status st = fs::symlink_status(path, ec);
   if (!fs::exists(st) || fs::is_directory(st)) return false;
@@ -152,6 +174,7 @@ bool RemoveUsersFile(const fs::path& path) {
 }
 
 bool RenameReplacing(const fs::path& source, const fs::path& target, std::error_code& ec) {
+  const TInsideDoor door;
   ec.clear();
   struct stat st {};
   if (::lstat(target.c_str(), &st) == 0) {
@@ -256,6 +279,7 @@ TReplaceAnswer TReplacementAnswers::Confirm(const std::string& path, const std::
 }
 
 bool ConfirmReplacementOrTrash(const std::string& path, const std::function<void(const std::string&)>& told) {
+  const TInsideDoor door;
   if (!ScriptRunning) return ConfirmReplacement(path);
   bool existing = false;
   if (!ReplacementAllowed(path, existing)) return false;
@@ -282,6 +306,7 @@ std::string MovedToTrashLine(const std::string& file) {
 
 TEmptied EmptyFolderForOutput(const std::string& folder, const std::function<void(const std::string&)>& told,
                               int* moved, TEmptiedFolders folders) {
+  const TInsideDoor door;
   int uncounted = 0;
   int& count = moved ? *moved : uncounted;
   count = 0;

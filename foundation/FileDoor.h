@@ -73,6 +73,11 @@ bool CutOwnFile(const std::filesystem::path& path, std::int64_t size);
 // on it goes on with the new bytes). False with errno.
 bool RewriteOwnFile(const std::filesystem::path& path, const std::string& bytes);
 
+// Gives a file a second name (a hard link) where nothing stands, never in the place of anything
+// (a run keeps an original whole under its backup's name so until its result takes its place).
+// False with errno: EEXIST where something stands, EXDEV or EPERM where no link can be made.
+bool LinkAsNew(const std::filesystem::path& file, const std::filesystem::path& name);
+
 // Makes a new empty file where nothing stands (never in the place of anything: false with EEXIST
 // when something does). False with errno.
 bool CreateEmptyFile(const std::filesystem::path& path);

@@ -1,4 +1,5 @@
 #include "foundation/FileUtils.h"
+#include "foundation/FileDoorMark.h"
 #include "foundation/FileLineTally.h"
 
 #include <dirent.h>
@@ -535,6 +536,7 @@ FileOpResult Outcome(Walk w) {
 
 FileOpResult DeleteFilesInTree(const std::string& folder, const std::string& masks, int level, bool toRecycleBin,
                                int* deleted) {
+  const TInsideDoor door;
   EnsureRunRecord();
   int uncounted = 0;
   int& count = deleted ? *deleted : uncounted;
@@ -550,6 +552,7 @@ FileOpResult DeleteFilesInTree(const std::string& folder, const std::string& mas
 
 FileOpResult CopyDirTree(const std::string& source, const std::string& target, const std::string& mask, bool askOverwrite,
                  bool keepStructure, bool descend, const TCopyNaming* naming) {
+  const TInsideDoor door;
   EnsureRunRecord();
   std::string cpSrc = AddBackslash(source), cpTgt = AddBackslash(target);
   fs::path src = ToFsPath(cpSrc), tgt = ToFsPath(cpTgt);
@@ -1084,6 +1087,7 @@ std::string ClipboardFileText() {
 }
 
 void ClipboardToFile(const std::string& fileName) {
+  const TInsideDoor door;
   const std::string out = ClipboardFileText();
   fs::path target = ToFsPath(fileName);
   fs::path folder = target.parent_path();
@@ -1166,6 +1170,7 @@ mode_t NewFileMode() {
 }  // namespace
 
 TempOutFile::TempOutFile(const fs::path& folder, const char* stem) {
+  const TInsideDoor door;
   fd_ = CreateTempFile(folder.empty() ? fs::path(".") : folder, stem, path_);
   if (fd_ < 0) {
     err_ = errno;
@@ -1175,6 +1180,7 @@ TempOutFile::TempOutFile(const fs::path& folder, const char* stem) {
 }
 
 TempOutFile::~TempOutFile() {
+  const TInsideDoor door;
   if (fd_ >= 0) ::close(fd_);
   if (!path_.empty()) ::unlink(path_.c_str());
 }
@@ -1195,6 +1201,7 @@ bool TempOutFile::Write(const char* data, size_t size) {
 }
 
 bool TempOutFile::Commit(const fs::path& target) {
+  const TInsideDoor door;
   if (fd_ < 0) return false;
   int rc = ::close(fd_);
   fd_ = -1;
@@ -1239,12 +1246,14 @@ bool MoveEntryUntold(const fs::path& source, const fs::path& target, std::error_
 
 // The holders of a file the program changed hear of it (the editor marks its copy).
 bool CopyFileSafely(const fs::path& source, const fs::path& name, std::error_code& ec, TFileOpMeter* meter) {
+  const TInsideDoor door;
   if (!CopyFileUntold(source, name, ec, meter)) return false;
   TellFileInUseChanged(name);
   return true;
 }
 
 bool MoveEntry(const fs::path& source, const fs::path& target, std::error_code& ec, TFileOpMeter* meter) {
+  const TInsideDoor door;
   if (!MoveEntryUntold(source, target, ec, meter)) return false;
   TellFileInUseChanged(target);
   return true;
@@ -1353,6 +1362,7 @@ bool CopyTreeSafely(const fs::path& source, const fs::path& target, std::error_c
 }  // namespace
 
 bool RenameAsNew(const fs::path& source, const fs::path& target, std::error_code& ec) {
+  const TInsideDoor door;
   ec.clear();
   if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return true;
   const int err = errno;
@@ -1371,6 +1381,7 @@ bool RenameAsNew(const fs::path& source, const fs::path& target, std::error_code
 }
 
 bool CopyAsNew(const fs::path& source, const fs::path& target, std::error_code& ec) {
+  const TInsideDoor door;
   fs::path tmp;
   const int fd = CreateTempFile(target.parent_path(), ".korvix-tmp-", tmp);
   if (fd < 0) {
@@ -1386,6 +1397,7 @@ bool CopyAsNew(const fs::path& source, const fs::path& target, std::error_code& 
 }
 
 bool MoveOverFile(const fs::path& source, const fs::path& target, std::error_code& ec, TFileOpMeter* meter) {
+  const TInsideDoor door;
   if (!CopyFileSafely(source, target, ec, meter)) return false;
   CopyFileAttributes(source, target, ec);
   std::error_code e1, e2;

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "foundation/FileDoorMark.h"
 #include "foundation/FileDoor.h"
 #include "foundation/FileOpProgress.h"
 #include "foundation/FileUtils.h"
@@ -331,6 +332,7 @@ bool TrashFor(const fs::path& entry, const fs::path& dataHome, fs::path& trash, 
 }  // namespace
 
 bool MoveToTrash(const fs::path& entry) {
+  const TInsideDoor door;
   const QByteArray xdg = qgetenv("XDG_DATA_HOME");
   const fs::path dataHome = xdg.isEmpty() ? fs::path(QFile::encodeName(QDir::homePath()).toStdString()) / ".local/share"
                                           : fs::path(xdg.toStdString());
@@ -441,6 +443,7 @@ bool RunShellOperation(int operation, const std::string& sources, const std::str
 
 bool ShellFileOperation(int operation, const std::string& sources, const std::string& targets, bool confirm,
                         bool toRecycleBin, ShellProgress progress) {
+  const TInsideDoor door;
   ShellRun run;
   run.confirm = confirm && !toRecycleBin;
   return RunShellOperation(operation, sources, targets, run, toRecycleBin, progress);
@@ -448,6 +451,7 @@ bool ShellFileOperation(int operation, const std::string& sources, const std::st
 
 bool ShellFileOperation(int operation, const std::string& sources, const std::string& targets,
                         TReplacementAnswers& answers, ShellProgress progress) {
+  const TInsideDoor door;
   if (operation != ShellCopy && operation != ShellMove) return false;
   ShellRun run;
   run.answers = &answers;

@@ -270,7 +270,7 @@ bool KeepOriginal(const std::string& file, const TRunFileNames& names, bool link
     std::error_code there;
     bool made = fs::exists(fs::symlink_status(b, there));
     if (!made && link) {
-      if (::link(t.c_str(), b.c_str()) == 0) made = true;
+      if (LinkAsNew(t, b)) made = true;
       else if (errno == EEXIST) continue;
     }
     if (!made && !CopyAsNew(t, b, ec)) {
