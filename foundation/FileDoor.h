@@ -1,9 +1,18 @@
 #pragma once
 // The one door of the program's writes. Every file the program writes, replaces or removes goes
-// through the entries named here, and nothing else calls the system for it: the test
-// FileDoorCheck_test reads the sources and names every place outside the door that opens a file
-// for writing or removes, renames or copies over one, and every place that calls an entry which
-// replaces or removes without a question where no question was put.
+// through the entries named here, and nothing else calls the system for it. Three checks hold it:
+//   - FileDoorCheck_test reads the sources and names every place outside the door that opens a
+//     file for writing or removes, renames or copies over one, and every place that calls an entry
+//     which replaces or removes without a question where no question was put;
+//   - the file guard (foundation/testing/FileGuard.cpp), loaded into the program the tests start
+//     and linked into the fuzz targets, fails any call of the C library that creates, truncates,
+//     renames or removes a file while no entry of the door holds its mark (TInsideDoor,
+//     foundation/FileDoorMark.h). An entry added here holds the mark for the calls it makes; code
+//     that must call the system itself (the editor's save) holds it and says why;
+//   - FileWriters_test takes the callers of the entries that replace or remove (WriteFileAtomic,
+//     ReplacementFile, CopyFileSafely, MoveEntry, MoveOverFile, RenameReplacing, RemoveUsersFile,
+//     ShellFileOperation, DeleteFilesInTree, CopyDirTree) from the sources: each needs a row of its
+//     table of writers, or the question or the program's own name that stands for one.
 //
 // What the door keeps, whichever entry is taken:
 //   - No file the user did not agree to lose is destroyed. A user's file is replaced where the
@@ -34,7 +43,10 @@
 //                             MoveToTrash, ShellFileOperation and DeleteFilesInTree for the
 //                             user's, on the user's word
 //   questions                 ConfirmReplacement, TReplacementAnswers, ConfirmReplacementOrTrash,
-//                             EmptyFolderForOutput (below)
+//                             EmptyFolderForOutput, ConfirmTakingFileInUse (below)
+//   the files in use          TFilesInUseEntry, FilesInUse, TellFileInUseChanged: a file open in the
+//                             program is asked about before an operation replaces it, and its
+//                             holder hears of every change the door makes to it
 #include <cstdint>
 #include <filesystem>
 #include <functional>
