@@ -1,7 +1,7 @@
 #include "foundation/FileIO.h"
 
-#include "foundation/FileDoorMark.h"
 #include "foundation/FileDoor.h"
+#include "foundation/FileDoorMark.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

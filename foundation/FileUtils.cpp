@@ -1,5 +1,4 @@
 #include "foundation/FileUtils.h"
-#include "foundation/FileDoorMark.h"
 #include "foundation/FileLineTally.h"
 
 #include <dirent.h>
@@ -25,6 +24,7 @@
 
 #include "foundation/CodeTables.h"
 #include "foundation/FileDoor.h"
+#include "foundation/FileDoorMark.h"
 #include "foundation/Fields.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileOpProgress.h"

@@ -13,8 +13,8 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "foundation/FileDoorMark.h"
 #include "foundation/FileDoor.h"
+#include "foundation/FileDoorMark.h"
 #include "foundation/FileOpProgress.h"
 #include "foundation/FileUtils.h"
 #include "foundation/RunStop.h"
