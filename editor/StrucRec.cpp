@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "foundation/FileDoorMark.h"
 #include "foundation/CodeTables.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
@@ -336,6 +337,7 @@ class SaveTemp {
  public:
   // target: the file saved, where its folder takes no new file (a shared folder of mode 0555).
   explicit SaveTemp(const fs::path& folder, const fs::path& target = {}) : folder_(folder.empty() ? fs::path(".") : folder) {
+    const TInsideDoor door;  // the editor's save: a door of its own
     fd_ = ::open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     if (fd_ < 0) {
       err_ = errno;
@@ -354,6 +356,7 @@ class SaveTemp {
     }
   }
   ~SaveTemp() {
+    const TInsideDoor door;  // the editor's save: a door of its own
     if (fd_ >= 0) ::close(fd_);
   }
   bool IsOpen() const { return fd_ >= 0 || (named_ && named_->IsOpen()) || over_; }
@@ -399,6 +402,7 @@ class SaveTemp {
   }
   // The mode, the data on disk, then the name of target by one rename.
   bool Commit(const fs::path& target, mode_t mode, bool setMode) {
+    const TInsideDoor door;  // the editor's save: a door of its own
     // Copied over the file in place: its mode and its owner stay.
     if (over_) return over_->Commit() || Fail(over_->Error());
     if (named_) {

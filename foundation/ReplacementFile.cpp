@@ -14,6 +14,7 @@
 #include <sstream>
 #include <vector>
 
+#include "foundation/FileDoorMark.h"
 #include "foundation/FileIO.h"
 #include "foundation/ItemStop.h"
 #include "foundation/Messages.h"
@@ -317,6 +318,7 @@ ReplacementPlace CheckReplacementPlace(const fs::path& name, int& err) {
 }
 
 ReplacementFile::ReplacementFile(const fs::path& target, const char* stem) : target_(FileNameLeadsTo(target)) {
+  const TInsideDoor door;
   // Copies a program gone before left cut are put right, and the work files a killed program left
   // where they may stand go now.
   RecoverAndTellCutReplacements();
@@ -368,6 +370,7 @@ bool ReplacementFile::Write(const char* data, size_t size) {
 }
 
 bool ReplacementFile::Commit(const TCopyWatch& watch) {
+  const TInsideDoor door;
   if (!work_) return false;
   bool done = false;
   stopped_ = false;
@@ -462,6 +465,7 @@ bool ReplacementFile::CopyOver(const TCopyWatch& watch) {
 }
 
 std::vector<TRecoveredFile> RecoverCutReplacements() {
+  const TInsideDoor door;
   std::vector<TRecoveredFile> told;
   for (const fs::path& place : WorkPlaces()) {
     std::vector<TJournal> found;

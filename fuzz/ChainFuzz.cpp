@@ -660,7 +660,10 @@ void Driver::StepRestReplaced() {
   int err = 0;
   if (!chain_.ReplaceRestWithFile(at, file, changed, &edits.back(), err))
     Fail(Where() + "the rest from line " + std::to_string(k + 1) + " was not taken from the file: errno " + std::to_string(err));
-  ::unlink(file.c_str());
+  {
+    const TByTheTargetsHand hand;
+    ::unlink(file.c_str());
+  }
   if (!model_.RestFromFile(at, rest)) Fail(Where() + "a line start is not a piece start of the model");
   Renew();
   CheckChanged(changed, linesBefore, textBefore, reached, "the rest from a file");
@@ -684,7 +687,10 @@ void Driver::StepRestFromFile() {
   TChangedLines changed;
   int err = 0;
   const bool taken = chain_.ReplaceRestWithFile(at, file, changed, &edits.back(), err);
-  ::unlink(file.c_str());
+  {
+    const TByTheTargetsHand hand;
+    ::unlink(file.c_str());
+  }
   if (taken != model_.RestFromFile(at, rest))
     Fail(Where() + "the rest from " + std::to_string(at) + (taken ? " was taken from a file off a piece start" : " was not taken"));
   if (!taken) return;

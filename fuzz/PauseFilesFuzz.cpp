@@ -281,7 +281,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   FuzzWrite(PauseStateFile(page), parts[0]);
   FuzzWrite(PauseChangedFile(page), parts[1]);
   FuzzWrite(PauseContextFile(), parts[2]);
-  std::remove(PauseDoneFile(page).c_str());
+  {
+    const TByTheTargetsHand hand;
+    std::remove(PauseDoneFile(page).c_str());
+  }
   TPauseFiles files;
   std::string error;
   const bool read = ReadPauseFiles(page, files, error);

@@ -696,6 +696,7 @@ void ResetTrees(bool subfolders) {
   std::error_code ec;
   for (const std::string& top : {InDir, OutDir, BakDir}) {
     const std::filesystem::path sub = top + "sub", parked = ParkedDir + top.substr(Root.size(), 3);
+    const TByTheTargetsHand hand;
     std::filesystem::create_directories(top, ec);
     for (const std::filesystem::path& dir : {std::filesystem::path(top), sub}) {
       std::vector<std::filesystem::path> entries;
@@ -1018,6 +1019,7 @@ std::vector<std::string> DuringThePause(const Case& c, const PagePlan& plan, con
     }
     case FinishedRenamed: {
       std::error_code ec;
+      const TByTheTargetsHand hand;
       if (!renamedFrom.empty()) std::filesystem::rename(InDir + renamedFrom, InDir + renamedTo, ec);
       break;
     }
@@ -1171,10 +1173,13 @@ PageResult RunPage(const Case& c, const PagePlan& plan, OfferView* view) {
         FuzzWrite(Root + user, result.users[user]);
       }
     }
-  for (const std::string& file : {PauseStateFile(c.page), PauseChangedFile(c.page), PauseOutputFile(c.page)})
-    std::filesystem::remove(file, ec);
-  std::filesystem::remove_all(Out2Dir, ec);
-  std::filesystem::remove(PauseDoneFile(c.page), ec);
+  {
+    const TByTheTargetsHand hand;
+    for (const std::string& file : {PauseStateFile(c.page), PauseChangedFile(c.page), PauseOutputFile(c.page)})
+      std::filesystem::remove(file, ec);
+    std::filesystem::remove_all(Out2Dir, ec);
+    std::filesystem::remove(PauseDoneFile(c.page), ec);
+  }
   ActivateOutdirPage(c.page);
   OutdirOptions = TOutdirOptions{};
   // A list's files lie in the output folder side by side.

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "foundation/FileDoorMark.h"
 #include "foundation/DesktopAdapters.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
@@ -141,6 +142,7 @@ int SpawnProcess(const std::vector<std::string>& argv, const std::string& workDi
 }
 
 TProcessOutput::TProcessOutput() {
+  const TInsideDoor door;  // an unnamed file no name leads to
   std::error_code ec;
   std::filesystem::path dir = std::filesystem::temp_directory_path(ec);
   if (ec) dir = "/tmp";

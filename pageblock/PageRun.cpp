@@ -727,8 +727,10 @@ Prepared ClearWorkDir(const std::string& workDir, const std::string& baseDir) {
     case TEmptied::Stopped: return Prepared::No;
     case TEmptied::Failed: break;
   }
+  // The files the trash could not take stay: the default keeps the run from starting, and a run
+  // the user lets go on never writes over them (KeptFromOutput).
   if (Ui().Ask(Lines2("Очистить каталог записи не удалось", "Продолжить процесс редактирования?"), "Korvix",
-               BtnYes | BtnNo, UiAnswer::Yes) == UiAnswer::Yes)
+               BtnYes | BtnNo, UiAnswer::No) == UiAnswer::Yes)
     return Prepared::Yes;
   ShowMsg(TranslateStr("Очистить каталог записи не удалось"), 0);
   return Prepared::No;

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "foundation/CodeTables.h"
+#include "foundation/FileDoor.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
 #include "foundation/Messages.h"
@@ -349,6 +350,12 @@ bool ScriptCounterOfLines(const std::vector<std::string>& lines, int& counter, s
 }
 
 bool BeginScriptRecording(const std::string& file, bool append) {
+  // A script of the user's that holds anything is emptied for a new recording only on the user's
+  // "Да" to the question naming it (its default keeps the file); the system file is the program's
+  // own scratch script.
+  if (!append && FileExists(file) && FileSizeOf(file) > 0 && file != ProgramFile(kSystemScriptFile) &&
+      !ConfirmReplacement(file))
+    return false;
   ScriptFileName = file;
   ScriptMacroCounter = 0;
   // A new recording starts the chosen file empty (written through a link, the link kept).

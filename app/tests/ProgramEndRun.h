@@ -35,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "GuardedProgram.h"
 #include "CommandLineReplay.h"
 #include "PageRunsByHand.h"
 #include "SpecSetFromMenu.h"
@@ -88,6 +89,7 @@ QProcessEnvironment StartEnvironment(int quitMs) {
   env.insert(QStringLiteral("KORVIX_SPLASH_MS"), QStringLiteral("0"));
   env.insert(QStringLiteral("KORVIX_TEST_QUIT_MS"), QString::number(quitMs));
   env.remove(QStringLiteral("KORVIX_UI_LOG"));
+  UnderTheFileGuard(env);
   return env;
 }
 

@@ -189,8 +189,9 @@ TEST_F(OutputPlacementTest, TheBackupIsTheOriginalWhateverStoodUnderItsName) {
 }
 
 TEST_F(OutputPlacementTest, InPlaceTheResultTakesThePermissionsOfTheFileAndAReadOnlyFileStays) {
-  // The file replaced may be reached through a symbolic link: then the permissions are those of
-  // the file it names. A read-only file is not replaced, whoever runs the program.
+  // The file replaced may be reached through a symbolic link: then the file it names is edited,
+  // keeping its permissions, and the link stays. A read-only file is not replaced, whoever runs
+  // the program.
   namespace fs = std::filesystem;
   struct Case {
     const char* what;
@@ -227,9 +228,14 @@ TEST_F(OutputPlacementTest, InPlaceTheResultTakesThePermissionsOfTheFileAndARead
     }
     EXPECT_TRUE(shown.empty());
     EXPECT_EQ(tree.Read("in/a.txt"), "result\r\n");
-    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(tree("in/a.txt"))));
+    // A link stays, and the file it leads to holds the result.
+    EXPECT_EQ(fs::is_symlink(fs::symlink_status(tree("in/a.txt"))), c.link);
+    if (c.link) {
+      EXPECT_EQ(tree.Read("elsewhere/a.txt"), "result\r\n");
+    }
     EXPECT_EQ(fs::status(tree("in/a.txt")).permissions(), c.mode);
     EXPECT_EQ(tree.Read("in/a.bak"), "original\r\n");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(tree("in/a.bak"))));
   }
 }
 
