@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "foundation/CodeTables.h"
+#include "foundation/CompilerAlarms.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
 #include "foundation/Messages.h"
@@ -162,7 +163,9 @@ std::vector<std::string> ScriptPageParamLines(const TScriptPageParams& page, std
   std::vector<std::string> lines;
   AddLines(ScriptPageParamTable(page.Page), page.Controls, lines, warning);
   if (page.Page >= 0 && page.Page <= 2) {
+    KORVIX_STRING_ALARMS_OFF  // GCC 12 misreads the moved temporary's buffer in this string sum
     lines.push_back(std::string("[") + ScriptOutdirBlock + "]");
+    KORVIX_STRING_ALARMS_ON
     AddLines(ScriptOutdirParamTable(), page.Outdir, lines, nullptr);
   }
   return lines;
@@ -314,7 +317,9 @@ bool RecordScriptStepCode(int stepCode) {
 TScriptIo WriteArchiveMacroHeader() {
   std::string last;
   if (TScriptIo io = ReadLastScriptComment(last); !io.Ok()) return io;
+  KORVIX_STRING_ALARMS_OFF  // GCC 12 misreads the moved temporary's buffer in this string sum
   const std::string header = std::string("#[") + ScriptOpArchive + "]";
+  KORVIX_STRING_ALARMS_ON
   if (last.find(header) != std::string::npos) return {};
   return WriteScriptLine(ScriptHeaderLine(ScriptOpArchive, ++ScriptMacroCounter));
 }
