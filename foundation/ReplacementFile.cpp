@@ -14,6 +14,7 @@
 #include <sstream>
 #include <vector>
 
+#include "foundation/CompilerAlarms.h"
 #include "foundation/FileDoorMark.h"
 #include "foundation/FileIO.h"
 #include "foundation/ItemStop.h"
@@ -426,8 +427,10 @@ bool ReplacementFile::CopyOver(const TCopyWatch& watch) {
   int err = CopyToNewFile(target_, j.Old());
   if (err == 0 && ::link(work_->Path().c_str(), j.New().c_str()) != 0) err = errno;
   if (err == 0) {
+    KORVIX_STRING_ALARMS_OFF  // GCC 12 misreads the moved temporary's buffer in this string sum
     const std::string text = std::string(kJournalMark) + "\n" + std::to_string(j.dev) + " " + std::to_string(j.ino) + " " +
                              std::to_string(j.earlier) + " " + std::to_string(j.fresh) + "\n" + j.target.string();
+    KORVIX_STRING_ALARMS_ON
     if (::write(journal.fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
       err = errno != 0 ? errno : EIO;
     else if (::fsync(journal.fd) != 0)

@@ -20,6 +20,7 @@
 #include <filesystem>
 
 #include "context/BoundaryRows.h"
+#include "foundation/CompilerAlarms.h"
 #include "foundation/EditRec.h"
 #include "foundation/FileDoor.h"
 #include "foundation/FileIO.h"
@@ -461,7 +462,9 @@ void StartCommandLineScript(TFormComplexEdit* window) {
     if (LoadScriptFile(script, lines)) {
       // The script goes into the script window's field with the end line, as the window's
       // "Выполнить сценарий" leaves it, and the script button replays it.
+      KORVIX_STRING_ALARMS_OFF  // GCC 12 misreads the buffer of the string made from the literal
       lines.push_back(ScriptEndLine);
+      KORVIX_STRING_ALARMS_ON
       GetFormScriptEdit()->SetScriptLines(lines);
       ScriptRunning = true;
       guard->sbScript->setChecked(true);

@@ -25,6 +25,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "foundation/CompilerAlarms.h"
 #include "foundation/ControlKeys.h"
 #include "foundation/FileIO.h"
 #include "foundation/FormBuild.h"
@@ -370,7 +371,9 @@ void TFormScriptEdit::bbRunExcClick() {
     done(mrRetry);
     return;
   }
+  KORVIX_STRING_ALARMS_OFF  // GCC 12 misreads the buffer of the string made from the literal
   lines.push_back(ScriptEndLine);
+  KORVIX_STRING_ALARMS_ON
   const bool mismatch = shCol->isVisible();
   SetScriptLines(lines);
   shCol->setVisible(mismatch);

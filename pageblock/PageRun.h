@@ -37,15 +37,15 @@ struct TPageSnapshot {
   // Page 0.
   bool IgnoreCase = false;  // cbCase_0
   bool Summary = false;     // cbSharfile_0 "Сводный файл строк редакции"
-  ContextTable Table;       // sgTask_0
+  ContextTable Table{};     // sgTask_0
   bool LineRangeOn = false; // cbDiap_0
   int LineRangeFirst = 1;
   int LineRangeLast = -1;
   // Page 1: the user code table, the output code, and both boxes' texts.
   bool UseUserTable = false;
   int OutputCode = 0;
-  std::string InputCodeText;
-  std::string OutputCodeText;
+  std::string InputCodeText{};
+  std::string OutputCodeText{};
   // Page 2: cmbWork_2.
   int CaseWork = CaseToLower;
 };

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "foundation/CodeTables.h"
+#include "foundation/CompilerAlarms.h"
 #include "foundation/FileDoor.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
@@ -163,7 +164,9 @@ std::vector<std::string> ScriptPageParamLines(const TScriptPageParams& page, std
   std::vector<std::string> lines;
   AddLines(ScriptPageParamTable(page.Page), page.Controls, lines, warning);
   if (page.Page >= 0 && page.Page <= 2) {
+    KORVIX_STRING_ALARMS_OFF  // GCC 12 misreads the moved temporary's buffer in this string sum
     lines.push_back(std::string("[") + ScriptOutdirBlock + "]");
+    KORVIX_STRING_ALARMS_ON
     AddLines(ScriptOutdirParamTable(), page.Outdir, lines, nullptr);
   }
   return lines;
@@ -315,7 +318,9 @@ bool RecordScriptStepCode(int stepCode) {
 TScriptIo WriteArchiveMacroHeader() {
   std::string last;
   if (TScriptIo io = ReadLastScriptComment(last); !io.Ok()) return io;
+  KORVIX_STRING_ALARMS_OFF  // GCC 12 misreads the moved temporary's buffer in this string sum
   const std::string header = std::string("#[") + ScriptOpArchive + "]";
+  KORVIX_STRING_ALARMS_ON
   if (last.find(header) != std::string::npos) return {};
   return WriteScriptLine(ScriptHeaderLine(ScriptOpArchive, ++ScriptMacroCounter));
 }

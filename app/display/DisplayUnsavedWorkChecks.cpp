@@ -263,11 +263,12 @@ void WorkInAModalWindow(TModalWork which) {
       // The code page's own table: a template made and typed into.
       OnGui([] { FormComplexEdit->pcComplexEdit->setCurrentWidget(FormComplexEdit->tsConvSymb); });
       Pause(300);
-      if (!OnGui([] { return FormComplexEdit->cbTabuse_1->isChecked(); }))
+      if (!OnGui([] { return FormComplexEdit->cbTabuse_1->isChecked(); })) {
         ASSERT_TRUE(ClickAt(OnGui([] {
           QCheckBox* own = FormComplexEdit->cbTabuse_1;
           return QRect(own->mapToGlobal(QPoint(2, 2)), QSize(10, own->height() - 4));
         })));
+      }
       ASSERT_TRUE(WaitFor([] { return FormComplexEdit->bbTabuse_1->isEnabled(); }, 5000)) << "the own table was not chosen";
       Click([] { return FormComplexEdit->bbTabuse_1; });
       ASSERT_TRUE(WaitFor([] { return Modal<TFormTabUser>() && Modal<TFormTabUser>()->isVisible(); })) << "no code-table editor";

@@ -93,13 +93,13 @@ QProcessEnvironment StartEnvironment(int quitMs) {
   return env;
 }
 
-void StartKorvixEd(QProcess& p, int quitMs) {
+[[maybe_unused]] void StartKorvixEd(QProcess& p, int quitMs) {
   p.setProcessEnvironment(StartEnvironment(quitMs));
   p.start(QStringLiteral(KORVIX_BIN_DIR "/korvix"), {QStringLiteral("ED")});
 }
 
 // The names in a folder (Windows-1251 path), sorted.
-Lines NamesIn(const std::string& dir) {
+[[maybe_unused]] Lines NamesIn(const std::string& dir) {
   Lines names;
   std::error_code err;
   for (const auto& entry : fs::directory_iterator(ToFsPath(dir), err)) names.push_back(entry.path().filename().string());
@@ -137,7 +137,7 @@ TActAtCheckPort& Port() {
 }
 
 // The window manager's close of a window, as the window system hands it to the window.
-void CloseAsTheWindowManagerDoes(QWidget* window) {
+[[maybe_unused]] void CloseAsTheWindowManagerDoes(QWidget* window) {
   QCloseEvent close;
   QCoreApplication::sendEvent(window->windowHandle(), &close);
 }

@@ -47,7 +47,7 @@ struct TWorkCase {
   std::string question;                   // the start of the question about it
   std::string kept;                       // the start of the console's line of its recovery file
   std::function<bool(const std::string& file)> holds;  // the recovery file holds the work
-  std::vector<std::string> unchanged;     // the user's files, as they were before
+  std::vector<std::string> unchanged{};   // the user's files, as they were before
   // A modal window that asks as its loop has ended and shows itself again after "Отмена": its
   // typing closes it once itself and `then` comes as it is back.
   bool closesItself = false;
@@ -385,7 +385,7 @@ TEST_F(UnsavedWorkEnds, EveryWorkOfTheTableIsAskedAboutKeptAtASignalAndOfferedAt
   Port().answers.assign(keptFiles.size() + 5, UiAnswer::Cancel);
   const int next = RunProgram(
       [&] {
-        QTest::qWaitFor([&] { return Asked().size() >= keptFiles.size(); }, 10000);
+        (void)QTest::qWaitFor([&] { return Asked().size() >= keptFiles.size(); }, 10000);
         if (FormComplexEdit) FormComplexEdit->close();
       },
       "ALL");
@@ -506,7 +506,9 @@ TEST_F(UnsavedWorkEnds, ASignalKeepsTheTypedTextOfAFileAnotherProgramChanged) {
                                                           " (файл изменен другой программой)");
     ASSERT_EQ(kept, ProgramDir() + "журнал.recovered.txt") << console;
     const std::string holds = Get(kept);
-    if (!c.kept.empty()) EXPECT_EQ(holds, c.kept);
+    if (!c.kept.empty()) {
+      EXPECT_EQ(holds, c.kept);
+    }
     EXPECT_NE(holds.find('!'), std::string::npos) << holds;
     EXPECT_EQ(holds.size(), before.size() + 1);
   }
@@ -549,7 +551,7 @@ TEST_F(UnsavedWorkEnds, ASignalWhileTheKeptWorkIsOfferedLeavesItAllForTheNextSta
   Port().answers = {UiAnswer::Cancel, UiAnswer::Cancel};
   const int next = RunProgram(
       [] {
-        QTest::qWaitFor([] { return Asked().size() >= 2; }, 10000);
+        (void)QTest::qWaitFor([] { return Asked().size() >= 2; }, 10000);
         if (FormComplexEdit) FormComplexEdit->close();
       },
       "ALL");

@@ -120,7 +120,9 @@ TEST_F(UnsavedWorkTable, EveryWindowIsInTheTableAndAWindowWithFieldsIsNotListedW
   for (const auto& [name, kinds] : table) EXPECT_TRUE(windows.count(name)) << name << " is made by no window of the walk";
   // The walk reaches every window class of the sources that is a window of its own.
   for (const std::string& c : WindowClassesOfTheSources())
-    if (table.count(c)) EXPECT_TRUE(windows.count(c)) << c;
+    if (table.count(c)) {
+      EXPECT_TRUE(windows.count(c)) << c;
+    }
 }
 
 }  // namespace

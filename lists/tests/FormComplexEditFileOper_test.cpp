@@ -539,7 +539,9 @@ TEST_F(FileOperPageWindow, TheExtensionDialogsGridsShowTheirColumnTitlesWhole) {
   for (const char* lang : {"RU", "EN"}) {
     SCOPED_TRACE(lang);
     InterfaceLang = lang;
-    if (InterfaceLang == "EN") ASSERT_TRUE(InterfaceGlossary.LoadFromFile(KORVIX_DATA_DIR "/Korvix.gls"));
+    if (InterfaceLang == "EN") {
+      ASSERT_TRUE(InterfaceGlossary.LoadFromFile(KORVIX_DATA_DIR "/Korvix.gls"));
+    }
     std::vector<std::string> cut;
     driver.Then([&](QWidget* d) {
       auto* f = qobject_cast<TFormChangeListExtn*>(d);

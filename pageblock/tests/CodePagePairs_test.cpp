@@ -309,8 +309,12 @@ TEST_F(CodePagePairs, EveryPairOfThePagesCodePagesConvertsEveryShapeOfLineEndsAs
         const auto at = std::find(protocol.begin(), protocol.end(), "~~Файл изменен: " + name);
         EXPECT_EQ(at != protocol.end(), changed || pair.to == "UTF-16LE");
         const std::string lostLine = "~~Знаков, которых нет в выходной кодировке, записано как \"?\": " + std::to_string(lost);
-        if (at != protocol.end() && lost > 0) EXPECT_TRUE(at + 1 != protocol.end() && at[1] == lostLine);
-        if (at != protocol.end() && lost == 0) EXPECT_TRUE(at + 1 == protocol.end() || at[1].find("\"?\"") == std::string::npos);
+        if (at != protocol.end() && lost > 0) {
+          EXPECT_TRUE(at + 1 != protocol.end() && at[1] == lostLine);
+        }
+        if (at != protocol.end() && lost == 0) {
+          EXPECT_TRUE(at + 1 == protocol.end() || at[1].find("\"?\"") == std::string::npos);
+        }
       }
       if (pair.from == "Auto") {
         EXPECT_NE(std::find(protocol.begin(), protocol.end(), "~~Файл в кодировке UTF-8 оставлен без изменений: u8.txt"),
@@ -358,8 +362,9 @@ TEST_F(CodePagePairs, AutoGivesOneSummaryFileInOneCodePage) {
     want += Encode(words, "CP1251", &lost) + "\r\n" + Encode(signs, "CP1251", &lost) + "\r\n";
     const auto at = std::find(protocol.begin(), protocol.end(), "~~Файл изменен: " + std::string(f.name));
     ASSERT_NE(at, protocol.end());
-    if (lost > 0)
+    if (lost > 0) {
       EXPECT_EQ(at[1], "~~Знаков, которых нет в выходной кодировке, записано как \"?\": " + std::to_string(lost));
+    }
   }
   EXPECT_EQ(summary, want);
 }

@@ -909,7 +909,9 @@ TEST_F(ContinueWindow, AContinuationThatDoesNotGoOnLeavesTheProtocolAsItWas) {
       EXPECT_EQ(modal.Unexpected(), 0);
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    if (c.status) EXPECT_EQ(w->PageStatusText(0), c.status);
+    if (c.status) {
+      EXPECT_EQ(w->PageStatusText(0), c.status);
+    }
     EXPECT_EQ(Read(ProgramFile("_protoc.txt")), paused);
     EXPECT_EQ(Output("out"), output);
     if (!w->cbSubdir_0->isChecked()) QTest::mouseClick(w->cbSubdir_0, Qt::LeftButton, {}, QPoint(4, w->cbSubdir_0->height() / 2));

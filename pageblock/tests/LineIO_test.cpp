@@ -251,8 +251,8 @@ TEST_F(LineIOTest, Utf16LinesAreCountedInUnits) {
     bool noLineEnd;
   } cases[] = {
       {u"", 0, false},
-      {u"\xFEFFa", 1, true},
-      {u"\xFEFFa\r\n", 1, false},
+      {u"\uFEFFa", 1, true},
+      {u"\uFEFFa\r\n", 1, false},
       {u"a\r\nb", 2, true},
       {u"a\r\n\r\nb\r\n", 3, false},
       {u"a\rb\n", 1, true},  // a lone CR or LF ends no line
@@ -394,7 +394,9 @@ TEST_F(LineIOTest, HeldTextPastItsBoundGoesIntoTheWorkFileInOrder) {
   for (size_t i = 0; i < lines.size(); ++i) {
     ASSERT_FALSE(WriteEditLine(RunOutput, lines[i]));
     expected += lines[i] + "\r\n";
-    if (i == 0) EXPECT_FALSE(HeldOutputSpilled());
+    if (i == 0) {
+      EXPECT_FALSE(HeldOutputSpilled());
+    }
   }
   EXPECT_TRUE(HeldOutputSpilled());
   std::string held;

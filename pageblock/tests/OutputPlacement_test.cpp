@@ -179,9 +179,15 @@ TEST_F(OutputPlacementTest, TheBackupIsTheOriginalWhateverStoodUnderItsName) {
     struct stat backup {};
     ASSERT_EQ(::lstat(tree("in/" + name).c_str(), &backup), 0);
     EXPECT_EQ(backup.st_ino, original.st_ino);
-    if (c.before == 1) EXPECT_EQ(tree.Read("in/a.bak"), "an old backup\r\n");
-    if (c.before == 2) EXPECT_EQ(tree.Read("in/a.bak"), "other\r\n");
-    if (c.before == 4) EXPECT_TRUE(std::filesystem::is_directory(tree("in/a.bak")));
+    if (c.before == 1) {
+      EXPECT_EQ(tree.Read("in/a.bak"), "an old backup\r\n");
+    }
+    if (c.before == 2) {
+      EXPECT_EQ(tree.Read("in/a.bak"), "other\r\n");
+    }
+    if (c.before == 4) {
+      EXPECT_TRUE(std::filesystem::is_directory(tree("in/a.bak")));
+    }
     const std::string stood = c.before == 4 ? "a.bak/" : "a.bak";
     EXPECT_EQ(tree.List("in"), own ? (Lines{"a.bak", "a.txt", "other.txt"})
                                    : (Lines{stood, "a.txt", "a.txt.bak", "other.txt"}));

@@ -743,7 +743,9 @@ TEST_F(RunDriverTest, InPlaceStatisticsCountTheLinesOfTheReplacedFiles) {
     EXPECT_EQ(tree.Read(name), changed ? f.after : f.before) << name;
     const std::string backup = name.substr(0, name.rfind('.')) + ".bak";
     EXPECT_EQ(tree.Exists(backup), changed) << name;
-    if (changed) EXPECT_EQ(tree.Read(backup), f.before) << name;
+    if (changed) {
+      EXPECT_EQ(tree.Read(backup), f.before) << name;
+    }
     bool irregular = false, noEnd = false;
     (changed ? changedLines : unchangedLines) += static_cast<int>(CountFileLines(tree(name), irregular, noEnd));
   }
@@ -1117,7 +1119,9 @@ TEST_F(RunDriverTest, ARunOverOneLongLineWorksInProportionToTheLine) {
       EXPECT_EQ(RunHarness::Messages(), "");
       run.Finish();
     }
-    if (job.bounded) EXPECT_LE(work[1], 5 * work[0]) << "work " << work[0] << " for one line, " << work[1] << " for four times it";
+    if (job.bounded) {
+      EXPECT_LE(work[1], 5 * work[0]) << "work " << work[0] << " for one line, " << work[1] << " for four times it";
+    }
   }
 }
 
