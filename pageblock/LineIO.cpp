@@ -702,6 +702,13 @@ bool Emptied(const TEditRec& e, const std::string& line) {
   return e.LineChanged && line.empty() && (e.PageIndex == 0 || !e.SavedInputLine.empty());
 }
 
+// A line handed over under a table that searches line ends, without the end the table saw after
+// it (a line a row took that end from has none to lose).
+void CutSeenLineEnd(const TEditRec& e, std::string& line) {
+  const std::string seen = SeenLineEnd(e.LineEndRead);
+  if (!seen.empty() && line.ends_with(seen)) line.resize(line.size() - seen.size());
+}
+
 // The held block ends with a line that is a single LF or ends with LF not preceded by CR.
 bool ClosesHeldBlock(const std::string& s) {
   if (s == "\n") return true;
@@ -823,7 +830,7 @@ bool WriteEditLine(TRunOutput& out, const std::string& lineIn) {
       bytes.push_back(static_cast<char>((u >> 8) & 0xFF));
     }
     if (!out.Write(bytes)) return failed();
-  } else if ((e.BinaryFile || ContextHasCR || ContextHasLF) && !e.InputUtf16) {
+  } else if ((e.BinaryFile || ContextHasCR || ContextHasLF) && !e.InputUtf16 && !e.SummaryFileOn) {
     if (!open(false)) return failed();
     if (Emptied(e, line)) return false;
     // The line end goes back after the line wherever the file had one: after every line but
@@ -840,6 +847,10 @@ bool WriteEditLine(TRunOutput& out, const std::string& lineIn) {
     if (hadEnd && !carries && !out.Write(end)) return failed();
   } else {
     if (!open(e.SummaryFileOn)) return failed();
+    // The summary file gathers the edited lines of every file, each ended by its CR LF, whatever
+    // the file's own line ends: a line a table that searches line ends hands over with the end it
+    // saw goes there without it.
+    if (e.SummaryFileOn && (ContextHasCR || ContextHasLF)) CutSeenLineEnd(e, line);
     bool write;
     // A line that a replacement emptied stays as an empty line for directory and clipboard
     // output. In the rest of a file whose holding a lone LF ended it leaves the file, as it does
@@ -931,7 +942,8 @@ bool SaveHeldOutputLines(TRunOutput& out) {
 }
 
 bool FinalLineEndToCut(const TEditRec& e) {
-  return e.NoFinalLineEnd && e.FinalLineWritten && !e.BinaryFile && !ContextHasCR && !ContextHasLF;
+  // The summary file's lines each end with their CR LF: the next file's lines follow them.
+  return e.NoFinalLineEnd && e.FinalLineWritten && !e.BinaryFile && !ContextHasCR && !ContextHasLF && !e.SummaryFileOn;
 }
 
 bool CutFinalLineEnd(const std::string& path) {
