@@ -54,6 +54,11 @@ const TKeptStartState kKeptForTests(EditorRewriteFailed, EditorRunText, HeldAsTe
 // A piece of output at least this large is written without the buffer when the buffer is empty.
 constexpr size_t kWriteThrough = 1 << 16;
 
+// The units of a big-endian UTF-16 text in the order of the machine's (little-endian) units.
+void SwapUnitBytes(char16_t* units, size_t n) {
+  for (size_t i = 0; i < n; ++i) units[i] = static_cast<char16_t>((units[i] >> 8) | (units[i] << 8));
+}
+
 // ---- The sequential reader ----
 //
 // One open file, a window of it in buf_, and the file offset of the next unread unit. A line is
@@ -102,6 +107,7 @@ class UnitReader {
       }
     } else {
       lfLines = current ? EDR->InputLineEnd == "\n" : UnicodeLineEnd(name) == "\n";
+      swap_ = UnicodeBigEndian(name);
     }
     int fd = ::open(ToFsPath(name).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw FileIoError(IoResultCode(errno, name), name);
@@ -252,6 +258,8 @@ class UnitReader {
       got += static_cast<size_t>(r);
     }
     const size_t units_got = got / sizeof(Unit);
+    if constexpr (sizeof(Unit) == 2)
+      if (swap_) SwapUnitBytes(buf_.data() + len_, units_got);
     len_ += units_got;
     fileAt_ = at + static_cast<std::int64_t>(units_got);
     if (units_got < want) eof_ = true;
@@ -262,6 +270,7 @@ class UnitReader {
   int fd_ = -1;
   const Unit* held_ = nullptr;  // the lines of a file held in memory (RunInputImage), no descriptor
   bool lf_ = false;
+  bool swap_ = false;  // the units of a UTF-16 file whose mark says big-endian
   std::int64_t size_ = 0;
   std::vector<Unit> buf_;
   std::int64_t winStart_ = 0;  // unit offset of buf_[0]
@@ -391,15 +400,26 @@ bool ForEachUnitBlock(const std::string& fileName, Visit visit) {
   std::ifstream in(ToFsPath(fileName), std::ios::binary);
   if (!in) return false;
   std::vector<char16_t> block(32768);
+  bool swap = false, first = true;
   while (in) {
     in.read(reinterpret_cast<char*>(block.data()), static_cast<std::streamsize>(block.size() * sizeof(char16_t)));
     const size_t n = static_cast<size_t>(in.gcount()) / sizeof(char16_t);
+    // The mark FE FF says the units are big-endian.
+    if (first && n > 0) swap = block[0] == u'\xFFFE';
+    first = false;
+    if (swap) SwapUnitBytes(block.data(), n);
     if (n > 0 && !visit(block.data(), n)) break;
   }
   return true;
 }
 
 }  // namespace
+
+bool UnicodeBigEndian(const std::string& fileName) {
+  unsigned char mark[2] = {0, 0};
+  std::ifstream in(ToFsPath(fileName), std::ios::binary);
+  return in.read(reinterpret_cast<char*>(mark), 2) && mark[0] == 0xFE && mark[1] == 0xFF;
+}
 
 std::string UnicodeLineEnd(const std::string& fileName) {
   bool cr = false, lf = false;

@@ -264,8 +264,9 @@ Next Session::StartFile() {
                           SameBytes(RunOutput.Path(), e_.WorkFileName);
   if (!lineInHand) ChooseWorkFile();
   // UTF-16 input looks binary to the byte count (zero bytes, no CR LF byte pairs), yet it is the
-  // text a Unicode input converts: its lines are counted in units before the first is read.
-  if (e_.InputUtf16 && e_.LineNumber == 1 && e_.PrevLineNumber == 0) {
+  // text a Unicode input converts: its lines are counted in units before the first is read, also
+  // by a continue that goes on inside the file (whose walk counted its bytes).
+  if (e_.InputUtf16 && e_.PrevLineNumber == 0) {
     bool noLineEnd = false;
     const std::int64_t lines = CountUnicodeLines(CurrentFile(), noLineEnd, e_.InputLineEnd == "\n");
     if (lines >= 0) {

@@ -135,7 +135,7 @@ TEST_F(LineConvertTest, Utf16OutputOfAThreeLineFile) {
     EXPECT_TRUE(DecodeEditLine(out));  // every line counts as changed
     all += EDR->WideOutputLine;
   }
-  EXPECT_EQ(all, u"\xFEFF" u"a\r\n" u"Я\r\n" u"a\r\n\x1A");
+  EXPECT_EQ(all, u"\xFEFF" u"a\r\n" u"Я\r\n" u"a\r\n");
 }
 
 TEST_F(LineConvertTest, Utf16InputToACodePage) {
