@@ -251,9 +251,12 @@ bool Finish(const std::string& input, const std::string& output, std::string& ou
   out = output;
   e.OutputLine = output;
   e.LinePos = static_cast<int>(output.size()) + 1;
+  const bool changed = input != output;
   if (ConvertStepView) {
     ConvertStepView->Clear();
-    if (e.StepMode == StepStart || e.StepMode == StepReplaceOnce || e.StepMode == StepSkipOnce) {
+    // The dialog shows a line it asks about: one the conversion changes, while the run asks.
+    // Filling it for every line left as it is would cost that line's run many times over.
+    if (changed && (e.StepMode == StepStart || e.StepMode == StepReplaceOnce || e.StepMode == StepSkipOnce)) {
       TConvertStepFill f;
       const std::string dir = Part(e, 0).empty() ? GetCurrentFileDir(true) : Part(e, 0);
       f.Directory = dir;
@@ -268,7 +271,7 @@ bool Finish(const std::string& input, const std::string& output, std::string& ou
       ConvertStepView->Show(f);
     }
   }
-  return input != output;
+  return changed;
 }
 
 }  // namespace
