@@ -400,13 +400,10 @@ bool ForEachUnitBlock(const std::string& fileName, Visit visit) {
   std::ifstream in(ToFsPath(fileName), std::ios::binary);
   if (!in) return false;
   std::vector<char16_t> block(32768);
-  bool swap = false, first = true;
+  const bool swap = UnicodeBigEndian(fileName);
   while (in) {
     in.read(reinterpret_cast<char*>(block.data()), static_cast<std::streamsize>(block.size() * sizeof(char16_t)));
     const size_t n = static_cast<size_t>(in.gcount()) / sizeof(char16_t);
-    // The mark FE FF says the units are big-endian.
-    if (first && n > 0) swap = block[0] == u'\xFFFE';
-    first = false;
     if (swap) SwapUnitBytes(block.data(), n);
     if (n > 0 && !visit(block.data(), n)) break;
   }
@@ -416,9 +413,21 @@ bool ForEachUnitBlock(const std::string& fileName, Visit visit) {
 }  // namespace
 
 bool UnicodeBigEndian(const std::string& fileName) {
-  unsigned char mark[2] = {0, 0};
   std::ifstream in(ToFsPath(fileName), std::ios::binary);
-  return in.read(reinterpret_cast<char*>(mark), 2) && mark[0] == 0xFE && mark[1] == 0xFF;
+  std::string head(1 << 16, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<size_t>(in.gcount()));
+  if (head.size() < 2 || head[0] != '\xFE' || head[1] != '\xFF') return false;
+  // The program's own UTF-16 files of before put FE FF before little-endian units: where the units
+  // read little-endian are plainly the text (Latin and Cyrillic letters, digits, signs and line
+  // ends, U+0000 to U+00FF and U+0400 to U+04FF) and read big-endian are not, they are read so.
+  auto plain = [](unsigned char high) { return high == 0x00 || high == 0x04; };
+  size_t little = 0, big = 0;
+  for (size_t i = 2; i + 1 < head.size(); i += 2) {
+    little += plain(static_cast<unsigned char>(head[i + 1]));
+    big += plain(static_cast<unsigned char>(head[i]));
+  }
+  return big >= little;
 }
 
 std::string UnicodeLineEnd(const std::string& fileName) {

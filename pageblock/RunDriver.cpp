@@ -351,9 +351,9 @@ Next Session::FileChecks() {
   // would write its units as letters of a single-byte code page, and "Auto" would find too few
   // Russian letters in it. Only the code page's "Unicode_(UTF16)" reads it; every other run of the
   // code and case pages, and the context page under "Auto", leaves it as it is and says why (it is
-  // no binary file to ask about).
-  if (!e_.NoPageStatus && !e_.InputUtf16 && (e_.PageIndex == 1 || e_.PageIndex == 2 || e_.InputCode == InCodeAuto) &&
-      MarkedUtf16(file)) {
+  // no binary file to ask about). (A call that resumes the file has read it already.)
+  if (!e_.NoPageStatus && !e_.InputUtf16 && e_.PrevLineNumber == 0 &&
+      (e_.PageIndex == 1 || e_.PageIndex == 2 || e_.InputCode == InCodeAuto) && MarkedUtf16(file)) {
     Protocol(ProtocolText("~~Файл в кодировке UTF-16 оставлен без изменений: ") + GetCurrentFileDir(false) +
              e_.CurrentFileName);
     return Next::PassOn;

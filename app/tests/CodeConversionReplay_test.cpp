@@ -692,6 +692,8 @@ TEST_F(CodeConversionReplay, UnicodeFilesKeepTheirTextAndLineEndsInEveryOutput) 
       {"be-win.txt", wide(u"Привет\r\n\r\nмир", true, true), 5, 10, InCodePage(u"Привет\r\n\r\nмир", "CP1251")},
       {"be-utf8.txt", wide(u"Привет\r\n", true, true), 5, 9, kUtf8Mark + InCodePage(u"Привет\r\n", "UTF-8")},
       {"be-wide.txt", wide(u"Привет\nмир\n", true, true), 5, 8, wide(u"Привет\nмир\n", true)},
+      // The form of the program's own UTF-16 files of before: FE FF before little-endian units.
+      {"old-win.txt", "\xFE\xFF" + wide(u"Привет\r\nмир\r\n", false), 5, 10, InCodePage(u"Привет\r\nмир\r\n", "CP1251")},
       {"blank.txt", wide(u"Привет\r\n\r\n\r\n", true), 5, 10, InCodePage(u"Привет\r\n\r\n\r\n", "CP1251")},
       {"blank-bare.txt", wide(u"Привет\r\n\r\nмир\r\n\r\n", false), 5, 9, InCodePage(u"Привет\r\n\r\nмир\r\n\r\n", "UTF-8")},
       {"lf.txt", wide(u"Привет\nмир\n\n", true), 5, 11, InCodePage(u"Привет\nмир\n\n", "CP866")},
