@@ -275,6 +275,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     for (int n = settings.Byte() % 3; n > 0; --n) written.Results.emplace_back(settings.Text(), settings.Text());
     written.HasPage = settings.Flag();
     if (written.HasPage) DrawPage(settings, written.Page, written);
+    written.HasLostChars = written.HasPage && settings.Flag();
+    if (written.HasLostChars) written.LostChars = settings.Byte();
     parts[0] = EncodePauseState(written);
   }
   // The names are full paths in the program folder.
@@ -290,7 +292,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   const bool read = ReadPauseFiles(page, files, error);
   if (wellFormed && (!read || EncodePauseState(files.State) != parts[0] || !files.State.HasRun ||
                     SettingsOf(files.State) != SettingsOf(written) || files.State.Results != written.Results ||
-                    files.State.HasPage != written.HasPage || (written.HasPage && PageOf(files.State) != PageOf(written))))
+                    files.State.HasPage != written.HasPage || (written.HasPage && PageOf(files.State) != PageOf(written)) ||
+                    files.State.HasLostChars != written.HasLostChars || files.State.LostChars != written.LostChars))
     std::abort();
   if (!read) return 0;
   Draw record(parts[3]);

@@ -66,6 +66,13 @@
 // killed process left aside, which the next start clears), and a file the ended continue had
 // written as that run leaves it is not written again.
 //
+// The context page's run into the output tree gathers, in some cases (a generator of their own), the
+// edited lines in the summary file ("Сводный файл строк редакции") instead of writing each file:
+// the model's summary is every line of every file in which the run found something, as the run
+// left it, in the walk's order, each ended by CR LF (the line in hand at "Закончить" only when the
+// replacements taken in it changed it), and the run writes nothing else. Paused and continued, the
+// run leaves the same summary.
+//
 // A pause is continued once: after every continued run a second "Продолжить" says there is no
 // paused run to continue and changes nothing. Some cases cross the runs further: the first file
 // has two more names, a hard link and a symbolic link to it, there before the run (the runs,
@@ -94,7 +101,7 @@
 // (modulo 5 the During, bits 3-5 the list's row removed, bit 7 a list input all the same). The
 // crossings of the cases (the links, the new run) come from a generator of their own seeded by the
 // input (Crossings), so an input makes the cases it made before they came; so do the continue's
-// page and its end (ContinueCrossings).
+// page and its end (ContinueCrossings), and the summary file (Summaries).
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -189,6 +196,15 @@ class PressPort : public QueuedUiPort {
     press_ = std::move(press);
   }
   void Disarm() { press_ = nullptr; }
+  // The summary file's short name, whenever a run asks it.
+  bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value) override {
+    if (prompt.find("сводного файла") != std::string::npos) {
+      value = kSummaryName;
+      return true;
+    }
+    return QueuedUiPort::InputQuery(caption, prompt, value);
+  }
+  static constexpr const char* kSummaryName = "summary.txt";
   void ProcessEvents() override { Moment(true); }
   bool EscPressed() override {
     Moment(false);
@@ -275,6 +291,9 @@ struct Case {
   // (userTable), and another table is compiled during the pause.
   int stopHow = 0, damage = 0;
   bool crossedSubdirs = false, crossedInputFile = false, userTable = false;
+  // The context page's run into the output tree writes the summary file of the edited lines
+  // (Summaries below) instead of each file.
+  bool summary = false;
 
   std::string TextOf(const std::vector<std::string>& ls, bool ends) const {
     std::string t;
@@ -403,15 +422,23 @@ class Model {
   }
   // The page block's run over its files one after the other (files: their lines as the run
   // leaves them): "До конца текущего файла" and its skipping twin hold for the file in hand only.
+  // summary: the summary file of the edited lines, each line the run found something in as it
+  // left it, with CR LF; the line in hand at "Закончить" only when the replacements taken in it
+  // changed it.
   std::vector<std::vector<std::string>> files;
+  std::string summary;
   void RunFiles() {
-    for (const TextFile& t : c_.PageFiles()) files.push_back(t.lines);
+    const std::vector<TextFile> read = c_.PageFiles();
+    for (const TextFile& t : read) files.push_back(t.lines);
     for (size_t f = 0; f < files.size() && mode_ != Stopped; ++f) {
       if (mode_ == TakingRest || mode_ == LeavingRest) mode_ = Asking;
       for (size_t n = 0; n < files[f].size() && mode_ != Stopped; ++n) {
+        found_ = false;
         Forward(files[f][n], static_cast<int>(n) + 1);
         finishFile = f;
         finishLine = n;
+        const std::string& line = files[f][n];
+        if (mode_ == Stopped ? !line.empty() && line != read[f].lines[n] : found_) summary += line + "\r\n";
       }
     }
   }
@@ -451,6 +478,7 @@ class Model {
         continue;
       }
       const Row& row = c_.rows[static_cast<size_t>(r)];
+      found_ = true;
       if (Decide(n, p)) {
         line.replace(p, row.search.size(), row.replace);
         p += row.replace.size();
@@ -475,6 +503,7 @@ class Model {
   const std::vector<Answer>& answers_;
   size_t next_ = 0;
   Mode mode_ = Asking;
+  bool found_ = false;  // the line in hand has had a find
 };
 
 // ---- Failing ----
@@ -521,6 +550,7 @@ std::string Shown(const std::vector<Offer>& offers) {
              (c.renamed ? "in place renamed to .new" : c.noBackups ? "in place without backups" : kOutputs[c.output]);
     if (c.links) table += ", with links";
     if (c.usersFiles) table += ", with the user's files";
+    if (c.summary) table += ", the summary file";
   }
   std::fprintf(stderr, "replace runs: %s over %s, table%s: %s\n", run, text.c_str(), table.c_str(), what.c_str());
   std::abort();
@@ -843,6 +873,17 @@ class ContinueStops {
     c.crossedInputFile = ((b >> 5) & 3) == 0;
     c.userTable = c.page == 1 && (b & 128) != 0;
   }
+
+ private:
+  SeededStream stream_;
+};
+
+// The summary file of each case, from a generator of its own seeded by the whole input (the cases
+// the streams above make stay as they were): one context page's run into the output tree in two.
+class Summaries {
+ public:
+  Summaries(const std::uint8_t* data, size_t size) : stream_(data, size, 0xBF58476D1CE4E5B9ull) {}
+  void Take(Case& c) { c.summary = (stream_.Byte() & 1) != 0 && c.page == 0 && c.output == IntoOutputTree; }
 
  private:
   SeededStream stream_;
@@ -1216,6 +1257,7 @@ PageResult RunPage(const Case& c, const PagePlan& plan, OfferView* view) {
   if (c.page == 0) {
     p.Table.Titles = {"", "Поиск", "Замена", ""};
     for (const Row& r : c.rows) p.Table.Rows.push_back({"", r.search, r.Cell(), ""});
+    p.Summary = c.summary;
   } else if (c.page == 1) {
     p.InputCode = InCodeWin;
     p.OutputCode = OutCodeKoi;
@@ -1601,12 +1643,26 @@ std::vector<std::pair<std::string, std::string>> PageInputs(const Case& c) {
 }
 
 // The reference run of the context page beside the model.
+std::string FirstDifference(const std::map<std::string, std::string>& got,
+                            const std::map<std::string, std::string>& want);
+
 void CheckAgainstModel(const Case& c, const PageResult& ref, const OfferView& view) {
   const char* run = "the page block's run";
-  const std::vector<TextFile> files = c.PageFiles();
+  std::vector<TextFile> files = c.PageFiles();
   Model model(c, c.pageAnswers);
   model.RunFiles();
   bool asks = false;
+  if (c.summary) {
+    // Nothing but the summary file is written (nothing of the file in hand is kept at
+    // "Закончить", and nobody is asked): one there is whenever the run found something.
+    std::map<std::string, std::string> want;
+    for (const auto& [path, bytes] : ref.tree)
+      if (!path.starts_with("out/")) want[path] = bytes;
+    for (size_t f = 0; f < files.size(); ++f) want["in/" + std::string(kPageFiles[f])] = c.TextOf(files[f].lines, files[f].lastEnds);
+    if (!model.summary.empty() || model.finished) want["out/" + std::string(PressPort::kSummaryName)] = model.summary;
+    if (ref.tree != want) Fail(c, run, "with the summary file it left " + FirstDifference(ref.tree, want) + " as the model");
+    files = {};
+  }
   for (size_t f = 0; f < files.size(); ++f) {
     const std::string text = c.TextOf(files[f].lines, files[f].lastEnds);
     bool written = false;
@@ -2009,12 +2065,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   UsersFiles users(data, size);
   ContinueCrossings continues(data, size);
   ContinueStops stops(data, size);
+  Summaries summaries(data, size);
   for (int k = 0; k < kCasesPerInput; ++k) {
     Case c = Read(in);
     crossings.Take(c);
     users.Take(c);
     continues.Take(c);
     stops.Take(c);
+    summaries.Take(c);
     EditorRun(c);
     PageRun(c);
     PageRunPausedInAStep(c);

@@ -330,7 +330,7 @@ TFormEditControl2::TFormEditControl2(QWidget* parent) : QDialog(parent) {
   EditStepView = this;
   ConvertStepView = this;
   ClearStepDialog = [] {
-    if (FormEditControl2) FormEditControl2->Clear();
+    if (FormEditControl2) FormEditControl2->ClearTitles();
   };
   CloseStepDialog = [] {
     if (FormEditControl2 && FormEditControl2->isVisible()) FormEditControl2->done(mrOk);
@@ -441,6 +441,7 @@ void TFormEditControl2::ClearTitles() {
   outputWhole_ = false;
   caretMoved_ = false;
   filling_ = false;
+  filled_ = false;
 }
 
 void TFormEditControl2::SetLineBox(QTextEdit* box, const QString& text, int selStart, int selLength,
@@ -487,6 +488,7 @@ void TFormEditControl2::ShowFound(const TEditStepFill& fill) {
   lbTitle4_2->setText(ToQt(single(fill.ReplaceText)));
   SetLineBox(reInpstr, ToBox(fill.InputPreview), fill.InputSelStart, fill.InputSelLength, "fuchsia");
   convertFill_ = false;
+  filled_ = true;
   if (fill.ShowOutput) {
     if (fill.OutputIsMessage) SetLineBox(reOutstr, ToBox(fill.OutputPreview), -1, 0, nullptr);
     else SetLineBox(reOutstr, ToBox(fill.OutputPreview), fill.OutputSelStart, fill.OutputSelLength, "blue");
@@ -503,7 +505,11 @@ void TFormEditControl2::TrimStatusAtBrace() {
   if (brace != std::string::npos) SetPanel(0, text.substr(0, brace));
 }
 
-void TFormEditControl2::Clear() { ClearTitles(); }
+// A conversion clears the window at every line it does not show: an empty window stays as it is
+// (its file's titles came with the file's start).
+void TFormEditControl2::Clear() {
+  if (filled_) ClearTitles();
+}
 
 void TFormEditControl2::Show(const TConvertStepFill& fill) {
   ClearTitles();
@@ -514,6 +520,7 @@ void TFormEditControl2::Show(const TConvertStepFill& fill) {
   SetLineBox(reInpstr, QString::fromStdU16String(fill.InputText), -1, 0, nullptr);
   SetLineBox(reOutstr, QString::fromStdU16String(fill.OutputText), -1, 0, nullptr);
   convertFill_ = true;
+  filled_ = true;
   outputWhole_ = fill.OutputWhole;
 }
 

@@ -152,6 +152,7 @@ class TFormEditControl2 : public QDialog, public TEditStepView, public TConvertS
   QString shownOutput_;   // the output box's text as the window filled it
   bool outputWhole_ = false;  // the output box shows the whole proposed line, not a preview
   bool convertFill_ = false;  // a code or case conversion filled the window
+  bool filled_ = false;       // a find or a converted line fills the window (ClearTitles empties it)
   bool caretMoved_ = false;   // the user moved the caret in the output box since it was filled
   bool pausePending_ = false;  // "Приостановить" during a step: close when the step returns
   bool finishPending_ = false; // "Закончить" during a step: the run ends when the step returns

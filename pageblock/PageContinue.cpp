@@ -624,6 +624,9 @@ bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
     // A find met in the file before the pause, one left as it stood too, makes the file one the
     // run found in (its result is delivered), as without the pause.
     if (s.HasCounts && s.FoundCount > s.FileStart.FoundCount) e.FileChanged = e.LineTouched = true;
+    // So do the characters its code page lacked, written as "?" before the pause: the protocol
+    // counts them with the file.
+    if (s.HasLostChars) e.LostChars = s.LostChars;
     // The lines that follow are written as the paused run wrote them: held (an emptied line
     // leaves the file) and put after the partial output at the file's end.
     ResumeFileOutput(work);

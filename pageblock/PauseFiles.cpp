@@ -219,7 +219,10 @@ std::string EncodePauseState(const TPauseState& s) {
                   PutPairs(out, s.Results);
                   if (s.HasRun) {
                     PutRunSettings(out, s.Run, s.Outdir);
-                    if (s.HasPage) PutRunPage(out, s.Page, s.HasUserTable, s.UserTable);
+                    if (s.HasPage) {
+                      PutRunPage(out, s.Page, s.HasUserTable, s.UserTable);
+                      if (s.HasLostChars) PutInt(out, s.LostChars);
+                    }
                   }
                 }
               }
@@ -345,6 +348,13 @@ bool DecodePauseState(const std::string& bytes, TPauseState& state, std::string&
                       ok = ReadRunPage(r, s.Page, s.HasUserTable, s.UserTable);
                       s.HasPage = ok;
                       last = "36";
+                      // The characters lost before the pause follow in files written since they
+                      // are kept.
+                      if (ok && r.Left() > 0) {
+                        ok = r.Int(s.LostChars, "37") && (s.LostChars >= 0 || r.Refuse("37"));
+                        s.HasLostChars = ok;
+                        last = "37";
+                      }
                     }
                   }
                 }
@@ -515,6 +525,8 @@ TPauseState CapturePauseState() {
   s.Page = RunPageSnapshot;
   s.HasUserTable = RunUserTable.Held;
   if (s.HasUserTable) s.UserTable = RunUserTable.Bytes;
+  s.HasLostChars = true;
+  s.LostChars = e.LostChars;
   return s;
 }
 

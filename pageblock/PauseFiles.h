@@ -149,6 +149,11 @@ struct TPauseState {
   TPageSnapshot Page;         // 36
   bool HasUserTable = false;  // 36
   std::string UserTable;      // 36
+  // After the page (a file without it reads with HasLostChars false: the count of the file in hand
+  // starts anew): the characters of the file in hand its code page lacks that the run had written
+  // as "?" before the pause (32-bit), which the protocol counts with the file.
+  bool HasLostChars = false;
+  int LostChars = 0;  // 37
 };
 
 // The bytes of "_Ecntx<p>.bnr" for a state.

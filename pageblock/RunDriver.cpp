@@ -210,6 +210,7 @@ class Session {
   Next StartFile();
   Next FileChecks();
   Next FitTableToFilePage();
+  bool MarkedUtf16(const std::string& file) const;
   Next EndFile();
   Next Summary();
   Next NextFile();
@@ -264,8 +265,9 @@ Next Session::StartFile() {
                           SameBytes(RunOutput.Path(), e_.WorkFileName);
   if (!lineInHand) ChooseWorkFile();
   // UTF-16 input looks binary to the byte count (zero bytes, no CR LF byte pairs), yet it is the
-  // text a Unicode input converts: its lines are counted in units before the first is read.
-  if (e_.InputUtf16 && e_.LineNumber == 1 && e_.PrevLineNumber == 0) {
+  // text a Unicode input converts: its lines are counted in units before the first is read, also
+  // by a continue that goes on inside the file (whose walk counted its bytes).
+  if (e_.InputUtf16 && e_.PrevLineNumber == 0) {
     bool noLineEnd = false;
     const std::int64_t lines = CountUnicodeLines(CurrentFile(), noLineEnd, e_.InputLineEnd == "\n");
     if (lines >= 0) {
@@ -344,6 +346,17 @@ Next Session::FileChecks() {
             2);
     e_.StepMode = StepStop;
     return Next::RunEnd;
+  }
+  // A UTF-16 file (its mark says so) is never read as single bytes: a conversion or a case change
+  // would write its units as letters of a single-byte code page, and "Auto" would find too few
+  // Russian letters in it. Only the code page's "Unicode_(UTF16)" reads it; every other run of the
+  // code and case pages, and the context page under "Auto", leaves it as it is and says why (it is
+  // no binary file to ask about). (A call that resumes the file has read it already.)
+  if (!e_.NoPageStatus && !e_.InputUtf16 && e_.PrevLineNumber == 0 &&
+      (e_.PageIndex == 1 || e_.PageIndex == 2 || e_.InputCode == InCodeAuto) && MarkedUtf16(file)) {
+    Protocol(ProtocolText("~~Файл в кодировке UTF-16 оставлен без изменений: ") + GetCurrentFileDir(false) +
+             e_.CurrentFileName);
+    return Next::PassOn;
   }
   // 7.3 Binary files: asked once per run.
   if (e_.BinaryFile) {
@@ -471,6 +484,25 @@ Next Session::FileChecks() {
     if (!e_.EditorDriven) SetFileCodeNames(e_.PageIndex, code);
   }
   return FitTableToFilePage();
+}
+
+// Whether the file in hand begins with the mark of UTF-16 (FF FE, or FE FF for big-endian units)
+// and holds whole units: a single-byte text that begins with those two bytes ("яю" in
+// Windows-1251) is told apart by its odd size at least.
+bool Session::MarkedUtf16(const std::string& file) const {
+  std::string head(2, '\0');
+  std::int64_t size = 0;
+  if (e_.InputImageChecked) {
+    const std::string_view bytes = RunInputImage.Bytes();
+    size = static_cast<std::int64_t>(bytes.size());
+    head = std::string(bytes.substr(0, 2));
+  } else {
+    std::ifstream in(ToFsPath(file), std::ios::binary | std::ios::ate);
+    size = in ? static_cast<std::int64_t>(in.tellg()) : 0;
+    if (size < 2 || !in.seekg(0) || !in.read(head.data(), 2)) return false;
+  }
+  if (size < 2 || size % 2 != 0) return false;
+  return head == std::string("\xFF\xFE", 2) || head == std::string("\xFE\xFF", 2);
 }
 
 // 7.7 A context run's table as the file's text needs it: a KOI8-R or 866 text holds stand-ins

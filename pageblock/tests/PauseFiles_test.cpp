@@ -573,7 +573,29 @@ TEST(PauseStateFile, ThePageTheRunTookFollowsTheSettings) {
   ExpectRefused({{"a page past the pages", unknownPage, "Поле 36"},
                  {"a flag past 1", unknownFlag, "Поле 36"},
                  {"cut short", bytes.substr(0, bytes.size() - 1), "Поле 36"},
-                 {"a byte after them", bytes + '\0', "Поле 36"}});
+                 {"a byte after them", bytes + '\0', "Поле 37"}});
+}
+
+// The characters of the file in hand written as "?" before the pause follow the page: read back
+// as written, a file without them reads as one of before, and a negative count is refused.
+TEST(PauseStateFile, TheCharactersLostBeforeThePauseFollowThePage) {
+  TPauseState s = StateWithBackups();
+  s.HasWritten = s.HasProgress = s.HasStanding = s.HasStart = s.HasResults = s.HasRun = s.HasPage = true;
+  const std::string older = EncodePauseState(s);
+  s.HasLostChars = true;
+  s.LostChars = 17;
+  const std::string bytes = EncodePauseState(s);
+  EXPECT_EQ(bytes, older + Le(17));
+  TPauseState back;
+  std::string error;
+  ASSERT_TRUE(DecodePauseState(older, back, error)) << error;
+  EXPECT_FALSE(back.HasLostChars);
+  ASSERT_TRUE(DecodePauseState(bytes, back, error)) << error;
+  EXPECT_TRUE(back.HasLostChars);
+  EXPECT_EQ(back.LostChars, 17);
+  ExpectRefused({{"a negative count", older + Le(-1), "Поле 37"},
+                 {"cut short", bytes.substr(0, bytes.size() - 1), "Поле 37"},
+                 {"a byte after it", bytes + '\0', "Поле 37"}});
 }
 
 // A file a newer run wrote belongs to the paused run (and so overtakes its pause) when the paused
