@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTableView>
 #include <QTextEdit>
 #include <QWidget>
 #include <algorithm>
@@ -85,10 +86,11 @@ std::vector<std::string> TypedFields(QWidget* window) {
       if (!number->isReadOnly()) named(number);
     } else if (auto* view = qobject_cast<QAbstractItemView*>(w); view && !qobject_cast<QHeaderView*>(w)) {
       if (view->editTriggers() == QAbstractItemView::NoEditTriggers || !view->model()) continue;
-      // A grid whose rows come later takes typing as its cells are made; one that has rows, only
+      // A grid whose rows come later takes typing as its cells are made (a table's cells can be
+      // edited unless told otherwise, a tree's or a list's items not); one that has rows, only
       // where a cell can be edited.
       const QAbstractItemModel* m = view->model();
-      bool editable = m->rowCount() == 0 && m->columnCount() > 0;
+      bool editable = m->rowCount() == 0 && m->columnCount() > 0 && qobject_cast<QTableView*>(view);
       for (int r = 0; !editable && r < std::min(m->rowCount(), 20); ++r)
         for (int c = 0; !editable && c < m->columnCount(); ++c) editable = m->flags(m->index(r, c)) & Qt::ItemIsEditable;
       if (editable) named(view);
@@ -103,8 +105,11 @@ std::string ShownWindowFault(QWidget* window) {
   if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen) return {};
   const char* className = window->metaObject()->className();
   if (PortDialog(className)) return {};
-  // A window of a Qt class is one built on the spot: the table knows it by its object name.
+  // A window of a Qt class over a window of the program is one built on the spot: the table knows
+  // it by its object name. One without a parent is a test's own (the program's windows are of its
+  // own classes).
   const bool onTheSpot = className[0] == 'Q';
+  if (onTheSpot && !window->parentWidget()) return {};
   const std::string name = onTheSpot ? window->objectName().toStdString() : std::string(className);
   const std::vector<std::string> fields = TypedFields(window);
   if (fields.empty()) return {};

@@ -12,10 +12,13 @@ class QWidget;
 
 // The fields of a window a user types into, each as its class and object name: line edits (not
 // those inside a drop-down or a number box, which count as that box), memos, item views whose
-// cells can be edited, editable drop-downs and number boxes; read-only ones left out.
+// cells can be edited (an empty table's too), editable drop-downs and number boxes; read-only ones
+// and those of another window inside it left out.
 std::vector<std::string> TypedFields(QWidget* window);
 // Why the window as shown now breaks the rule (empty when it does not): the name it is known by in
-// the table, and the fields it has.
+// the table, and the fields it has. Menus, tool tips and pop-ups are parts of their window; the
+// UI port's Qt dialogs take what is typed at once; a window of a Qt class without a parent is a
+// test's own.
 std::string ShownWindowFault(QWidget* window);
 // How the run at hand fails: a test program's test fails with the reason.
 void SetShownWindowFailure(std::function<void(const std::string& why)> fail);

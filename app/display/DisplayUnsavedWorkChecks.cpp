@@ -25,6 +25,7 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -405,78 +406,37 @@ TEST_F(RealDisplay, ASignalKeepsWhatEveryWindowHolds) {
 
 namespace {
 
-// An X server of its own with a window manager, for a start whose X server ends under it: on the
-// first display number from 150 on that no server holds, up once it takes a connection.
-struct TOwnXServer {
-  TOwnXServer() {
-    for (int n = 150; n < 250 && display.empty(); ++n) {
-      if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock") || fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) continue;
-      const std::string name = ":" + std::to_string(n);
-      server = fork();
-      if (server == 0) {
-        if (!freopen("/dev/null", "w", stderr)) _exit(126);
-        execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1600x1000x24", "-ac", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
-        _exit(127);
-      }
-      if (server < 0) return;
-      for (int waited = 0; waited < 10000; waited += 100) {
-        xcb_connection_t* c = xcb_connect(name.c_str(), nullptr);
-        const bool up = c && !xcb_connection_has_error(c);
-        if (c) xcb_disconnect(c);
-        if (up) {
-          display = name;
-          break;
-        }
-        if (waitpid(server, nullptr, WNOHANG) == server) break;  // the number was taken meanwhile
-        Pause(100);
-      }
-      if (display.empty()) End();
-    }
-    if (display.empty()) return;
-    manager = fork();
-    if (manager == 0) {
-      setenv("DISPLAY", display.c_str(), 1);
-      if (!freopen("/dev/null", "w", stderr)) _exit(126);
-      execlp("openbox", "openbox", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    Pause(1000);
-  }
-  // The server ends: every client's connection breaks.
-  void End() {
-    for (pid_t* p : {&manager, &server})
-      if (*p > 0) {
-        kill(*p, SIGTERM);
-        waitpid(*p, nullptr, 0);
-        *p = -1;
-      }
-  }
-  ~TOwnXServer() { End(); }
-  pid_t server = -1, manager = -1;
-  std::string display;
-};
-
 }  // namespace
 
 // Run by the check below in a start of its own on an X server of its own: everything typed, then a
 // file that says the program waits for the X server's end, which the check that started it makes.
 TEST_F(EndsItselfInThePageBlock, TypedWorkWhenTheXServerEnds) {
   ASSERT_NO_FATAL_FAILURE(TypeIntoEveryWindow(Letter(g_home)));
+  // A merge of PDF files started from the editor's menu runs on as the server ends.
+  OnGui([] { ShowInFront(FormShowFile2); });
+  Pause(300);
+  ASSERT_TRUE(StartMergeFromTheEditor(g_home / "merge", g_home / "gs.pid")) << "the merge did not start";
   ASSERT_TRUE(WriteBytes(g_home / "ready", "ready\n"));
   for (int waited = 0; waited < 60000 && !g_programEnded; waited += 100) Pause(100);
   ADD_FAILURE() << "the X server's end did not end the program";
 }
 
 // The X server ends under the program (a logout, a remote display dropped) with typed work in
-// every window: the program ends, and every typed thing is kept as a signal keeps it, in recovery
-// files the console names, the files themselves as they were; the next start offers them.
+// every window and a merge of PDF files running: the program ends, and every typed thing is kept
+// as a signal keeps it, in recovery files the console names, the files themselves as they were;
+// the next start offers them. The merge stops as a signal stops it: Ghostscript ended, no work
+// file left beside its output, the older output as it was, and the console says so.
 TEST_F(RealDisplay, TheXServersEndKeepsWhatEveryWindowHolds) {
   TOwnXServer x;
   ASSERT_FALSE(x.display.empty()) << "no X server of its own";
-  const fs::path home = g_home / "xend";
-  fs::create_directories(home);
+  const fs::path home = g_home / "xend", merge = home / "merge";
+  fs::create_directories(merge);
   ASSERT_TRUE(WriteBytes(Letter(home), kLetter));
+  const std::string older = "%PDF-1.4\n% the older output\n";
+  ASSERT_TRUE(WriteBytes(merge / "a.pdf", "%PDF-1.4\n% first\n"));
+  ASSERT_TRUE(WriteBytes(merge / "b.pdf", "%PDF-1.4\n% second\n"));
+  ASSERT_TRUE(WriteBytes(merge / "all.pdf", older));
+  ASSERT_TRUE(PutGhostscriptStandIn(home, home / "gs.pid"));
   const std::optional<int> end = RunEndingCheck(
       home, "EndsItselfInThePageBlock.TypedWorkWhenTheXServerEnds", 180000,
       [&](pid_t) {
@@ -494,4 +454,12 @@ TEST_F(RealDisplay, TheXServersEndKeepsWhatEveryWindowHolds) {
   int remembered = 0;
   for (const std::string& key : ini.ReadSection("Recovery")) remembered += key.rfind("Kept", 0) == 0 ? 1 : 0;
   EXPECT_EQ(remembered, 2) << console;
+  EXPECT_FALSE(GhostscriptRuns(home / "gs.pid")) << "Ghostscript still runs";
+  EXPECT_EQ(Read(merge / "all.pdf"), older);
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(merge, ec)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"a.pdf", "all.pdf", "b.pdf"})) << "the merge's work file was left";
+  EXPECT_NE(console.find(Cp1251ToUtf8("Объединение PDF файлов прервано")), std::string::npos) << console;
 }
