@@ -29,6 +29,7 @@
 
 #include "compare/CompareState.h"
 #include "compare/FormCompareView.h"
+#include "compare/FormMatchFiles.h"
 #include "editor/StrucRec.h"
 #include "foundation/FormMenu.h"
 #include "foundation/ProgramEnding.h"
@@ -454,4 +455,14 @@ bool StartMergeFromTheEditor(const fs::path& dir, const fs::path& pidFile) {
   if (!Answer<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); })) return false;
   for (int waited = 0; waited < 60000 && !Read(pidFile).ends_with('\n'); waited += 100) Pause(100);
   return Read(pidFile).ends_with('\n');
+}
+
+void Compare(const char* item, const fs::path& a, const fs::path& b) {
+  if (item) Later([item] { FormShowFile2->findChild<QAction*>(QLatin1String(item))->trigger(); });
+  ASSERT_TRUE(Answer<TFormMatchFiles>([&](TFormMatchFiles* d) {
+    d->edInpfil1->setText(QString::fromStdString(a.string()));
+    d->edInpfil2->setText(QString::fromStdString(b.string()));
+    d->bbOK->click();
+  })) << "no comparison dialog";
+  ASSERT_TRUE(WaitFor([] { return CompareRec.Active && !Modal<TFormMatchFiles>(); })) << "the comparison did not start";
 }

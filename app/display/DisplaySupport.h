@@ -155,6 +155,10 @@ void OpenInEditor(const fs::path& file);
 // The editor opened from the start menu with its button "2" (the editor alone), in front.
 void EditorFromTheStartMenu();
 
+// Runs a comparison through the editor's menu and the filled comparison dialog (item null: the
+// menu's item was clicked already, and what it asked first answered).
+void Compare(const char* item, const fs::path& a, const fs::path& b);
+
 // Opens a menu of the editor's menu bar (its File menu) with a click on its title.
 void OpenEditorMenu(QMenu* TFormShowFile2::*menu);
 void OpenFileMenu();

@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "app/display/DisplaySupport.h"
+#include "compare/CompareState.h"
 #include "editor/FormShowFile2.h"
 #include "editor/StrucRec.h"
 #include "foundation/ArchiveFile.h"
@@ -53,6 +54,8 @@ namespace {
 
 // The file the editor is typed into, in the program folder of a start.
 fs::path Letter(const fs::path& home) { return home / "letter.txt"; }
+// The file opened from a comparison's view at the X server's end.
+fs::path Opened(const fs::path& home) { return home / "opened.txt"; }
 const char kLetter[] = "First line\r\nsecond line\r\n";
 const char kLetterTyped[] = "First line!\r\nsecond line\r\n";
 
@@ -412,9 +415,20 @@ namespace {
 // file that says the program waits for the X server's end, which the check that started it makes.
 TEST_F(EndsItselfInThePageBlock, TypedWorkWhenTheXServerEnds) {
   ASSERT_NO_FATAL_FAILURE(TypeIntoEveryWindow(Letter(g_home)));
-  // A merge of PDF files started from the editor's menu runs on as the server ends.
+  // In the editor, a comparison of two files, from its view "Открыть" of a third one ("Нет" to
+  // saving the letter first), typed into; and a merge of PDF files started from the editor's menu
+  // runs on as the server ends.
   OnGui([] { ShowInFront(FormShowFile2); });
   Pause(300);
+  for (const char* name : {"c1.txt", "c2.txt"}) ASSERT_TRUE(WriteBytes(g_home / name, std::string("cat ") + name + "\r\n"));
+  Later([] { FormShowFile2->findChild<QAction*>(QStringLiteral("hmComp_1"))->trigger(); });
+  ASSERT_TRUE(Answer<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::No)->click(); }));
+  ASSERT_NO_FATAL_FAILURE(Compare(nullptr, g_home / "c1.txt", g_home / "c2.txt"));
+  ASSERT_NO_FATAL_FAILURE(OpenInEditor(Opened(g_home)));
+  Pause(300);
+  ASSERT_TRUE(Xdo("key End"));
+  ASSERT_TRUE(Xdo("type '?'"));
+  ASSERT_TRUE(WaitFor([] { return StrucRec.Modified && !CompareRec.Active; }, 5000)) << "the opened file was not typed into";
   ASSERT_TRUE(StartMergeFromTheEditor(g_home / "merge", g_home / "gs.pid")) << "the merge did not start";
   ASSERT_TRUE(WriteBytes(g_home / "ready", "ready\n"));
   for (int waited = 0; waited < 60000 && !g_programEnded; waited += 100) Pause(100);
@@ -432,6 +446,7 @@ TEST_F(RealDisplay, TheXServersEndKeepsWhatEveryWindowHolds) {
   const fs::path home = g_home / "xend", merge = home / "merge";
   fs::create_directories(merge);
   ASSERT_TRUE(WriteBytes(Letter(home), kLetter));
+  ASSERT_TRUE(WriteBytes(Opened(home), "opened\r\n"));
   const std::string older = "%PDF-1.4\n% the older output\n";
   ASSERT_TRUE(WriteBytes(merge / "a.pdf", "%PDF-1.4\n% first\n"));
   ASSERT_TRUE(WriteBytes(merge / "b.pdf", "%PDF-1.4\n% second\n"));
@@ -449,11 +464,15 @@ TEST_F(RealDisplay, TheXServersEndKeepsWhatEveryWindowHolds) {
   ASSERT_TRUE(end.has_value()) << "the program did not end: " << console;
   EXPECT_NE(console.find("The X11 connection broke"), std::string::npos) << console;
   EverythingKept(home, console);
-  // Both remembered for the next start's offer.
+  // All three remembered for the next start's offer.
   const TIniFile ini(home.string() + "/Korvix.ini");
   int remembered = 0;
   for (const std::string& key : ini.ReadSection("Recovery")) remembered += key.rfind("Kept", 0) == 0 ? 1 : 0;
-  EXPECT_EQ(remembered, 2) << console;
+  EXPECT_EQ(remembered, 3) << console;
+  // The file opened from the comparison's view too.
+  EXPECT_EQ(Read(Opened(home)), "opened\r\n");
+  EXPECT_EQ(Read(home / "opened.recovered.txt"), "opened?\r\n");
+  EXPECT_NE(console.find((home / "opened.recovered.txt").string()), std::string::npos) << console;
   EXPECT_FALSE(GhostscriptRuns(home / "gs.pid")) << "Ghostscript still runs";
   EXPECT_EQ(Read(merge / "all.pdf"), older);
   std::vector<std::string> names;
