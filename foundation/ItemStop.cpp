@@ -44,3 +44,9 @@ void EndTaken() {
   static long taken = 0;
   Reached(TStopPoint::EndTaken, stopAt, taken);
 }
+
+void RecoveryWritten() {
+  static const long stopAt = StopAt("KORVIX_TEST_STOP_AT_RECOVERY");
+  static long written = 0;
+  Reached(TStopPoint::RecoveryWritten, stopAt, written);
+}

@@ -267,7 +267,8 @@ TFormScriptEdit::TFormScriptEdit(QWidget* parent) : QDialog(parent) {
 
 bool TFormScriptEdit::HoldsUnsavedScript() const {
   // The mark stands while the window (or its page) is hidden too.
-  return !shCol->isHidden() && !Trim(FromQt(mmScript->toPlainText())).empty();
+  const std::string text = FromQt(mmScript->toPlainText());
+  return !shCol->isHidden() && !Trim(text).empty() && !letGo_.Holds(text);
 }
 
 bool TFormScriptEdit::AskAboutUnsavedScript() {
@@ -277,7 +278,11 @@ bool TFormScriptEdit::AskAboutUnsavedScript() {
     case UiAnswer::Yes:
       return SaveScript();
     case UiAnswer::No:
-      shCol->hide();
+      // At the program's end for the rest of that end only; the window's own close lets it go.
+      if (AskingAtProgramEnd())
+        letGo_.Note(FromQt(mmScript->toPlainText()));
+      else
+        shCol->hide();
       return true;
     default:
       return false;
