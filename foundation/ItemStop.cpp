@@ -44,3 +44,9 @@ void EndTaken() {
   static long taken = 0;
   Reached(TStopPoint::EndTaken, stopAt, taken);
 }
+
+void PauseWriting() {
+  static const long stopAt = StopAt("KORVIX_TEST_STOP_IN_PAUSE");
+  static long steps = 0;
+  Reached(TStopPoint::PauseWriting, stopAt, steps);
+}
