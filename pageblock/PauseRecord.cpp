@@ -238,11 +238,14 @@ bool CommitPause(int page, const std::vector<TPausePart>& parts, bool removeReco
     (void)RenameOwnFile(ToFsPath(w.At), ToFsPath(w.File), ec);
   }
   FolderSynced();
-  // What the pause no longer holds: the partial output of a spent pause, the record of a continue
-  // of the pause before.
+  // What the pause no longer holds: the partial output of a spent pause, what a writing ended
+  // before its manifest's rename left staged, the record of a continue of the pause before.
   PauseWriting();
   for (const std::string& file : {PauseStateFile(page), PauseChangedFile(page), PauseOutputFile(page)})
     if (!PausePart(written, file)) RemoveOwnFile(file);
+  for (const std::string& file : {PauseStateFile(page), PauseChangedFile(page), PauseOutputFile(page),
+                                  page == 0 ? PauseContextFile() : std::string()})
+    if (!file.empty() && !PausePart(written, file)) RemoveOwnFile(Staged(file));
   if (removeRecord) RemoveDoneRecord(page);
   return true;
 }
