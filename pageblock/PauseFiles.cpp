@@ -22,6 +22,7 @@
 #include "foundation/Translate.h"
 #include "pageblock/ContinueRecord.h"
 #include "pageblock/LineConvert.h"
+#include "pageblock/LineCycle.h"
 #include "pageblock/LineIO.h"
 #include "pageblock/OutdirOptions.h"
 #include "pageblock/OutputPlacement.h"
@@ -715,6 +716,8 @@ bool PauseEditRun(bool stepRunning) {
   // The pause is written first: a user's pause that cannot be written leaves the run waiting at
   // its find; a stop that was to leave a pause stops the run all the same, the pause before it
   // standing (the files the run finished are on its continue's record).
+  // A long line held across the answers stands in the record again, as the pause takes it.
+  (void)AnswerHeldFind(StepStop);
   e.PauseAtFind = true;
   const bool written = WritePauseOfRun(e);
   if (!EDR) return false;
