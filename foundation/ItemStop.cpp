@@ -50,3 +50,9 @@ void RecoveryWritten() {
   static long written = 0;
   Reached(TStopPoint::RecoveryWritten, stopAt, written);
 }
+
+void PauseWriting() {
+  static const long stopAt = StopAt("KORVIX_TEST_STOP_IN_PAUSE");
+  static long steps = 0;
+  Reached(TStopPoint::PauseWriting, stopAt, steps);
+}

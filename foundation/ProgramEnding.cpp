@@ -270,7 +270,7 @@ class TProgramEnding final : public QObject, public QAbstractNativeEventFilter {
     if (n <= 0 || EndSignal != 0) return;
     EndSignal = numbers[0];
     Stop();
-    RequestProgramEnd(TProgramEnd::Signal);
+    RequestProgramEnd(TProgramEnd::Signal, EndSignal);
     EndTaken();
     signalled_.start();
     EndBySignal();

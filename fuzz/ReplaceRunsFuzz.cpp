@@ -61,7 +61,12 @@
 // damaged then: a byte changed, cut to half, emptied, which the next continue refuses as a damaged
 // state file, changing nothing, until the record is put back), or in the program by Esc, the
 // window's close or a signal, after which a pause of what is left stands (unless the stop came
-// only as the run had done everything). It is continued once more at the paused position. The
+// only as the run had done everything); the pause such a stop makes is in some cases ended itself
+// (PauseEnds): killed at a step of its writing, or written onto a disk full from such a step on
+// (after either, one whole pause stands: the one the continue went on from, with the record of the
+// files it finished, or its own); or the continue is stopped by the main window's close at one of
+// its prompts, which leaves a pause as the close during a step does. It is continued once more at
+// the paused position. The
 // model: the files below the runs' folder are those of the run without the pause (a work file the
 // killed process left aside, which the next start clears), and a file the ended continue had
 // written as that run leaves it is not written again.
@@ -102,6 +107,8 @@
 // crossings of the cases (the links, the new run) come from a generator of their own seeded by the
 // input (Crossings), so an input makes the cases it made before they came; so do the continue's
 // page and its end (ContinueCrossings), and the summary file (Summaries).
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -294,6 +301,9 @@ struct Case {
   // The context page's run into the output tree writes the summary file of the edited lines
   // (Summaries below) instead of each file.
   bool summary = false;
+  // How the pause that the stop of that continue makes is ended (PauseEnd below), and at which
+  // step of its writing.
+  int pauseEnd = 0, pauseStep = 0;
 
   std::string TextOf(const std::vector<std::string>& ls, bool ends) const {
     std::string t;
@@ -825,6 +835,7 @@ enum KillMoment : int {
   AtEvents,       // as the program lets the window's events through (an Esc check, an event call)
   AtFileTaken,    // as the run takes a file
   AtResultPlaced, // right after a result is renamed onto its target
+  AtPrompt,       // at a prompt of the run-step dialog: a find the continue offers (PauseEnd's ClosedAtPrompt)
 };
 
 // The continue's page and end of each case, from a generator of their own seeded by the whole
@@ -857,6 +868,13 @@ enum StopHow : int { KilledOutright = 0, ByEsc, ByClose, BySignal };
 // (Case::damage): not at all, a byte of it changed, cut to half, or emptied.
 enum Damage : int { NotDamaged = 0, ByteChanged, CutToHalf, Emptied };
 
+// How the pause a stopped continue makes is ended (Case::pauseEnd): it is written as the program
+// writes it; the continue's process is killed at a step of its writing (where the writing calls
+// PauseWriting); the disk is full from such a step on (the process's file-size limit set to
+// nothing); or the continue is stopped by the main window's close at a prompt of the run-step
+// dialog, which leaves it waiting at a find.
+enum PauseEnd : int { PauseWritten = 0, KilledInPause, DiskFullInPause, ClosedAtPrompt };
+
 // How each case's continue with the page set otherwise ends, and what the page says, from a
 // generator of its own seeded by the whole input (the cases the streams above make stay as they
 // were): ended outright in one case of four, else by Esc, the window's close or a signal; its
@@ -884,6 +902,36 @@ class Summaries {
  public:
   Summaries(const std::uint8_t* data, size_t size) : stream_(data, size, 0xBF58476D1CE4E5B9ull) {}
   void Take(Case& c) { c.summary = (stream_.Byte() & 1) != 0 && c.page == 0 && c.output == IntoOutputTree; }
+
+ private:
+  SeededStream stream_;
+};
+
+// How the pause each case's crossed continue leaves is ended, from a generator of its own seeded by
+// the whole input (the cases the streams above make stay as they were): in one case of two as the
+// program writes it; else killed at a step of its writing, or the disk full from one, after a stop
+// in the program (by Esc, the window's close or a signal, as the case says, Esc for a kill), or
+// the main window closed at the continue's first to fourth prompt.
+class PauseEnds {
+ public:
+  PauseEnds(const std::uint8_t* data, size_t size) : stream_(data, size, 0xD6E8FEB86659FD93ull) {}
+  void Take(Case& c) {
+    const std::uint8_t b = stream_.Byte(), step = stream_.Byte();
+    c.pauseEnd = b % 6 < 3 ? PauseWritten : b % 6 - 2;
+    c.pauseStep = 1 + step % 12;
+    if (!c.crossed) c.pauseEnd = PauseWritten;
+    if (c.pauseEnd == KilledInPause || c.pauseEnd == DiskFullInPause) {
+      if (c.killKind == NotKilled) {
+        c.killKind = AtEvents;
+        c.killAt = 1 + (b >> 3) % 8;
+      }
+      if (c.stopHow == KilledOutright) c.stopHow = ByEsc;
+    } else if (c.pauseEnd == ClosedAtPrompt) {
+      c.killKind = AtPrompt;
+      c.killAt = 1 + (b >> 3) % 4;
+      c.stopHow = ByClose;
+    }
+  }
 
  private:
   SeededStream stream_;
@@ -1154,9 +1202,16 @@ constexpr int kContinueEnded = 58;
 // The end of the continue at its moment: the kill (nothing after it is done, nothing written,
 // nothing put away), or the stop the program hears as the user's Esc, the window's close or a
 // signal, which the run takes at its next look.
+// The close at a prompt (AtPrompt): the run-step dialog's stand-in calls it at the prompt.
+std::function<void()> CloseAtPrompt;
+
 void ArmStop(const Case& c, const std::function<void()>& stop) {
   if (c.killKind == AtEvents) {
     Presses->Arm(c.killAt, false, stop);
+    return;
+  }
+  if (c.killKind == AtPrompt) {
+    CloseAtPrompt = stop;
     return;
   }
   const TStopPoint at = c.killKind == AtFileTaken ? TStopPoint::ItemStarting : TStopPoint::ResultPlaced;
@@ -1167,9 +1222,23 @@ void ArmStop(const Case& c, const std::function<void()>& stop) {
 void ArmKill(const Case& c) {
   ArmStop(c, [] { std::_Exit(kContinueKilled); });
 }
+// The end of the pause's writing at its step (Case::pauseEnd): the process killed there, or its
+// disk full from there on; the stop points armed before are heard as well.
+void ArmPauseEnd(const Case& c) {
+  if (c.pauseEnd != KilledInPause && c.pauseEnd != DiskFullInPause) return;
+  ::signal(SIGXFSZ, SIG_IGN);
+  StopPointReached = [before = StopPointReached, &c, seen = 0](TStopPoint point) mutable {
+    if (before) before(point);
+    if (point != TStopPoint::PauseWriting || ++seen != c.pauseStep) return;
+    if (c.pauseEnd == KilledInPause) std::_Exit(kContinueKilled);
+    const rlimit none{0, 0};
+    ::setrlimit(RLIMIT_FSIZE, &none);
+  };
+}
 void Disarm() {
   Presses->Disarm();
   StopPointReached = nullptr;
+  CloseAtPrompt = nullptr;
 }
 
 bool LeftAside(const std::string& path);
@@ -1304,6 +1373,12 @@ PageResult RunPage(const Case& c, const PagePlan& plan, OfferView* view) {
         PauseEditRun(false);
         break;
       }
+      // The main window closed at this prompt: the dialog goes without an answer, and the run
+      // stops as that close stops it.
+      if (continuing && CloseAtPrompt && static_cast<int>(partOffers) + 1 == c.killAt) {
+        std::exchange(CloseAtPrompt, nullptr)();
+        break;
+      }
       const Answer a = continuing && plan.ref && !result.sequential ? AnswerAsBefore(c, *plan.ref, key)
                                                                     : PageAnswer(c, result.next);
       // "Приостановить" pressed while this step runs, as the run-step dialog takes it then.
@@ -1326,7 +1401,7 @@ PageResult RunPage(const Case& c, const PagePlan& plan, OfferView* view) {
     if (plan.stepPause >= 0 && EDR && EDR->ChangedFilesGrid) result.changed = EncodeChangedFiles(*EDR->ChangedFilesGrid);
   };
   // As the run-step dialog writes them, with the page's table.
-  const std::function<void()> writePause = [&p] { WriteRunPauseFiles(&p.Table); };
+  const std::function<bool()> writePause = [&p] { return WriteRunPauseFiles(&p.Table); };
   // The window's slots of the run-step dialog, as the program's start fills them.
   const auto windowSlots = [&] {
     ShowStepDialogModal = showStep;
@@ -1450,11 +1525,23 @@ PageResult RunPage(const Case& c, const PagePlan& plan, OfferView* view) {
         for (const auto& [path, stamp] : result.stampsAtKill)
           if (std::filesystem::is_symlink(path, ec)) result.linksAtKill.push_back(path);
       };
-      if (c.killKind != NotKilled && c.stopHow == KilledOutright) {
+      // The stop in the program, as the user or the system makes it.
+      const auto stopInProgram = [&c, &result] {
+        result.killed = true;
+        if (c.stopHow == ByEsc) Presses->escAfter = Presses->escChecks;
+        else if (c.stopHow == ByClose) StopWorkByClose();
+        else RequestProgramEnd(TProgramEnd::Signal);
+        // The close at a prompt is the main window's, which waits for the run-step dialog.
+        if (c.killKind == AtPrompt) RequestProgramEnd(TProgramEnd::WindowClosed);
+      };
+      const bool inPauseWriting = c.pauseEnd == KilledInPause || c.pauseEnd == DiskFullInPause;
+      if (c.killKind != NotKilled && (c.stopHow == KilledOutright || inPauseWriting)) {
         std::fflush(stderr);
         const pid_t pid = ::fork();
         if (pid == 0) {
-          ArmKill(c);
+          if (inPauseWriting) ArmStop(c, stopInProgram);
+          else ArmKill(c);
+          ArmPauseEnd(c);
           ContinuePageRun(q, host);
           std::_Exit(kContinueEnded);
         }
@@ -1466,6 +1553,17 @@ PageResult RunPage(const Case& c, const PagePlan& plan, OfferView* view) {
           Fail(c, run, "the continue to be killed ended otherwise (status " + std::to_string(status) + ")");
         result.killed = WEXITSTATUS(status) == kContinueKilled;
         atStop();
+        // Stopped in the program with its pause's writing ended (or the writing that spent the
+        // pause, when the stop came only as the run had done everything): the pause before it, or
+        // its own, stands whole, or the pause is spent and the run has done everything.
+        if (inPauseWriting) {
+          result.killed = PauseStandingOf(c.page) == TPauseStanding::Open && std::filesystem::exists(PauseStateFile(c.page), ec);
+          std::map<std::string, std::string> left;
+          for (const auto& [path, bytes] : result.atKill)
+            if (!LeftAside(path)) left[path] = bytes;
+          if (!result.killed && plan.ref && left != plan.ref->tree)
+            Fail(c, run, "the stopped continue left no pause of what was left: " + FirstDifference(left, plan.ref->tree));
+        }
         Fresh(c);
         windowSlots();
         FuzzUi->answers = {UiAnswer::Yes};
@@ -1473,7 +1571,7 @@ PageResult RunPage(const Case& c, const PagePlan& plan, OfferView* view) {
         // The record of what the killed continue finished, damaged: the next continue is refused
         // as a damaged state file is and changes nothing; the record put back, it goes on.
         std::string record;
-        if (result.killed && c.damage != NotDamaged && ReadWholeFile(PauseDoneFile(c.page), record) &&
+        if (result.killed && !inPauseWriting && c.damage != NotDamaged && ReadWholeFile(PauseDoneFile(c.page), record) &&
             record.size() > 32) {
           std::string damaged = c.damage == CutToHalf ? record.substr(0, record.size() / 2)
                                 : c.damage == Emptied ? std::string()
@@ -1495,12 +1593,7 @@ PageResult RunPage(const Case& c, const PagePlan& plan, OfferView* view) {
       } else if (c.killKind != NotKilled) {
         // Ended by the user or the system in the program: it leaves a pause of what is left,
         // continued at once (a stop that came after the run's end has nothing left to pause).
-        ArmStop(c, [&c, &result] {
-          result.killed = true;
-          if (c.stopHow == ByEsc) Presses->escAfter = Presses->escChecks;
-          else if (c.stopHow == ByClose) StopWorkByClose();
-          else RequestProgramEnd(TProgramEnd::Signal);
-        });
+        ArmStop(c, stopInProgram);
         ContinuePageRun(q, host);
         Disarm();
         ForgetProgramEnd();
@@ -1805,7 +1898,9 @@ void ContinueCrossed(const Case& c, const PagePlan& paused, const PageResult& re
   static const char* const kOutputs[] = {"into the output tree", "in place with .bak", "in place with copies",
                                          "into another output folder"};
   static const char* const kKills[] = {"", " as events were let through", " as it took a file",
-                                       " after a result was placed"};
+                                       " after a result was placed", " at the prompt of its find"};
+  static const char* const kPauseEnds[] = {"", ", its pause's writing killed at step ", ", the disk full from step ",
+                                           ""};
   static const char* const kHows[] = {", ended outright", ", stopped by Esc", ", stopped by the window's close",
                                       ", stopped by a signal"};
   static const char* const kDamages[] = {"", ", its record then with a byte changed", ", its record then cut to half",
@@ -1818,7 +1913,11 @@ void ContinueCrossed(const Case& c, const PagePlan& paused, const PageResult& re
                         (c.userTable ? ", another user code table" : "") + ")" +
                         (c.killKind ? kHows[c.stopHow] + std::string(kKills[c.killKind]) + " " +
                                           std::to_string(c.killAt) +
-                                          (c.stopHow == KilledOutright ? kDamages[c.damage] : "")
+                                          (c.stopHow == KilledOutright ? kDamages[c.damage] : "") +
+                                          (c.pauseEnd == KilledInPause || c.pauseEnd == DiskFullInPause
+                                               ? kPauseEnds[c.pauseEnd] + std::to_string(c.pauseStep) +
+                                                     " of its pause's writing"
+                                               : "")
                                     : std::string());
   const char* run = d.c_str();
   OfferView view;
@@ -2066,6 +2165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   ContinueCrossings continues(data, size);
   ContinueStops stops(data, size);
   Summaries summaries(data, size);
+  PauseEnds pauseEnds(data, size);
   for (int k = 0; k < kCasesPerInput; ++k) {
     Case c = Read(in);
     crossings.Take(c);
@@ -2073,6 +2173,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     continues.Take(c);
     stops.Take(c);
     summaries.Take(c);
+    pauseEnds.Take(c);
     EditorRun(c);
     PageRun(c);
     PageRunPausedInAStep(c);

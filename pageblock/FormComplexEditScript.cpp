@@ -239,6 +239,7 @@ class TWindowScriptHost : public TScriptHost {
       const char* text = end == TScriptEnd::Ended            ? "Выполнение сценария закончено!"
                          : end == TScriptEnd::StoppedByEsc   ? "Выполнение сценария прервано по Esc"
                          : end == TScriptEnd::StoppedByClose ? "Выполнение сценария прервано закрытием окна"
+                         : end == TScriptEnd::StoppedBySignal ? "Выполнение сценария прервано сигналом"
                                                              : "Выполнение сценария прервано (см. протокол сценария)";
       Ui().Message(MsgKind::Info, TranslateStr(text), "Korvix");
       return;
@@ -251,6 +252,8 @@ class TWindowScriptHost : public TScriptHost {
                              : end == TScriptEnd::StoppedByClose
                                  ? (ru ? "Выполнение сценария прервано закрытием окна"
                                        : "Script execution was aborted by closing the window")
+                             : end == TScriptEnd::StoppedBySignal
+                                 ? (ru ? "Выполнение сценария прервано сигналом" : "Script execution was aborted by a signal")
                                  : (ru ? "Выполнение сценария прервано (см. протокол сценария)"
                                        : "Script execution was aborted (see the script protocol)");
     const std::string caption = ru && end != TScriptEnd::Stopped ? "Korvix: редактирование каталогов и файлов"

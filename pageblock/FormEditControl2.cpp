@@ -339,12 +339,9 @@ TFormEditControl2::TFormEditControl2(QWidget* parent) : QDialog(parent) {
     if (FormEditControl2) FormEditControl2->sbProtocStepOtl->setChecked(down);
   };
   WritePauseFiles = [] {
-    if (FormComplexEdit) {
-      const ContextTable table = FormComplexEdit->TaskTable();
-      WriteRunPauseFiles(&table);
-    } else {
-      WriteRunPauseFiles(nullptr);
-    }
+    if (!FormComplexEdit) return WriteRunPauseFiles(nullptr);
+    const ContextTable table = FormComplexEdit->TaskTable();
+    return WriteRunPauseFiles(&table);
   };
 }
 
@@ -571,8 +568,11 @@ void TFormEditControl2::StepButton(int code) {
 
 void TFormEditControl2::AfterStep(int code) {
   QAbstractButton* button = StepButtons->button(code);
-  if (pausePending_) {
-    pausePending_ = false;
+  // "Приостановить" during the step: the window closes once the pause is taken (or the run has
+  // ended); a pause that could not be written leaves the run waiting here (told).
+  if (std::exchange(pausePending_, false) &&
+      (!EDR || EDR->PausedByUser || !EDR->LDir || EDR->LDir->Empty() || EDR->StepMode == StepStop ||
+       EDR->StepMode == StepFinish)) {
     if (button) button->setChecked(false);
     done(mrAbort);
     return;
@@ -655,7 +655,17 @@ void TFormEditControl2::bbCancelClick() {
 }
 
 void TFormEditControl2::reject() {
-  if (EDR) bbCancelClick();
+  if (!EDR) return;
+  // The window closed for the program's end, or for another window's close, that waits for it (the
+  // main window's close while the dialog waits at a find): the run stops as that close stops it,
+  // not as "Закончить"; a continue keeps a pause of what it has not done (StopWaitingRun).
+  const TProgramEnd end = ProgramEndRequested();
+  if (!busy_ && (end == TProgramEnd::WindowClosed || end == TProgramEnd::OtherWindowClosed)) {
+    EDR->StopByClose = true;
+    done(mrCancel);
+    return;
+  }
+  bbCancelClick();
 }
 
 void TFormEditControl2::FinishRun() {

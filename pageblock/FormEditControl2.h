@@ -97,7 +97,9 @@ class TFormEditControl2 : public QDialog, public TEditStepView, public TConvertS
   // Abort frees the window; any other result hides it.
   void done(int result) override;
   // Closing the window (the window manager's close, Alt+F4) while a run goes on ends the run as
-  // "Закончить" does, also in the middle of a step; without a run it does nothing.
+  // "Закончить" does, also in the middle of a step; without a run it does nothing. Closed for the
+  // program's end, or another window's close, that waits for it, it leaves the run to stop as that
+  // close stops it.
   void reject() override;
 
   // ---- What the run fills ----

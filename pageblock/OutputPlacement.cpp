@@ -326,17 +326,18 @@ std::string SummaryTarget(const TOutdirOptions& o, const std::string& name) {
 }
 
 // The summary file copied to target (SummaryTarget of name); false with ec when it could not be.
+// The name is the run's own before the copy goes there (a continue's record has it first): a run
+// ended in between finds its own summary there, never a user's file.
 bool PutSummary(const TOutdirOptions& o, const std::string& name, const std::string& target, std::error_code& ec) {
   const bool told = RunWrote(target);
   if (KeptFromOutput(target)) {
     ec = std::make_error_code(std::errc::file_exists);
     return false;
   }
-  if (!CopyFileSafely(ToFsPath(ProgramFile(kSummaryFile)), ToFsPath(target), ec)) return false;
   if (o.RegWorkInd == RegWorkToSourceDir)
     NoteRunFile(TRunFileKind::Result, target, ProgramFile(kSummaryFile), told ? target : AddBackslash(o.Outdir) + name);
   NoteRunWrote(target);
-  return true;
+  return CopyFileSafely(ToFsPath(ProgramFile(kSummaryFile)), ToFsPath(target), ec);
 }
 
 void DeliverToDirectory(TRunOutput& out, const TEditRec& e, bool clipboardByContent) {

@@ -53,18 +53,18 @@ namespace fs = std::filesystem;
 std::string CurrentFileType;
 std::function<void()> ClearStepDialog;
 std::function<void()> CloseStepDialog;
-std::function<void()> WritePauseFiles;
+std::function<bool()> WritePauseFiles;
 
 namespace {
 
 const char* const kCrLf = "\r\n";
 
-// The protocol's line for a run stopped while a step ran: by an error of its table, by Esc or the
-// page block's close, or ended by "Закончить".
-const char* StopLine(const TEditRec& e) {
-  if (!e.StopError.empty()) return "~~~ Сеанс прерван из-за ошибок редактирования ~~~";
-  if (e.FinishedByUser) return "~~~ Сеанс закончен пользователем ~~~";
-  return e.StopByClose ? "Процесс прерван закрытием окна" : "Процесс прерван по Esc";
+// The protocol's line for a run stopped while a step ran: by an error of its table, by Esc, the
+// page block's close or a signal, or ended by "Закончить".
+std::string StopLine(const TEditRec& e) {
+  if (!e.StopError.empty()) return ProtocolText("~~~ Сеанс прерван из-за ошибок редактирования ~~~");
+  if (e.FinishedByUser) return ProtocolText("~~~ Сеанс закончен пользователем ~~~");
+  return RunStopText(e, TStopSaid::ProtocolLine);
 }
 
 // The protocol's lines for a run stopped while a step ran. A pause is the user's stop, whose line
@@ -72,7 +72,7 @@ const char* StopLine(const TEditRec& e) {
 void ProtocolStop(const TEditRec& e) {
   if (e.PausedByUser) return;
   AppendProtocolLine("");
-  AppendProtocolLine(ProtocolText(StopLine(e)));
+  AppendProtocolLine(StopLine(e));
 }
 
 // What the text of a file whose code page "Auto" cannot tell looks like, as its question says.
@@ -615,7 +615,7 @@ Next Session::EndFile() {
       } else {
         for (const std::string& line : SplitLines(e_.StopError)) Protocol(line);
       }
-      Protocol(ProtocolText(StopLine(e_)));
+      Protocol(StopLine(e_));
     } else {
       ProtocolStop(e_);
     }
@@ -902,7 +902,7 @@ Next Session::PassOn() {
 
 // Step 16: finished or stopped by the user, or stopped by an error.
 Next Session::EndByUser() {
-  const std::string efout = e_.NoPageStatus ? ProgramFile(kRunOutputFile) : PauseOutputFile(e_.PageIndex);
+  const std::string efout = ProgramFile(kRunOutputFile);
   if (e_.StepMode == StepFinish) {
     Protocol("");
     Protocol(ProtocolText("~~~ Сеанс закончен пользователем ~~~"));
@@ -971,9 +971,11 @@ Next Session::EndByUser() {
       Protocol(e_.StopRequested ? ProtocolText("~~~ Сеанс прерван пользователем ~~~")
                                 : ProtocolText("~~~ Сеанс прерван из-за ошибок редактирования ~~~"));
     }
-    // The editor's text stays as the run left it: no partial output is kept.
-    if (!e_.StopRequested && !e_.EditorDriven) {
-      // The partial output of the file in hand is kept for a continuation.
+    // The editor's text stays as the run left it: no partial output is kept. A page's pause has
+    // written the partial output of the file in hand with its other files, as one record
+    // (PauseRecord.h); a stop that is no pause writes none over it. The self-test's run keeps it
+    // for the user.
+    if (!e_.StopRequested && !e_.EditorDriven && e_.NoPageStatus) {
       if (HoldOutputLines && HeldOutputSpilled()) {
         RunOutput.Bind(e_.WorkFileName);
         JoinSpilledOutput(RunOutput);
@@ -1026,7 +1028,12 @@ Next Session::RunEnd() {
       case Boundary::Done: break;
     }
     if (e_.ProtocolKind == 5) SaveTotalProtocol();
-    if (e_.SummaryFileOn) {
+    // A run that leaves a pause (its own, or, a continue stopped, the one it continues) delivers
+    // no summary: the pause holds it, and the run that goes on delivers it whole into the run's own
+    // file, as the run without the pause does.
+    const bool leavesPause =
+        stopping && (e_.PausedByUser || (e_.ContinuesPause && !e_.FinishedByUser && !e_.NoPageStatus));
+    if (e_.SummaryFileOn && !leavesPause) {
       RunOutput.Bind(ProgramFile(kSummaryFile));
       const bool placed = CompleteOutputFile(RunOutput, true);
       if (!placed) ++e_.UnplacedResults;
@@ -1095,8 +1102,7 @@ void Session::Report() {
     } else if (e_.StopRequested) {
       e_.StopRequested = false;
       e_.StoppedByEsc = true;
-      Ui().Status(TranslateStr(e_.StopByClose ? "Процесс редактирования прерван закрытием окна"
-                                              : "Процесс редактирования прерван по Esc"));
+      Ui().Status(RunStopText(e_, TStopSaid::Status));
     } else if (!ScriptRunning) {
       Ui().Status(TranslateStr("Процесс редактирования остановлен"));
       std::string text = TranslateStr("Редакторский диалог закончен");
@@ -1322,9 +1328,12 @@ void RunEditStep(int code) {
       break;
     case StepStop:
       // A pause: the find that waits for this decision is proposed again when the run goes on.
-      e.PauseAtFind = true;
-      if (WritePauseFiles) WritePauseFiles();
-      e.PauseAtFind = false;
+      // "Приостановить" has written its files already (PauseEditRun).
+      if (!std::exchange(e.PauseTaken, false)) {
+        e.PauseAtFind = true;
+        if (WritePauseFiles) (void)WritePauseFiles();
+        e.PauseAtFind = false;
+      }
       e.InputLine = e.SavedInputLine;
       break;
     default:

@@ -134,6 +134,7 @@ enum class TScriptEnd {
   Ended,         // after the last line or at "#[КОНЕЦ СЦЕНАРИЯ]"
   StoppedByEsc,  // Esc stopped a run of the script
   StoppedByClose,  // the page block's window was closed while the script ran
+  StoppedBySignal,  // a signal (or the X server's end) ended the program while the script ran
   Stopped,       // an error or Esc stopped the script (see the script protocol)
 };
 

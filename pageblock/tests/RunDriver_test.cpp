@@ -35,6 +35,7 @@
 #include "foundation/EditRec.h"
 #include "pageblock/LineConvert.h"
 #include "pageblock/LineIO.h"
+#include "pageblock/PauseFiles.h"
 #include "pageblock/RunDriver.h"
 
 namespace {
@@ -398,10 +399,13 @@ TEST_F(RunDriverTest, FinishingInTheMiddleAsksWhetherToKeepTheEditedPart) {
 
 TEST_F(RunDriverTest, StoppingKeepsThePartialOutputForAContinuation) {
   tree.Write("in/a.txt", "кот\r\nкот\r\n");
+  // The pause's files, the partial output among them, as the run-step dialog writes them.
+  WritePauseFiles = [] { return WriteRunPauseFiles(nullptr); };
   ASSERT_TRUE(run.Start(Setup({{"кот", "пёс"}})));
   run.Step(StepReplaceOnce);
   ASSERT_TRUE(run.Waiting());
   run.Step(StepStop);
+  WritePauseFiles = nullptr;
   EXPECT_FALSE(run.Waiting());
   std::string efout;
   ASSERT_TRUE(ReadWholeFile(ProgramFile("_Efout0.txt"), efout));
