@@ -9,6 +9,7 @@
 #include "app/Registration.h"
 #include "foundation/ProcessStart.h"
 #include "foundation/QtUiPort.h"
+#include "foundation/ShownWindowCheck.h"
 #include "foundation/Startup.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/UiPort.h"
@@ -23,6 +24,8 @@ int RunKorvixProgram(int argc, char** argv) {
   }
   QApplication app(argc, argv);
   StartKorvixProcess();
+  // Under test a window shown with fields the table of unsaved work does not name ends the run.
+  WatchShownWindows();
   // Tests of the whole program answer every message through the queued port and read what was
   // shown from the file KORVIX_UI_LOG names.
   if (const char* ui = std::getenv("KORVIX_UI"); ui && std::string(ui) == "queued") {

@@ -24,6 +24,13 @@
 //       variable, a block function, a replacement inside the replacement, a row condition of an
 //       open edit block, a row that can find the empty text. A run that takes longer than
 //       KORVIX_BENCH_TIMEOUT seconds (default 300) is stopped and told as such.
+//   (8) "unchanged": the case page (to lower case) and the code page (Windows-1251 to KOI8-R) over
+//       KORVIX_UNCHANGED_LINES lines (default 200,000) that the run leaves as they are (lines in
+//       lower case; Latin lines), beside the same number of lines of the same length it changes
+//       (each with a capital; Cyrillic lines), one after the other in each round, both with the
+//       run-step dialog of a replay (the first find answered "Для всех файлов"). The changed
+//       output is compared with perl's tr///, and the unchanged run must write nothing. The goal:
+//       the unchanged lines within 1.5x of the changed ones.
 //   (7) "auto": the corpus's 50 MB Windows-1251 file (KORVIX_AUTO_FILE) into an output tree on the
 //       context page (one literal row, книга -> тетрадь), the code page (to KOI8-R) and the case
 //       page (to capitals), each with the input code page named (Win1251) and with "Auto", beside
@@ -37,7 +44,8 @@
 //   KORVIX_CORPUS (default /work/corpus/tree), KORVIX_BENCH_OUT (default /tmp/korvix_bench_program),
 //   KORVIX_BIN (default: the korvix of this build)
 //   KORVIX_AUTO_FILE (default /work/corpus/diff-a.txt)
-//   build-bench/bench/ProgramRun_bench [literal|swap|structure|line|continue|auto|tables [var|expr|sysvar|block|nested|cond|empty]...]
+//   KORVIX_UNCHANGED_LINES (default 200000)
+//   build-bench/bench/ProgramRun_bench [literal|swap|structure|line|continue|auto|unchanged|tables [var|expr|sysvar|block|nested|cond|empty]...]
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -428,7 +436,8 @@ void ContinueJob() {
 // A section of a script over the folder in into the folder out: the context page by the query
 // file (page 0), the code page to KOI8-R (1) or the case page to capitals (2), with the input code
 // page by its index on that page.
-std::string PageScript(int page, const std::string& in, const std::string& out, int inCode, const std::string& query) {
+std::string PageScript(int page, const std::string& in, const std::string& out, int inCode, const std::string& query,
+                       const std::string& start = ">НАЧАТЬ: 14", int caseWork = 1) {
   const std::string code = std::to_string(inCode);
   std::vector<std::string> lines;
   if (page == 0)
@@ -446,13 +455,13 @@ std::string PageScript(int page, const std::string& in, const std::string& out, 
     lines = {"#[ЗАМЕНА РЕГИСТРА] {1}", "/1/входной текст (индекс): 0", "/2/выходной текст (индекс): 0",
              "/3/входной каталог: " + in, "/4/шаблоны входных файлов: *.txt", "/5/искать в подкаталогах (признак): 0",
              "/6/режим замены (индекс): 1", "/7/выходной каталог: " + out, "/9/только протокол (признак): 0",
-             "/11/статистика для протокола (признак): 0", "/12/тип преобразования (индекс): 1",
+             "/11/статистика для протокола (признак): 0", "/12/тип преобразования (индекс): " + std::to_string(caseWork),
              "/13/входная кодировка (индекс): " + code};
   for (const char* line : {"[ПАРАМЕТРЫ ВЫХОДНОГО КАТАЛОГА]", "/1/запись измененных файлов (индекс): 0"}) lines.push_back(line);
   lines.push_back("/2/выходной каталог: " + out);
   lines.push_back("/3/сохранять копии (признак): 0");
   lines.push_back("/4/рабочий каталог: " + out);
-  lines.push_back(">НАЧАТЬ: 14");
+  lines.push_back(start);
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
   return text;
@@ -527,6 +536,77 @@ void AutoJobs() {
   }
 }
 
+// ---- (8) Lines a conversion leaves as they are beside lines it changes ----
+
+void UnchangedJobs() {
+  const long count = std::max(1L, std::atol(Env("KORVIX_UNCHANGED_LINES", "200000").c_str()));
+  // The case page lowers letters; the code page writes Windows-1251 in KOI8-R. Each pair of lines
+  // is of one length: the first is left as it is, the second changed.
+  const struct {
+    int page;
+    const char* title;
+    std::string same, changed, perl;
+  } jobs[] = {
+      {2, "(8) case page, to lower case", "съешь же ещё этих мягких французских булок, да выпей чаю",
+       "Съешь же ещё этих мягких французских булок, да выпей чаю", "tr/\\xC0-\\xDF\\xA8/\\xE0-\\xFF\\xB8/"},
+      {1, "(8) code page, Win1251 -> KOI8-R", "the quick brown fox jumps over the lazy dog, 1234567",
+       "съешь же ещё этих мягких французских булок, да выпей", ""},
+  };
+  for (const auto& job : jobs) {
+    std::string perl = job.perl;
+    if (job.page == 1) {
+      std::vector<unsigned> win = {0xA8, 0xB8}, koi;
+      for (unsigned b = 0xC0; b <= 0xFF; ++b) win.push_back(b);
+      for (unsigned b : win) koi.push_back(TabWinKoi[b]);
+      perl = "tr/" + TrBytes(win) + "/" + TrBytes(koi) + "/";
+    }
+    const std::string sameTree = Out + "/unchanged-same", changedTree = Out + "/unchanged-changed",
+                      sameOut = Out + "/unchanged-same-out", changedOut = Out + "/unchanged-changed-out",
+                      perlOut = Out + "/unchanged-perl";
+    Shell("rm -rf '" + sameTree + "' '" + changedTree + "' && mkdir -p '" + sameTree + "' '" + changedTree + "'");
+    std::string same, changed;
+    for (long k = 0; k < count; ++k) {
+      same += job.same + "\r\n";
+      changed += job.changed + "\r\n";
+    }
+    WriteFile(sameTree + "/text.txt", same);
+    WriteFile(changedTree + "/text.txt", changed);
+    WriteFile(Home + "/same.txt", PageScript(job.page, sameTree + "/", sameOut + "/", 0, "", ">НАЧАТЬ", 0));
+    WriteFile(Home + "/changed.txt", PageScript(job.page, changedTree + "/", changedOut + "/", 0, "", ">НАЧАТЬ: 14", 0));
+    std::vector<double> sameWalls, changedWalls, ratios;
+    bool ok = true, right = true;
+    for (int round = 0; round < Rounds; ++round) {
+      Shell("rm -rf '" + sameOut + "' '" + changedOut + "' '" + perlOut + "' '" + Home + "/Korvix.ini' && mkdir -p '" +
+            perlOut + "'");
+      Run({"sh", "-c", "LC_ALL=C perl -pe '" + perl + "' text.txt > '" + perlOut + "/text.txt'"}, {}, changedTree);
+      // The two runs in turn, so that neither always goes first.
+      Measure a, b;
+      if (round % 2 == 0) {
+        a = Run({Bin, "ALL", "same.txt"}, KorvixEnv(), Home);
+        b = Run({Bin, "ALL", "changed.txt"}, KorvixEnv(), Home);
+      } else {
+        b = Run({Bin, "ALL", "changed.txt"}, KorvixEnv(), Home);
+        a = Run({Bin, "ALL", "same.txt"}, KorvixEnv(), Home);
+      }
+      ok &= a.status == 0 && b.status == 0;
+      right &= !std::filesystem::exists(sameOut + "/text.txt") &&
+               Shell("cmp -s '" + perlOut + "/text.txt' '" + changedOut + "/text.txt'") == 0;
+      sameWalls.push_back(a.wall);
+      changedWalls.push_back(b.wall);
+      ratios.push_back(a.wall / b.wall);
+      if (Rounds > 1)
+        std::printf("  round %d: unchanged %.2f s (%.2f user), changed %.2f s (%.2f user), ratio %.2f\n", round + 1,
+                    a.wall, a.user, b.wall, b.user, a.wall / b.wall);
+    }
+    std::printf("%s, %ld lines, medians of %d rounds\n", Cp1251ToUtf8(job.title).c_str(), count, Rounds);
+    std::printf("  lines left as they are %.2f s, lines changed %.2f s, ratio %.2f (goal: within 1.5)\n",
+                Median(sameWalls), Median(changedWalls), Median(ratios));
+    std::printf("  all ended well: %s; changed output as perl's, nothing written for the unchanged: %s\n",
+                ok ? "yes" : "NO", right ? "yes" : "NO");
+    std::fflush(stdout);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -538,6 +618,11 @@ int main(int argc, char** argv) {
   const bool line = only.empty() || only == "line";
   if (only == "continue") {
     ContinueJob();
+    if (!std::getenv("KORVIX_BENCH_KEEP")) Shell("rm -rf '" + Out + "'");
+    return 0;
+  }
+  if (only == "unchanged") {
+    UnchangedJobs();
     if (!std::getenv("KORVIX_BENCH_KEEP")) Shell("rm -rf '" + Out + "'");
     return 0;
   }

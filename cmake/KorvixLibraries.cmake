@@ -73,11 +73,17 @@ function(korvix_precompile target kind)
   target_precompile_headers(${target} PRIVATE ${_h})
 endfunction()
 
-# Shared by both test entries (left out of a fuzz tree's build, as the tests are).
+# Shared by both test entries (left out of a fuzz tree's build, as the tests are). The file guard
+# is loaded into the program the tests start (foundation/testing/FileGuard.cpp): a call that
+# creates, truncates, renames or removes a file outside the door fails the program. The fuzz
+# targets link the same source (fuzz/CMakeLists.txt).
 set(_part)
 if(KORVIX_FUZZ)
   set(_part EXCLUDE_FROM_ALL)
 endif()
+add_library(korvix_file_guard MODULE ${_part} ${CMAKE_SOURCE_DIR}/foundation/testing/FileGuard.cpp)
+target_link_libraries(korvix_file_guard PRIVATE ${CMAKE_DL_LIBS})
+set_target_properties(korvix_file_guard PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 add_library(korvix_test_support STATIC ${_part} ${CMAKE_SOURCE_DIR}/foundation/testing/TestSupport.cpp)
 target_link_libraries(korvix_test_support PUBLIC korvix_foundation GTest::gtest GTest::gmock Qt6::Test)
 add_library(korvix_test_main STATIC ${_part} ${CMAKE_SOURCE_DIR}/foundation/testing/TestMain.cpp)
@@ -87,6 +93,7 @@ add_library(korvix_test_main_windows STATIC ${_part} ${CMAKE_SOURCE_DIR}/foundat
 target_link_libraries(korvix_test_main_windows PUBLIC korvix_test_support korvix_foundation_windows)
 add_library(korvix_test_main_gui STATIC ${_part} ${CMAKE_SOURCE_DIR}/foundation/testing/TestMainGui.cpp)
 target_link_libraries(korvix_test_main_gui PUBLIC korvix_test_support Qt6::Gui)
+
 
 # A file added to a library must reach moc too, but the moc step only watches the files it saw
 # last time: when the library's list of sources changes, its stamp is dropped so it runs.

@@ -45,15 +45,7 @@ void KeepComparedFiles() {
   for (int n : {1, 2}) {
     TCompareFile& f = CompareRec.Cmp(n);
     if (!f.Modified) continue;
-    const std::string& name = n == 1 ? CompareFileName1 : CompareFileName2;
-    const std::string what = TranslateStr("Несохраненный текст файла") + " " + name;
-    std::string kept, why;
-    if (!KeepHeldText(f.Pieces, name, 0, kept, why)) {
-      TellNotKept(what, why);
-      continue;
-    }
-    TellKept(why.empty() ? what : what + " (" + why + ")", kept);
-    RememberRecovered(TRecovered::Text, name, kept);
+    KeepFileText(f.Pieces, n == 1 ? CompareFileName1 : CompareFileName2, 0);
   }
 }
 

@@ -71,11 +71,18 @@ TQueryCells TypedCells(const ContextTable& table) {
 }
 
 // Per page: what its query file (or the database) holds since it was loaded or saved, and what the
-// user let go at an end of the program that did not come.
-TQueryCells InQueryFile[2], LetGo[2];
+// user let go at the end of the program at hand.
+TQueryCells InQueryFile[2];
+TLetGoInThisEnd LetGo[2];
 const TStartStateRestore kRestore([] {
-  for (int page = 0; page < 2; ++page) InQueryFile[page].clear(), LetGo[page].clear();
+  for (int page = 0; page < 2; ++page) InQueryFile[page].clear(), LetGo[page].Forget();
 });
+
+std::string CellsText(const TQueryCells& cells) {
+  std::string text;
+  for (const auto& row : cells) text += row[0] + '\0' + row[1] + '\0' + row[2] + '\n';
+  return text;
+}
 
 const char* const kPageNames[2] = {"Поиск", "Замена"};
 
@@ -89,7 +96,7 @@ bool KeptNowhere(int page) {
   const TQueryCells typed = TypedCells(PageTable(page));
   return typed.size() > 3 && typed != InQueryFile[page];
 }
-bool HoldsUnsavedTable(int page) { return KeptNowhere(page) && TypedCells(PageTable(page)) != LetGo[page]; }
+bool HoldsUnsavedTable(int page) { return KeptNowhere(page) && !LetGo[page].Holds(CellsText(TypedCells(PageTable(page)))); }
 
 std::string TableWhat(int page) {
   return TranslateStr("Таблица контекстов Редактора файлов") + " (\"" + TranslateStr(kPageNames[page]) + "\")";
@@ -107,7 +114,7 @@ bool AskAboutUnsavedTables() {
     if (a == UiAnswer::Cancel) return false;
     const ContextTable table = PageTable(page);
     if (a == UiAnswer::No) {
-      LetGo[page] = TypedCells(table);
+      LetGo[page].Note(CellsText(TypedCells(table)));
       continue;
     }
     std::string file = ProgramDir();
@@ -130,22 +137,26 @@ void KeepUnsavedTables() {
   for (int page : {0, 1}) {
     if (!KeptNowhere(page)) continue;
     const std::string what = TableWhat(page);
-    const std::string kept = RecoveryFileFor(ProgramFile(TranslateStr("Таблица контекстов Редактора файлов") + ".tab"));
-    const ContextStatus status = SaveContextTable(PageTable(page), kept, false);
-    if (!status.Ok()) {
-      TellNotKept(what, status.Text());
-      continue;
-    }
-    TellKept(what, kept);
-    RememberRecovered(TRecovered::Work, what, kept);
+    const ContextTable table = PageTable(page);
+    KeepInRecoveryFile(
+        what,
+        [&table](std::string& kept, std::string& why) {
+          kept = RecoveryFileFor(ProgramFile(TranslateStr("Таблица контекстов Редактора файлов") + ".tab"));
+          const ContextStatus status = SaveContextTable(table, kept, false);
+          why = status.Ok() ? std::string() : status.Text();
+          return status.Ok();
+        },
+        [&table](const std::string& kept) { return FileHoldsContextTable(kept, table, false); },
+        TRecoveryOffer{TRecovered::Work, what});
   }
 }
 
 // The tables outlive the window (its Abort frees it, they stay for the next one), so their entry
-// is made with the first window and stays.
+// stays when it goes; it is made anew with each window, which the end asks about in its turn
+// among the windows opened before and after it.
 void WatchUnsavedTables() {
   static std::unique_ptr<TUnsavedWorkEntry> entry;
-  if (entry) return;
+  entry.reset();
   entry = std::make_unique<TUnsavedWorkEntry>(TUnsavedWork{
       nullptr, [] { return HoldsUnsavedTable(0) || HoldsUnsavedTable(1); }, [] { return AskAboutUnsavedTables(); },
       [] { KeepUnsavedTables(); }});
@@ -750,7 +761,7 @@ void TFormUpdateFile2::SearchEditedText() {
 void TFormUpdateFile2::AfterEditorOpen() {
   for (int page = 0; page < 2; ++page) {
     InQueryFile[page].clear();
-    LetGo[page].clear();
+    LetGo[page].Forget();
     ParkEditor(page);
     ClearGridRows(sgTcnt[page]);
     sgTcnt[page]->setRowCount(2);

@@ -132,3 +132,17 @@ ContextStatus LoadContextTable(ContextTable& grid, const std::string& fileName, 
   grid.Rows = std::move(rows);
   return {};
 }
+
+bool FileHoldsContextTable(const std::string& fileName, const ContextTable& grid, bool conditionMarks) {
+  int last = 0;
+  for (int r = 1; r < grid.RowCount(); ++r)
+    if (!grid.GridRow(r).Search.empty() || !grid.GridRow(r).Replace.empty()) last = r;
+  ContextTable read;
+  read.SearchOnly = grid.SearchOnly;
+  if (!LoadContextTable(read, fileName, conditionMarks).Ok() || read.RowCount() != last + 2) return false;
+  for (int r = 1; r <= last; ++r)
+    if (read.GridRow(r).Search != grid.GridRow(r).Search ||
+        (!grid.SearchOnly && read.GridRow(r).Replace != grid.GridRow(r).Replace))
+      return false;
+  return true;
+}

@@ -17,6 +17,8 @@ ContextStatus SaveContextTable(const ContextTable& grid, const std::string& file
 // Reads the file into the table (its rows, one empty row after them, column 0 numbered); after a
 // failure (reported by the caller) the table is unchanged.
 ContextStatus LoadContextTable(ContextTable& grid, const std::string& fileName, bool conditionMarks);
+// The query file, read back, holds the contexts of the table's rows that SaveContextTable writes.
+bool FileHoldsContextTable(const std::string& fileName, const ContextTable& grid, bool conditionMarks);
 
 std::string NumberConditionMarks(const std::string& text);
 std::string StripConditionNumbers(const std::string& text);

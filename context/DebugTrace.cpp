@@ -9,6 +9,7 @@
 #include "context/RowConditions.h"
 #include "context/Substitution.h"
 #include "context/TraceHooks.h"
+#include "foundation/CompilerAlarms.h"
 #include "foundation/EditRec.h"
 #include "foundation/IniFile.h"
 #include "foundation/Messages.h"
@@ -114,7 +115,9 @@ std::string TraceStepRecord(const std::string& line, int pos, int k) {
   r += TranslateStr("Контекст замены: ") + NumberConditionMarks(ReplaceTextOf(k)) + kCrLf;
   r += TranslateStr("Выполнено условие ") + std::to_string(TrueConditionNumber) + ";  r*= " +
        std::to_string(CondIterRight) + ";  l*= " + std::to_string(CondIterLeft) + kCrLf;
+  KORVIX_STRING_ALARMS_OFF  // GCC 12 misreads the moved temporary's buffer in this string sum
   r += std::string(kRuler) + kCrLf;
+  KORVIX_STRING_ALARMS_ON
   r += TranslateStr("Входная строка:_") + line + "_";
   if (e && e->PushBackLines && !e->PushBackLines->Empty())
     r += kCrLf + TranslateStr("Приват-блок   :_") + DropTrailingCRLF(e->PushBackLines->Text()) + "_";
@@ -250,7 +253,9 @@ void TraceBlockDump(const std::string& line, const std::string& contextText, con
   std::string block;
   const TEditRec* e = EDR.get();
   if (e && e->BlockList) GetLinesText(e->BlockList.get(), 1, -1, block, false);
+  KORVIX_STRING_ALARMS_OFF  // GCC 12 misreads the moved temporary's buffer in this string sum
   TraceStepText += std::string(kCrLf) + "{10}|1..-1 :" + kCrLf + block + kCrLf + "-------END-OF-BLOCK------";
+  KORVIX_STRING_ALARMS_ON
 }
 
 void RemoveListString(const std::string& text, TStringList& list) {

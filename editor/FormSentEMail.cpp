@@ -302,8 +302,10 @@ void TFormSentEMail::bbNewLetterClick() {
 void TFormSentEMail::LetterTyped() { letterTyped_ = true; }
 
 bool TFormSentEMail::HoldsUnsentLetter() const {
-  return letterTyped_ && (!edTo->text().trimmed().isEmpty() || !edSubject->text().trimmed().isEmpty() ||
-                          !mmText->toPlainText().trimmed().isEmpty());
+  return letterTyped_ &&
+         (!edTo->text().trimmed().isEmpty() || !edSubject->text().trimmed().isEmpty() ||
+          !mmText->toPlainText().trimmed().isEmpty()) &&
+         !letGo_.Holds(LetterText());
 }
 
 std::string TFormSentEMail::LetterText() const {
@@ -322,7 +324,10 @@ bool TFormSentEMail::AskAboutUnsentLetter() {
         return false;
       break;
     case UiAnswer::No:
-      break;
+      // Let go for this end: the letter stays on the screen, and an end that does not come
+      // (a later question answered "Отмена") leaves it what it was.
+      letGo_.Note(LetterText());
+      return true;
     default:
       return false;
   }

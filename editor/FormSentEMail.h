@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/UnsavedWork.h"
+
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -16,7 +18,6 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTimer;
-class TUnsavedWorkEntry;
 
 class TFormSentEMail : public QMainWindow {
   Q_OBJECT
@@ -86,6 +87,8 @@ class TFormSentEMail : public QMainWindow {
   bool AskAboutUnsentLetter();
   void LetterTyped();
   bool letterTyped_ = false;
+  // "Нет" to the letter at the program's end: for the rest of that end.
+  TLetGoInThisEnd letGo_;
   std::unique_ptr<TUnsavedWorkEntry> unsavedWork_;
 };
 

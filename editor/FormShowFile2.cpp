@@ -77,15 +77,30 @@ TFormShowFile2* EnsureFormShowFile2() {
 namespace {
 
 // The files open in the editor are the user's work in hand: no folder emptied for an output takes
-// one of them.
-const TFilesInUseEntry kOpenFilesInUse([] {
-  std::vector<std::string> files;
-  if (!FormShowFile2) return files;
-  if (!StrucRec.FileName.empty()) files.push_back(StrucRec.FileName);
-  for (const auto& win : FileWinList)
-    if (win && win->Visible && !win->State.FileName.empty()) files.push_back(win->State.FileName);
-  return files;
-});
+// one of them, and an operation that would replace one asks first. One the program changed under
+// the editor all the same (the user's "Да") keeps what the editor shows, marked as changed: no
+// state of its history is the file on the disk any more, so its close asks and its save tells
+// that the file was changed.
+const TFilesInUseEntry kOpenFilesInUse(
+    [] {
+      std::vector<std::string> files;
+      if (!FormShowFile2) return files;
+      if (!StrucRec.FileName.empty()) files.push_back(StrucRec.FileName);
+      for (const auto& win : FileWinList)
+        if (win && win->Visible && !win->State.FileName.empty()) files.push_back(win->State.FileName);
+      return files;
+    },
+    [](const std::string& file) {
+      if (!FormShowFile2) return;
+      const auto mark = [](auto& rec) {
+        rec.Modified = true;
+        rec.CleanIndex = -2;
+      };
+      if (StrucRec.FileName == file) mark(StrucRec);
+      for (const auto& win : FileWinList)
+        if (win && win->Visible && win->State.FileName == file) mark(win->State);
+      FormShowFile2->ShowEditStatus();
+    });
 
 // The paint box: it only shows the picture the form draws.
 class TPaintBox : public QWidget {

@@ -217,6 +217,12 @@ class TFormShowFile2 : public QMainWindow {
   // hidden; Esc there gives the file back (its comparison data released first) and shows it.
   void ParkActiveFile();
   void UnparkActiveFile();
+  // A file opened while a comparison holds the record (one of its views, or its file 1 shown to
+  // choose a fragment from) ends the comparison first, as Esc ends it: its changed files are asked
+  // about, and the file parked for it comes back with its window bar, so the opened file gets a
+  // window of its own there. False when the question was answered "Отмена": the comparison stays,
+  // and nothing is opened.
+  bool LeaveComparisonForOpen();
   // The active file, written by a comparison while its window was not in view
   // (FilesWrittenAside): without edits of its own it is read again, so the editor shows what
   // the file holds; with unsaved edits they stay, its own save may write them over the file,
@@ -491,9 +497,10 @@ class TFormShowFile2 : public QMainWindow {
   bool SaveBeforeClose(bool styled, bool& saveAll);
   void CloseWithoutQuestion(int index);
   bool ReleaseEditor();
-  // The files open with changes not saved, as the program's end meets them (UnsavedWork.h): the
-  // active one's record and the others' windows, the file a comparison parked among them. f is
-  // called for each with its text, name and start offset.
+  // The files open with changes not saved, as the program's end meets them (UnsavedWork.h), each
+  // from the one place that holds its text: the record for the file shown in a text view, the
+  // parked record for the file a comparison or a preview parked, the window for every other open
+  // file. f is called for each with its text, name and start offset.
   void ForEachUnsavedFile(const std::function<void(TPieceChain& text, const std::string& name, TPos offset)>& f);
   // A signal ends the program: each such text kept in a recovery file, the console told, the
   // next start to offer it.

@@ -441,6 +441,17 @@ bool TFormShowFile2::aOpenExecute() {
       return false;
     }
   }
+  if (code != 5 && code != 201) {
+    // The name chosen or asked for outlives the comparison's end, which gives the parked file
+    // back to the record.
+    const std::string chosen = rec.FileName;
+    if (!LeaveComparisonForOpen()) {
+      setFocus();
+      return false;
+    }
+    rec.FileName = chosen;
+    rec.OpenRequest = code;
+  }
   bool ok = OpenOneFile(code);
   while (ok && !further.empty()) {
     rec.FileName = CanonicalFilePath(further.front());
@@ -455,6 +466,19 @@ bool TFormShowFile2::aOpenExecute() {
   // The pointer rests where the file dialog or the menu closed, often over a tool button.
   SettleHintsAtRest();
   return ok;
+}
+
+bool TFormShowFile2::LeaveComparisonForOpen() {
+  TStrucRec& rec = StrucRec;
+  if (!ParkedFile && (rec.ViewMode < 3 || rec.ViewMode > 5)) return true;
+  // Esc of whichever view of the comparison holds the record, as the close leaves it.
+  rec.OpenRequest = 5;
+  const bool left = !CompareViewEscape || CompareViewEscape(this);
+  rec.OpenRequest = -1;
+  // A search of the comparison that runs keeps its view until it has stopped.
+  if (!left || (rec.ViewMode >= 3 && rec.ViewMode <= 5)) return false;
+  if (ParkedFile) UnparkActiveFile();
+  return true;
 }
 
 bool TFormShowFile2::OpenOneFile(int code) {

@@ -313,13 +313,13 @@ void TFormShowFile2::ForEachUnsavedFile(const std::function<void(TPieceChain&, c
   const auto take = [&f](auto& file) {
     if ((file.Modified || file.HasStyles) && !file.FileName.empty()) f(file.Pieces, file.FileName, file.StartOffset);
   };
-  // The active file's text is in the record, or parked while a comparison holds the record (the
-  // other windows hidden meanwhile).
+  // The record holds the text shown in a text view (a comparison's views hold none of the
+  // user's: its edits are the comparison's own work); the file a comparison or a preview parked
+  // is held by the parked record, the other windows hidden meanwhile. The active window's own
+  // state is stale while the record or the parked record holds its text.
   const int active = FindFileWindow("");
-  if (ParkedFile)
-    take(ParkedFile->State);
-  else if (active >= 0)
-    take(StrucRec);
+  if (ParkedFile) take(ParkedFile->State);
+  if (StrucRec.ViewMode <= 2) take(StrucRec);
   for (size_t i = 0; i < FileWinList.size(); ++i) {
     const bool hidden = std::find(HiddenFileButtons.begin(), HiddenFileButtons.end(), static_cast<int>(i)) != HiddenFileButtons.end();
     if (static_cast<int>(i) != active && (FileWinList[i]->Visible || (ParkedFile && hidden))) take(FileWinList[i]->State);
@@ -327,16 +327,7 @@ void TFormShowFile2::ForEachUnsavedFile(const std::function<void(TPieceChain&, c
 }
 
 void TFormShowFile2::KeepUnsavedFiles() {
-  ForEachUnsavedFile([](TPieceChain& text, const std::string& name, TPos offset) {
-    const std::string what = Tr("Несохраненный текст файла") + " " + name;
-    std::string kept, why;
-    if (!KeepHeldText(text, name, offset, kept, why)) {
-      TellNotKept(what, why);
-      return;
-    }
-    TellKept(why.empty() ? what : what + " (" + why + ")", kept);
-    RememberRecovered(TRecovered::Text, name, kept);
-  });
+  ForEachUnsavedFile([](TPieceChain& text, const std::string& name, TPos offset) { KeepFileText(text, name, offset); });
 }
 
 void TFormShowFile2::CloseWithoutQuestion(int index) {

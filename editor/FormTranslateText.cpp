@@ -237,7 +237,11 @@ bool Unsaved(const QPlainTextEdit* memo) {
 
 }  // namespace
 
-bool TFormTranslateText::HoldsUnsavedTexts() const { return Unsaved(mmInpText) || Unsaved(mmOutText); }
+std::string TFormTranslateText::TextsNow() const { return MemoText(mmInpText) + '\0' + MemoText(mmOutText); }
+
+bool TFormTranslateText::HoldsUnsavedTexts() const {
+  return (Unsaved(mmInpText) || Unsaved(mmOutText)) && !letGo_.Holds(TextsNow());
+}
 
 bool TFormTranslateText::AskAboutUnsavedTexts() {
   ShowInFront(this);
@@ -253,8 +257,9 @@ bool TFormTranslateText::AskAboutUnsavedTexts() {
       }
       return true;
     case UiAnswer::No:
-      mmInpText->document()->setModified(false);
-      mmOutText->document()->setModified(false);
+      // Let go for this end only: the texts stay on the screen, and an end that does not come
+      // leaves them what they were.
+      letGo_.Note(TextsNow());
       return true;
     default:
       return false;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "editor/TranslateText.h"
+#include "foundation/UnsavedWork.h"
 
 class QCheckBox;
 class QComboBox;
@@ -20,7 +21,6 @@ class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
 class TRadioGroup;
-class TUnsavedWorkEntry;
 
 class TFormTranslateText : public QMainWindow {
   Q_OBJECT
@@ -115,6 +115,9 @@ class TFormTranslateText : public QMainWindow {
   bool AskAboutUnsavedTexts();
   void KeepUnsavedTexts();
   std::unique_ptr<TUnsavedWorkEntry> unsavedWork_;
+  // "Нет" to the texts at the program's end: for the rest of that end.
+  TLetGoInThisEnd letGo_;
+  std::string TextsNow() const;
   TTranslateLibrary library_;
   TranslateFunction proc_ = nullptr;
   bool settingsRead_ = false;

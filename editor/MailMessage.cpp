@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "foundation/CompilerAlarms.h"
 #include "foundation/FileIO.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
@@ -186,11 +187,13 @@ std::string EnsureCurl() {
     static CurlLibrary lib;
     void* handle = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
     if (!handle) return std::string("Не удалось загрузить библиотеку libcurl.so.4: ") + ::dlerror();
+    KORVIX_STRING_ALARMS_OFF  // GCC 12 misreads the moved temporary's buffer in this string sum
 #define KORVIX_CURL_FUNCTION(f)                                                       \
     lib.f = reinterpret_cast<decltype(lib.f)>(::dlsym(handle, #f));                   \
     if (!lib.f) return std::string("В библиотеке libcurl.so.4 нет функции ") + #f;
     KORVIX_CURL_FUNCTIONS(KORVIX_CURL_FUNCTION)
 #undef KORVIX_CURL_FUNCTION
+    KORVIX_STRING_ALARMS_ON
     if (lib.curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return std::string("Библиотека libcurl.so.4 не готова к работе");
     Curl = &lib;
     return std::string();

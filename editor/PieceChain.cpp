@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <list>
+#include <set>
 #include <unordered_map>
 
 #include "foundation/FileLineTally.h"
@@ -136,10 +137,54 @@ struct FileSource {
   // time a reader takes it in order, so that the index pass's reading of the file also gives the
   // binary judgement; dropped when the file turned out changed or unreadable.
   mutable std::unique_ptr<TFileLineTally> tally;
+  // The text's own copy of the file against another program that rewrites it in place (the file
+  // is read when walked, so such a write would change the text under the user):
+  //   sums   every block's sum as first read from the file as opened (its size and time as
+  //          they were before and after the read), by block number;
+  //   held   blocks of those bytes the source keeps itself: every block of a small file, and from
+  //          the moment the file is seen changed every block the cache held of it and every one
+  //          read afterwards that its sum finds unchanged (within kHeldBlocks);
+  //   lost   the blocks read after the change whose bytes are no longer those the text was read
+  //          from, or were never read before it: the text cannot give them back.
+  // The block size they count in (the cache's when they were begun).
+  mutable int blockBytes = 0;
+  mutable std::unordered_map<std::int64_t, std::uint64_t> sums;
+  mutable std::unordered_map<std::int64_t, std::shared_ptr<const std::vector<char>>> held;
+  mutable TPos heldBytes = 0;
+  mutable std::set<std::int64_t> lost;
   ~FileSource();
 };
 
 using Block = std::shared_ptr<const std::vector<char>>;
+
+// A file of up to this many blocks is kept whole by its source as its blocks are read (1 MiB of
+// the cache's 64 KiB blocks); a changed file's unchanged blocks are kept up to 1024 blocks each.
+constexpr TPos kHoldWholeBlocks = 16;
+constexpr TPos kHeldBlocks = 1024;
+
+// A block's sum: four lanes of 64-bit words multiplied in turn (about 0.1 s a GiB, a tenth of the
+// pass that reads the blocks), the bytes after the last whole 32 one by one.
+std::uint64_t BlockSum(const char* data, size_t n) {
+  constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15ull;
+  std::uint64_t lane[4] = {1, 2, 3, 4};
+  size_t i = 0;
+  for (; i + 32 <= n; i += 32) {
+    std::uint64_t w[4];
+    std::memcpy(w, data + i, sizeof w);
+    for (int j = 0; j < 4; ++j) lane[j] = (lane[j] ^ w[j]) * kMix;
+  }
+  std::uint64_t sum = n;
+  for (; i < n; ++i) sum = (sum ^ static_cast<unsigned char>(data[i])) * kMix;
+  for (const std::uint64_t l : lane) sum = (sum ^ l) * kMix;
+  return sum;
+}
+
+// The file's size and modification time are those it was opened with.
+bool AsOpened(const FileSource& src) {
+  struct stat st;
+  return ::fstat(src.fd, &st) == 0 && st.st_size == src.size && st.st_mtim.tv_sec == src.mtimeSec &&
+         st.st_mtim.tv_nsec == src.mtimeNsec;
+}
 
 struct BlockCache {
   int blockBytes = 1 << 16;
@@ -187,7 +232,31 @@ struct BlockCache {
     if (at >= from && at < end) src.tally->Add(data.data() + (at - from), static_cast<size_t>(end - at));
   }
 
+  // The source was just seen changed: the blocks of it in the cache, all read before the change,
+  // are kept by the source from now on, out of the cache's reach.
+  void KeepUnchanged(const FileSource& src) {
+    for (const auto& [key, block] : lru)
+      if (key.id == src.id && !src.held.count(key.index) && src.heldBytes < kHeldBlocks * blockBytes) {
+        src.held.emplace(key.index, block);
+        src.heldBytes += blockBytes;
+      }
+  }
+  void SeeChanged(const FileSource& src) {
+    if (src.changed) return;
+    src.changed = true;
+    KeepUnchanged(src);
+  }
+
   Block Get(const FileSource& src, std::int64_t index) {
+    if (src.blockBytes != blockBytes) {
+      // Counted in blocks of another size (a test changed it): what was counted is of no use.
+      src.sums.clear();
+      src.held.clear();
+      src.lost.clear();
+      src.heldBytes = 0;
+      src.blockBytes = blockBytes;
+    }
+    if (const auto h = src.held.find(index); h != src.held.end()) return h->second;
     Key key{src.id, index};
     auto f = map.find(key);
     if (f != map.end()) {
@@ -197,10 +266,8 @@ struct BlockCache {
     }
     // The file must still be the one opened: a file rewritten in place is not read as if it
     // were the text shown.
-    struct stat st;
-    if (::fstat(src.fd, &st) != 0 || st.st_size != src.size || st.st_mtim.tv_sec != src.mtimeSec ||
-        st.st_mtim.tv_nsec != src.mtimeNsec)
-      src.changed = true;
+    const bool before = AsOpened(src);
+    if (!before) SeeChanged(src);
     std::shared_ptr<std::vector<char>> data;
     if (!spare.empty()) {
       data = std::move(spare.back());
@@ -222,6 +289,24 @@ struct BlockCache {
     }
     // Past the file's end (or a failed read) the block reads as zeros.
     std::memset(data->data() + got, 0, static_cast<size_t>(blockBytes - got));
+    // Read with the file as opened before and after: the text's own bytes. Read from a changed
+    // file: the text's own only where its sum says so.
+    const bool asOpened = before && !src.changed && AsOpened(src);
+    if (!asOpened) SeeChanged(src);
+    const std::uint64_t sum = BlockSum(data->data(), static_cast<size_t>(want));
+    if (asOpened && got == want) {
+      src.sums[index] = sum;
+      if (src.size <= kHoldWholeBlocks * blockBytes) {
+        src.held.emplace(index, data);
+        src.heldBytes += blockBytes;
+      }
+    } else if (const auto known = src.sums.find(index); !asOpened && known != src.sums.end() && known->second == sum &&
+                                                         got == want) {
+      src.lost.erase(index);
+      if (src.heldBytes < kHeldBlocks * blockBytes && src.held.emplace(index, data).second) src.heldBytes += blockBytes;
+    } else if (!asOpened) {
+      src.lost.insert(index);
+    }
     Tally(src, index, *data);
     lru.emplace_front(key, data);
     map[key] = lru.begin();
@@ -1387,11 +1472,7 @@ bool TPieceChain::FileChanged() const {
 
 bool TPieceChain::OpenFileChanged() const {
   const auto changed = [](const FileSource& f) {
-    if (f.changed) return true;
-    struct stat st;
-    if (::fstat(f.fd, &st) != 0 || st.st_size != f.size || st.st_mtim.tv_sec != f.mtimeSec ||
-        st.st_mtim.tv_nsec != f.mtimeNsec)
-      f.changed = true;
+    if (!f.changed && !AsOpened(f)) Cache().SeeChanged(f);
     return f.changed;
   };
   for (const auto& f : d_->taken)
@@ -1565,11 +1646,19 @@ bool TPieceChain::IsEdited(TPiece p) const { return p >= 0 && !IsFileHandle(p) &
 std::string TPieceChain::Read(TPos at, TPos len) const { return d_->Read(at, len); }
 
 void TPieceChain::ForEachBlockImpl(TPos from, TPos to, bool (*call)(void*, const char*, size_t), void* sink) const {
+  ForEachBlockWalk(from, to, call, sink, nullptr, nullptr);
+}
+
+void TPieceChain::ForEachBlockWalk(TPos from, TPos to, bool (*call)(void*, const char*, size_t), void* sink,
+                                   bool (*lost)(void*, size_t), void* lostSink) const {
   const Impl& d = *d_;
   from = std::clamp<TPos>(from, 0, d.Size());
   to = std::clamp<TPos>(to, from, d.Size());
   std::vector<char> buffer;
-  if (d.src) Cache().Get(*d.src, 0);  // checks the file's identity once
+  if (d.src) {
+    Cache().Get(*d.src, 0);  // checks the file's identity once
+    if (!d.src->changed && !AsOpened(*d.src)) Cache().SeeChanged(*d.src);
+  }
   TPos a = 0;
   for (const SpanNode* n = d.SpanAt(from, a); from < to && n; a += n->s.len, n = d.spans.Next(n)) {
     const Span& s = n->s;
@@ -1580,14 +1669,40 @@ void TPieceChain::ForEachBlockImpl(TPos from, TPos to, bool (*call)(void*, const
       from = a + end;
       continue;
     }
+    const FileSource& f = d.SrcOf(s);
+    if (lost) {
+      // Block by block through the cache, which keeps the text's own bytes of a changed file
+      // and tells the blocks it could not keep.
+      auto& cache = Cache();
+      while (off < end) {
+        const TPos fo = s.fileOff + off;
+        const std::int64_t bi = fo / cache.blockBytes;
+        const TPos inBlock = fo - bi * cache.blockBytes;
+        const TPos take = std::min<TPos>(end - off, cache.blockBytes - inBlock);
+        const Block b = cache.Get(f, bi);
+        const bool more = f.lost.count(bi) ? lost(lostSink, static_cast<size_t>(take))
+                                           : call(sink, b->data() + inBlock, static_cast<size_t>(take));
+        if (!more) return;
+        off += take;
+      }
+      from = a + end;
+      continue;
+    }
     // Streaming reads go past the cache in large blocks, so that a pass over the whole text
-    // neither waits on small reads nor pushes out the blocks the views use.
+    // neither waits on small reads nor pushes out the blocks the views use. A file the source
+    // keeps itself (a small one, or one changed under the text) is read where it is kept.
     if (buffer.empty()) buffer.resize(1 << 20);
+    const bool kept = f.changed || !f.held.empty();
     while (off < end) {
       const TPos fo = s.fileOff + off;
       const TPos take = std::min<TPos>(end - off, static_cast<TPos>(buffer.size()));
+      if (kept) {
+        d.CopyFile(f, fo, take, buffer.data());
+        if (!call(sink, buffer.data(), static_cast<size_t>(take))) return;
+        off += take;
+        continue;
+      }
       TPos got = 0;
-      const FileSource& f = d.SrcOf(s);
       while (got < take) {
         ssize_t r = ::pread(f.fd, buffer.data() + got, static_cast<size_t>(take - got), fo + got);
         if (r < 0 && errno == EINTR) continue;

@@ -199,7 +199,10 @@ class TPieceChain {
   bool FileChanged() const;
   // True when the open file itself was changed since it was opened (its size or modification
   // time differ, or a read saw it changed): the text's unedited parts are then not trusted. A
-  // file whose name was only deleted or given to another file is still whole.
+  // file whose name was only deleted or given to another file is still whole. The text keeps its
+  // own bytes of such a file as far as it can: a small file's whole, the blocks it had read
+  // when it saw the change, and every block read since that the sum taken at its first read
+  // finds unchanged (ForEachKeptBlock gives the rest as lost).
   bool OpenFileChanged() const;
   // The file's name now holds this text (it was just saved there): later checks compare the
   // name against what it holds now, while the text goes on reading the former file.
@@ -243,6 +246,18 @@ class TPieceChain {
   template <class Sink>
   void ForEachBlock(TPos from, TPos to, Sink&& sink) const {
     ForEachBlockImpl(from, to, [](void* s, const char* d, size_t n) { return (*static_cast<Sink*>(s))(d, n); }, &sink);
+  }
+
+  // The text from `from` to `to` as the user has it, for a copy kept while another program changed
+  // its open file in place: sink(data, size) gets the bytes in order, except where the file no
+  // longer holds the bytes the text was read from and the chain did not keep them (a stretch never
+  // read before the change, or pushed out of the cache and read again changed): such a stretch
+  // comes as lost(size), its length in the text, in its place. Each returns false to stop.
+  template <class Sink, class Lost>
+  void ForEachKeptBlock(TPos from, TPos to, Sink&& sink, Lost&& lost) const {
+    ForEachBlockWalk(
+        from, to, [](void* s, const char* d, size_t n) { return (*static_cast<Sink*>(s))(d, n); }, &sink,
+        [](void* l, size_t n) { return (*static_cast<Lost*>(l))(n); }, &lost);
   }
 
   // The text from `from` to `to` in order as it is held: stretches of the open file as its
@@ -327,4 +342,7 @@ class TPieceChain {
   std::unique_ptr<Impl> d_;
   void ForEachBlockImpl(TPos from, TPos to, bool (*call)(void*, const char*, size_t), void* sink) const;
   void ForEachStretchImpl(TPos from, TPos to, bool (*call)(void*, const char*, size_t, int, TPos), void* sink) const;
+  // ForEachBlock, and with lost ForEachKeptBlock.
+  void ForEachBlockWalk(TPos from, TPos to, bool (*call)(void*, const char*, size_t), void* sink,
+                        bool (*lost)(void*, size_t), void* lostSink) const;
 };

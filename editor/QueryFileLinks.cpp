@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "context/ContextTableFile.h"
+#include "foundation/CompilerAlarms.h"
 #include "foundation/FileIO.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
@@ -181,7 +182,9 @@ std::string DetailQueryLine(const std::string& line, const std::function<std::in
     const char* label = search ? kSearchLabel : kReplaceLabel;
     const bool labelled = head == label;
     const std::string body = labelled ? line.substr(16) : NumberConditionMarks(line);
+    KORVIX_STRING_ALARMS_OFF  // GCC 12 misreads the moved temporary's buffer in this string sum
     return std::string(label) + "\r\n" + TContextLayout(body, replacement).Run();
+    KORVIX_STRING_ALARMS_ON
   }
   if (line.rfind("~~", 0) == 0 && line.rfind(DetailRowMark, 0) != 0)
     return DetailRowMark + std::to_string(rowOfLine()) + " # " + line.substr(2);

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "foundation/FileDoorMark.h"
 #include "foundation/CodeTables.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
@@ -336,6 +337,7 @@ class SaveTemp {
  public:
   // target: the file saved, where its folder takes no new file (a shared folder of mode 0555).
   explicit SaveTemp(const fs::path& folder, const fs::path& target = {}) : folder_(folder.empty() ? fs::path(".") : folder) {
+    const TInsideDoor door;  // the editor's save: a door of its own
     fd_ = ::open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     if (fd_ < 0) {
       err_ = errno;
@@ -354,6 +356,7 @@ class SaveTemp {
     }
   }
   ~SaveTemp() {
+    const TInsideDoor door;  // the editor's save: a door of its own
     if (fd_ >= 0) ::close(fd_);
   }
   bool IsOpen() const { return fd_ >= 0 || (named_ && named_->IsOpen()) || over_; }
@@ -399,6 +402,7 @@ class SaveTemp {
   }
   // The mode, the data on disk, then the name of target by one rename.
   bool Commit(const fs::path& target, mode_t mode, bool setMode) {
+    const TInsideDoor door;  // the editor's save: a door of its own
     // Copied over the file in place: its mode and its owner stay.
     if (over_) return over_->Commit() || Fail(over_->Error());
     if (named_) {
@@ -682,12 +686,13 @@ bool SaveEditorFile(TStrucRec& rec, const std::string& sourceName, const std::st
 }
 
 bool KeepHeldText(TPieceChain& chain, const std::string& sourceName, TPos startOffset, std::string& kept,
-                  std::string& why) {
+                  std::string& why, TBytesSum* written) {
   why.clear();
   // A file another program changed since it was opened (appended to, rewritten in place) is kept
-  // all the same: the recovery file stands beside it, never over it. Its unedited text is then
-  // read through the text's own reads, from the file as it is now, and why tells so.
-  bool changed = chain.OpenFileChanged() || chain.ReadFailed();
+  // all the same: the recovery file stands beside it, never over it. Its unedited text is the
+  // text's own bytes as far as the text kept them; a stretch it could not keep is not taken from
+  // the file as it is now (bytes the user never saw) but marked in the recovery file as lost.
+  const bool changed = chain.OpenFileChanged() || chain.ReadFailed();
   struct stat st;
   const mode_t mode = ::stat(ToFsPath(sourceName).c_str(), &st) == 0 ? (st.st_mode & 0777) : NewFileModeNow();
   // A name taken between the choice and the write is passed over for the next free one.
@@ -696,31 +701,61 @@ bool KeepHeldText(TPieceChain& chain, const std::string& sourceName, TPos startO
     const fs::path target = ToFsPath(kept);
     SaveTemp out(target.parent_path());
     if (!out.IsOpen()) break;
-    // The whole file, as a save from its start writes it.
+    TBytesSum sum;
+    TPos lost = 0;
+    const auto put = [&](const char* data, size_t n) {
+      sum.Add(data, n);
+      return out.Write(data, n);
+    };
+    const auto mark = [&](TPos n) {
+      lost += n;
+      const std::string note = "\r\n[Korvix: " + TranslateStr("здесь утрачено байт текста:") + " " + std::to_string(n) +
+                               " (" + TranslateStr("файл изменен другой программой") + ")]\r\n";
+      return put(note.data(), note.size());
+    };
+    // The whole file, as a save from its start writes it: the file's beginning before the text
+    // as the file holds it, as long as the file is the one opened.
     bool ok = true;
-    if (!changed) {
-      ok = WriteHeldText(chain, sourceName, startOffset, startOffset != 0, nullptr, out);
-      if (chain.ReadFailed() || chain.OpenFileChanged()) {
-        // Changed while it was written: written again the other way.
-        changed = true;
-        --attempt;
-        continue;
+    if (startOffset != 0) {
+      if (changed) {
+        ok = mark(startOffset);
+      } else {
+        const int fd = ::open(ToFsPath(sourceName).c_str(), O_RDONLY | O_CLOEXEC);
+        std::vector<char> buf(1 << 16);
+        for (TPos at = 0; ok && at < startOffset;) {
+          const ssize_t r = fd < 0 ? -1 : ::pread(fd, buf.data(), static_cast<size_t>(std::min<TPos>(startOffset - at, static_cast<TPos>(buf.size()))), at);
+          if (r < 0 && errno == EINTR) continue;
+          ok = r > 0 && put(buf.data(), static_cast<size_t>(r));
+          at += std::max<ssize_t>(r, 0);
+        }
+        if (fd >= 0) ::close(fd);
       }
-    } else {
-      if (startOffset != 0) ok = CopyPrefix(sourceName, startOffset, out);
-      chain.ForEachBlock(0, chain.Size(), [&](const char* data, size_t n) { return ok = ok && out.Write(data, n); });
     }
+    chain.ForEachKeptBlock(
+        0, chain.Size(), [&](const char* data, size_t n) { return ok = ok && put(data, n); },
+        [&](size_t n) { return ok = ok && mark(static_cast<TPos>(n)); });
     if (ok && out.CommitNew(target, mode)) {
-      if (changed) why = TranslateStr("файл изменен другой программой");
+      if (changed || chain.OpenFileChanged()) why = TranslateStr("файл изменен другой программой");
+      if (lost > 0) why += ", " + TranslateStr("утрачено байт текста:") + " " + std::to_string(lost) + ", " +
+                           TranslateStr("места утраты отмечены в файле");
+      if (written) *written = sum;
       return true;
     }
     if (out.Error() != EEXIST) {
-      why = SaveErrorText(out.Error());
+      why = SaveErrorText(out.Error() ? out.Error() : EIO);
       return false;
     }
   }
   why = SaveErrorText(EEXIST);
   return false;
+}
+
+bool KeepFileText(TPieceChain& chain, const std::string& name, TPos startOffset) {
+  TBytesSum sum;
+  return KeepInRecoveryFile(
+      TranslateStr("Несохраненный текст файла") + " " + name,
+      [&](std::string& kept, std::string& note) { return KeepHeldText(chain, name, startOffset, kept, note, &sum); },
+      [&](const std::string& kept) { return FileHoldsSum(kept, sum); }, TRecoveryOffer{TRecovered::Text, name});
 }
 
 // ---- Lines ----

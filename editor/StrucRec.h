@@ -11,6 +11,8 @@
 #include "editor/PieceChain.h"
 #include "foundation/CodeTables.h"
 
+struct TBytesSum;
+
 // The maximum line size of the pieces when the options say nothing else.
 constexpr int DefaultMaxLineSize = 70;
 
@@ -199,12 +201,17 @@ void CutTextIntoPieces(TPieceChain& chain, const std::string& text, int minLineS
 
 // Keeps the held text of a file whose changes are not saved in a recovery file beside it (or in
 // the program folder, RecoveryFileFor), never over the file or another one: the whole file as a
-// save from its start writes it, the bytes as held. kept names the file written; false with why
-// when nothing could be written (the disk full). A file another program changed since it was
-// opened is kept all the same, its unedited text as the file holds it now: why then says so.
-// Nobody is asked and nothing is shown.
+// save from its start writes it, the bytes as held. kept names the file written, written (when
+// given) sums its bytes for their reading back; false with why when nothing could be written (the
+// disk full). A file another program changed since it was opened is kept all the same, from the
+// text's own bytes of it (PieceChain.h): a stretch the text could not keep is marked in the file as
+// lost instead of being taken from the file as it is now, and why then says so. Nobody is asked
+// and nothing is shown.
 [[nodiscard]] bool KeepHeldText(TPieceChain& chain, const std::string& sourceName, TPos startOffset, std::string& kept,
-                                std::string& why);
+                                std::string& why, TBytesSum* written = nullptr);
+// The program's end with nobody asked: the held text of that file kept so, read back, named on
+// the console and remembered for the next start (UnsavedWork.h); true when kept.
+bool KeepFileText(TPieceChain& chain, const std::string& name, TPos startOffset);
 
 // ---- Code pages ----
 

@@ -105,7 +105,7 @@ bool EditStopRequested() {
 }
 
 void TakeStopAsPause(TEditRec& e) {
-  if (!e.StopRequested || !e.ContinuesPause || e.PausedByUser || e.FinishedByUser || !e.StopError.empty() ||
+  if (!e.StopRequested || !e.ContinuesPause || e.PauseFailed || e.PausedByUser || e.FinishedByUser || !e.StopError.empty() ||
       e.NoPageStatus || e.EditorDriven)
     return;
   e.StopRequested = false;

@@ -133,12 +133,14 @@ class TEditRec {
   bool PausedByUser = false;   // "Приостановить": the protocol holds the user's stop line already
   bool FinishedByUser = false; // "Закончить": the run ended before its input did
   bool PauseAtFind = false;    // the pause files are written while a found context waits for a decision
+  bool PauseTaken = false;     // the pause files of the stop that follows are written already
   bool PauseRequested = false; // "Приостановить" pressed while a step runs: taken at the step's next boundary
   bool StoppedByEsc = false;   // the run ended stopped by Esc (told once it is over)
   // The run continues a pause: a stop by Esc or by the window's close is taken as a pause of its
   // own (PauseForStop), so the files it has not reached can still be finished.
   bool ContinuesPause = false;
   bool PauseForStop = false;   // the pause pending or taken stands for such a stop, and is told as it
+  bool PauseFailed = false;    // a pause of the run could not be written: a stop is a stop from then on
   // A start button of the page block (or the self-test) had begun a run in this program when the
   // record was made, or the run continues a run that had: its results replace the files in place
   // without a ".bak", and a failed replacement build does not stop it. A continue takes it from

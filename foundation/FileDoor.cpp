@@ -9,6 +9,7 @@
 #include <map>
 #include <utility>
 
+#include "foundation/FileDoorMark.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
 #include "foundation/Messages.h"
@@ -22,13 +23,23 @@
 
 namespace fs = std::filesystem;
 
+// The door's mark (foundation/FileDoorMark.h), exported by name for the file guard.
+extern "C" {
+__attribute__((visibility("default"))) thread_local int korvix_inside_file_door = 0;
+}
+
 namespace {
 
 const char* const kCrLf = "\r\n";
 
-// The registered holders of files by the order of registration.
-std::map<int, std::function<std::vector<std::string>()>>& Holders() {
-  static std::map<int, std::function<std::vector<std::string>()>> holders;
+// The registered holders of files by the order of registration: what each holds, and how it is
+// told of a change.
+struct THolder {
+  std::function<std::vector<std::string>()> files;
+  std::function<void(const std::string&)> changed;
+};
+std::map<int, THolder>& Holders() {
+  static std::map<int, THolder> holders;
   return holders;
 }
 int NextHolder = 0;
@@ -62,6 +73,12 @@ bool ListTree(const fs::path& dir, std::vector<fs::path>& files) {
   return true;
 }
 
+// The files an emptying for an output left where they were (the trash could not take them).
+std::vector<fs::path>& KeptFiles() {
+  static std::vector<fs::path> kept;
+  return kept;
+}
+
 std::string Shown(const fs::path& path) {
   std::string name;
   if (!FromFsPath(path, name)) name = path.string();
@@ -73,6 +90,7 @@ std::string Shown(const fs::path& path) {
 // ---- The program's own files ----
 
 bool RemoveOwnFile(const fs::path& path) {
+  const TInsideDoor door;
   std::error_code ec;
   const fs::file_status st = fs::symlink_status(path, ec);
   if (!fs::exists(st)) return true;
@@ -83,12 +101,14 @@ bool RemoveOwnFile(const fs::path& path) {
 bool RemoveOwnFile(const std::string& path) { return !path.empty() && RemoveOwnFile(ToFsPath(path)); }
 
 bool RemoveOwnFolder(const fs::path& path) {
+  const TInsideDoor door;
   std::error_code ec;
   fs::remove_all(path, ec);
   return !fs::exists(fs::symlink_status(path, ec));
 }
 
 bool RenameOwnFile(const fs::path& from, const fs::path& to, std::error_code& ec) {
+  const TInsideDoor door;
   ec.clear();
   if (::rename(from.c_str(), to.c_str()) == 0) return true;
   ec.assign(errno, std::generic_category());
@@ -96,18 +116,24 @@ bool RenameOwnFile(const fs::path& from, const fs::path& to, std::error_code& ec
 }
 
 int OpenOwnFileForAppending(const fs::path& path, bool fresh, unsigned mode) {
+  const TInsideDoor door;
   return ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | (fresh ? O_TRUNC : 0), static_cast<mode_t>(mode));
 }
 
-int OpenOwnFileForWriting(const fs::path& path) { return ::open(path.c_str(), O_WRONLY | O_CLOEXEC); }
+int OpenOwnFileForWriting(const fs::path& path) {
+  const TInsideDoor door;
+  return ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+}
 
 bool CutOwnFile(int fd, std::int64_t size) { return ::ftruncate(fd, static_cast<off_t>(size)) == 0; }
 
 bool CutOwnFile(const fs::path& path, std::int64_t size) {
+  const TInsideDoor door;
   return ::truncate(path.c_str(), static_cast<off_t>(size)) == 0;
 }
 
 bool RewriteOwnFile(const fs::path& path, const std::string& bytes) {
+  const TInsideDoor door;
   const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
   if (fd < 0) return false;
   int err = 0;
@@ -125,7 +151,13 @@ bool RewriteOwnFile(const fs::path& path, const std::string& bytes) {
   return err == 0;
 }
 
+bool LinkAsNew(const fs::path& file, const fs::path& name) {
+  const TInsideDoor door;
+  return ::link(file.c_str(), name.c_str()) == 0;
+}
+
 bool CreateEmptyFile(const fs::path& path) {
+  const TInsideDoor door;
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return false;
   return ::close(fd) == 0;
@@ -134,6 +166,7 @@ bool CreateEmptyFile(const fs::path& path) {
 // ---- The user's files, on the user's word ----
 
 bool RemoveUsersFile(const fs::path& path) {
+  const TInsideDoor door;
   std::error_code ec;
   const fs::file_status st = fs::symlink_status(path, ec);
   if (!fs::exists(st) || fs::is_directory(st)) return false;
@@ -141,6 +174,7 @@ bool RemoveUsersFile(const fs::path& path) {
 }
 
 bool RenameReplacing(const fs::path& source, const fs::path& target, std::error_code& ec) {
+  const TInsideDoor door;
   ec.clear();
   struct stat st {};
   if (::lstat(target.c_str(), &st) == 0) {
@@ -245,18 +279,25 @@ TReplaceAnswer TReplacementAnswers::Confirm(const std::string& path, const std::
 }
 
 bool ConfirmReplacementOrTrash(const std::string& path, const std::function<void(const std::string&)>& told) {
+  const TInsideDoor door;
   if (!ScriptRunning) return ConfirmReplacement(path);
   bool existing = false;
   if (!ReplacementAllowed(path, existing)) return false;
   if (!existing) return true;
   // The file itself goes, where the name is a link: the link stays and is written through.
-  const std::string earlier = Shown(FileNameLeadsTo(ToFsPath(path)));
-  if (!MoveToTrash(earlier)) {
+  const fs::path leadsTo = FileNameLeadsTo(ToFsPath(path));
+  const std::string earlier = Shown(leadsTo);
+  if (!MoveToTrash(leadsTo)) {
     ShowMsg(TranslateStr("Не удалось перенести файл в корзину") + kCrLf + earlier, 2);
     return false;
   }
   if (told) told(earlier);
   return true;
+}
+
+bool KeptFromOutput(const std::string& path) {
+  const fs::path p = ToFsPath(path);
+  return std::any_of(KeptFiles().begin(), KeptFiles().end(), [&p](const fs::path& k) { return SameFile(p, k); });
 }
 
 std::string MovedToTrashLine(const std::string& file) {
@@ -265,6 +306,7 @@ std::string MovedToTrashLine(const std::string& file) {
 
 TEmptied EmptyFolderForOutput(const std::string& folder, const std::function<void(const std::string&)>& told,
                               int* moved, TEmptiedFolders folders) {
+  const TInsideDoor door;
   int uncounted = 0;
   int& count = moved ? *moved : uncounted;
   count = 0;
@@ -291,15 +333,29 @@ TEmptied EmptyFolderForOutput(const std::string& folder, const std::function<voi
     return TEmptied::Declined;
   EnsureRunRecord();
   ClearRunStop();
+  // A file the trash cannot take stays where it is and is held from every later write of the
+  // session; the others go still, so that the user finds every one that stayed named at once.
+  std::vector<std::string> stayed;
   for (const fs::path& f : files) {
-    if (count > 0 && CheckRunStop()) return TEmptied::Stopped;
+    if ((count > 0 || !stayed.empty()) && CheckRunStop()) {
+      if (!stayed.empty()) break;
+      return TEmptied::Stopped;
+    }
     const std::string name = Shown(f);
-    if (!MoveToTrash(name)) {
-      ShowMsg(TranslateStr("Не удалось перенести файл в корзину") + kCrLf + name, 2);
-      return TEmptied::Failed;
+    if (!MoveToTrash(f)) {
+      stayed.push_back(name);
+      KeptFiles().push_back(f);
+      continue;
     }
     ++count;
     if (told) told(name);
+  }
+  if (!stayed.empty()) {
+    std::string text = TranslateStr("Не удалось перенести файл в корзину");
+    for (size_t i = 0; i < stayed.size() && i < 10; ++i) text += kCrLf + stayed[i];
+    if (stayed.size() > 10) text += std::string(kCrLf) + "...";
+    ShowMsg(text, 2);
+    return TEmptied::Failed;
   }
   if (folders == TEmptiedFolders::Go) {
     // Only an empty folder goes: one that holds a file in use stays.
@@ -312,8 +368,10 @@ TEmptied EmptyFolderForOutput(const std::string& folder, const std::function<voi
 
 // ---- The files the program holds for the user ----
 
-TFilesInUseEntry::TFilesInUseEntry(std::function<std::vector<std::string>()> files) : id_(++NextHolder) {
-  Holders()[id_] = std::move(files);
+TFilesInUseEntry::TFilesInUseEntry(std::function<std::vector<std::string>()> files,
+                                   std::function<void(const std::string&)> changed)
+    : id_(++NextHolder) {
+  Holders()[id_] = {std::move(files), std::move(changed)};
 }
 
 TFilesInUseEntry::~TFilesInUseEntry() { Holders().erase(id_); }
@@ -321,10 +379,40 @@ TFilesInUseEntry::~TFilesInUseEntry() { Holders().erase(id_); }
 std::vector<std::string> FilesInUse() {
   std::vector<std::string> files;
   for (const auto& [id, holder] : Holders())
-    if (holder)
-      for (const std::string& f : holder())
+    if (holder.files)
+      for (const std::string& f : holder.files())
         if (!f.empty()) files.push_back(f);
   if (ScriptRunning && !ScriptFileName.empty()) files.push_back(ScriptFileName);
   return files;
+}
+
+bool ConfirmTakingFileInUse(const std::string& path) {
+  const fs::path p = ToFsPath(path);
+  std::error_code ec;
+  if (!fs::exists(fs::symlink_status(p, ec))) return true;
+  const std::vector<std::string> held = FilesInUse();
+  if (std::none_of(held.begin(), held.end(), [&p](const std::string& f) { return SameFile(p, ToFsPath(f)); }))
+    return true;
+  if (ScriptRunning) {
+    ShowMsg(TranslateStr("Файл ") + path + " " + TranslateStr("открыт в программе.") + kCrLf +
+                TranslateStr("Сценарий не заменяет открытые файлы"),
+            2);
+    return false;
+  }
+  return Ui().Ask(TranslateStr("Файл ") + ShortenPath(path, 50) + kCrLf + TranslateStr("открыт в программе.") + " " +
+                      TranslateStr("Заменить его?"),
+                  std::string(), BtnYes | BtnNo, UiAnswer::No) == UiAnswer::Yes;
+}
+
+void TellFileInUseChanged(const fs::path& file) {
+  // Only the holders that listen are asked what they hold: a write costs nothing more otherwise.
+  for (const auto& [id, holder] : Holders()) {
+    if (!holder.files || !holder.changed) continue;
+    for (const std::string& f : holder.files())
+      if (!f.empty() && SameFile(file, ToFsPath(f))) {
+        holder.changed(f);
+        break;
+      }
+  }
 }
 

@@ -1,9 +1,18 @@
 #pragma once
 // The one door of the program's writes. Every file the program writes, replaces or removes goes
-// through the entries named here, and nothing else calls the system for it: the test
-// FileDoorCheck_test reads the sources and names every place outside the door that opens a file
-// for writing or removes, renames or copies over one, and every place that calls an entry which
-// replaces or removes without a question where no question was put.
+// through the entries named here, and nothing else calls the system for it. Three checks hold it:
+//   - FileDoorCheck_test reads the sources and names every place outside the door that opens a
+//     file for writing or removes, renames or copies over one, and every place that calls an entry
+//     which replaces or removes without a question where no question was put;
+//   - the file guard (foundation/testing/FileGuard.cpp), loaded into the program the tests start
+//     and linked into the fuzz targets, fails any call of the C library that creates, truncates,
+//     renames or removes a file while no entry of the door holds its mark (TInsideDoor,
+//     foundation/FileDoorMark.h). An entry added here holds the mark for the calls it makes; code
+//     that must call the system itself (the editor's save) holds it and says why;
+//   - FileWriters_test takes the callers of the entries that replace or remove (WriteFileAtomic,
+//     ReplacementFile, CopyFileSafely, MoveEntry, MoveOverFile, RenameReplacing, RemoveUsersFile,
+//     ShellFileOperation, DeleteFilesInTree, CopyDirTree) from the sources: each needs a row of its
+//     table of writers, or the question or the program's own name that stands for one.
 //
 // What the door keeps, whichever entry is taken:
 //   - No file the user did not agree to lose is destroyed. A user's file is replaced where the
@@ -34,7 +43,10 @@
 //                             MoveToTrash, ShellFileOperation and DeleteFilesInTree for the
 //                             user's, on the user's word
 //   questions                 ConfirmReplacement, TReplacementAnswers, ConfirmReplacementOrTrash,
-//                             EmptyFolderForOutput (below)
+//                             EmptyFolderForOutput, ConfirmTakingFileInUse (below)
+//   the files in use          TFilesInUseEntry, FilesInUse, TellFileInUseChanged: a file open in the
+//                             program is asked about before an operation replaces it, and its
+//                             holder hears of every change the door makes to it
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -72,6 +84,11 @@ bool CutOwnFile(const std::filesystem::path& path, std::int64_t size);
 // Rewrites a file the program made itself where it stands (it keeps its inode: a descriptor open
 // on it goes on with the new bytes). False with errno.
 bool RewriteOwnFile(const std::filesystem::path& path, const std::string& bytes);
+
+// Gives a file a second name (a hard link) where nothing stands, never in the place of anything
+// (a run keeps an original whole under its backup's name so until its result takes its place).
+// False with errno: EEXIST where something stands, EXDEV or EPERM where no link can be made.
+bool LinkAsNew(const std::filesystem::path& file, const std::filesystem::path& name);
 
 // Makes a new empty file where nothing stands (never in the place of anything: false with EEXIST
 // when something does). False with errno.
@@ -132,20 +149,25 @@ bool ConfirmReplacementOrTrash(const std::string& path, const std::function<void
 enum class TEmptied {
   Done,      // every file that was to go is in the trash (or there was none)
   Declined,  // the user said "Нет": nothing was moved
-  Failed,    // a file could not be moved (said in a message); those before it are in the trash
+  Failed,    // a file could not be moved (said in a message): it stays, the others are in the trash
   Stopped,   // Esc between two files; those before it are in the trash
 };
 // Empties folder (its whole tree; its folders stay) before an operation writes its output there.
 // Every file goes but the files in use (FilesInUse). With none to go nothing is asked. In a window
 // the user is asked first, the folder and the number of files named: "Да" moves them to the
 // desktop trash, "Нет" leaves the folder as it is. An unattended replay asks nobody and moves them
-// to the trash. Each file moved is told to told (the caller's protocol), and counted in moved.
+// to the trash. A file the trash cannot take stays, held from the session's outputs
+// (KeptFromOutput), and the emptying ends Failed once the others went, every one that stayed named. Each file moved is told to told (the caller's protocol), and counted in moved.
 // The root, the home folder and the program folder, or a folder holding one, are refused (Failed).
 // With TEmptiedFolders::Go the subfolders left empty go too, once every file is in the trash (an
 // output tree made anew from its base's folders).
 enum class TEmptiedFolders { Stay, Go };
 TEmptied EmptyFolderForOutput(const std::string& folder, const std::function<void(const std::string&)>& told,
                               int* moved = nullptr, TEmptiedFolders folders = TEmptiedFolders::Stay);
+// A file that an emptying for an output was to give to the trash but that the trash could not take
+// (a file system without a trash the program may use): it stays where it is, and no output of the
+// session writes over it.
+bool KeptFromOutput(const std::string& path);
 // The protocol's line for a file moved to the trash so.
 std::string MovedToTrashLine(const std::string& file);
 
@@ -153,10 +175,12 @@ std::string MovedToTrashLine(const std::string& file);
 
 // A holder of files the user works with, asked whenever they are wanted, for as long as the entry
 // lives (the editor's open files, the page block's query file): each name a full path in
-// Windows-1251.
+// Windows-1251. changed, where given, is told of a file of the holder's that the program changed
+// under it (TellFileInUseChanged): the holder keeps what it shows and marks it changed.
 class TFilesInUseEntry {
  public:
-  explicit TFilesInUseEntry(std::function<std::vector<std::string>()> files);
+  explicit TFilesInUseEntry(std::function<std::vector<std::string>()> files,
+                            std::function<void(const std::string& file)> changed = {});
   ~TFilesInUseEntry();
   TFilesInUseEntry(const TFilesInUseEntry&) = delete;
   TFilesInUseEntry& operator=(const TFilesInUseEntry&) = delete;
@@ -166,3 +190,12 @@ class TFilesInUseEntry {
 };
 // Every file held now: the registered ones and the script that runs.
 std::vector<std::string> FilesInUse();
+// Whether an operation may replace or remove a file that stands under path: a file no holder
+// holds goes; one held (FilesInUse, by any of its names) is asked about in a window, naming it
+// ("Файл ... открыт в программе. Заменить его?", "Нет" by default); an unattended replay refuses
+// it naming it (an error: the replay stops short).
+bool ConfirmTakingFileInUse(const std::string& path);
+// Tells the holders of the file (by any of its names) that the program changed or replaced it:
+// the door's writers tell it of every file they change (WriteFileAtomic, TempOutFile::Commit,
+// CopyFileSafely, MoveEntry). Nothing held: nothing told.
+void TellFileInUseChanged(const std::filesystem::path& file);

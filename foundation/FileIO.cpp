@@ -1,5 +1,8 @@
 #include "foundation/FileIO.h"
 
+#include "foundation/FileDoor.h"
+#include "foundation/FileDoorMark.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -56,6 +59,7 @@ int WriteAll(int fd, const std::string& bytes) {
 }  // namespace
 
 bool WriteFileAtomic(const std::string& path, const std::string& bytes) {
+  const TInsideDoor door;
   // A link is written through: the file it leads to is replaced, the link stays.
   const fs::path target = FileNameLeadsTo(ToFsPath(path));
   // A file the user may not write, a folder of the name or a missing folder: nothing is made.
@@ -88,7 +92,10 @@ bool WriteFileAtomic(const std::string& path, const std::string& bytes) {
   }
   if (::close(fd) != 0 && err == 0) err = errno;
   if (err == 0 && ::rename(tmpl.c_str(), target.c_str()) != 0) err = errno;
-  if (err == 0) return true;
+  if (err == 0) {
+    TellFileInUseChanged(target);
+    return true;
+  }
   ::unlink(tmpl.c_str());
   errno = err;
   return false;
@@ -143,6 +150,7 @@ bool IsProgramTempName(const std::string& name, long& pid) {
 }
 
 bool RemoveLeftoverTempFile(const fs::path& file) {
+  const TInsideDoor door;
   long pid = 0;
   if (!IsProgramTempName(file.filename().string(), pid) || pid <= 0) return false;
   // A process that still runs (ours, or one that took the id over) keeps its files.
@@ -172,11 +180,13 @@ void SweepOnce(const fs::path& dir) {
 }  // namespace
 
 void SweepLeftoverTempFiles(const fs::path& dir) {
+  const TInsideDoor door;
   std::error_code ec;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) RemoveLeftoverTempFile(it->path());
 }
 
 int CreateTempFile(const fs::path& dir, const std::string& stem, fs::path& path) {
+  const TInsideDoor door;
   SweepOnce(dir);
   std::string tmpl = (dir / (TempNamePrefix(stem) + "XXXXXX")).string();
   const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
@@ -185,6 +195,7 @@ int CreateTempFile(const fs::path& dir, const std::string& stem, fs::path& path)
 }
 
 bool LinkTempName(const fs::path& file, const fs::path& dir, const std::string& stem, fs::path& path) {
+  const TInsideDoor door;
   SweepOnce(dir);
   static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   static std::mt19937_64 gen(std::random_device{}() ^ static_cast<std::uint64_t>(::getpid()));
@@ -205,6 +216,7 @@ bool LinkTempName(const fs::path& file, const fs::path& dir, const std::string& 
 }
 
 bool AppendToFile(const std::string& path, const std::string& bytes) {
+  const TInsideDoor door;
   const fs::path file = ToFsPath(path);
   bool created = false;
   int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);

@@ -148,6 +148,43 @@ void CommitOrRaise(TempOutFile& out, const std::string& name) {
   if (!out.Commit(ToFsPath(name))) throw FileIoError(IoResultCode(out.Error(), name), name);
 }
 
+// The answers of the split at work about part files that stand already (its caller's, so that
+// "Все" holds for every file of one operation).
+TReplacementAnswers* PartAnswers = nullptr;
+
+// Ends a split: the user's "Отмена", or a part a replay does not replace (said in its protocol).
+struct TSplitEnded {};
+
+// Puts a finished part in place. A file of the part's name is the user's: asked about as the
+// other file operations ask ("Нет": this part is not written, the split goes on; "Отмена": the
+// split ends), refused by a replay (the split ends). False when the part was not written.
+bool CommitPart(TempOutFile& out, const std::string& name) {
+  switch (PartAnswers->Confirm(name)) {
+    case TReplaceAnswer::Replace:
+      CommitOrRaise(out, name);
+      return true;
+    case TReplaceAnswer::Keep:
+      return false;
+    case TReplaceAnswer::Refused:
+    case TReplaceAnswer::Cancel:
+      break;
+  }
+  throw TSplitEnded{};
+}
+
+// Holds the caller's answers, or answers of its own, while a split works.
+class TPartAnswersHeld {
+ public:
+  explicit TPartAnswersHeld(TReplacementAnswers* given) : outer_(PartAnswers) { PartAnswers = given ? given : &own_; }
+  ~TPartAnswersHeld() { PartAnswers = outer_; }
+  TPartAnswersHeld(const TPartAnswersHeld&) = delete;
+  TPartAnswersHeld& operator=(const TPartAnswersHeld&) = delete;
+
+ private:
+  TReplacementAnswers own_;
+  TReplacementAnswers* outer_;
+};
+
 std::unique_ptr<TempOutFile> NewPart(const std::string& name) {
   auto out = std::make_unique<TempOutFile>(FolderOf(ToFsPath(name)));
   if (!out->IsOpen()) throw FileIoError(IoResultCode(out->Error(), name), name);
@@ -221,10 +258,7 @@ int SplitByLineCounts(LineReader& reader, const std::string& term, std::int64_t 
       WriteOrRaise(*out, term.data(), term.size(), name);
       ++written;
     }
-    if (out) {
-      CommitOrRaise(*out, name);
-      ++parts;
-    }
+    if (out && CommitPart(*out, name)) ++parts;
     if (ended || !out) break;
   }
   return parts;
@@ -252,8 +286,7 @@ int SplitByPattern(LineReader& reader, const std::string& term, const std::strin
   };
   // Closes the current part and starts the next one; false when the run was stopped.
   auto nextPart = [&]() {
-    CommitOrRaise(*out, name);
-    ++parts;
+    if (CommitPart(*out, name)) ++parts;
     out.reset();
     if (CheckRunStop()) return false;
     name = PartName(folder, base, ext, ++k);
@@ -281,17 +314,47 @@ int SplitByPattern(LineReader& reader, const std::string& term, const std::strin
     patternOpensParts = true;
     if (keepPatternLine) put(line);
   }
-  if (out && partLines > 0) {
-    CommitOrRaise(*out, name);
-    ++parts;
-  }
+  if (out && partLines > 0 && CommitPart(*out, name)) ++parts;
   return parts;
 }
 
 }  // namespace
 
+namespace {
+int SplitBySizes(const std::string& inputFile, const std::string& outFolder, const std::string& baseName,
+                 const std::string& extension, const std::string& sizes);
+int SplitText(const std::string& inputFile, const std::string& outFolder, const std::string& baseName,
+              const std::string& extension, const std::string& sizesOrPattern, bool byPattern, bool ignoreEmptyLines,
+              bool keepPatternLine, bool ignoreCase, bool trimLines);
+}  // namespace
+
 int SplitFileBySizes(const std::string& inputFile, const std::string& outFolder, const std::string& baseName,
-                     const std::string& extension, const std::string& sizes) {
+                     const std::string& extension, const std::string& sizes, TReplacementAnswers* answers) {
+  const TPartAnswersHeld held(answers);
+  try {
+    return SplitBySizes(inputFile, outFolder, baseName, extension, sizes);
+  } catch (const TSplitEnded&) {
+    return SplitEnded;
+  }
+}
+
+int SplitTextFile(const std::string& inputFile, const std::string& outFolder, const std::string& baseName,
+                  const std::string& extension, const std::string& sizesOrPattern, bool byPattern,
+                  bool ignoreEmptyLines, bool keepPatternLine, bool ignoreCase, bool trimLines,
+                  TReplacementAnswers* answers) {
+  const TPartAnswersHeld held(answers);
+  try {
+    return SplitText(inputFile, outFolder, baseName, extension, sizesOrPattern, byPattern, ignoreEmptyLines,
+                     keepPatternLine, ignoreCase, trimLines);
+  } catch (const TSplitEnded&) {
+    return SplitEnded;
+  }
+}
+
+namespace {
+
+int SplitBySizes(const std::string& inputFile, const std::string& outFolder, const std::string& baseName,
+                 const std::string& extension, const std::string& sizes) {
   SizeList list;
   if (!ReadSizeList(sizes, 1, list)) {
     ReportBadSizeList(sizes);
@@ -305,9 +368,10 @@ int SplitFileBySizes(const std::string& inputFile, const std::string& outFolder,
   std::int64_t remaining = st.st_size;
   std::vector<char> buf(SplitJoinBufferSize);
   int parts = 0;
+  size_t k = 0;
   do {
-    if (parts > 0 && CheckRunStop()) break;
-    size_t k = static_cast<size_t>(parts) + 1;
+    if (k > 0 && CheckRunStop()) break;
+    ++k;
     std::int64_t left = std::min(list.For(k, remaining), remaining);
     std::string name = PartName(outFolder, baseName, extension, k);
     std::unique_ptr<TempOutFile> out = NewPart(name);
@@ -319,15 +383,14 @@ int SplitFileBySizes(const std::string& inputFile, const std::string& outFolder,
       left -= static_cast<std::int64_t>(n);
       remaining -= static_cast<std::int64_t>(n);
     }
-    CommitOrRaise(*out, name);
-    ++parts;
+    if (CommitPart(*out, name)) ++parts;
   } while (remaining > 0);
   return parts;
 }
 
-int SplitTextFile(const std::string& inputFile, const std::string& outFolder, const std::string& baseName,
-                  const std::string& extension, const std::string& sizesOrPattern, bool byPattern,
-                  bool ignoreEmptyLines, bool keepPatternLine, bool ignoreCase, bool trimLines) {
+int SplitText(const std::string& inputFile, const std::string& outFolder, const std::string& baseName,
+              const std::string& extension, const std::string& sizesOrPattern, bool byPattern, bool ignoreEmptyLines,
+              bool keepPatternLine, bool ignoreCase, bool trimLines) {
   EnsureRunRecord();
   Fd in;
   if (int code = OpenInput(inputFile, in)) {
@@ -348,6 +411,8 @@ int SplitTextFile(const std::string& inputFile, const std::string& outFolder, co
   return SplitByLineCounts(reader, term, lineCount, sizesOrPattern, list, outFolder, baseName, extension,
                            ignoreEmptyLines);
 }
+
+}  // namespace
 
 std::int64_t JoinFiles(const std::string& target, const std::vector<std::string>& list, const std::string& maskList) {
   // The user's file under the name is replaced only on the user's word: asked in a window,

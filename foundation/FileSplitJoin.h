@@ -3,8 +3,11 @@
 // or at pattern lines) and joining the files of a list into one file.
 //
 // Part files are named outFolder + baseName + part number (from 1) and, when extension is not
-// empty, "." + extension; an existing part file is replaced. Every file is written through a
-// temporary file of its own in the target's folder and put in place by a rename.
+// empty, "." + extension. A file that stands under a part's name is the user's: asked about as the
+// other file operations ask (TReplacementAnswers of foundation/FileDoor.h: "Да", "Нет" (that part
+// is not written), "Все", "Отмена" (the split ends)), refused by a replay, which ends the split
+// with the reason in its protocol. Every file is written through a temporary file of its own in
+// the target's folder and put in place by a rename.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,14 +21,21 @@ constexpr int MaxTextSplitParts = 256;
 constexpr std::int64_t JoinNothingFound = -1;  // no file of the list exists; target untouched
 constexpr std::int64_t JoinDeclined = -2;      // the existing target kept: the user's "Нет", or refused
 constexpr std::int64_t JoinStopped = -3;       // stopped by Esc; target untouched
+// A split ended by the answers about a part file that stands already (the user's "Отмена", a
+// replay's refusal); the parts before it stay written.
+constexpr int SplitEnded = -1;
+
+class TReplacementAnswers;
 
 // Splits by byte sizes: sizes is one number (every part that size) or a ";"-list (part k takes
 // the k-th size; an empty entry, and every part past the list, takes the rest less the later
 // sizes). Numbers are decimal or "$"-hexadecimal and must be positive: a wrong list is refused
 // with a message before anything is written. Returns the number of parts written (0 when
-// refused); an empty input gives one empty part. Raises FileIoError on input/output failures.
+// refused, or every part kept by the user's "Нет"), or SplitEnded; an empty input gives one empty
+// part. Raises FileIoError on input/output failures.
+// answers: the operation's answers about the files that stand (null: the split's own).
 int SplitFileBySizes(const std::string& inputFile, const std::string& outFolder, const std::string& baseName,
-                     const std::string& extension, const std::string& sizes);
+                     const std::string& extension, const std::string& sizes, TReplacementAnswers* answers = nullptr);
 
 // Splits a text file by line counts (byPattern false; sizesOrPattern as for the byte split, a
 // count of 0 ends the split) or at the lines equal to the pattern line (byPattern true).
@@ -35,7 +45,8 @@ int SplitFileBySizes(const std::string& inputFile, const std::string& outFolder,
 // number of parts written; 0 with a message when the input cannot be opened.
 int SplitTextFile(const std::string& inputFile, const std::string& outFolder, const std::string& baseName,
                   const std::string& extension, const std::string& sizesOrPattern, bool byPattern,
-                  bool ignoreEmptyLines, bool keepPatternLine, bool ignoreCase, bool trimLines);
+                  bool ignoreEmptyLines, bool keepPatternLine, bool ignoreCase, bool trimLines,
+                  TReplacementAnswers* answers = nullptr);
 
 // Joins, in list order, the bytes of every listed file (entries trimmed) that exists and whose
 // name matches maskList into target. An existing target is the user's: asked about in a window

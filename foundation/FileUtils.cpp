@@ -23,6 +23,8 @@
 #include <memory>
 
 #include "foundation/CodeTables.h"
+#include "foundation/FileDoor.h"
+#include "foundation/FileDoorMark.h"
 #include "foundation/Fields.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileOpProgress.h"
@@ -534,6 +536,7 @@ FileOpResult Outcome(Walk w) {
 
 FileOpResult DeleteFilesInTree(const std::string& folder, const std::string& masks, int level, bool toRecycleBin,
                                int* deleted) {
+  const TInsideDoor door;
   EnsureRunRecord();
   int uncounted = 0;
   int& count = deleted ? *deleted : uncounted;
@@ -549,6 +552,7 @@ FileOpResult DeleteFilesInTree(const std::string& folder, const std::string& mas
 
 FileOpResult CopyDirTree(const std::string& source, const std::string& target, const std::string& mask, bool askOverwrite,
                  bool keepStructure, bool descend, const TCopyNaming* naming) {
+  const TInsideDoor door;
   EnsureRunRecord();
   std::string cpSrc = AddBackslash(source), cpTgt = AddBackslash(target);
   fs::path src = ToFsPath(cpSrc), tgt = ToFsPath(cpTgt);
@@ -1083,6 +1087,7 @@ std::string ClipboardFileText() {
 }
 
 void ClipboardToFile(const std::string& fileName) {
+  const TInsideDoor door;
   const std::string out = ClipboardFileText();
   fs::path target = ToFsPath(fileName);
   fs::path folder = target.parent_path();
@@ -1165,6 +1170,7 @@ mode_t NewFileMode() {
 }  // namespace
 
 TempOutFile::TempOutFile(const fs::path& folder, const char* stem) {
+  const TInsideDoor door;
   fd_ = CreateTempFile(folder.empty() ? fs::path(".") : folder, stem, path_);
   if (fd_ < 0) {
     err_ = errno;
@@ -1174,6 +1180,7 @@ TempOutFile::TempOutFile(const fs::path& folder, const char* stem) {
 }
 
 TempOutFile::~TempOutFile() {
+  const TInsideDoor door;
   if (fd_ >= 0) ::close(fd_);
   if (!path_.empty()) ::unlink(path_.c_str());
 }
@@ -1194,6 +1201,7 @@ bool TempOutFile::Write(const char* data, size_t size) {
 }
 
 bool TempOutFile::Commit(const fs::path& target) {
+  const TInsideDoor door;
   if (fd_ < 0) return false;
   int rc = ::close(fd_);
   fd_ = -1;
@@ -1214,6 +1222,7 @@ bool TempOutFile::Commit(const fs::path& target) {
     return false;
   }
   path_.clear();
+  TellFileInUseChanged(file);
   return true;
 }
 
@@ -1230,7 +1239,29 @@ void TempOutFile::KeepPermissionsOf(const fs::path& target) {
   if (fd_ >= 0 && ::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd_, st.st_mode & 07777);
 }
 
+namespace {
+bool CopyFileUntold(const fs::path& source, const fs::path& name, std::error_code& ec, TFileOpMeter* meter);
+bool MoveEntryUntold(const fs::path& source, const fs::path& target, std::error_code& ec, TFileOpMeter* meter);
+}  // namespace
+
+// The holders of a file the program changed hear of it (the editor marks its copy).
 bool CopyFileSafely(const fs::path& source, const fs::path& name, std::error_code& ec, TFileOpMeter* meter) {
+  const TInsideDoor door;
+  if (!CopyFileUntold(source, name, ec, meter)) return false;
+  TellFileInUseChanged(name);
+  return true;
+}
+
+bool MoveEntry(const fs::path& source, const fs::path& target, std::error_code& ec, TFileOpMeter* meter) {
+  const TInsideDoor door;
+  if (!MoveEntryUntold(source, target, ec, meter)) return false;
+  TellFileInUseChanged(target);
+  return true;
+}
+
+namespace {
+
+bool CopyFileUntold(const fs::path& source, const fs::path& name, std::error_code& ec, TFileOpMeter* meter) {
   ec.clear();
   // A link is written through; a file the user may not write, a folder of the name or a missing
   // folder is refused before anything is made.
@@ -1281,6 +1312,8 @@ bool CopyFileSafely(const fs::path& source, const fs::path& name, std::error_cod
   return true;
 }
 
+}  // namespace
+
 bool CopyFileAttributes(const fs::path& source, const fs::path& target, std::error_code& ec) {
   auto perms = fs::status(source, ec).permissions();
   if (ec) return false;
@@ -1329,6 +1362,7 @@ bool CopyTreeSafely(const fs::path& source, const fs::path& target, std::error_c
 }  // namespace
 
 bool RenameAsNew(const fs::path& source, const fs::path& target, std::error_code& ec) {
+  const TInsideDoor door;
   ec.clear();
   if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return true;
   const int err = errno;
@@ -1347,6 +1381,7 @@ bool RenameAsNew(const fs::path& source, const fs::path& target, std::error_code
 }
 
 bool CopyAsNew(const fs::path& source, const fs::path& target, std::error_code& ec) {
+  const TInsideDoor door;
   fs::path tmp;
   const int fd = CreateTempFile(target.parent_path(), ".korvix-tmp-", tmp);
   if (fd < 0) {
@@ -1362,6 +1397,7 @@ bool CopyAsNew(const fs::path& source, const fs::path& target, std::error_code& 
 }
 
 bool MoveOverFile(const fs::path& source, const fs::path& target, std::error_code& ec, TFileOpMeter* meter) {
+  const TInsideDoor door;
   if (!CopyFileSafely(source, target, ec, meter)) return false;
   CopyFileAttributes(source, target, ec);
   std::error_code e1, e2;
@@ -1379,7 +1415,9 @@ bool MoveOverFile(const fs::path& source, const fs::path& target, std::error_cod
   return true;
 }
 
-bool MoveEntry(const fs::path& source, const fs::path& target, std::error_code& ec, TFileOpMeter* meter) {
+namespace {
+
+bool MoveEntryUntold(const fs::path& source, const fs::path& target, std::error_code& ec, TFileOpMeter* meter) {
   // A folder renamed whole counts all its files at once; a file is named while it goes.
   std::error_code kind;
   const bool folder = meter && fs::is_directory(fs::symlink_status(source, kind));
@@ -1424,6 +1462,8 @@ bool MoveEntry(const fs::path& source, const fs::path& target, std::error_code& 
   if (!ec && meter) meter->FinishFile();
   return !ec;
 }
+
+}  // namespace
 
 bool ListFolder(const fs::path& folder, std::vector<fs::path>& entries, std::vector<fs::file_type>& kinds,
                 std::error_code& ec) {

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "foundation/CompilerAlarms.h"
 #include "foundation/ControlKeys.h"
 #include "foundation/Drives.h"
 #include "foundation/FileIO.h"
@@ -386,7 +387,9 @@ void TFormSelectFile::bbCreateDirClick() {
       QueryInput(TranslateStr("Задайте имя подкаталога"), "", "", true, 0, false, true, true, true);
   if (name == "<break>") return;
   // The name is one folder below the current one: a path or a step up is refused.
+  KORVIX_STRING_ALARMS_OFF  // GCC 12 misreads the name's buffer in find's memchr
   bool made = name.find('/') == std::string::npos && name != "." && name != "..";
+  KORVIX_STRING_ALARMS_ON
   const std::string target = WithSlash(dir_) + name;
   if (made) {
     std::error_code ec;

@@ -287,8 +287,12 @@ namespace {
 // in its own code page, "Нет" lets it go, "Отмена" (and Esc) keeps the viewer with it. Characters
 // the code page lacks are named before they are written as "?", and without the user's leave the
 // text stays, as it stays when it could not be written. True when the viewer may go.
-bool AnswerViewerEdits(TFormShowFile1* f, const std::string& fileName, CyrPage page, const std::string& lineEnd) {
-  if (!f->mmInfo->document()->isModified()) return true;
+// The viewer's edits as they stand (what an answer "Нет" at the program's end was given about).
+std::string ViewerText(const TFormShowFile1* f) { return f->mmInfo->toPlainText().toStdString(); }
+
+bool AnswerViewerEdits(TFormShowFile1* f, const std::string& fileName, CyrPage page, const std::string& lineEnd,
+                       TLetGoInThisEnd& letGo) {
+  if (!f->mmInfo->document()->isModified() || letGo.Holds(ViewerText(f))) return true;
   const UiAnswer a =
       Ui().Ask(TranslateStr("Записать изменения в файл?"), "Korvix", BtnYes | BtnNo | BtnCancel, UiAnswer::Yes);
   if (a == UiAnswer::Cancel) return false;
@@ -300,6 +304,10 @@ bool AnswerViewerEdits(TFormShowFile1* f, const std::string& fileName, CyrPage p
       ReportFileNotWritten(fileName, errno);
       return false;
     }
+  } else if (AskingAtProgramEnd()) {
+    // "Нет" at the program's end: for the rest of that end only, the edits staying on the screen.
+    letGo.Note(ViewerText(f));
+    return true;
   }
   f->mmInfo->document()->setModified(false);
   return true;
@@ -348,18 +356,19 @@ void ShowTextFile(const std::string& fileName, const std::string& caption, bool 
   f->sbMesg->showMessage(ToQt(ViewerStatusText(text.CodePage, text.LineCount)));
   // The program's end meets the edits as the viewer's close does, or keeps them.
   const std::string lineEnd = text.LineEnd;
+  TLetGoInThisEnd letGo;
   const TUnsavedWorkEntry edits(TUnsavedWork{
-      f, [f] { return f->mmInfo->document()->isModified(); },
-      [f, fileName, page, lineEnd] {
+      f, [f, &letGo] { return f->mmInfo->document()->isModified() && !letGo.Holds(ViewerText(f)); },
+      [f, fileName, page, lineEnd, &letGo] {
         ShowInFront(f);
-        return AnswerViewerEdits(f, fileName, page, lineEnd);
+        return AnswerViewerEdits(f, fileName, page, lineEnd, letGo);
       },
       [f, fileName, page, lineEnd] { KeepViewerEdits(f, fileName, page, lineEnd); }});
   for (;;) {
     f->exec();
     // Ended by a signal: the edits are kept beside the file, and nothing is written over it.
     if (ProgramEndRequested() == TProgramEnd::Signal) break;
-    if (AnswerViewerEdits(f, fileName, page, lineEnd)) break;
+    if (AnswerViewerEdits(f, fileName, page, lineEnd, letGo)) break;
   }
   f->done(mrAbort);
 }

@@ -44,3 +44,15 @@ void EndTaken() {
   static long taken = 0;
   Reached(TStopPoint::EndTaken, stopAt, taken);
 }
+
+void RecoveryWritten() {
+  static const long stopAt = StopAt("KORVIX_TEST_STOP_AT_RECOVERY");
+  static long written = 0;
+  Reached(TStopPoint::RecoveryWritten, stopAt, written);
+}
+
+void PauseWriting() {
+  static const long stopAt = StopAt("KORVIX_TEST_STOP_IN_PAUSE");
+  static long steps = 0;
+  Reached(TStopPoint::PauseWriting, stopAt, steps);
+}

@@ -6,7 +6,7 @@
 // happens.
 #include <functional>
 
-enum class TStopPoint { ItemStarting, ResultPlaced, CopyBlockDone, EndTaken };
+enum class TStopPoint { ItemStarting, ResultPlaced, CopyBlockDone, EndTaken, RecoveryWritten, PauseWriting };
 
 // A run or a file operation calls it as it takes its next file, before it works on that file
 // (KORVIX_TEST_STOP_AT_ITEM).
@@ -23,6 +23,14 @@ void CopyBlockDone();
 // and not saved is kept: a second signal that comes from here on waits for that end
 // (KORVIX_TEST_STOP_AT_END).
 void EndTaken();
+// Work kept with nobody asked has been written into its recovery file, which is read back next
+// (KORVIX_TEST_STOP_AT_RECOVERY).
+void RecoveryWritten();
+
+// The writing of a pause (pageblock/PauseFiles.h) calls it before each of its steps: each part
+// written and synced under its staged name, the manifest written, the manifest and each part
+// renamed into place, what the pause no longer holds removed (KORVIX_TEST_STOP_IN_PAUSE).
+void PauseWriting();
 
 // A test in the program's own process (a fuzz target) hears the points here instead, each call.
 extern std::function<void(TStopPoint)> StopPointReached;

@@ -24,6 +24,9 @@
 
 #include "foundation/ItemStop.h"
 #include "foundation/RunStop.h"
+#include "foundation/TextBoundary.h"
+#include "foundation/Translate.h"
+#include "foundation/UiPort.h"
 #include "foundation/UnsavedWork.h"
 
 namespace {
@@ -61,21 +64,46 @@ void TakeTypedCells() {
 }
 
 // The X server gone (a logout, a remote display dropped): Qt's window system says so and ends the
-// process at once, out of an event call, before any loop can end. What the windows hold is kept
-// here, as the message comes, as a signal keeps it: with nobody asked, in recovery files named on
-// the console. The earlier handler then prints the message as before.
+// process at once, out of an event call, before any loop can end. A job that lets the window
+// events through looks at the connection first (LetEventsThroughAtWork): broken, it lets no more
+// events through, and the program's end is taken as a signal's, so that the job stops as a
+// signal stops it (its protocol closed with its stop line, its work files gone, what it says on
+// the console) and returns. When Qt's message comes (in the main loop, once the job has returned,
+// or at once when none ran), what the windows hold is kept here as a signal keeps it: with nobody
+// asked, in recovery files named on the console; then the windows are freed as the program's end
+// frees them, which stops the work they do in the background (a merge's Ghostscript, its work
+// file gone, told on the console). The earlier handler prints the message as before.
 QtMessageHandler MessagesBefore = nullptr;
-bool DisplayLost = false;
+xcb_connection_t* WatchedDisplay = nullptr;
+bool DisplayLost = false, LostDisplayPutAway = false, LostDisplayTold = false;
+
+// The connection to the X server broke: the end is a signal's from now on.
+bool DisplayBroke() {
+  if (DisplayLost) return true;
+  if (!WatchedDisplay || !xcb_connection_has_error(WatchedDisplay)) return false;
+  DisplayLost = true;
+  RequestProgramEnd(TProgramEnd::Signal);
+  EndTaken();
+  return true;
+}
 
 void KeepAtLostDisplay(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-  if (type == QtWarningMsg && !DisplayLost && text.startsWith(QLatin1String("The X11 connection broke")) &&
+  if (type == QtWarningMsg && !LostDisplayPutAway && text.startsWith(QLatin1String("The X11 connection broke")) &&
       QThread::currentThread() == qApp->thread()) {
-    DisplayLost = true;
+    LostDisplayPutAway = true;
     if (MessagesBefore) MessagesBefore(type, context, text);
-    RequestProgramEnd(TProgramEnd::Signal);
-    EndTaken();
+    if (!DisplayLost) {
+      DisplayLost = true;
+      RequestProgramEnd(TProgramEnd::Signal);
+      EndTaken();
+    }
     TakeTypedCells();
     KeepUnsavedWork();
+    // Only windows without a parent: the others go with the window that owns them.
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (!w->parentWidget()) windows.append(w);
+    for (const QPointer<QWidget>& w : windows) delete w.data();
     std::fflush(nullptr);
     return;
   }
@@ -98,7 +126,8 @@ class TProgramEnding final : public QObject, public QAbstractNativeEventFilter {
       protocols_ = XAtomNamed(c, "WM_PROTOCOLS");
       deleteWindow_ = XAtomNamed(c, "WM_DELETE_WINDOW");
       qApp->installNativeEventFilter(this);
-      DisplayLost = false;
+      DisplayLost = LostDisplayPutAway = LostDisplayTold = false;
+      WatchedDisplay = c;
       MessagesBefore = qInstallMessageHandler(KeepAtLostDisplay);
       watchingDisplay_ = true;
     }
@@ -108,6 +137,7 @@ class TProgramEnding final : public QObject, public QAbstractNativeEventFilter {
   ~TProgramEnding() override {
     GiveSignalsBack();
     if (std::exchange(watchingDisplay_, false)) qInstallMessageHandler(MessagesBefore);
+    WatchedDisplay = nullptr;
     qApp->removeNativeEventFilter(this);
     qApp->removeEventFilter(this);
     ForgetProgramEnd();
@@ -240,7 +270,7 @@ class TProgramEnding final : public QObject, public QAbstractNativeEventFilter {
     if (n <= 0 || EndSignal != 0) return;
     EndSignal = numbers[0];
     Stop();
-    RequestProgramEnd(TProgramEnd::Signal);
+    RequestProgramEnd(TProgramEnd::Signal, EndSignal);
     EndTaken();
     signalled_.start();
     EndBySignal();
@@ -290,6 +320,13 @@ TEventsAtWork::TEventsAtWork() { ++PumpDepth; }
 TEventsAtWork::~TEventsAtWork() { --PumpDepth; }
 
 void LetEventsThroughAtWork() {
+  // With the X server gone the window system would end the process out of this call, under the
+  // job: the job is stopped instead, as a signal stops it, and tells it on the console.
+  if (DisplayBroke()) {
+    if (!std::exchange(LostDisplayTold, true))
+      SayOnConsole(Cp1251ToUtf8(TranslateStr("Соединение с X-сервером разорвано: работа останавливается")));
+    return;
+  }
   const TEventsAtWork atWork;
   QApplication::processEvents();
 }

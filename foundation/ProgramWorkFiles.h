@@ -62,6 +62,9 @@ inline constexpr TPerPageWorkFile kPauseChangedFiles{"_Efile", ".txt"};
 inline constexpr TPerPageWorkFile kPauseOutputFiles{"_Efout", ".txt"};
 // What a run that continues the pause of page p has done so far, kept as it goes.
 inline constexpr TPerPageWorkFile kPauseDoneFiles{"_Edone", ".bnr"};
+// The manifest of the pause of page p: each of its files with its size and checksum, written last
+// (pageblock/PauseRecord.h); the continuation checks the pause against it before it reads it.
+inline constexpr TPerPageWorkFile kPauseManifestFiles{"_Epause", ".bnr"};
 
 // ---- The file editor and what it starts ----
 
@@ -110,4 +113,4 @@ inline constexpr const char* kProgramWorkFiles[] = {
     kJoinedClipboardFile};
 // clang-format on
 inline constexpr TPerPageWorkFile kPerPageWorkFiles[] = {kPauseStateFiles, kPauseChangedFiles, kPauseOutputFiles,
-                                                         kPauseDoneFiles};
+                                                         kPauseDoneFiles, kPauseManifestFiles};

@@ -14,6 +14,8 @@
 #include <sstream>
 #include <vector>
 
+#include "foundation/CompilerAlarms.h"
+#include "foundation/FileDoorMark.h"
 #include "foundation/FileIO.h"
 #include "foundation/ItemStop.h"
 #include "foundation/Messages.h"
@@ -317,6 +319,7 @@ ReplacementPlace CheckReplacementPlace(const fs::path& name, int& err) {
 }
 
 ReplacementFile::ReplacementFile(const fs::path& target, const char* stem) : target_(FileNameLeadsTo(target)) {
+  const TInsideDoor door;
   // Copies a program gone before left cut are put right, and the work files a killed program left
   // where they may stand go now.
   RecoverAndTellCutReplacements();
@@ -368,6 +371,7 @@ bool ReplacementFile::Write(const char* data, size_t size) {
 }
 
 bool ReplacementFile::Commit(const TCopyWatch& watch) {
+  const TInsideDoor door;
   if (!work_) return false;
   bool done = false;
   stopped_ = false;
@@ -423,8 +427,10 @@ bool ReplacementFile::CopyOver(const TCopyWatch& watch) {
   int err = CopyToNewFile(target_, j.Old());
   if (err == 0 && ::link(work_->Path().c_str(), j.New().c_str()) != 0) err = errno;
   if (err == 0) {
+    KORVIX_STRING_ALARMS_OFF  // GCC 12 misreads the moved temporary's buffer in this string sum
     const std::string text = std::string(kJournalMark) + "\n" + std::to_string(j.dev) + " " + std::to_string(j.ino) + " " +
                              std::to_string(j.earlier) + " " + std::to_string(j.fresh) + "\n" + j.target.string();
+    KORVIX_STRING_ALARMS_ON
     if (::write(journal.fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
       err = errno != 0 ? errno : EIO;
     else if (::fsync(journal.fd) != 0)
@@ -462,6 +468,7 @@ bool ReplacementFile::CopyOver(const TCopyWatch& watch) {
 }
 
 std::vector<TRecoveredFile> RecoverCutReplacements() {
+  const TInsideDoor door;
   std::vector<TRecoveredFile> told;
   for (const fs::path& place : WorkPlaces()) {
     std::vector<TJournal> found;

@@ -30,15 +30,17 @@ void ForgetEsc() {
 namespace {
 
 TProgramEnd ProgramEnd = TProgramEnd::None;
+int EndSignalNumber = 0;
 volatile std::sig_atomic_t SignalWaiting = 0;
 
 }  // namespace
 
 void (*StopRunByClose)() = nullptr;
-const TKeptStartState kKeptForTests(ProgramEnd, StopRunByClose);
+const TKeptStartState kKeptForTests(ProgramEnd, EndSignalNumber, StopRunByClose);
 
-void RequestProgramEnd(TProgramEnd cause) {
+void RequestProgramEnd(TProgramEnd cause, int signal) {
   if (cause == TProgramEnd::None || ProgramEnd == TProgramEnd::Signal) return;
+  if (cause == TProgramEnd::Signal) EndSignalNumber = signal;
   // The program's end stands over another window's close.
   if (cause == TProgramEnd::OtherWindowClosed && ProgramEnd == TProgramEnd::WindowClosed) return;
   ProgramEnd = cause;
@@ -47,7 +49,12 @@ void RequestProgramEnd(TProgramEnd cause) {
 
 TProgramEnd ProgramEndRequested() { return ProgramEnd; }
 
-void ForgetProgramEnd() { ProgramEnd = TProgramEnd::None; }
+int ProgramEndSignalNumber() { return ProgramEnd == TProgramEnd::Signal ? EndSignalNumber : 0; }
+
+void ForgetProgramEnd() {
+  ProgramEnd = TProgramEnd::None;
+  EndSignalNumber = 0;
+}
 
 void NoteEndSignalWaiting(bool waiting) { SignalWaiting = waiting ? 1 : 0; }
 

@@ -27,8 +27,11 @@ enum class TProgramEnd {
   Signal,             // nobody is there to answer: messages go to the console, questions take defaults
   OtherWindowClosed,  // another window's close waits for the job at hand to stop; the program goes on
 };
-void RequestProgramEnd(TProgramEnd cause);
+// With the cause Signal, signal is its number (0: the X server's end, which no signal tells).
+void RequestProgramEnd(TProgramEnd cause, int signal = 0);
 TProgramEnd ProgramEndRequested();
+// The number of the signal that asked for the program's end; 0 when none did.
+int ProgramEndSignalNumber();
 // The close was refused after all (a question answered "Отмена"), or the other window it waited
 // for is closed: the program goes on.
 void ForgetProgramEnd();

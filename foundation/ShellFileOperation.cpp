@@ -1,6 +1,8 @@
 #include "foundation/ShellFileOperation.h"
 
 #include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QByteArray>
@@ -12,6 +14,7 @@
 #include <filesystem>
 
 #include "foundation/FileDoor.h"
+#include "foundation/FileDoorMark.h"
 #include "foundation/FileOpProgress.h"
 #include "foundation/FileUtils.h"
 #include "foundation/RunStop.h"
@@ -211,14 +214,14 @@ Item DeleteTree(const fs::path& dir, TFileOpMeter& meter) {
   return ec ? Item::Failed : Item::Ok;
 }
 
-Item DeleteItem(const fs::path& src, const std::string& cpName, bool trash, TFileOpMeter& meter) {
+Item DeleteItem(const fs::path& src, bool trash, TFileOpMeter& meter) {
   std::error_code ec;
   fs::file_status st = fs::symlink_status(src, ec);
   if (ec || !fs::exists(st)) return Item::Failed;
   if (fs::is_directory(st) && IsProtectedFolder(src, true)) return Item::Failed;
   if (trash) {
     const FileCount whole = meter.Measure(src);
-    if (!MoveToTrash(cpName)) return Item::Failed;
+    if (!MoveToTrash(src)) return Item::Failed;
     meter.Advance(whole);
     return Item::Ok;
   }
@@ -292,25 +295,69 @@ std::vector<std::string> SplitNameList(const std::string& list) {
 
 namespace {
 
-// A symbolic link that leads to no file, which Qt's trash does not take, put into the desktop's
-// trash as its rules have it: a link of the same target under a free name of Trash/files, beside
-// its record Trash/info/<name>.trashinfo (the original place and the time), and only then the
-// link itself removed.
-bool TrashLinkToNowhere(const QString& dataHome, const fs::path& link) {
-  std::error_code ec;
-  const fs::path target = fs::read_symlink(link, ec);
-  if (ec) return false;
-  const fs::path trash = fs::path(QFile::encodeName(dataHome).toStdString()) / "Trash";
-  for (const char* part : {"files", "info"}) {
-    fs::create_directories(trash / part, ec);
-    if (!fs::is_directory(trash / part)) return false;
+// The desktop trash for an entry, as its rules have it: the home trash ($XDG_DATA_HOME/Trash) for
+// an entry on the file system of the data folder; else the trash at the top of the entry's own
+// file system, ".Trash/<uid>" where that shared folder is set up (a real folder with the sticky
+// bit), else ".Trash-<uid>" there. top is empty for the home trash. False with errno when the
+// entry's file system has no trash the program may use.
+bool TrashFor(const fs::path& entry, const fs::path& dataHome, fs::path& trash, fs::path& top) {
+  struct stat home {}, at {};
+  const fs::path folder = entry.parent_path().empty() ? fs::path(".") : entry.parent_path();
+  if (::stat(folder.c_str(), &at) != 0) return false;
+  top.clear();
+  if (::stat(dataHome.c_str(), &home) == 0 && home.st_dev == at.st_dev) {
+    trash = dataHome / "Trash";
+    return ::mkdir(trash.c_str(), 0700) == 0 || errno == EEXIST;
   }
-  const fs::path whole = fs::absolute(link, ec);
-  const QByteArray record = "[Trash Info]\nPath=" + QByteArray(whole.c_str()).toPercentEncoding("/") + "\nDeletionDate=" +
+  // The top of the entry's file system: the last folder up the path on its device.
+  std::error_code ec;
+  fs::path up = fs::absolute(folder, ec).lexically_normal();
+  for (;;) {
+    struct stat parent {};
+    const fs::path next = up.parent_path();
+    if (next == up || ::stat(next.c_str(), &parent) != 0 || parent.st_dev != at.st_dev) break;
+    up = next;
+  }
+  top = up;
+  const std::string uid = std::to_string(::getuid());
+  struct stat shared {};
+  if (::lstat((top / ".Trash").c_str(), &shared) == 0 && S_ISDIR(shared.st_mode) && (shared.st_mode & S_ISVTX)) {
+    trash = top / ".Trash" / uid;
+    if (::mkdir(trash.c_str(), 0700) == 0 || errno == EEXIST) return true;
+  }
+  trash = top / (".Trash-" + uid);
+  return ::mkdir(trash.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+}  // namespace
+
+bool MoveToTrash(const fs::path& entry) {
+  const TInsideDoor door;
+  const QByteArray xdg = qgetenv("XDG_DATA_HOME");
+  const fs::path dataHome = xdg.isEmpty() ? fs::path(QFile::encodeName(QDir::homePath()).toStdString()) / ".local/share"
+                                          : fs::path(xdg.toStdString());
+  std::error_code ec;
+  if (!fs::exists(fs::symlink_status(entry, ec))) return false;
+  fs::create_directories(dataHome, ec);
+  if (!fs::is_directory(dataHome, ec)) {
+    errno = ENOTDIR;
+    return false;
+  }
+  fs::path trash, top;
+  if (!TrashFor(entry, dataHome, trash, top)) return false;
+  for (const char* part : {"files", "info"}) {
+    if (::mkdir((trash / part).c_str(), 0700) != 0 && errno != EEXIST) return false;
+  }
+  // The original place: the whole path, or for the trash of another file system the path from its
+  // top. A name is bytes: it is written as the file system holds it, each byte percent-encoded
+  // where the rules ask.
+  const fs::path whole = fs::absolute(entry, ec).lexically_normal();
+  const fs::path place = top.empty() ? whole : whole.lexically_relative(top);
+  const QByteArray record = "[Trash Info]\nPath=" + QByteArray(place.c_str()).toPercentEncoding("/") + "\nDeletionDate=" +
                             QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddThh:mm:ss")).toLatin1() + "\n";
-  const std::string stem = link.stem().string(), ext = link.extension().string();
+  const std::string stem = entry.filename().stem().string(), ext = entry.filename().extension().string();
   for (int n = 1; n < 1000; ++n) {
-    const std::string name = n == 1 ? link.filename().string() : stem + "." + std::to_string(n) + ext;
+    const std::string name = n == 1 ? entry.filename().string() : stem + "." + std::to_string(n) + ext;
     const fs::path info = trash / "info" / (name + ".trashinfo"), file = trash / "files" / name;
     // The record taken first claims the name.
     const int fd = ::open(info.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
@@ -319,35 +366,20 @@ bool TrashLinkToNowhere(const QString& dataHome, const fs::path& link) {
       return false;
     }
     const bool written = ::write(fd, record.constData(), static_cast<size_t>(record.size())) == record.size();
-    if (::close(fd) != 0 || !written || ::symlink(target.c_str(), file.c_str()) != 0) {
-      const bool taken = errno == EEXIST;
-      ::unlink(info.c_str());
-      if (taken) continue;
-      return false;
-    }
-    if (::unlink(link.c_str()) == 0) return true;
-    ::unlink(file.c_str());
+    if (::close(fd) == 0 && written &&
+        ::renameat2(AT_FDCWD, entry.c_str(), AT_FDCWD, file.c_str(), RENAME_NOREPLACE) == 0)
+      return true;
+    const int err = errno;
     ::unlink(info.c_str());
+    if (err == EEXIST) continue;
+    errno = err;
     return false;
   }
+  errno = EEXIST;
   return false;
 }
 
-}  // namespace
-
-bool MoveToTrash(const std::string& path) {
-  QByteArray xdg = qgetenv("XDG_DATA_HOME");
-  QString dataHome = xdg.isEmpty() ? QDir::homePath() + QStringLiteral("/.local/share") : QFile::decodeName(xdg);
-  if (!QDir().mkpath(dataHome)) return false;
-  const fs::path entry = ToFsPath(path);
-  std::error_code ec;
-  if (fs::is_symlink(fs::symlink_status(entry, ec)) && !fs::exists(fs::status(entry, ec)))
-    return TrashLinkToNowhere(dataHome, entry);
-  QString name = QFile::decodeName(QByteArray(entry.c_str()));
-  QString inTrash;
-  if (!QFile::moveToTrash(name, &inTrash)) return false;
-  return !inTrash.isEmpty() && QDir::isAbsolutePath(inTrash);
-}
+bool MoveToTrash(const std::string& path) { return MoveToTrash(ToFsPath(path)); }
 
 namespace {
 
@@ -391,7 +423,7 @@ bool RunShellOperation(int operation, const std::string& sources, const std::str
         r = MoveItem(run, s, dests[i]);
         break;
       case ShellDelete:
-        r = DeleteItem(s, DelBackslash(src[i]), toRecycleBin, meter);
+        r = DeleteItem(s, toRecycleBin, meter);
         break;
       case ShellRename:
         r = RenameItem(s, ToFsPath(DelBackslash(tgt[i])));
@@ -411,6 +443,7 @@ bool RunShellOperation(int operation, const std::string& sources, const std::str
 
 bool ShellFileOperation(int operation, const std::string& sources, const std::string& targets, bool confirm,
                         bool toRecycleBin, ShellProgress progress) {
+  const TInsideDoor door;
   ShellRun run;
   run.confirm = confirm && !toRecycleBin;
   return RunShellOperation(operation, sources, targets, run, toRecycleBin, progress);
@@ -418,6 +451,7 @@ bool ShellFileOperation(int operation, const std::string& sources, const std::st
 
 bool ShellFileOperation(int operation, const std::string& sources, const std::string& targets,
                         TReplacementAnswers& answers, ShellProgress progress) {
+  const TInsideDoor door;
   if (operation != ShellCopy && operation != ShellMove) return false;
   ShellRun run;
   run.answers = &answers;

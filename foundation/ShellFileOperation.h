@@ -3,6 +3,7 @@
 // desktop trash as an option for deletion. Success is a boolean; an operation the user aborted
 // (Cancel on the replace question, Esc between items) counts as success and raises the run's
 // stop flag, so callers tell an abort from a failure by testing RunStopRequested().
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,12 @@ bool ShellFileOperation(int operation, const std::string& sources, const std::st
 
 // The names of a NUL-separated name list, up to its ending empty name.
 std::vector<std::string> SplitNameList(const std::string& list);
-// Moves a file or folder to the desktop trash: $XDG_DATA_HOME (or ~/.local/share) is made to
-// exist first; a relative path in the trash counts as failure. A symbolic link goes as the link
-// (the file it leads to stays), one that leads to no file too.
+// Moves a file or folder to the desktop trash, as the desktop's trash rules have it: into
+// $XDG_DATA_HOME/Trash (or ~/.local/share/Trash, made to exist first) from the file system of
+// that folder, into the trash at the top of its own file system from another (".Trash/<uid>" where
+// that shared folder is set up, else ".Trash-<uid>"), by one rename beside its record of the
+// original place. A name is bytes: any name the file system holds goes, whatever its code page.
+// A symbolic link goes as the link (the file it leads to stays), one that leads to no file too.
+// False with errno when it could not go (nothing moved).
+bool MoveToTrash(const std::filesystem::path& entry);
 bool MoveToTrash(const std::string& path);

@@ -7,6 +7,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -28,6 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -456,8 +459,13 @@ void ArmTestQuit() {
       // A loaded machine may not have painted the windows yet: paint them now.
       for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible()) w->repaint();
+      // The picture goes through the door as every file the program writes.
       QScreen* screen = QGuiApplication::primaryScreen();
-      if (!screen || !screen->grabWindow(0).save(QString::fromLocal8Bit(shot), "PNG"))
+      QByteArray png;
+      QBuffer buffer(&png);
+      std::string name;
+      if (!screen || !buffer.open(QIODevice::WriteOnly) || !screen->grabWindow(0).save(&buffer, "PNG") ||
+          !FromFsPath(std::filesystem::path(shot), name) || !WriteFileAtomic(name, png.toStdString()))
         std::fprintf(stderr, "korvix: no screen picture written to %s\n", shot);
     }
     for (QWidget* w : QApplication::topLevelWidgets()) {

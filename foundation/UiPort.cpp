@@ -106,7 +106,7 @@ bool UiPort::ChooseColor(const std::string& caption, uint32_t& bgr) {
 }
 
 void QueuedUiPort::Record(const std::string& what, int kind, const std::string& text, const std::string& caption) {
-  records.push_back({what, kind, text, caption});
+  records.push_back({what, kind, text, caption, {}});
   if (!logFile.empty())
     AppendToFile(logFile, what + "\t" + std::to_string(kind) + "\t" + Cp1251ToUtf8(caption) + "\t" +
                               Cp1251ToUtf8(text) + "\n");
@@ -182,7 +182,7 @@ bool QueuedUiPort::ChooseOpenFiles(const std::string& caption, const std::string
 }
 
 void QueuedUiPort::Progress(int position, int max, const std::string& text) {
-  records.push_back({"progress", position, text, std::to_string(max)});
+  records.push_back({"progress", position, text, std::to_string(max), {}});
 }
 
 void QueuedUiPort::Status(const std::string& text) { Record("status", 0, text, {}); }

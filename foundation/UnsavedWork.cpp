@@ -1,5 +1,6 @@
 #include "foundation/UnsavedWork.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,6 +15,7 @@
 #include "foundation/FileDoor.h"
 #include "foundation/FileIO.h"
 #include "foundation/IniFile.h"
+#include "foundation/ItemStop.h"
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/RunStop.h"
@@ -135,6 +137,18 @@ TUnsavedWorkEntry::TUnsavedWorkEntry(TUnsavedWork work) : id_(++NextId) { Regist
 
 TUnsavedWorkEntry::~TUnsavedWorkEntry() { Registered().erase(id_); }
 
+void TLetGoInThisEnd::Note(std::string work) {
+  work_ = std::move(work);
+  end_ = EndAttempt;
+}
+
+bool TLetGoInThisEnd::Holds(const std::string& work) const { return end_ != 0 && end_ == EndAttempt && work == work_; }
+
+void TLetGoInThisEnd::Forget() {
+  work_.clear();
+  end_ = 0;
+}
+
 bool AskAboutUnsavedWork(const QWidget* closing) {
   // A second close while the questions of the first stand is no new end.
   if (Asking) return false;
@@ -152,12 +166,18 @@ bool AskAboutUnsavedWork(const QWidget* closing) {
     }
   }
   Asking = false;
+  // An end given up is over: the answers given in it hold no more.
+  if (!goOn) ++EndAttempt;
   return goOn;
 }
 
 int ProgramEndAttempt() { return EndAttempt; }
 
+bool AskingAtProgramEnd() { return Asking; }
+
 void KeepUnsavedWork() {
+  // Another end: what was let go in an earlier one, which did not come, is kept now.
+  ++EndAttempt;
   for (int id : LatestFirst()) {
     const TUnsavedWork* w = Find(id);
     if (!w || !w->Keep || !w->Holds || !w->Holds()) continue;
@@ -191,14 +211,70 @@ void TellNotKept(const std::string& what, const std::string& why) {
   SayOnConsole(Cp1251ToUtf8(what + ": " + TranslateStr("не сохранено") + " (" + why + ")"));
 }
 
-void KeepWorkText(const std::string& what, const std::string& file, const std::string& bytes, TRecovered kind) {
-  const std::string kept = RecoveryFileFor(file);
-  if (!WriteFileAtomic(kept, bytes)) {
-    TellNotKept(what, SaveErrorText(errno));
-    return;
+bool KeepInRecoveryFile(const std::string& what, const std::function<bool(std::string& kept, std::string& note)>& write,
+                        const std::function<bool(const std::string& kept)>& holds,
+                        const std::optional<TRecoveryOffer>& offer) {
+  std::string kept, note;
+  if (!write(kept, note)) {
+    TellNotKept(what, note);
+    return false;
   }
-  TellKept(what, kept);
-  RememberRecovered(kind, kind == TRecovered::Work ? what : file, kept);
+  RecoveryWritten();
+  // Named only once it is known to hold the work: a file that reads back otherwise (a disk that
+  // lost the write, another program at it) is no place the user should look for it.
+  if (!holds(kept)) {
+    RemoveOwnFile(kept);
+    TellNotKept(what, TranslateStr("записанный файл восстановления не совпал с работой при чтении"));
+    return false;
+  }
+  TellKept(note.empty() ? what : what + " (" + note + ")", kept);
+  if (offer) RememberRecovered(offer->Kind, offer->Original, kept);
+  return true;
+}
+
+void TBytesSum::Add(const char* data, size_t n) {
+  Size += n;
+  for (size_t i = 0; i < n; ++i) Hash = (Hash ^ static_cast<unsigned char>(data[i])) * 1099511628211ull;
+}
+
+bool FileHoldsSum(const std::string& file, const TBytesSum& sum) {
+  const int fd = ::open(ToFsPath(file).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  TBytesSum read;
+  std::vector<char> buf(1 << 16);
+  bool ok = true;
+  for (;;) {
+    const ssize_t n = ::read(fd, buf.data(), buf.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ok = false;
+    if (n <= 0) break;
+    read.Add(buf.data(), static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return ok && read == sum;
+}
+
+bool FileHoldsBytes(const std::string& file, const std::string& bytes) {
+  std::string read;
+  return ReadWholeFile(file, read) && read == bytes;
+}
+
+bool KeepRecoveryBytes(const std::string& what, const std::string& file, const std::string& bytes,
+                       const std::optional<TRecoveryOffer>& offer) {
+  return KeepInRecoveryFile(
+      what,
+      [&](std::string& kept, std::string& why) {
+        kept = RecoveryFileFor(file);
+        if (WriteFileAtomic(kept, bytes)) return true;
+        why = SaveErrorText(errno);
+        return false;
+      },
+      [&](const std::string& kept) { return FileHoldsBytes(kept, bytes); },
+      offer);
+}
+
+void KeepWorkText(const std::string& what, const std::string& file, const std::string& bytes, TRecovered kind) {
+  KeepRecoveryBytes(what, file, bytes, TRecoveryOffer{kind, kind == TRecovered::Work ? what : file});
 }
 
 bool SaveWorkTextAs(const std::string& title, const std::string& proposed, const std::string& bytes) {

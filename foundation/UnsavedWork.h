@@ -11,7 +11,10 @@
 //   - a SIGTERM, SIGINT or SIGHUP: once the job at hand has stopped, every window's work is kept,
 //     each in a recovery file beside its own file (or in the program folder), never over that
 //     file, and the console says where; the editor's texts are offered at the next start.
+#include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 class QWidget;
@@ -47,10 +50,30 @@ class TUnsavedWorkEntry {
 bool AskAboutUnsavedWork(const QWidget* closing);
 // The program's end by a signal: every window's unsaved work kept, nobody asked.
 void KeepUnsavedWork();
-// The number of the end whose questions are asked now or were asked last (each AskAboutUnsavedWork
-// is one; 0 before the first): an answer "Нет" holds for the rest of that end, so that a window
-// closed later in it (the table editor with the file editor) does not ask again.
+// The number of the end at hand (0 before the first): each AskAboutUnsavedWork begins one, and
+// so does each KeepUnsavedWork; an AskAboutUnsavedWork answered "Отмена" ends its own. An answer
+// "Нет" holds for the rest of the end it was given in, so that a window closed later in it (the
+// table editor with the file editor) does not ask again; once that end is given up, or a signal
+// comes, the work is held again.
 int ProgramEndAttempt();
+// The questions of an end of the program are being asked now: a window whose own close asks the
+// same question tells the two apart by it (its own close lets the work go for good).
+bool AskingAtProgramEnd();
+
+// A window's work answered "Нет" at the program's end: let go for the rest of that end only, and
+// only as long as it stays what it was when the answer was given.
+class TLetGoInThisEnd {
+ public:
+  // The answer "Нет" about the work as it stands now (its text, or anything that tells it).
+  void Note(std::string work);
+  // That answer holds now for the work as it stands.
+  bool Holds(const std::string& work) const;
+  void Forget();
+
+ private:
+  std::string work_;
+  int end_ = 0;
+};
 
 // ---- Recovery files ----
 
@@ -65,13 +88,46 @@ enum class TRecovered { Text, ContextTable, Table, Work };
 // folder cannot be written. Never the name of a file that exists.
 std::string RecoveryFileFor(const std::string& file);
 // The console's line for work kept with nobody asked: what it is and the file it is in; or why
-// it could not be kept.
+// it could not be kept. A recovery file is named only once it was read back (KeepInRecoveryFile).
 void TellKept(const std::string& what, const std::string& recovery);
 void TellNotKept(const std::string& what, const std::string& why);
+
+// A running sum of bytes (their count and a hash of them): a recovery file written in pieces is
+// read back against it.
+struct TBytesSum {
+  std::uint64_t Size = 0;
+  std::uint64_t Hash = 14695981039346656037ull;
+  void Add(const char* data, size_t n);
+  bool operator==(const TBytesSum&) const = default;
+};
+// The file's bytes sum to that.
+bool FileHoldsSum(const std::string& file, const TBytesSum& sum);
+
+// What the next start offers a recovery file as: an editor's text, a context table, a table, or a
+// window's work (RememberRecovered).
+struct TRecoveryOffer {
+  TRecovered Kind = TRecovered::Work;
+  std::string Original;
+};
+// One work kept with nobody asked. write makes the recovery file and names it in kept (false when
+// it could not, note then says why; on success note is what the console adds to the work's name,
+// empty when nothing). holds reads the file back and says whether it holds what the window holds.
+// Only then is the file named on the console as the place of `what`, and with an offer remembered
+// for the next start; otherwise the console says that the work was not kept, and a file that does
+// not hold it goes. True when the work was kept.
+bool KeepInRecoveryFile(const std::string& what, const std::function<bool(std::string& kept, std::string& note)>& write,
+                        const std::function<bool(const std::string& kept)>& holds,
+                        const std::optional<TRecoveryOffer>& offer);
+// The same for bytes: written into a free recovery file for `file` (RecoveryFileFor) and read back
+// equal to them.
+bool KeepRecoveryBytes(const std::string& what, const std::string& file, const std::string& bytes,
+                       const std::optional<TRecoveryOffer>& offer);
+// A file holds exactly these bytes.
+bool FileHoldsBytes(const std::string& file, const std::string& bytes);
 // Work kept as a text with nobody asked: bytes in a recovery file for `file` (a name in the program
-// folder, or beside the file the work comes from), named on the console as `what` and remembered
-// for the next start: a window's work that has no file of its own (TRecovered::Work), or the text
-// of `file` itself (TRecovered::Text).
+// folder, or beside the file the work comes from), named on the console as `what` once read back,
+// and remembered for the next start: a window's work that has no file of its own
+// (TRecovered::Work), or the text of `file` itself (TRecovered::Text).
 void KeepWorkText(const std::string& what, const std::string& file, const std::string& bytes,
                   TRecovered kind = TRecovered::Work);
 // The "Да" of a question about such work: the text saved in the file chosen in the file dialog

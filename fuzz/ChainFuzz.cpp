@@ -8,12 +8,15 @@
 // and SelfCheck is asked; the changed lines an edit reports must leave the lines outside them as
 // they were. Replacement runs replace the matches of one text by another as the editor's runs
 // do, forward, backward and one by one, the model being the leftmost, non-overlapping matches
-// of the text before the run.
+// of the text before the run. Another program's write into the open file in place ends a run:
+// the text kept then is the model's, but for stretches given as lost.
 //
 // The input: four bytes of sizes, the text the chain is opened with, then one byte per step (the
 // step's kind and the order of the line check) and that step's own bytes. Texts are made of
 // atoms (letters, blanks, line ends of every kind, NUL, Cyrillic, long runs), so that short
 // inputs make many lines.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -304,6 +307,7 @@ class Driver {
   bool handlesValid_ = false;        // ... and no edit since
   std::int64_t lineReads_ = 0;       // lines the checks have read one by one
   int step_ = 0;
+  bool writtenOver_ = false;         // another program wrote into the open file: the run ends
 
   std::string Where() const { return "step " + std::to_string(step_) + ": "; }
   void Renew() {
@@ -344,6 +348,7 @@ class Driver {
   void StepRestReplaced();
   void StepRestFromFile();
   void StepSave();
+  void StepWrittenOver();
   void StepPieces();
 
   void ReadStretch(TPos from, TPos to, bool byBlocks);
@@ -660,7 +665,10 @@ void Driver::StepRestReplaced() {
   int err = 0;
   if (!chain_.ReplaceRestWithFile(at, file, changed, &edits.back(), err))
     Fail(Where() + "the rest from line " + std::to_string(k + 1) + " was not taken from the file: errno " + std::to_string(err));
-  ::unlink(file.c_str());
+  {
+    const TByTheTargetsHand hand;
+    ::unlink(file.c_str());
+  }
   if (!model_.RestFromFile(at, rest)) Fail(Where() + "a line start is not a piece start of the model");
   Renew();
   CheckChanged(changed, linesBefore, textBefore, reached, "the rest from a file");
@@ -684,7 +692,10 @@ void Driver::StepRestFromFile() {
   TChangedLines changed;
   int err = 0;
   const bool taken = chain_.ReplaceRestWithFile(at, file, changed, &edits.back(), err);
-  ::unlink(file.c_str());
+  {
+    const TByTheTargetsHand hand;
+    ::unlink(file.c_str());
+  }
   if (taken != model_.RestFromFile(at, rest))
     Fail(Where() + "the rest from " + std::to_string(at) + (taken ? " was taken from a file off a piece start" : " was not taken"));
   if (!taken) return;
@@ -703,6 +714,45 @@ void Driver::StepSave() {
   if (!chain_.RebaseOnSavedFile(static_cast<TPos>(prefix_.size()), records, TPos(1) << 30))
     Fail(Where() + "the chain did not go over to the saved file");
   if (chain_.FileChanged()) Fail(Where() + "the saved file counts as changed by another program");
+}
+
+// Another program writes bytes the texts never hold (0xFF) into the open file in place, which
+// the chain reads its unedited text from; its modification time moves on as a later write's
+// does. The text as the user has it (ForEachKeptBlock) is then the model's text but for the
+// stretches given as lost, and holds none of the other program's bytes. The file no longer
+// holds what the chain's plain reads give, so the run ends here.
+void Driver::StepWrittenOver() {
+  if (path_.empty()) return;
+  struct stat st;
+  if (::stat(path_.c_str(), &st) != 0) Fail(Where() + "the open file is gone");
+  const off_t at = static_cast<off_t>(in_.Word()) % (st.st_size + 1);
+  const std::string other(1 + in_.Byte() % 64, '\xFF');
+  const int fd = ::open(path_.c_str(), O_WRONLY);
+  if (fd < 0 || ::pwrite(fd, other.data(), other.size(), at) != static_cast<ssize_t>(other.size())) Fail("the file could not be written over");
+  const timespec later[2] = {{st.st_atim.tv_sec, st.st_atim.tv_nsec}, {st.st_mtim.tv_sec + 1, st.st_mtim.tv_nsec}};
+  ::futimens(fd, later);
+  ::close(fd);
+  writtenOver_ = true;
+  if (!chain_.OpenFileChanged()) Fail(Where() + "the file written over is not seen changed");
+  std::string kept;
+  TPos lost = 0;
+  chain_.ForEachKeptBlock(
+      0, chain_.Size(),
+      [&](const char* data, size_t n) {
+        const TPos from = static_cast<TPos>(kept.size());
+        kept.append(data, n);
+        if (text_.compare(static_cast<size_t>(from), n, kept, static_cast<size_t>(from), n) != 0)
+          Fail(Where() + "the text kept from " + std::to_string(from) + " is not the text the user has");
+        return true;
+      },
+      [&](size_t n) {
+        lost += static_cast<TPos>(n);
+        kept.append(n, '\0');
+        return true;
+      });
+  if (kept.size() != text_.size()) Fail(Where() + "the text kept is " + std::to_string(kept.size()) + " bytes long");
+  // What the chain holds in memory it never loses: only the file's stretches can be lost.
+  if (lost > chain_.Size()) Fail(Where() + "more lost than the text holds");
 }
 
 // The pieces at offsets, and walks from them both ways.
@@ -881,13 +931,19 @@ void Driver::Run() {
       case 13:
         StepRestReplaced();
         break;
-      case 14:
-        in_.Byte() & 1 ? StepSave() : StepRestFromFile();
+      case 14: {
+        const std::uint8_t how = in_.Byte();
+        if (how >= 0xF0)
+          StepWrittenOver();
+        else
+          how & 1 ? StepSave() : StepRestFromFile();
         break;
+      }
       default:
         StepPieces();
         break;
     }
+    if (writtenOver_) return;
     Check((op >> 4) & 3);
   }
   ReadStretch(0, model_.Size(), false);

@@ -15,12 +15,27 @@
 #include <system_error>
 #include <vector>
 
+#include "foundation/FileDoorMark.h"
 #include "foundation/FileIO.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
 #include "foundation/UiPort.h"
 
 inline QueuedUiPort* FuzzUi = nullptr;
+
+// The target's own hand on the files while a case runs: the case's files laid or cleared, or what
+// the user or another program does to them between two steps of the program. No call of the
+// program's, so the file guard (linked into every target) lets it be; the program's own calls
+// still go through the door.
+class TByTheTargetsHand {
+ public:
+  TByTheTargetsHand() = default;
+  TByTheTargetsHand(const TByTheTargetsHand&) = delete;
+  TByTheTargetsHand& operator=(const TByTheTargetsHand&) = delete;
+
+ private:
+  TInsideDoor hand_;
+};
 
 // Makes the program folder (one per fuzzing process, so parallel jobs never share one) and sets
 // the UI port; call from LLVMFuzzerInitialize.

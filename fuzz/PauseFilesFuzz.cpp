@@ -17,11 +17,26 @@
 // naming the file, and leave the pause as it was. Otherwise the fourth part follows a header that
 // names the pause (of the first form, or with bit 5 of today's, counting a part of it), as records
 // of any form. Whatever was taken up, the state must still be one a pause can write and read back.
+//
+// Before that, every input writes a pause as one record (pageblock/PauseRecord.h) over a pause
+// written so before it, the two made of the input's parts, and ends that writing at a step the
+// input chooses: killed there (nothing done after it), or with the disk full from
+// there on (the file-size limit set to nothing). What stands after it must be one whole pause,
+// part for part the one before or the new one (the one before when the writing failed, the new one
+// when it came to its end), never a part of each; and a third pause written over it in the
+// program stands whole.
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <map>
+
 #include "FuzzSupport.h"
 #include "foundation/EditRec.h"
+#include "foundation/ItemStop.h"
 #include "pageblock/ContinueRecord.h"
 #include "pageblock/LineConvert.h"
 #include "pageblock/PauseFiles.h"
+#include "pageblock/PauseRecord.h"
 #include "pageblock/RunFileNames.h"
 #include "pageblock/RunProgress.h"
 
@@ -230,10 +245,110 @@ std::string RecordHeader(const char* form, std::uint64_t digest, std::uint64_t f
   return header;
 }
 
+// A pause's files by their full paths, with their bytes.
+using TPauseBytes = std::map<std::string, std::string>;
+
+// The files of a pause of page p made of the parts, with a tag of its own: the state, the changed
+// files, the table (page 0; leftOut: none), the partial output (leftOut: none, as a spent pause).
+TPauseBytes PauseOf(int page, const std::string* parts, const std::string& tag, bool leftOut) {
+  TPauseBytes files = {{PauseStateFile(page), parts[0] + tag}, {PauseChangedFile(page), parts[1] + tag}};
+  if (!leftOut) {
+    if (page == 0) files[PauseContextFile()] = parts[2] + tag;
+    files[PauseOutputFile(page)] = tag + parts[3];
+  }
+  return files;
+}
+
+bool Commit(int page, const TPauseBytes& files) {
+  std::vector<TPausePart> parts;
+  for (const auto& [file, bytes] : files) parts.push_back(PauseBytesPart(file, bytes));
+  std::string failure;
+  return CommitPause(page, parts, false, failure);
+}
+
+// The pause that stands on page p, by the manifest: each part's bytes where they lie; empty when
+// it is not whole.
+TPauseBytes Standing(int page) {
+  std::vector<TPausePartFound> found;
+  std::string why;
+  TPauseBytes files;
+  if (CheckPauseRecord(page, found, why) != TPauseRecordCheck::Whole) return files;
+  for (const TPausePartFound& part : found)
+    if (!ReadWholeFile(part.At, files[part.File])) std::abort();
+  return files;
+}
+
+// Whether a staged part or manifest of the writing is left in the program folder.
+bool StagedLeft() {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(ProgramDir(), ec))
+    if (entry.path().extension() == ".next") return true;
+  return false;
+}
+
+void RemovePause(int page) {
+  for (const std::string& file : {PauseStateFile(page), PauseChangedFile(page), PauseContextFile(),
+                                  PauseOutputFile(page), PauseManifestFile(page)}) {
+    std::remove(file.c_str());
+    std::remove((file + ".next").c_str());
+  }
+}
+
+// The end of a process at a step of the pause's writing: every call made before it is done, and
+// nothing after it.
+struct TKilled {};
+
+void RecordWriting(int page, const std::string* parts, Draw& d) {
+  RemovePause(page);
+  const TPauseBytes before = PauseOf(page, parts, "1", d.Flag()), after = PauseOf(page, parts, "2", d.Flag());
+  if (!Commit(page, before) || Standing(page) != before || StagedLeft()) std::abort();
+  const int step = 1 + d.Byte() % 16;
+  const bool full = d.Flag();
+  // Killed at the step, or the disk full from it on (every write then fails as it would on a full
+  // disk; the file-size limit is the fuzzer's own again once the writing has returned).
+  // A write past the limit fails as it does in a process that ignores the signal (the fuzzer's
+  // own handler of it comes back afterwards).
+  rlimit limit{};
+  ::getrlimit(RLIMIT_FSIZE, &limit);
+  struct sigaction ignore {}, handler {};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGXFSZ, &ignore, &handler);
+  StopPointReached = [step, full, hard = limit.rlim_max, seen = 0](TStopPoint point) mutable {
+    if (point != TStopPoint::PauseWriting || ++seen != step) return;
+    if (!full) throw TKilled{};
+    const rlimit none{0, hard};
+    ::setrlimit(RLIMIT_FSIZE, &none);
+  };
+  enum { Killed, Written, NotWritten } end = Killed;
+  try {
+    end = Commit(page, after) ? Written : NotWritten;
+  } catch (const TKilled&) {
+  }
+  StopPointReached = nullptr;
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  ::sigaction(SIGXFSZ, &handler, nullptr);
+  const TPauseBytes now = Standing(page);
+  switch (end) {
+    case Killed:
+      if (now != before && now != after) std::abort();
+      break;
+    case Written:
+      if (now != after) std::abort();
+      break;
+    case NotWritten:
+      // Nothing of the new pause is left.
+      if (now != before || StagedLeft()) std::abort();
+      break;
+  }
+  const TPauseBytes third = PauseOf(page, parts, "3", d.Flag());
+  if (!Commit(page, third) || Standing(page) != third || StagedLeft()) std::abort();
+  RemovePause(page);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  InitFuzzProgramFolder("pause");
+  InitFuzzRunFolder("pause");
   return 0;
 }
 
@@ -249,6 +364,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     rest = at == std::string::npos ? std::string() : rest.substr(at + 2);
   }
   parts[3] = rest;
+  {
+    const std::string all = FuzzBytes(data, size);
+    Draw writing(all);
+    RecordWriting(page, parts, writing);
+  }
   // With bit 2 of the first byte the state file is the one a pause writes for a state made of
   // the input's texts, and it must read back as that state.
   TPauseState written;
@@ -275,19 +395,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     for (int n = settings.Byte() % 3; n > 0; --n) written.Results.emplace_back(settings.Text(), settings.Text());
     written.HasPage = settings.Flag();
     if (written.HasPage) DrawPage(settings, written.Page, written);
+    written.HasLostChars = written.HasPage && settings.Flag();
+    if (written.HasLostChars) written.LostChars = settings.Byte();
     parts[0] = EncodePauseState(written);
   }
-  // The names are full paths in the program folder.
+  // The names are full paths in the program folder; the files of an older form, with no manifest.
+  std::remove(PauseManifestFile(page).c_str());
   FuzzWrite(PauseStateFile(page), parts[0]);
   FuzzWrite(PauseChangedFile(page), parts[1]);
   FuzzWrite(PauseContextFile(), parts[2]);
-  std::remove(PauseDoneFile(page).c_str());
+  {
+    const TByTheTargetsHand hand;
+    std::remove(PauseDoneFile(page).c_str());
+  }
   TPauseFiles files;
   std::string error;
   const bool read = ReadPauseFiles(page, files, error);
   if (wellFormed && (!read || EncodePauseState(files.State) != parts[0] || !files.State.HasRun ||
                     SettingsOf(files.State) != SettingsOf(written) || files.State.Results != written.Results ||
-                    files.State.HasPage != written.HasPage || (written.HasPage && PageOf(files.State) != PageOf(written))))
+                    files.State.HasPage != written.HasPage || (written.HasPage && PageOf(files.State) != PageOf(written)) ||
+                    files.State.HasLostChars != written.HasLostChars || files.State.LostChars != written.LostChars))
     std::abort();
   if (!read) return 0;
   Draw record(parts[3]);

@@ -61,10 +61,22 @@
 // damaged then: a byte changed, cut to half, emptied, which the next continue refuses as a damaged
 // state file, changing nothing, until the record is put back), or in the program by Esc, the
 // window's close or a signal, after which a pause of what is left stands (unless the stop came
-// only as the run had done everything). It is continued once more at the paused position. The
+// only as the run had done everything); the pause such a stop makes is in some cases ended itself
+// (PauseEnds): killed at a step of its writing, or written onto a disk full from such a step on
+// (after either, one whole pause stands: the one the continue went on from, with the record of the
+// files it finished, or its own); or the continue is stopped by the main window's close at one of
+// its prompts, which leaves a pause as the close during a step does. It is continued once more at
+// the paused position. The
 // model: the files below the runs' folder are those of the run without the pause (a work file the
 // killed process left aside, which the next start clears), and a file the ended continue had
 // written as that run leaves it is not written again.
+//
+// The context page's run into the output tree gathers, in some cases (a generator of their own), the
+// edited lines in the summary file ("Сводный файл строк редакции") instead of writing each file:
+// the model's summary is every line of every file in which the run found something, as the run
+// left it, in the walk's order, each ended by CR LF (the line in hand at "Закончить" only when the
+// replacements taken in it changed it), and the run writes nothing else. Paused and continued, the
+// run leaves the same summary.
 //
 // A pause is continued once: after every continued run a second "Продолжить" says there is no
 // paused run to continue and changes nothing. Some cases cross the runs further: the first file
@@ -94,7 +106,9 @@
 // (modulo 5 the During, bits 3-5 the list's row removed, bit 7 a list input all the same). The
 // crossings of the cases (the links, the new run) come from a generator of their own seeded by the
 // input (Crossings), so an input makes the cases it made before they came; so do the continue's
-// page and its end (ContinueCrossings).
+// page and its end (ContinueCrossings), and the summary file (Summaries).
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -189,6 +203,15 @@ class PressPort : public QueuedUiPort {
     press_ = std::move(press);
   }
   void Disarm() { press_ = nullptr; }
+  // The summary file's short name, whenever a run asks it.
+  bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value) override {
+    if (prompt.find("сводного файла") != std::string::npos) {
+      value = kSummaryName;
+      return true;
+    }
+    return QueuedUiPort::InputQuery(caption, prompt, value);
+  }
+  static constexpr const char* kSummaryName = "summary.txt";
   void ProcessEvents() override { Moment(true); }
   bool EscPressed() override {
     Moment(false);
@@ -275,6 +298,12 @@ struct Case {
   // (userTable), and another table is compiled during the pause.
   int stopHow = 0, damage = 0;
   bool crossedSubdirs = false, crossedInputFile = false, userTable = false;
+  // The context page's run into the output tree writes the summary file of the edited lines
+  // (Summaries below) instead of each file.
+  bool summary = false;
+  // How the pause that the stop of that continue makes is ended (PauseEnd below), and at which
+  // step of its writing.
+  int pauseEnd = 0, pauseStep = 0;
 
   std::string TextOf(const std::vector<std::string>& ls, bool ends) const {
     std::string t;
@@ -403,15 +432,23 @@ class Model {
   }
   // The page block's run over its files one after the other (files: their lines as the run
   // leaves them): "До конца текущего файла" and its skipping twin hold for the file in hand only.
+  // summary: the summary file of the edited lines, each line the run found something in as it
+  // left it, with CR LF; the line in hand at "Закончить" only when the replacements taken in it
+  // changed it.
   std::vector<std::vector<std::string>> files;
+  std::string summary;
   void RunFiles() {
-    for (const TextFile& t : c_.PageFiles()) files.push_back(t.lines);
+    const std::vector<TextFile> read = c_.PageFiles();
+    for (const TextFile& t : read) files.push_back(t.lines);
     for (size_t f = 0; f < files.size() && mode_ != Stopped; ++f) {
       if (mode_ == TakingRest || mode_ == LeavingRest) mode_ = Asking;
       for (size_t n = 0; n < files[f].size() && mode_ != Stopped; ++n) {
+        found_ = false;
         Forward(files[f][n], static_cast<int>(n) + 1);
         finishFile = f;
         finishLine = n;
+        const std::string& line = files[f][n];
+        if (mode_ == Stopped ? !line.empty() && line != read[f].lines[n] : found_) summary += line + "\r\n";
       }
     }
   }
@@ -451,6 +488,7 @@ class Model {
         continue;
       }
       const Row& row = c_.rows[static_cast<size_t>(r)];
+      found_ = true;
       if (Decide(n, p)) {
         line.replace(p, row.search.size(), row.replace);
         p += row.replace.size();
@@ -475,6 +513,7 @@ class Model {
   const std::vector<Answer>& answers_;
   size_t next_ = 0;
   Mode mode_ = Asking;
+  bool found_ = false;  // the line in hand has had a find
 };
 
 // ---- Failing ----
@@ -521,6 +560,7 @@ std::string Shown(const std::vector<Offer>& offers) {
              (c.renamed ? "in place renamed to .new" : c.noBackups ? "in place without backups" : kOutputs[c.output]);
     if (c.links) table += ", with links";
     if (c.usersFiles) table += ", with the user's files";
+    if (c.summary) table += ", the summary file";
   }
   std::fprintf(stderr, "replace runs: %s over %s, table%s: %s\n", run, text.c_str(), table.c_str(), what.c_str());
   std::abort();
@@ -696,6 +736,7 @@ void ResetTrees(bool subfolders) {
   std::error_code ec;
   for (const std::string& top : {InDir, OutDir, BakDir}) {
     const std::filesystem::path sub = top + "sub", parked = ParkedDir + top.substr(Root.size(), 3);
+    const TByTheTargetsHand hand;
     std::filesystem::create_directories(top, ec);
     for (const std::filesystem::path& dir : {std::filesystem::path(top), sub}) {
       std::vector<std::filesystem::path> entries;
@@ -794,6 +835,7 @@ enum KillMoment : int {
   AtEvents,       // as the program lets the window's events through (an Esc check, an event call)
   AtFileTaken,    // as the run takes a file
   AtResultPlaced, // right after a result is renamed onto its target
+  AtPrompt,       // at a prompt of the run-step dialog: a find the continue offers (PauseEnd's ClosedAtPrompt)
 };
 
 // The continue's page and end of each case, from a generator of their own seeded by the whole
@@ -826,6 +868,13 @@ enum StopHow : int { KilledOutright = 0, ByEsc, ByClose, BySignal };
 // (Case::damage): not at all, a byte of it changed, cut to half, or emptied.
 enum Damage : int { NotDamaged = 0, ByteChanged, CutToHalf, Emptied };
 
+// How the pause a stopped continue makes is ended (Case::pauseEnd): it is written as the program
+// writes it; the continue's process is killed at a step of its writing (where the writing calls
+// PauseWriting); the disk is full from such a step on (the process's file-size limit set to
+// nothing); or the continue is stopped by the main window's close at a prompt of the run-step
+// dialog, which leaves it waiting at a find.
+enum PauseEnd : int { PauseWritten = 0, KilledInPause, DiskFullInPause, ClosedAtPrompt };
+
 // How each case's continue with the page set otherwise ends, and what the page says, from a
 // generator of its own seeded by the whole input (the cases the streams above make stay as they
 // were): ended outright in one case of four, else by Esc, the window's close or a signal; its
@@ -841,6 +890,47 @@ class ContinueStops {
     c.crossedSubdirs = (b & 16) != 0;
     c.crossedInputFile = ((b >> 5) & 3) == 0;
     c.userTable = c.page == 1 && (b & 128) != 0;
+  }
+
+ private:
+  SeededStream stream_;
+};
+
+// The summary file of each case, from a generator of its own seeded by the whole input (the cases
+// the streams above make stay as they were): one context page's run into the output tree in two.
+class Summaries {
+ public:
+  Summaries(const std::uint8_t* data, size_t size) : stream_(data, size, 0xBF58476D1CE4E5B9ull) {}
+  void Take(Case& c) { c.summary = (stream_.Byte() & 1) != 0 && c.page == 0 && c.output == IntoOutputTree; }
+
+ private:
+  SeededStream stream_;
+};
+
+// How the pause each case's crossed continue leaves is ended, from a generator of its own seeded by
+// the whole input (the cases the streams above make stay as they were): in one case of two as the
+// program writes it; else killed at a step of its writing, or the disk full from one, after a stop
+// in the program (by Esc, the window's close or a signal, as the case says, Esc for a kill), or
+// the main window closed at the continue's first to fourth prompt.
+class PauseEnds {
+ public:
+  PauseEnds(const std::uint8_t* data, size_t size) : stream_(data, size, 0xD6E8FEB86659FD93ull) {}
+  void Take(Case& c) {
+    const std::uint8_t b = stream_.Byte(), step = stream_.Byte();
+    c.pauseEnd = b % 6 < 3 ? PauseWritten : b % 6 - 2;
+    c.pauseStep = 1 + step % 12;
+    if (!c.crossed) c.pauseEnd = PauseWritten;
+    if (c.pauseEnd == KilledInPause || c.pauseEnd == DiskFullInPause) {
+      if (c.killKind == NotKilled) {
+        c.killKind = AtEvents;
+        c.killAt = 1 + (b >> 3) % 8;
+      }
+      if (c.stopHow == KilledOutright) c.stopHow = ByEsc;
+    } else if (c.pauseEnd == ClosedAtPrompt) {
+      c.killKind = AtPrompt;
+      c.killAt = 1 + (b >> 3) % 4;
+      c.stopHow = ByClose;
+    }
   }
 
  private:
@@ -1018,6 +1108,7 @@ std::vector<std::string> DuringThePause(const Case& c, const PagePlan& plan, con
     }
     case FinishedRenamed: {
       std::error_code ec;
+      const TByTheTargetsHand hand;
       if (!renamedFrom.empty()) std::filesystem::rename(InDir + renamedFrom, InDir + renamedTo, ec);
       break;
     }
@@ -1111,9 +1202,16 @@ constexpr int kContinueEnded = 58;
 // The end of the continue at its moment: the kill (nothing after it is done, nothing written,
 // nothing put away), or the stop the program hears as the user's Esc, the window's close or a
 // signal, which the run takes at its next look.
+// The close at a prompt (AtPrompt): the run-step dialog's stand-in calls it at the prompt.
+std::function<void()> CloseAtPrompt;
+
 void ArmStop(const Case& c, const std::function<void()>& stop) {
   if (c.killKind == AtEvents) {
     Presses->Arm(c.killAt, false, stop);
+    return;
+  }
+  if (c.killKind == AtPrompt) {
+    CloseAtPrompt = stop;
     return;
   }
   const TStopPoint at = c.killKind == AtFileTaken ? TStopPoint::ItemStarting : TStopPoint::ResultPlaced;
@@ -1124,9 +1222,23 @@ void ArmStop(const Case& c, const std::function<void()>& stop) {
 void ArmKill(const Case& c) {
   ArmStop(c, [] { std::_Exit(kContinueKilled); });
 }
+// The end of the pause's writing at its step (Case::pauseEnd): the process killed there, or its
+// disk full from there on; the stop points armed before are heard as well.
+void ArmPauseEnd(const Case& c) {
+  if (c.pauseEnd != KilledInPause && c.pauseEnd != DiskFullInPause) return;
+  ::signal(SIGXFSZ, SIG_IGN);
+  StopPointReached = [before = StopPointReached, &c, seen = 0](TStopPoint point) mutable {
+    if (before) before(point);
+    if (point != TStopPoint::PauseWriting || ++seen != c.pauseStep) return;
+    if (c.pauseEnd == KilledInPause) std::_Exit(kContinueKilled);
+    const rlimit none{0, 0};
+    ::setrlimit(RLIMIT_FSIZE, &none);
+  };
+}
 void Disarm() {
   Presses->Disarm();
   StopPointReached = nullptr;
+  CloseAtPrompt = nullptr;
 }
 
 bool LeftAside(const std::string& path);
@@ -1171,10 +1283,13 @@ PageResult RunPage(const Case& c, const PagePlan& plan, OfferView* view) {
         FuzzWrite(Root + user, result.users[user]);
       }
     }
-  for (const std::string& file : {PauseStateFile(c.page), PauseChangedFile(c.page), PauseOutputFile(c.page)})
-    std::filesystem::remove(file, ec);
-  std::filesystem::remove_all(Out2Dir, ec);
-  std::filesystem::remove(PauseDoneFile(c.page), ec);
+  {
+    const TByTheTargetsHand hand;
+    for (const std::string& file : {PauseStateFile(c.page), PauseChangedFile(c.page), PauseOutputFile(c.page)})
+      std::filesystem::remove(file, ec);
+    std::filesystem::remove_all(Out2Dir, ec);
+    std::filesystem::remove(PauseDoneFile(c.page), ec);
+  }
   ActivateOutdirPage(c.page);
   OutdirOptions = TOutdirOptions{};
   // A list's files lie in the output folder side by side.
@@ -1211,6 +1326,7 @@ PageResult RunPage(const Case& c, const PagePlan& plan, OfferView* view) {
   if (c.page == 0) {
     p.Table.Titles = {"", "Поиск", "Замена", ""};
     for (const Row& r : c.rows) p.Table.Rows.push_back({"", r.search, r.Cell(), ""});
+    p.Summary = c.summary;
   } else if (c.page == 1) {
     p.InputCode = InCodeWin;
     p.OutputCode = OutCodeKoi;
@@ -1257,6 +1373,12 @@ PageResult RunPage(const Case& c, const PagePlan& plan, OfferView* view) {
         PauseEditRun(false);
         break;
       }
+      // The main window closed at this prompt: the dialog goes without an answer, and the run
+      // stops as that close stops it.
+      if (continuing && CloseAtPrompt && static_cast<int>(partOffers) + 1 == c.killAt) {
+        std::exchange(CloseAtPrompt, nullptr)();
+        break;
+      }
       const Answer a = continuing && plan.ref && !result.sequential ? AnswerAsBefore(c, *plan.ref, key)
                                                                     : PageAnswer(c, result.next);
       // "Приостановить" pressed while this step runs, as the run-step dialog takes it then.
@@ -1279,7 +1401,7 @@ PageResult RunPage(const Case& c, const PagePlan& plan, OfferView* view) {
     if (plan.stepPause >= 0 && EDR && EDR->ChangedFilesGrid) result.changed = EncodeChangedFiles(*EDR->ChangedFilesGrid);
   };
   // As the run-step dialog writes them, with the page's table.
-  const std::function<void()> writePause = [&p] { WriteRunPauseFiles(&p.Table); };
+  const std::function<bool()> writePause = [&p] { return WriteRunPauseFiles(&p.Table); };
   // The window's slots of the run-step dialog, as the program's start fills them.
   const auto windowSlots = [&] {
     ShowStepDialogModal = showStep;
@@ -1403,11 +1525,23 @@ PageResult RunPage(const Case& c, const PagePlan& plan, OfferView* view) {
         for (const auto& [path, stamp] : result.stampsAtKill)
           if (std::filesystem::is_symlink(path, ec)) result.linksAtKill.push_back(path);
       };
-      if (c.killKind != NotKilled && c.stopHow == KilledOutright) {
+      // The stop in the program, as the user or the system makes it.
+      const auto stopInProgram = [&c, &result] {
+        result.killed = true;
+        if (c.stopHow == ByEsc) Presses->escAfter = Presses->escChecks;
+        else if (c.stopHow == ByClose) StopWorkByClose();
+        else RequestProgramEnd(TProgramEnd::Signal);
+        // The close at a prompt is the main window's, which waits for the run-step dialog.
+        if (c.killKind == AtPrompt) RequestProgramEnd(TProgramEnd::WindowClosed);
+      };
+      const bool inPauseWriting = c.pauseEnd == KilledInPause || c.pauseEnd == DiskFullInPause;
+      if (c.killKind != NotKilled && (c.stopHow == KilledOutright || inPauseWriting)) {
         std::fflush(stderr);
         const pid_t pid = ::fork();
         if (pid == 0) {
-          ArmKill(c);
+          if (inPauseWriting) ArmStop(c, stopInProgram);
+          else ArmKill(c);
+          ArmPauseEnd(c);
           ContinuePageRun(q, host);
           std::_Exit(kContinueEnded);
         }
@@ -1419,6 +1553,17 @@ PageResult RunPage(const Case& c, const PagePlan& plan, OfferView* view) {
           Fail(c, run, "the continue to be killed ended otherwise (status " + std::to_string(status) + ")");
         result.killed = WEXITSTATUS(status) == kContinueKilled;
         atStop();
+        // Stopped in the program with its pause's writing ended (or the writing that spent the
+        // pause, when the stop came only as the run had done everything): the pause before it, or
+        // its own, stands whole, or the pause is spent and the run has done everything.
+        if (inPauseWriting) {
+          result.killed = PauseStandingOf(c.page) == TPauseStanding::Open && std::filesystem::exists(PauseStateFile(c.page), ec);
+          std::map<std::string, std::string> left;
+          for (const auto& [path, bytes] : result.atKill)
+            if (!LeftAside(path)) left[path] = bytes;
+          if (!result.killed && plan.ref && left != plan.ref->tree)
+            Fail(c, run, "the stopped continue left no pause of what was left: " + FirstDifference(left, plan.ref->tree));
+        }
         Fresh(c);
         windowSlots();
         FuzzUi->answers = {UiAnswer::Yes};
@@ -1426,7 +1571,7 @@ PageResult RunPage(const Case& c, const PagePlan& plan, OfferView* view) {
         // The record of what the killed continue finished, damaged: the next continue is refused
         // as a damaged state file is and changes nothing; the record put back, it goes on.
         std::string record;
-        if (result.killed && c.damage != NotDamaged && ReadWholeFile(PauseDoneFile(c.page), record) &&
+        if (result.killed && !inPauseWriting && c.damage != NotDamaged && ReadWholeFile(PauseDoneFile(c.page), record) &&
             record.size() > 32) {
           std::string damaged = c.damage == CutToHalf ? record.substr(0, record.size() / 2)
                                 : c.damage == Emptied ? std::string()
@@ -1448,12 +1593,7 @@ PageResult RunPage(const Case& c, const PagePlan& plan, OfferView* view) {
       } else if (c.killKind != NotKilled) {
         // Ended by the user or the system in the program: it leaves a pause of what is left,
         // continued at once (a stop that came after the run's end has nothing left to pause).
-        ArmStop(c, [&c, &result] {
-          result.killed = true;
-          if (c.stopHow == ByEsc) Presses->escAfter = Presses->escChecks;
-          else if (c.stopHow == ByClose) StopWorkByClose();
-          else RequestProgramEnd(TProgramEnd::Signal);
-        });
+        ArmStop(c, stopInProgram);
         ContinuePageRun(q, host);
         Disarm();
         ForgetProgramEnd();
@@ -1596,12 +1736,26 @@ std::vector<std::pair<std::string, std::string>> PageInputs(const Case& c) {
 }
 
 // The reference run of the context page beside the model.
+std::string FirstDifference(const std::map<std::string, std::string>& got,
+                            const std::map<std::string, std::string>& want);
+
 void CheckAgainstModel(const Case& c, const PageResult& ref, const OfferView& view) {
   const char* run = "the page block's run";
-  const std::vector<TextFile> files = c.PageFiles();
+  std::vector<TextFile> files = c.PageFiles();
   Model model(c, c.pageAnswers);
   model.RunFiles();
   bool asks = false;
+  if (c.summary) {
+    // Nothing but the summary file is written (nothing of the file in hand is kept at
+    // "Закончить", and nobody is asked): one there is whenever the run found something.
+    std::map<std::string, std::string> want;
+    for (const auto& [path, bytes] : ref.tree)
+      if (!path.starts_with("out/")) want[path] = bytes;
+    for (size_t f = 0; f < files.size(); ++f) want["in/" + std::string(kPageFiles[f])] = c.TextOf(files[f].lines, files[f].lastEnds);
+    if (!model.summary.empty() || model.finished) want["out/" + std::string(PressPort::kSummaryName)] = model.summary;
+    if (ref.tree != want) Fail(c, run, "with the summary file it left " + FirstDifference(ref.tree, want) + " as the model");
+    files = {};
+  }
   for (size_t f = 0; f < files.size(); ++f) {
     const std::string text = c.TextOf(files[f].lines, files[f].lastEnds);
     bool written = false;
@@ -1744,7 +1898,9 @@ void ContinueCrossed(const Case& c, const PagePlan& paused, const PageResult& re
   static const char* const kOutputs[] = {"into the output tree", "in place with .bak", "in place with copies",
                                          "into another output folder"};
   static const char* const kKills[] = {"", " as events were let through", " as it took a file",
-                                       " after a result was placed"};
+                                       " after a result was placed", " at the prompt of its find"};
+  static const char* const kPauseEnds[] = {"", ", its pause's writing killed at step ", ", the disk full from step ",
+                                           ""};
   static const char* const kHows[] = {", ended outright", ", stopped by Esc", ", stopped by the window's close",
                                       ", stopped by a signal"};
   static const char* const kDamages[] = {"", ", its record then with a byte changed", ", its record then cut to half",
@@ -1757,7 +1913,11 @@ void ContinueCrossed(const Case& c, const PagePlan& paused, const PageResult& re
                         (c.userTable ? ", another user code table" : "") + ")" +
                         (c.killKind ? kHows[c.stopHow] + std::string(kKills[c.killKind]) + " " +
                                           std::to_string(c.killAt) +
-                                          (c.stopHow == KilledOutright ? kDamages[c.damage] : "")
+                                          (c.stopHow == KilledOutright ? kDamages[c.damage] : "") +
+                                          (c.pauseEnd == KilledInPause || c.pauseEnd == DiskFullInPause
+                                               ? kPauseEnds[c.pauseEnd] + std::to_string(c.pauseStep) +
+                                                     " of its pause's writing"
+                                               : "")
                                     : std::string());
   const char* run = d.c_str();
   OfferView view;
@@ -2004,12 +2164,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   UsersFiles users(data, size);
   ContinueCrossings continues(data, size);
   ContinueStops stops(data, size);
+  Summaries summaries(data, size);
+  PauseEnds pauseEnds(data, size);
   for (int k = 0; k < kCasesPerInput; ++k) {
     Case c = Read(in);
     crossings.Take(c);
     users.Take(c);
     continues.Take(c);
     stops.Take(c);
+    summaries.Take(c);
+    pauseEnds.Take(c);
     EditorRun(c);
     PageRun(c);
     PageRunPausedInAStep(c);

@@ -597,7 +597,10 @@ int CheckBound(const Case& c) {
 void RunCase(const Case& c) {
   Fresh();
   std::error_code ec;
-  for (const std::string& dir : {InDir, OutDir}) std::filesystem::remove_all(dir, ec);
+  {
+    const TByTheTargetsHand hand;
+    for (const std::string& dir : {InDir, OutDir}) std::filesystem::remove_all(dir, ec);
+  }
   std::filesystem::create_directories(InDir, ec);
   std::filesystem::create_directories(OutDir, ec);
   const CyrPage written = CyrOf(c.written);

@@ -29,6 +29,7 @@ std::vector<std::string> Parts(const std::string& bytes) {
 
 // The parts as a zip archive of stored entries; false when it cannot be written.
 bool WriteArchive(const std::string& file, const std::vector<std::string>& parts) {
+  TByTheTargetsHand hand;
   static const char* const names[] = {"xl/workbook.xml", "xl/_rels/workbook.xml.rels", "xl/sharedStrings.xml",
                                       "xl/styles.xml", "xl/worksheets/sheet1.xml"};
   zipFile zip = zipOpen64(file.c_str(), APPEND_STATUS_CREATE);

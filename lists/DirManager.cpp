@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "foundation/CodeTables.h"
+#include "foundation/CompilerAlarms.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
 #include "foundation/GeneralOptions.h"
@@ -284,7 +285,9 @@ std::string TDirManager::OneFileText(int side, int item) const {
   if (item < 0 || item >= p.Count() || !ReadFileEntry(p.PathOf(item), e) || e.Stamp == 0)
     return TranslateStr("Файл не существует");
   std::string name = p.Files[static_cast<size_t>(item)].Name;
+  KORVIX_STRING_ALARMS_OFF  // GCC 12 misreads the moved temporary's buffer in this string sum
   if (name.size() > 16) name = name.substr(0, 16) + "... ";
+  KORVIX_STRING_ALARMS_ON
   struct tm t {};
   const std::time_t mtime = e.MTime;
   localtime_r(&mtime, &t);

@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "foundation/Fields.h"
+#include "foundation/FileDoor.h"
+#include "foundation/Messages.h"
 #include "foundation/FileUtils.h"
 #include "foundation/SharedState.h"
 #include "foundation/StartState.h"
@@ -130,8 +132,13 @@ bool RunFileListScriptCommand(const std::string& word, const std::string& args) 
     return true;
   }
   if (w == "ЗАПИСАТЬ СПИСОК") {
-    const std::string rows = ArgField(args, 3);
-    SaveFileList(ArgField(args, 0), ArgField(args, 1) == "fAdd", ArgField(args, 2) == "fRight" ? 1 : 0,
+    const std::string rows = ArgField(args, 3), file = ArgField(args, 0);
+    const bool append = ArgField(args, 1) == "fAdd";
+    // A file the recorded command writes anew goes to the desktop trash first, named in the
+    // protocol, as the replayed protocol's save does; one that cannot go is not written.
+    const auto told = [](const std::string& f) { WriteScriptProtocol(MovedToTrashLine(f), false); };
+    if (!append && !IsClipboardName(file) && !ConfirmReplacementOrTrash(file, told)) return true;
+    SaveFileList(file, append, ArgField(args, 2) == "fRight" ? 1 : 0,
                  rows == "rChk" ? ListRowsMarked : rows == "rNul" ? ListRowsUnmarked : ListRowsAll);
     return true;
   }

@@ -110,5 +110,7 @@ bool RunListScriptCommand(TListScriptState& s, const std::string& word, const st
     FilterListBySize(s.SizeSide, s.Size);
     return true;
   }
+  // A save that fails is the replay's failure: said in its protocol, it stops the script.
+  if (w == "ЗАПИСАТЬ СПИСОК") ScriptProtocolOn = true;
   return RunFileListScriptCommand(w, args);
 }

@@ -251,6 +251,8 @@ void SplitListFiles(TFileOperPage& page, TPartListParams params, int kind) {
   int total = 0;
   int row = 0;
   std::string item;
+  // The parts that meet files of their names are asked about across the whole operation.
+  TReplacementAnswers answers;
   for (TRowStep step; (step = frame.NextItem(column, row, item)) != TRowStep::End;) {
     anyItem = true;
     if (step == TRowStep::Stop) return;
@@ -276,13 +278,21 @@ void SplitListFiles(TFileOperPage& page, TPartListParams params, int kind) {
     }
     const std::string ext = Trim(params.AddFile);
     try {
+      int parts = 0;
       if (kind == SplitByBytes)
-        total += SplitFileBySizes(source, folder, prefix, ext, params.Bytes);
+        parts = SplitFileBySizes(source, folder, prefix, ext, params.Bytes, &answers);
       else if (kind == SplitByLines)
-        total += SplitTextFile(source, folder, prefix, ext, params.Lines, false, params.IgnoreEmpty1, false, false, false);
+        parts = SplitTextFile(source, folder, prefix, ext, params.Lines, false, params.IgnoreEmpty1, false, false, false,
+                              &answers);
       else
-        total += SplitTextFile(source, folder, prefix, ext, params.Pattern, true, params.IgnoreEmpty2,
-                               params.InsertPattern, params.IgnoreCase, params.IgnoreSpace);
+        parts = SplitTextFile(source, folder, prefix, ext, params.Pattern, true, params.IgnoreEmpty2,
+                              params.InsertPattern, params.IgnoreCase, params.IgnoreSpace, &answers);
+      // The user's "Отмена", or a part the replay does not replace: the operation ends here.
+      if (parts == SplitEnded) {
+        page.SetStatus({});
+        return;
+      }
+      total += parts;
     } catch (const FileIoError& e) {
       ReportFileIoError(e.code, e.fileName);
       page.SetStatus({});

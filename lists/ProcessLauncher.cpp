@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "foundation/CompilerAlarms.h"
 #include "foundation/DesktopAdapters.h"
 #include "foundation/FileUtils.h"
 #include "foundation/IniFile.h"
@@ -473,7 +474,9 @@ std::vector<std::string> LaunchScriptLines(const TLaunchRequest& rq) {
               {"cmbRegOpen", std::to_string(rq.ShowMode)},
               {"edTimeProc", rq.Time}};
   std::vector<std::string> lines = ScriptAuxParamLines(LaunchScriptBlock, c);
+  KORVIX_STRING_ALARMS_OFF  // GCC 12 misreads the buffer of the string made from the literal
   lines.push_back(">ВНЕШНИЙ ПРОЦЕСС");
+  KORVIX_STRING_ALARMS_ON
   return lines;
 }
 

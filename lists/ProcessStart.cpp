@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <thread>
 
+#include "foundation/CompilerAlarms.h"
+#include "foundation/FileDoorMark.h"
 #include "foundation/DesktopAdapters.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
@@ -141,6 +143,7 @@ int SpawnProcess(const std::vector<std::string>& argv, const std::string& workDi
 }
 
 TProcessOutput::TProcessOutput() {
+  const TInsideDoor door;  // an unnamed file no name leads to
   std::error_code ec;
   std::filesystem::path dir = std::filesystem::temp_directory_path(ec);
   if (ec) dir = "/tmp";
@@ -173,7 +176,9 @@ std::vector<std::string> TProcessOutput::LastLines(size_t count) const {
     if (end == std::string::npos) end = tail.size();
     std::string line = Trim(FromQt(QString::fromUtf8(tail.data() + start, static_cast<qsizetype>(end - start))));
     if (line.empty()) continue;
+    KORVIX_STRING_ALARMS_OFF  // GCC 12 misreads the moved temporary's buffer in this string sum
     if (line.size() > 200) line = line.substr(0, 200) + "...";
+    KORVIX_STRING_ALARMS_ON
     lines.push_back(std::move(line));
   }
   if (lines.size() > count) lines.erase(lines.begin(), lines.end() - static_cast<std::ptrdiff_t>(count));

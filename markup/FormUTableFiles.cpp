@@ -384,13 +384,8 @@ bool TFormUTable::AskToKeepTable() {
 
 void TFormUTable::KeepTable() {
   const std::string what = TranslateStr("Интерактивная Таблица");
-  const std::string kept = RecoveryFileFor(TableFileName.empty() ? ProgramFile(what + ".tbl") : TableFileName);
-  if (!WriteFileAtomic(kept, FormatTableFile(TableToWrite()))) {
-    TellNotKept(what, SaveErrorText(errno));
-    return;
-  }
-  TellKept(what, kept);
-  RememberRecovered(TRecovered::Table, TableFileName, kept);
+  KeepRecoveryBytes(what, TableFileName.empty() ? ProgramFile(what + ".tbl") : TableFileName,
+                    FormatTableFile(TableToWrite()), TRecoveryOffer{TRecovered::Table, TableFileName});
 }
 
 bool TFormUTable::LoadKeptTable(const std::string& file, const std::string& original) {

@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <cmath>
 
+#include "foundation/CompilerAlarms.h"
 #include "foundation/FileIO.h"
 #include "foundation/Messages.h"
 #include "foundation/NumberSystems.h"
@@ -77,20 +78,24 @@ class THtmlSink : public TInlineSink {
 };
 
 std::string StyleBlock(const std::string& fontSize) {
+  KORVIX_STRING_ALARMS_OFF  // GCC 12 misreads the moved temporary's buffer in this string sum
   return std::string("<style>\r\n<!--\r\n/* Style Definition */\r\np.MsoNormal\r\n     {margin:0cm;\r\n") +
          "     margin-bottom:.0001pt;\r\n     font-size:" + fontSize + ";\r\n" +
          "     font-family:\"Times New Roman\";\r\n     text-align:\"justify\";}\r\n/* Page Definition */\r\n" +
          "@page Section1\r\n     {size:595.3pt 792.0pt;\r\n     margin:2.0cm 42.5pt 2.0cm 3.0cm;}\r\n" +
          "div Section1;\r\n      {page:Section1;}\r\n-->\r\n</style>\r\n";
+  KORVIX_STRING_ALARMS_ON
 }
 
 const char* const kMeta = "<meta http-equiv=Content-Type content=\"text/html; charset=windows-1251\">\r\n";
 
 std::string DocumentHeader() {
+  KORVIX_STRING_ALARMS_OFF  // GCC 12 misreads the moved temporary's buffer in this string sum
   return std::string("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0//EN\">\r\n<html>\r\n<head>\r\n") + kMeta +
          "<title>Файл-структура</title>\r\n" + StyleBlock("12.0pt") + "</head>\r\n\r\n" +
          "<body link=\"blue\" vlink=\"maroon\" lang=RU style='text-justify-trim:punctuation'>\r\n" +
          "<div class=Section1>\r\n";
+  KORVIX_STRING_ALARMS_ON
 }
 
 std::string TableFontSize(const TTableModel& t) {
@@ -390,7 +395,9 @@ std::string InlineTagsToHtml(const std::string& text, bool blanksAsNbsp, std::st
 std::string TableHtmlBody(const TTableModel& t, int charWidth) {
   const int indent = static_cast<int>(std::lround(static_cast<double>(t.OffsLeft()) * charWidth));
   const bool title = !Trim(t.TitleText()).empty();
+  KORVIX_STRING_ALARMS_OFF  // GCC 12 misreads the moved temporary's buffer in this string sum
   const std::string emptyPara = std::string("<p class=MsoNormal>") + kEmptyPara + kCrLf;
+  KORVIX_STRING_ALARMS_ON
   std::string out;
   if (title && !t.Flag(TableFlag::TitlPlace)) out += TitleBlock(t, indent) + emptyPara;
   out += "<table cellspacing=0 cellpadding=0>\r\n";
@@ -414,7 +421,9 @@ std::string TableHtmlBody(const TTableModel& t, int charWidth) {
 }
 
 bool WriteTableHtml(const TTableModel& table, const std::string& file, bool newDocument, int charWidth) {
+  KORVIX_STRING_ALARMS_OFF  // GCC 12 misreads the moved temporary's buffer in this string sum
   if (newDocument) return WriteExportFile(file, TableHeader(table) + TableHtmlBody(table, charWidth) + kDocumentEnd);
+  KORVIX_STRING_ALARMS_ON
   if (AppendToFile(file, TableHtmlBody(table, charWidth))) return true;
   ReportFileNotWritten(file, errno);
   return false;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <tuple>
 
+#include "foundation/CompilerAlarms.h"
 #include "foundation/FileIO.h"
 #include "foundation/Messages.h"
 #include "foundation/NumberSystems.h"
@@ -112,6 +113,7 @@ std::string HeaderEnd() {
 }
 
 std::string DocumentHeader() {
+  KORVIX_STRING_ALARMS_OFF  // GCC 12 misreads the moved temporary's buffer in this string sum
   return HeaderStart() +
          "{\\colortbl;\\red0\\green0\\blue0;\\red0\\green0\\blue255;\\red0\\green255\\blue255;\r\n"
          "\\red0\\green255\\blue0;\\red255\\green0\\blue255;\\red255\\green0\\blue0;\r\n"
@@ -121,6 +123,7 @@ std::string DocumentHeader() {
          "{\\stylesheet {\\*\\cs15 \\ul\\cf2 Hyperlink;}}\r\n"
          "{\\info{\\title " +
          HexTitle("Файл-структура") + "}\r\n" + HeaderEnd();
+  KORVIX_STRING_ALARMS_ON
 }
 
 std::string TableHeader() { return HeaderStart() + "{\\info{\\title " + HexTitle("Файл-таблица") + "}\r\n" + HeaderEnd(); }
@@ -550,7 +553,9 @@ std::string TableRtfBody(const TTableModel& t, int charWidth) {
 }
 
 bool WriteTableRtf(const TTableModel& table, const std::string& file, bool newDocument, int charWidth) {
+  KORVIX_STRING_ALARMS_OFF  // GCC 12 misreads the moved temporary's buffer in this string sum
   if (newDocument) return WriteExportFile(file, TableHeader() + TableRtfBody(table, charWidth) + "}\r\n");
+  KORVIX_STRING_ALARMS_ON
   if (AppendToFile(file, TableRtfBody(table, charWidth))) return true;
   ReportFileNotWritten(file, errno);
   return false;

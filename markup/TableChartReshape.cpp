@@ -12,6 +12,7 @@
 #include <system_error>
 #include <vector>
 
+#include "foundation/FileDoorMark.h"
 #include "foundation/ReplacementFile.h"
 #include "foundation/TextBoundary.h"
 #include "markup/TableChart.h"
@@ -76,6 +77,7 @@ bool ReadParts(const std::string& file, std::vector<TZipPart>& parts) {
 }
 
 bool WriteParts(const std::string& file, const std::vector<TZipPart>& parts) {
+  const TInsideDoor door;  // the library writes a ReplacementFile's work file
   zipFile zip = zipOpen64(ToFsPath(file).string().c_str(), APPEND_STATUS_CREATE);
   if (!zip) return false;
   bool ok = true;

@@ -11,6 +11,7 @@
 #include <pugixml.hpp>
 #include <system_error>
 
+#include "foundation/FileDoorMark.h"
 #include "foundation/Fields.h"
 #include "foundation/FileIO.h"
 #include "foundation/Messages.h"
@@ -93,6 +94,7 @@ std::string WorkbookWriteError(const std::string& file, int err) {
 
 bool WriteTableWorkbook(const TTableModel& t, const std::string& file, bool includeFixed, bool numeric, int n,
                         const WorkbookAddition& addition) {
+  const TInsideDoor door;  // the library writes a ReplacementFile's work file
   const int fr = includeFixed ? 0 : t.FixedRows();
   const int fc = includeFixed ? 0 : t.FixedCols();
   const int rows = t.RowCount() - fr, cols = t.ColCount() - fc;

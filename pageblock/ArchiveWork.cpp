@@ -5,6 +5,7 @@
 #include "context/ContextState.h"
 #include "context/LineRanges.h"
 #include "foundation/ArchiveFile.h"
+#include "foundation/FileDoor.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
 #include "foundation/Messages.h"
@@ -202,6 +203,14 @@ std::string EditText(const TScriptCall& call) {
   return comma == std::string::npos ? std::string() : call.Args.substr(comma + 1);
 }
 
+// A file the replayed save writes anew goes to the desktop trash first, named in the script
+// protocol, as the replayed protocol's save does; a refused one is the replay's failure, said
+// with its reason. The clipboard's exchange file is the program's own.
+bool EarlierFileTrashed(const TArchiveTarget& t) {
+  if (t.Kind == ArchiveClipboardTarget) return true;
+  return ConfirmReplacementOrTrash(t.File, [](const std::string& f) { WriteScriptProtocol(MovedToTrashLine(f), false); });
+}
+
 }  // namespace
 
 void RegisterArchiveScriptHandlers() {
@@ -214,7 +223,8 @@ void RegisterArchiveScriptHandlers() {
   };
   RegisterScriptHandler("SaveArchive", [](const TScriptCall&) {
     TArchiveTarget t;
-    if (ScriptArchiveTarget(ScriptArgText, ScriptArgItem, t)) (void)WriteArchiveTarget(t, ArchiveCellTexts());
+    if (ScriptArchiveTarget(ScriptArgText, ScriptArgItem, t) && EarlierFileTrashed(t))
+      (void)WriteArchiveTarget(t, ArchiveCellTexts());
   });
   RegisterScriptHandler("LoadArchive", [](const TScriptCall&) {
     TArchiveTarget t;
@@ -226,7 +236,7 @@ void RegisterArchiveScriptHandlers() {
   RegisterScriptHandler("SaveArchiveCell", [](const TScriptCall&) {
     TArchiveTarget t;
     const int cell = ScriptArgCell;
-    if (cell < 1 || !ScriptArchiveTarget(ScriptArgText, ScriptArgItem, t)) return;
+    if (cell < 1 || !ScriptArchiveTarget(ScriptArgText, ScriptArgItem, t) || !EarlierFileTrashed(t)) return;
     // A cell beyond the archive is saved as the empty cell it would be.
     (void)WriteArchiveCellTarget(t, cell <= ArchiveCells.Count() ? ArchiveCells[cell - 1] : std::string());
   });

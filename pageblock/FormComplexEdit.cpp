@@ -235,8 +235,14 @@ TFormComplexEdit::TFormComplexEdit(QWidget* parent) : QWidget(parent, Qt::Window
         const std::string ini = ProgramFile("Korvix.ini");
         (void)ReadWholeFile(ini, before);
         SaveComplexEditSettings();
-        if (ReadWholeFile(ini, after) && after != before)
-          TellKept(TranslateStr("Таблица контекстов и параметры Страничного блока"), ini);
+        // Named only when the settings read back hold the rows the table holds.
+        if (ReadWholeFile(ini, after) && after != before) {
+          const std::string what = TranslateStr("Таблица контекстов и параметры Страничного блока");
+          if (SettingsHoldTheRows())
+            TellKept(what, ini);
+          else
+            TellNotKept(what, TranslateStr("записанный файл настроек не совпал с таблицей при чтении"));
+        }
         KeepUnsavedQuery();
       }});
 }
@@ -1143,6 +1149,20 @@ void TFormComplexEdit::FollowPageChoices() {
   ShowUserTableChoice();
   ShowListSource();
   if (FileOperPageAction) FileOperPageAction(this, FileOperWorkTypeShown, {});
+}
+
+bool TFormComplexEdit::SettingsHoldTheRows() const {
+  std::vector<TContextRowCells> rows;
+  for (const ContextRow& r : TaskTable().Rows) rows.push_back({r.Number, r.Search, r.Replace, r.Name});
+  const bool kept = ContextRowsKeptInSettings(rows.size());
+  // Each of the three keys as WriteContextRows writes it, read as the settings read it (values
+  // trimmed).
+  const TIniFile ini(ProgramFile("Korvix.ini"));
+  for (size_t r = 0; r < 3; ++r) {
+    const std::string written = kept ? JoinContextRow(r < rows.size() ? rows[r] : TContextRowCells{}) : std::string();
+    if (ini.ReadString("ConvCntx", "Row" + std::to_string(r + 1), "") != Trim(written)) return false;
+  }
+  return true;
 }
 
 void TFormComplexEdit::SaveComplexEditSettings() {

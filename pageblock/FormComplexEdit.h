@@ -24,10 +24,10 @@
 #include "pageblock/ListTab.h"
 #include "pageblock/NumberPage.h"
 #include "pageblock/PageRun.h"
+#include "foundation/UnsavedWork.h"
 
 struct TOutdirPage;
 class QAction;
-class TUnsavedWorkEntry;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -301,6 +301,8 @@ class TFormComplexEdit : public QWidget {
   // The settings of the five editing tabs (the window reads and writes its own controls).
   void LoadComplexEditSettings();
   void SaveComplexEditSettings();
+  // "Korvix.ini" read back holds the context table's rows as the settings keep them.
+  bool SettingsHoldTheRows() const;
 
   // The number page's texts: pattern, inputs 1..12, outputs 1..12.
   TNumberState NumberState() const;
@@ -526,6 +528,10 @@ class TFormComplexEdit : public QWidget {
   // A table of more rows than the settings keep, something typed in it, not the one in a file.
   bool QueryKeptNowhere() const;
   TQueryCells queryInFile_, queryLetGo_;
+  // "Нет" to the table asked about by another window's close that ends the program: for the rest
+  // of that end only.
+  TLetGoInThisEnd queryLetGoInEnd_;
+  std::string QueryCellsText() const;
   // Writes the table into a query file; told in the page's status, or reported.
   bool SaveQueryFile(const ContextTable& table, const std::string& file, const std::string& name);
 };

@@ -471,7 +471,15 @@ bool TFormComplexEdit::QueryKeptNowhere() const {
   return !typed.empty() && typed != queryInFile_;
 }
 
-bool TFormComplexEdit::HoldsUnsavedQuery() const { return QueryKeptNowhere() && TypedQueryCells() != queryLetGo_; }
+std::string TFormComplexEdit::QueryCellsText() const {
+  std::string text;
+  for (const auto& row : TypedQueryCells()) text += row[0] + '\0' + row[1] + '\0' + row[2] + '\n';
+  return text;
+}
+
+bool TFormComplexEdit::HoldsUnsavedQuery() const {
+  return QueryKeptNowhere() && TypedQueryCells() != queryLetGo_ && !queryLetGoInEnd_.Holds(QueryCellsText());
+}
 
 bool TFormComplexEdit::AskAboutUnsavedQuery() {
   if (!HoldsUnsavedQuery()) return true;
@@ -481,7 +489,10 @@ bool TFormComplexEdit::AskAboutUnsavedQuery() {
     case UiAnswer::Yes:
       break;
     case UiAnswer::No:
-      queryLetGo_ = TypedQueryCells();
+      if (AskingAtProgramEnd())
+        queryLetGoInEnd_.Note(QueryCellsText());
+      else
+        queryLetGo_ = TypedQueryCells();
       return true;
     default:
       return false;
@@ -507,14 +518,17 @@ void TFormComplexEdit::KeepUnsavedQuery() {
   const std::string what = TranslateStr("Таблица контекстов");
   const std::string box = Text(cmbQuery_0);
   const bool named = !Trim(box).empty() && !IsQueryPickEntry(box) && !IsQueryDataBaseEntry(box);
-  const std::string kept = RecoveryFileFor(named ? QueryFilePath(box) : ProgramFile(what + ".tab"));
-  const ContextStatus status = SaveContextTable(TaskTable(), kept, false);
-  if (!status.Ok()) {
-    TellNotKept(what, status.Text());
-    return;
-  }
-  TellKept(what, kept);
-  RememberRecovered(TRecovered::ContextTable, named ? QueryFilePath(box) : std::string(), kept);
+  const ContextTable table = TaskTable();
+  KeepInRecoveryFile(
+      what,
+      [&](std::string& kept, std::string& why) {
+        kept = RecoveryFileFor(named ? QueryFilePath(box) : ProgramFile(what + ".tab"));
+        const ContextStatus status = SaveContextTable(table, kept, false);
+        why = status.Ok() ? std::string() : status.Text();
+        return status.Ok();
+      },
+      [&table](const std::string& kept) { return FileHoldsContextTable(kept, table, false); },
+      TRecoveryOffer{TRecovered::ContextTable, named ? QueryFilePath(box) : std::string()});
 }
 
 bool TFormComplexEdit::LoadQueryNotSaved(const std::string& file) {

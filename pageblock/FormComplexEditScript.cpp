@@ -20,6 +20,7 @@
 #include <filesystem>
 
 #include "context/BoundaryRows.h"
+#include "foundation/CompilerAlarms.h"
 #include "foundation/EditRec.h"
 #include "foundation/FileDoor.h"
 #include "foundation/FileIO.h"
@@ -238,6 +239,7 @@ class TWindowScriptHost : public TScriptHost {
       const char* text = end == TScriptEnd::Ended            ? "Выполнение сценария закончено!"
                          : end == TScriptEnd::StoppedByEsc   ? "Выполнение сценария прервано по Esc"
                          : end == TScriptEnd::StoppedByClose ? "Выполнение сценария прервано закрытием окна"
+                         : end == TScriptEnd::StoppedBySignal ? "Выполнение сценария прервано сигналом"
                                                              : "Выполнение сценария прервано (см. протокол сценария)";
       Ui().Message(MsgKind::Info, TranslateStr(text), "Korvix");
       return;
@@ -250,6 +252,8 @@ class TWindowScriptHost : public TScriptHost {
                              : end == TScriptEnd::StoppedByClose
                                  ? (ru ? "Выполнение сценария прервано закрытием окна"
                                        : "Script execution was aborted by closing the window")
+                             : end == TScriptEnd::StoppedBySignal
+                                 ? (ru ? "Выполнение сценария прервано сигналом" : "Script execution was aborted by a signal")
                                  : (ru ? "Выполнение сценария прервано (см. протокол сценария)"
                                        : "Script execution was aborted (see the script protocol)");
     const std::string caption = ru && end != TScriptEnd::Stopped ? "Korvix: редактирование каталогов и файлов"
@@ -461,7 +465,9 @@ void StartCommandLineScript(TFormComplexEdit* window) {
     if (LoadScriptFile(script, lines)) {
       // The script goes into the script window's field with the end line, as the window's
       // "Выполнить сценарий" leaves it, and the script button replays it.
+      KORVIX_STRING_ALARMS_OFF  // GCC 12 misreads the buffer of the string made from the literal
       lines.push_back(ScriptEndLine);
+      KORVIX_STRING_ALARMS_ON
       GetFormScriptEdit()->SetScriptLines(lines);
       ScriptRunning = true;
       guard->sbScript->setChecked(true);

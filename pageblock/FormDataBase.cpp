@@ -679,11 +679,7 @@ void TFormDataBase::KeepUnwrittenRecords() {
   if (text.empty()) return;
   const std::string what = TranslateStr("Незаписанные изменения Базы данных") + " " + tableFile_;
   const size_t dot = tableFile_.rfind('.');
-  const std::string kept = RecoveryFileFor(ProgramFile(tableFile_.substr(0, dot) + ".txt"));
-  if (WriteFileAtomic(kept, text))
-    TellKept(what, kept);
-  else
-    TellNotKept(what, SaveErrorText(errno));
+  KeepRecoveryBytes(what, ProgramFile(tableFile_.substr(0, dot) + ".txt"), text, std::nullopt);
 }
 
 TFormDataBase* GetFormDataBase() {

@@ -330,7 +330,7 @@ TFormEditControl2::TFormEditControl2(QWidget* parent) : QDialog(parent) {
   EditStepView = this;
   ConvertStepView = this;
   ClearStepDialog = [] {
-    if (FormEditControl2) FormEditControl2->Clear();
+    if (FormEditControl2) FormEditControl2->ClearTitles();
   };
   CloseStepDialog = [] {
     if (FormEditControl2 && FormEditControl2->isVisible()) FormEditControl2->done(mrOk);
@@ -339,12 +339,9 @@ TFormEditControl2::TFormEditControl2(QWidget* parent) : QDialog(parent) {
     if (FormEditControl2) FormEditControl2->sbProtocStepOtl->setChecked(down);
   };
   WritePauseFiles = [] {
-    if (FormComplexEdit) {
-      const ContextTable table = FormComplexEdit->TaskTable();
-      WriteRunPauseFiles(&table);
-    } else {
-      WriteRunPauseFiles(nullptr);
-    }
+    if (!FormComplexEdit) return WriteRunPauseFiles(nullptr);
+    const ContextTable table = FormComplexEdit->TaskTable();
+    return WriteRunPauseFiles(&table);
   };
 }
 
@@ -441,6 +438,7 @@ void TFormEditControl2::ClearTitles() {
   outputWhole_ = false;
   caretMoved_ = false;
   filling_ = false;
+  filled_ = false;
 }
 
 void TFormEditControl2::SetLineBox(QTextEdit* box, const QString& text, int selStart, int selLength,
@@ -487,6 +485,7 @@ void TFormEditControl2::ShowFound(const TEditStepFill& fill) {
   lbTitle4_2->setText(ToQt(single(fill.ReplaceText)));
   SetLineBox(reInpstr, ToBox(fill.InputPreview), fill.InputSelStart, fill.InputSelLength, "fuchsia");
   convertFill_ = false;
+  filled_ = true;
   if (fill.ShowOutput) {
     if (fill.OutputIsMessage) SetLineBox(reOutstr, ToBox(fill.OutputPreview), -1, 0, nullptr);
     else SetLineBox(reOutstr, ToBox(fill.OutputPreview), fill.OutputSelStart, fill.OutputSelLength, "blue");
@@ -503,7 +502,11 @@ void TFormEditControl2::TrimStatusAtBrace() {
   if (brace != std::string::npos) SetPanel(0, text.substr(0, brace));
 }
 
-void TFormEditControl2::Clear() { ClearTitles(); }
+// A conversion clears the window at every line it does not show: an empty window stays as it is
+// (its file's titles came with the file's start).
+void TFormEditControl2::Clear() {
+  if (filled_) ClearTitles();
+}
 
 void TFormEditControl2::Show(const TConvertStepFill& fill) {
   ClearTitles();
@@ -514,6 +517,7 @@ void TFormEditControl2::Show(const TConvertStepFill& fill) {
   SetLineBox(reInpstr, QString::fromStdU16String(fill.InputText), -1, 0, nullptr);
   SetLineBox(reOutstr, QString::fromStdU16String(fill.OutputText), -1, 0, nullptr);
   convertFill_ = true;
+  filled_ = true;
   outputWhole_ = fill.OutputWhole;
 }
 
@@ -564,8 +568,11 @@ void TFormEditControl2::StepButton(int code) {
 
 void TFormEditControl2::AfterStep(int code) {
   QAbstractButton* button = StepButtons->button(code);
-  if (pausePending_) {
-    pausePending_ = false;
+  // "Приостановить" during the step: the window closes once the pause is taken (or the run has
+  // ended); a pause that could not be written leaves the run waiting here (told).
+  if (std::exchange(pausePending_, false) &&
+      (!EDR || EDR->PausedByUser || !EDR->LDir || EDR->LDir->Empty() || EDR->StepMode == StepStop ||
+       EDR->StepMode == StepFinish)) {
     if (button) button->setChecked(false);
     done(mrAbort);
     return;
@@ -648,7 +655,17 @@ void TFormEditControl2::bbCancelClick() {
 }
 
 void TFormEditControl2::reject() {
-  if (EDR) bbCancelClick();
+  if (!EDR) return;
+  // The window closed for the program's end, or for another window's close, that waits for it (the
+  // main window's close while the dialog waits at a find): the run stops as that close stops it,
+  // not as "Закончить"; a continue keeps a pause of what it has not done (StopWaitingRun).
+  const TProgramEnd end = ProgramEndRequested();
+  if (!busy_ && (end == TProgramEnd::WindowClosed || end == TProgramEnd::OtherWindowClosed)) {
+    EDR->StopByClose = true;
+    done(mrCancel);
+    return;
+  }
+  bbCancelClick();
 }
 
 void TFormEditControl2::FinishRun() {

@@ -97,7 +97,9 @@ class TFormEditControl2 : public QDialog, public TEditStepView, public TConvertS
   // Abort frees the window; any other result hides it.
   void done(int result) override;
   // Closing the window (the window manager's close, Alt+F4) while a run goes on ends the run as
-  // "Закончить" does, also in the middle of a step; without a run it does nothing.
+  // "Закончить" does, also in the middle of a step; without a run it does nothing. Closed for the
+  // program's end, or another window's close, that waits for it, it leaves the run to stop as that
+  // close stops it.
   void reject() override;
 
   // ---- What the run fills ----
@@ -152,6 +154,7 @@ class TFormEditControl2 : public QDialog, public TEditStepView, public TConvertS
   QString shownOutput_;   // the output box's text as the window filled it
   bool outputWhole_ = false;  // the output box shows the whole proposed line, not a preview
   bool convertFill_ = false;  // a code or case conversion filled the window
+  bool filled_ = false;       // a find or a converted line fills the window (ClearTitles empties it)
   bool caretMoved_ = false;   // the user moved the caret in the output box since it was filled
   bool pausePending_ = false;  // "Приостановить" during a step: close when the step returns
   bool finishPending_ = false; // "Закончить" during a step: the run ends when the step returns

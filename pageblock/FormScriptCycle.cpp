@@ -20,11 +20,13 @@
 #include "foundation/FormSelectFile.h"
 #include "foundation/Messages.h"
 #include "foundation/ModalResult.h"
+#include "foundation/RunStop.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/Translate.h"
 #include "foundation/TranslateForm.h"
 #include "foundation/UiPort.h"
+#include "foundation/WindowPlacement.h"
 #include "foundation/WindowScale.h"
 
 TFormScriptCycle* FormScriptCycle = nullptr;
@@ -125,6 +127,20 @@ TFormScriptCycle::TFormScriptCycle(QWidget* parent) : QDialog(parent) {
   resize(643, 458);
   InstallLayoutKeys(this);
   if (ScaleWindows) ScaleForm(this, ScaleLarge);
+  // The program's end asks the window's question about a changed script, or keeps it beside its
+  // file, which the next start offers in the editor.
+  unsavedWork_ = std::make_unique<TUnsavedWorkEntry>(TUnsavedWork{
+      this, [this] { return HoldsChangedScript(); },
+      [this] {
+        ShowInFront(this);
+        return AskAboutChangedScript();
+      },
+      [this] {
+        std::string bytes;
+        for (const std::string& line : ScriptLines()) bytes += line + "\r\n";
+        KeepWorkText(TranslateStr("Сценарий редактирования") + " " + ScriptFileName, ScriptFileName, bytes,
+                     TRecovered::Text);
+      }});
 }
 
 TFormScriptCycle::~TFormScriptCycle() {
@@ -263,15 +279,37 @@ bool TFormScriptCycle::eventFilter(QObject* watched, QEvent* event) {
 
 void TFormScriptCycle::reject() { done(mrCancel); }
 
-void TFormScriptCycle::done(int result) {
-  // Only the close box (Cancel) and "Выйти" (Abort) close the window.
-  if (result != mrCancel && result != mrAbort) return;
-  if (result == mrCancel && mmScript->document()->isModified()) {
-    if (Ui().Ask(TranslateStr("Перенести изменения в сценарий?"), "Korvix", BtnYes | BtnNo, UiAnswer::Yes) ==
-        UiAnswer::Yes)
-      SaveScript();
-    mmScript->document()->setModified(false);
+bool TFormScriptCycle::HoldsChangedScript() const {
+  return isVisible() && mmScript->document()->isModified() && !letGo_.Holds(FromQt(mmScript->toPlainText()));
+}
+
+bool TFormScriptCycle::AskAboutChangedScript() {
+  if (!mmScript->document()->isModified() || letGo_.Holds(FromQt(mmScript->toPlainText()))) return true;
+  // Ended by a signal: the script was kept beside its file, which stays as it is.
+  if (ProgramEndRequested() == TProgramEnd::Signal) return true;
+  switch (Ui().Ask(TranslateStr("Перенести изменения в сценарий?"), "Korvix", BtnYes | BtnNo | BtnCancel, UiAnswer::Yes)) {
+    case UiAnswer::Yes:
+      // A script that could not be written stays in the window, said why.
+      if (!SaveScript()) return false;
+      break;
+    case UiAnswer::No:
+      if (AskingAtProgramEnd()) {
+        letGo_.Note(FromQt(mmScript->toPlainText()));
+        return true;
+      }
+      break;
+    default:
+      return false;
   }
+  mmScript->document()->setModified(false);
+  return true;
+}
+
+void TFormScriptCycle::done(int result) {
+  // Only the close box and Esc (Cancel) and "Выйти" (Abort) close the window.
+  if (result != mrCancel && result != mrAbort) return;
+  if (!AskAboutChangedScript()) return;
+  letGo_.Forget();
   design_.LoopUndoStack.clear();
   QDialog::done(result);
 }

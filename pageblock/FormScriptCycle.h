@@ -3,11 +3,14 @@
 // "#КОНЕЦ:" + label into the script file ScriptFileName, before the header of one operation and
 // after the last line of another, with an undo of each insertion (ScriptLoops.h). The script
 // window opens it modally for the file it records into; the file changes only through
-// "Сохранить редакцию" or the question of the close box.
+// "Сохранить редакцию" or the question that the close box, Esc and "Выйти" ask about a changed
+// script, which the program's end asks too (UnsavedWork.h), or keeps at a signal beside the file.
 #include <QDialog>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "foundation/UnsavedWork.h"
 #include "pageblock/ScriptLoops.h"
 
 class QGroupBox;
@@ -53,8 +56,9 @@ class TFormScriptCycle : public QDialog {
   const std::vector<std::vector<std::string>>& LoopUndoStack() const { return design_.LoopUndoStack; }
   std::string StatusText() const;
 
-  // Cancel (the close box) asks about a changed script; Cancel and Abort close the window (it is
-  // hidden and reloads the script the next time it is shown); every close empties the undo stack.
+  // Cancel (the close box, Esc) and Abort ("Выйти") ask about a changed script: "Да" writes it,
+  // "Нет" lets it go, "Отмена" keeps the window with it. Both close the window (it is hidden and
+  // reloads the script the next time it is shown); every close empties the undo stack.
   void done(int result) override;
   void reject() override;
 
@@ -77,7 +81,14 @@ class TFormScriptCycle : public QDialog {
   // The field after an insertion: the design's lines, marked changed.
   void ShowDesign();
   bool SaveScript();
+  // The script typed and not written (the field marked changed).
+  bool HoldsChangedScript() const;
+  // The question about it: false on "Отмена" (and Esc).
+  bool AskAboutChangedScript();
   TScriptLoopDesign design_;
+  std::unique_ptr<TUnsavedWorkEntry> unsavedWork_;
+  // "Нет" at the program's end: for the rest of that end only.
+  TLetGoInThisEnd letGo_;
 };
 
 extern TFormScriptCycle* FormScriptCycle;

@@ -25,6 +25,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "foundation/CompilerAlarms.h"
 #include "foundation/ControlKeys.h"
 #include "foundation/FileIO.h"
 #include "foundation/FormBuild.h"
@@ -266,7 +267,8 @@ TFormScriptEdit::TFormScriptEdit(QWidget* parent) : QDialog(parent) {
 
 bool TFormScriptEdit::HoldsUnsavedScript() const {
   // The mark stands while the window (or its page) is hidden too.
-  return !shCol->isHidden() && !Trim(FromQt(mmScript->toPlainText())).empty();
+  const std::string text = FromQt(mmScript->toPlainText());
+  return !shCol->isHidden() && !Trim(text).empty() && !letGo_.Holds(text);
 }
 
 bool TFormScriptEdit::AskAboutUnsavedScript() {
@@ -276,7 +278,11 @@ bool TFormScriptEdit::AskAboutUnsavedScript() {
     case UiAnswer::Yes:
       return SaveScript();
     case UiAnswer::No:
-      shCol->hide();
+      // At the program's end for the rest of that end only; the window's own close lets it go.
+      if (AskingAtProgramEnd())
+        letGo_.Note(FromQt(mmScript->toPlainText()));
+      else
+        shCol->hide();
       return true;
     default:
       return false;
@@ -370,7 +376,9 @@ void TFormScriptEdit::bbRunExcClick() {
     done(mrRetry);
     return;
   }
+  KORVIX_STRING_ALARMS_OFF  // GCC 12 misreads the buffer of the string made from the literal
   lines.push_back(ScriptEndLine);
+  KORVIX_STRING_ALARMS_ON
   const bool mismatch = shCol->isVisible();
   SetScriptLines(lines);
   shCol->setVisible(mismatch);

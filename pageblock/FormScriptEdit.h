@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "foundation/UnsavedWork.h"
 
 class QAction;
 class QComboBox;
@@ -25,7 +26,6 @@ class QRadioButton;
 class QStatusBar;
 class QTabWidget;
 class QWidget;
-class TUnsavedWorkEntry;
 
 class TFormScriptEdit : public QDialog {
   Q_OBJECT
@@ -111,6 +111,8 @@ class TFormScriptEdit : public QDialog {
   bool AskAboutUnsavedScript();
   bool filling_ = false;  // the script field is set by the window, not typed
   std::unique_ptr<TUnsavedWorkEntry> unsavedWork_;
+  // "Нет" to the script at the program's end: for the rest of that end.
+  TLetGoInThisEnd letGo_;
 };
 
 extern TFormScriptEdit* FormScriptEdit;

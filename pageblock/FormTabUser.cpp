@@ -240,14 +240,10 @@ bool TFormTabUser::AskToKeepTable() {
 void TFormTabUser::KeepTable() {
   const std::string what = TranslateStr("Таблица перекодировки");
   const std::string named = FromQt(cmbTabtrans->currentText());
-  const std::string kept =
-      RecoveryFileFor(named.empty() || IsSourceSpecialEntry(named) || named.front() != '/' ? ProgramFile(what + ".txt") : named);
   std::string bytes;
   for (const std::string& line : TableLines()) bytes += line + "\r\n";
-  if (WriteFileAtomic(kept, bytes))
-    TellKept(what, kept);
-  else
-    TellNotKept(what, SaveErrorText(errno));
+  KeepRecoveryBytes(what, named.empty() || IsSourceSpecialEntry(named) || named.front() != '/' ? ProgramFile(what + ".txt") : named,
+                    bytes, std::nullopt);
 }
 
 void TFormTabUser::bbRunTabuseClick() {

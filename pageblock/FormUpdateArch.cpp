@@ -181,14 +181,20 @@ TFormUpdateArch::TFormUpdateArch(QWidget* parent) : QDialog(parent) {
   InstallLayoutKeys(this);
   // The program's end asks the window's question about a changed grid, or keeps the grid.
   unsavedWork_ = std::make_unique<TUnsavedWorkEntry>(TUnsavedWork{
-      this, [] { return ArchiveEdited; }, [this] { return AskToKeepArchive(); },
+      this, [this] { return ArchiveEdited && !letGo_.Holds(ArchiveFileText(grid_.Cells())); },
+      [this] { return AskToKeepArchive(); },
       [this] {
-        const std::string what = TranslateStr("Измененный архив");
-        const std::string kept = RecoveryFileFor(ProgramFile(TranslateStr("Архив") + ".txt"));
-        if (SaveArchiveFile(kept, grid_.Cells()))
-          TellKept(what, kept);
-        else
-          TellNotKept(what, SaveErrorText(errno));
+        const std::vector<std::string> cells = grid_.Cells();
+        KeepInRecoveryFile(
+            TranslateStr("Измененный архив"),
+            [&cells](std::string& kept, std::string& why) {
+              kept = RecoveryFileFor(ProgramFile(TranslateStr("Архив") + ".txt"));
+              if (SaveArchiveFile(kept, cells)) return true;
+              why = SaveErrorText(errno);
+              return false;
+            },
+            [&cells](const std::string& kept) { return FileHoldsBytes(kept, ArchiveFileText(cells)); },
+            std::nullopt);
       }});
 }
 
@@ -433,13 +439,18 @@ void TFormUpdateArch::LoadArchiveCell(int kind) {
 // ---- Closing ----
 
 bool TFormUpdateArch::AskToKeepArchive() {
-  if (!ArchiveEdited) return true;
+  if (!ArchiveEdited || letGo_.Holds(ArchiveFileText(grid_.Cells()))) return true;
   // Esc is "Отмена": the window stays with the grid as it is.
   const UiAnswer a = Ui().Ask(TranslateStr("Архив был изменен.") + kCrLf + TranslateStr("Сохранить изменения?"), "Korvix",
                               BtnYes | BtnNo | BtnCancel, UiAnswer::Yes);
   if (a == UiAnswer::Cancel) return false;
   // The archive becomes what the grid shows: rows deleted in the grid are gone from it too.
   if (a == UiAnswer::Yes) SetArchiveCellTexts(grid_.Cells());
+  if (a == UiAnswer::No && AskingAtProgramEnd()) {
+    // For the rest of this end only, the grid staying as it is.
+    letGo_.Note(ArchiveFileText(grid_.Cells()));
+    return true;
+  }
   ArchiveEdited = false;
   return true;
 }

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "pageblock/ArchiveWork.h"
+#include "foundation/UnsavedWork.h"
 
 class QAction;
-class TUnsavedWorkEntry;
 class QLineEdit;
 class QMenu;
 class QMenuBar;
@@ -107,6 +107,8 @@ class TFormUpdateArch : public QDialog {
   bool closing_ = false;
   // A changed grid is asked about, or kept, at every end of the program.
   std::unique_ptr<TUnsavedWorkEntry> unsavedWork_;
+  // "Нет" to the edited archive at the program's end: for the rest of that end.
+  TLetGoInThisEnd letGo_;
 };
 
 extern TFormUpdateArch* FormUpdateArch;

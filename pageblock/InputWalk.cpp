@@ -329,7 +329,7 @@ bool NextEditDir() {
     e.DirFilesTaken = false;
     int code = 0;
     const std::string top = Top();
-    e.DirSearch = TFindState{"*", {}, 0, {}};
+    e.DirSearch = TFindState{"*", {}, 0, {}, {}};
     if (!ListNames(top, e.DirSearch, true, code)) {
       ShowMsg(TranslateStr("Каталог не доступен") + kCrLf + top + " (IO=" + std::to_string(code) + ")", 2);
       return true;
@@ -349,7 +349,7 @@ bool NextEditDir() {
         e.DirSearchOpen = true;
         e.DirFilesTaken = false;
         int code = 0;
-        e.DirSearch = TFindState{"*", {}, 0, {}};
+        e.DirSearch = TFindState{"*", {}, 0, {}, {}};
         if (!ListNames(Top(), e.DirSearch, true, code)) {
           ShowMsg(TranslateStr("Каталог не доступен") + kCrLf + Top() + " (IO=" + std::to_string(code) + ")", 2);
           return true;
@@ -388,7 +388,7 @@ bool NextEditFile() {
   if (!e.FileSearchOpen) {
     e.FileSearchOpen = true;
     int code = 0;
-    e.FileSearch = TFindState{CurrentMask(), {}, 0, {}};
+    e.FileSearch = TFindState{CurrentMask(), {}, 0, {}, {}};
     if (!ListNames(top, e.FileSearch, false, code)) {
       ShowMsg(TranslateStr("Каталог не доступен") + kCrLf + top + "( IO=" + std::to_string(code) + ")", 2);
       return true;

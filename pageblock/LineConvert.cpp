@@ -217,10 +217,9 @@ std::u16string ReadableOutput(const TEditRec& e, const std::string& output) {
     case OutCodeKoi:
       return FromCodePage(output, 20866);
     case OutCodeUtf16: {
-      // The wide line without the marks and the line end the conversion put around it.
+      // The wide line without the mark and the line end the conversion put around it.
       std::u16string w = e.WideOutputLine;
       if (!w.empty() && w.front() == u'\xFEFF') w.erase(0, 1);
-      if (!w.empty() && w.back() == u'\x1A') w.pop_back();
       w.resize(w.size() - WideLineEndAt(w));
       return w;
     }
@@ -252,9 +251,12 @@ bool Finish(const std::string& input, const std::string& output, std::string& ou
   out = output;
   e.OutputLine = output;
   e.LinePos = static_cast<int>(output.size()) + 1;
+  const bool changed = input != output;
   if (ConvertStepView) {
     ConvertStepView->Clear();
-    if (e.StepMode == StepStart || e.StepMode == StepReplaceOnce || e.StepMode == StepSkipOnce) {
+    // The dialog shows a line it asks about: one the conversion changes, while the run asks.
+    // Filling it for every line left as it is would cost that line's run many times over.
+    if (changed && (e.StepMode == StepStart || e.StepMode == StepReplaceOnce || e.StepMode == StepSkipOnce)) {
       TConvertStepFill f;
       const std::string dir = Part(e, 0).empty() ? GetCurrentFileDir(true) : Part(e, 0);
       f.Directory = dir;
@@ -269,7 +271,7 @@ bool Finish(const std::string& input, const std::string& output, std::string& ou
       ConvertStepView->Show(f);
     }
   }
-  return input != output;
+  return changed;
 }
 
 }  // namespace
@@ -394,13 +396,12 @@ bool DecodeEditLine(std::string& out) {
       break;
     case OutCodeRus: output = TranslitLatToCyr(text); break;
     case OutCodeUtf16: {
-      // The line as UTF-16 with the line end it had in the input, and the end mark U+001A after
-      // the last line of an 8-bit input. The first line starts with the mark FF FE.
+      // The line as UTF-16 with the line end it had in the input, and nothing after the last
+      // line: a text's characters and its line ends. The first line starts with the mark FF FE.
       std::u16string w;
       if (wideIn) w = e.WideInputLine;
       else if (AnsiToWideCP(text, sourceCp, w, true, &lost) < 0) w.clear();
       if (hasEnd) w += e.InputLineEnd == "\n" ? u"\n" : u"\r\n";
-      if (!wideIn && e.PrevLineNumber >= e.FileLineCount) w += u'\x1A';
       if (FirstLine(e)) w.insert(w.begin(), u'\xFEFF');
       e.WideOutputLine = w;
       output = e.InputLine + '\0';  // the line counts as changed; the wide line is what is written
@@ -462,11 +463,10 @@ void TakeTypedConvertedLine(const std::u16string& typed) {
         toCodePage(20866);
         break;
       case OutCodeUtf16: {
-        // The typed text between the marks and the line end the conversion gave the line.
+        // The typed text between the mark and the line end the conversion gave the line.
         const std::u16string& w = e.WideOutputLine;
         const size_t head = !w.empty() && w.front() == u'\xFEFF' ? 1 : 0;
-        size_t tail = !w.empty() && w.back() == u'\x1A' ? 1 : 0;
-        if (w.size() >= head + tail) tail += WideLineEndAt(w.substr(head, w.size() - head - tail));
+        const size_t tail = WideLineEndAt(w.substr(head));
         e.WideOutputLine = w.substr(0, head) + text + w.substr(w.size() - tail);
         output = e.InputLine + '\0';  // the line counts as changed; the wide line is what is written
         break;

@@ -283,6 +283,9 @@ Pass RunPasses(TEditRec& e, bool freshLine) {
       // replacements of the passes before, and the next pass begins at LinePos.
       give();
       TakeRequestedPause();
+      if (!EDR) return Pass::RecordGone;
+      // A pause that could not be written lets the step go on (told).
+      if (!e.StopRequested) continue;
       Ui().BusyCursor(false);
       e.StepMode = StepStop;
       // The line leaves as it stands: the passes before the stop are kept, nothing is lost.
@@ -561,7 +564,10 @@ TLineCycleEnd RunLineCycle() {
     const bool resumed = e.LineNumber == e.PrevLineNumber;
     const bool linesDone = e.FileLineCount > 0 && e.LineNumber > e.FileLineCount;
     TakeStopAsPause(e);
-    if (e.PauseRequested && !resumed && !linesDone && e.StepMode != StepSkipFile) TakeRequestedPause();
+    if (e.PauseRequested && !resumed && !linesDone && e.StepMode != StepSkipFile) {
+      TakeRequestedPause();
+      if (!EDR) return TLineCycleEnd::RecordGone;
+    }
     const bool stopping = e.StopRequested;
     if (stopping) e.StepMode = StepStop;
     if (stopping && !resumed && e.InputLine.empty() && !e.LineChanged) return TLineCycleEnd::FileEnd;

@@ -54,6 +54,11 @@ const TKeptStartState kKeptForTests(EditorRewriteFailed, EditorRunText, HeldAsTe
 // A piece of output at least this large is written without the buffer when the buffer is empty.
 constexpr size_t kWriteThrough = 1 << 16;
 
+// The units of a big-endian UTF-16 text in the order of the machine's (little-endian) units.
+void SwapUnitBytes(char16_t* units, size_t n) {
+  for (size_t i = 0; i < n; ++i) units[i] = static_cast<char16_t>((units[i] >> 8) | (units[i] << 8));
+}
+
 // ---- The sequential reader ----
 //
 // One open file, a window of it in buf_, and the file offset of the next unread unit. A line is
@@ -102,6 +107,7 @@ class UnitReader {
       }
     } else {
       lfLines = current ? EDR->InputLineEnd == "\n" : UnicodeLineEnd(name) == "\n";
+      swap_ = UnicodeBigEndian(name);
     }
     int fd = ::open(ToFsPath(name).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw FileIoError(IoResultCode(errno, name), name);
@@ -252,6 +258,8 @@ class UnitReader {
       got += static_cast<size_t>(r);
     }
     const size_t units_got = got / sizeof(Unit);
+    if constexpr (sizeof(Unit) == 2)
+      if (swap_) SwapUnitBytes(buf_.data() + len_, units_got);
     len_ += units_got;
     fileAt_ = at + static_cast<std::int64_t>(units_got);
     if (units_got < want) eof_ = true;
@@ -262,6 +270,7 @@ class UnitReader {
   int fd_ = -1;
   const Unit* held_ = nullptr;  // the lines of a file held in memory (RunInputImage), no descriptor
   bool lf_ = false;
+  bool swap_ = false;  // the units of a UTF-16 file whose mark says big-endian
   std::int64_t size_ = 0;
   std::vector<Unit> buf_;
   std::int64_t winStart_ = 0;  // unit offset of buf_[0]
@@ -391,15 +400,35 @@ bool ForEachUnitBlock(const std::string& fileName, Visit visit) {
   std::ifstream in(ToFsPath(fileName), std::ios::binary);
   if (!in) return false;
   std::vector<char16_t> block(32768);
+  const bool swap = UnicodeBigEndian(fileName);
   while (in) {
     in.read(reinterpret_cast<char*>(block.data()), static_cast<std::streamsize>(block.size() * sizeof(char16_t)));
     const size_t n = static_cast<size_t>(in.gcount()) / sizeof(char16_t);
+    if (swap) SwapUnitBytes(block.data(), n);
     if (n > 0 && !visit(block.data(), n)) break;
   }
   return true;
 }
 
 }  // namespace
+
+bool UnicodeBigEndian(const std::string& fileName) {
+  std::ifstream in(ToFsPath(fileName), std::ios::binary);
+  std::string head(1 << 16, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<size_t>(in.gcount()));
+  if (head.size() < 2 || head[0] != '\xFE' || head[1] != '\xFF') return false;
+  // The program's own UTF-16 files of before put FE FF before little-endian units: where the units
+  // read little-endian are plainly the text (Latin and Cyrillic letters, digits, signs and line
+  // ends, U+0000 to U+00FF and U+0400 to U+04FF) and read big-endian are not, they are read so.
+  auto plain = [](unsigned char high) { return high == 0x00 || high == 0x04; };
+  size_t little = 0, big = 0;
+  for (size_t i = 2; i + 1 < head.size(); i += 2) {
+    little += plain(static_cast<unsigned char>(head[i + 1]));
+    big += plain(static_cast<unsigned char>(head[i]));
+  }
+  return big >= little;
+}
 
 std::string UnicodeLineEnd(const std::string& fileName) {
   bool cr = false, lf = false;
@@ -702,6 +731,13 @@ bool Emptied(const TEditRec& e, const std::string& line) {
   return e.LineChanged && line.empty() && (e.PageIndex == 0 || !e.SavedInputLine.empty());
 }
 
+// A line handed over under a table that searches line ends, without the end the table saw after
+// it (a line a row took that end from has none to lose).
+void CutSeenLineEnd(const TEditRec& e, std::string& line) {
+  const std::string seen = SeenLineEnd(e.LineEndRead);
+  if (!seen.empty() && line.ends_with(seen)) line.resize(line.size() - seen.size());
+}
+
 // The held block ends with a line that is a single LF or ends with LF not preceded by CR.
 bool ClosesHeldBlock(const std::string& s) {
   if (s == "\n") return true;
@@ -823,7 +859,7 @@ bool WriteEditLine(TRunOutput& out, const std::string& lineIn) {
       bytes.push_back(static_cast<char>((u >> 8) & 0xFF));
     }
     if (!out.Write(bytes)) return failed();
-  } else if ((e.BinaryFile || ContextHasCR || ContextHasLF) && !e.InputUtf16) {
+  } else if ((e.BinaryFile || ContextHasCR || ContextHasLF) && !e.InputUtf16 && !e.SummaryFileOn) {
     if (!open(false)) return failed();
     if (Emptied(e, line)) return false;
     // The line end goes back after the line wherever the file had one: after every line but
@@ -840,6 +876,10 @@ bool WriteEditLine(TRunOutput& out, const std::string& lineIn) {
     if (hadEnd && !carries && !out.Write(end)) return failed();
   } else {
     if (!open(e.SummaryFileOn)) return failed();
+    // The summary file gathers the edited lines of every file, each ended by its CR LF, whatever
+    // the file's own line ends: a line a table that searches line ends hands over with the end it
+    // saw goes there without it.
+    if (e.SummaryFileOn && (ContextHasCR || ContextHasLF)) CutSeenLineEnd(e, line);
     bool write;
     // A line that a replacement emptied stays as an empty line for directory and clipboard
     // output. In the rest of a file whose holding a lone LF ended it leaves the file, as it does
@@ -931,7 +971,8 @@ bool SaveHeldOutputLines(TRunOutput& out) {
 }
 
 bool FinalLineEndToCut(const TEditRec& e) {
-  return e.NoFinalLineEnd && e.FinalLineWritten && !e.BinaryFile && !ContextHasCR && !ContextHasLF;
+  // The summary file's lines each end with their CR LF: the next file's lines follow them.
+  return e.NoFinalLineEnd && e.FinalLineWritten && !e.BinaryFile && !ContextHasCR && !ContextHasLF && !e.SummaryFileOn;
 }
 
 bool CutFinalLineEnd(const std::string& path) {

@@ -3,8 +3,9 @@
 //
 // Line model: only CR LF ends a line; a lone CR or LF stays in the line; lines have no length
 // limit; a last line without CR LF is a line. A file that holds LF but no CR at all is a Linux
-// text file: its lines end with LF, and it is written back with LF. UTF-16 files (little-endian
-// units) follow the same rule by their units; a leading mark (FF FE or FE FF) is no part of line 1.
+// text file: its lines end with LF, and it is written back with LF. UTF-16 files follow the same
+// rule by their units, little-endian unless their mark (FE FF) says big-endian (UnicodeBigEndian);
+// a leading mark (FF FE or FE FF) is no part of line 1.
 //
 // Reading is sequential: the reader keeps its file open and its offset between calls, so a run
 // that returns to its window after any line goes on where it stopped; a line number ahead of the
@@ -33,6 +34,11 @@ bool ReadFileLineN(const std::string& fileName, int n, std::string& line, bool c
 // whether line 1 had one.
 bool ReadUnicodeLine(const std::string& fileName, int n, std::string& line, bool cont, std::u16string& wide,
                      bool* marked = nullptr);
+// A UTF-16 file whose mark (FE FF) says its units are big-endian: it is read in that order. A file
+// without a mark, or with FF FE, is little-endian, and so is one whose FE FF stands before units
+// that are plainly its text read little-endian and not read big-endian (the form of the program's
+// own UTF-16 files of before).
+bool UnicodeBigEndian(const std::string& fileName);
 // The line end of a UTF-16 file, by its units as the byte rule takes a file's bytes: LF when it
 // holds the unit LF and no CR (its lines end with LF and go back with it), else CR LF.
 std::string UnicodeLineEnd(const std::string& fileName);

@@ -22,6 +22,7 @@
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/ProgramWorkFiles.h"
+#include "foundation/ReplacementFile.h"
 #include "foundation/SharedState.h"
 #include "foundation/StartState.h"
 #include "foundation/TextBoundary.h"
@@ -147,6 +148,14 @@ void KeepAndReport(TRunOutput& out, const std::string& message) {
   ReportFailure(text);
 }
 
+// The file a name that is a symbolic link leads to, which a result or a backup takes: the link
+// stays as it is (the user's link to a file elsewhere keeps leading there), and the file behind it
+// is the one edited. Any other name as it is.
+fs::path ThroughLinks(const fs::path& name) {
+  std::error_code ec;
+  return fs::is_symlink(fs::symlink_status(name, ec)) ? FileNameLeadsTo(name) : name;
+}
+
 // Renames the work file onto target, replacing an existing file in one step; the new file takes
 // the permissions of the file it replaces. A read-only file (its owner may not write it) is not
 // replaced, whoever runs the program. False with ec on failure (the work file then stays).
@@ -160,6 +169,16 @@ bool PlaceOnto(const std::string& work, const std::string& target, std::error_co
   const auto status = known ? *known : fs::status(t, st);
   if (fs::is_regular_file(status) && (status.permissions() & fs::perms::owner_write) == fs::perms::none) {
     ec = std::make_error_code(std::errc::permission_denied);
+    return false;
+  }
+  // A file the trash could not take when the folder was emptied for the output stays as it is; a
+  // file open in the program is replaced only on the user's word (a replay refuses it).
+  if (replace && KeptFromOutput(target)) {
+    ec = std::make_error_code(std::errc::file_exists);
+    return false;
+  }
+  if (replace && !ConfirmTakingFileInUse(target)) {
+    ec = std::make_error_code(std::errc::operation_canceled);
     return false;
   }
   if (fs::is_regular_file(status)) fs::permissions(ToFsPath(work), status.permissions(), st);
@@ -182,7 +201,7 @@ bool PlaceOnto(const std::string& work, const std::string& target, std::error_co
       if (ec == std::errc::cross_device_link) ec = std::make_error_code(std::errc::file_exists);
       return false;
     }
-  } else if (!MoveEntry(ToFsPath(work), t, ec)) {
+  } else if (!MoveEntry(ToFsPath(work), ThroughLinks(t), ec)) {
     return false;
   }
   ResultPlaced();
@@ -243,14 +262,15 @@ bool PlaceOrAsk(TRunOutput& out, const std::string& target, const std::string& o
 bool KeepOriginal(const std::string& file, const TRunFileNames& names, bool link, std::string& kept,
                   std::error_code& ec) {
   ec.clear();
-  const fs::path t = ToFsPath(file);
+  // The original of a link is the file it leads to.
+  const fs::path t = ThroughLinks(ToFsPath(file));
   for (int tries = 0; tries < 64; ++tries) {
     kept = FreeRunFileName(TRunFileKind::Original, file, names, TNameTaken::SameStands);
     const fs::path b = ToFsPath(kept);
     std::error_code there;
     bool made = fs::exists(fs::symlink_status(b, there));
     if (!made && link) {
-      if (::link(t.c_str(), b.c_str()) == 0) made = true;
+      if (LinkAsNew(t, b)) made = true;
       else if (errno == EEXIST) continue;
     }
     if (!made && !CopyAsNew(t, b, ec)) {
@@ -306,13 +326,18 @@ std::string SummaryTarget(const TOutdirOptions& o, const std::string& name) {
 }
 
 // The summary file copied to target (SummaryTarget of name); false with ec when it could not be.
+// The name is the run's own before the copy goes there (a continue's record has it first): a run
+// ended in between finds its own summary there, never a user's file.
 bool PutSummary(const TOutdirOptions& o, const std::string& name, const std::string& target, std::error_code& ec) {
   const bool told = RunWrote(target);
-  if (!CopyFileSafely(ToFsPath(ProgramFile(kSummaryFile)), ToFsPath(target), ec)) return false;
+  if (KeptFromOutput(target)) {
+    ec = std::make_error_code(std::errc::file_exists);
+    return false;
+  }
   if (o.RegWorkInd == RegWorkToSourceDir)
     NoteRunFile(TRunFileKind::Result, target, ProgramFile(kSummaryFile), told ? target : AddBackslash(o.Outdir) + name);
   NoteRunWrote(target);
-  return true;
+  return CopyFileSafely(ToFsPath(ProgramFile(kSummaryFile)), ToFsPath(target), ec);
 }
 
 void DeliverToDirectory(TRunOutput& out, const TEditRec& e, bool clipboardByContent) {

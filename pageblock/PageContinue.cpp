@@ -278,7 +278,7 @@ bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
       return false;
   }
   // A page that holds no pause says so at once, before anything is asked or prepared.
-  if (!FileExists(PauseChangedFile(p.Page)) || !FileExists(PauseStateFile(p.Page))) {
+  if (!PauseFilesPresent(p.Page)) {
     NoPauseFiles();
     return false;
   }
@@ -496,6 +496,12 @@ bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
         table.Rows = files.Contexts;
       }
       if (host.SetTable) host.SetTable(table);
+    } else if (!TableHasSearch(table)) {
+      // The page's table holds no context (its query file moved or written over since): the
+      // continue is refused as a new run is, and the pause stays.
+      ShowMsg(Lines2("Не задана таблица контекстов на", "странице контекстной замены"), 1);
+      if (ScriptRunning) ScriptStopRequest = true;
+      return false;
     }
     if (!Raise(BuildContextLists(table))) return false;
     // A pause of this run keeps the table it runs with.
@@ -538,8 +544,8 @@ bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
   const bool passOver = pausedFinished && !chosen && !gone && FinishedBeforePause(input);
   // The partial output of the paused file: a copy, so the pause stays whole until the run that
   // continues it ends.
-  const std::string efout = PauseOutputFile(p.Page);
-  if (!gone && !passOver && !FileExists(efout)) {
+  const std::string efout = files.OutputFile;
+  if (!gone && !passOver && (efout.empty() || !FileExists(efout))) {
     NoPauseFiles();
     return false;
   }
@@ -624,6 +630,9 @@ bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
     // A find met in the file before the pause, one left as it stood too, makes the file one the
     // run found in (its result is delivered), as without the pause.
     if (s.HasCounts && s.FoundCount > s.FileStart.FoundCount) e.FileChanged = e.LineTouched = true;
+    // So do the characters its code page lacked, written as "?" before the pause: the protocol
+    // counts them with the file.
+    if (s.HasLostChars) e.LostChars = s.LostChars;
     // The lines that follow are written as the paused run wrote them: held (an emptied line
     // leaves the file) and put after the partial output at the file's end.
     ResumeFileOutput(work);

@@ -662,7 +662,7 @@ int TakeScriptStepCode(std::string& codes) {
 void StopWaitingRun(bool byEsc) {
   if (!EDR || !EDR->LDir || EDR->LDir->Empty()) return;
   // A continued run stopped while a find waits pauses at that find, told as the stop.
-  if (byEsc && EDR->ContinuesPause && !EDR->PausedByUser && !EDR->NoPageStatus) {
+  if (byEsc && EDR->ContinuesPause && !EDR->PauseFailed && !EDR->PausedByUser && !EDR->NoPageStatus) {
     EDR->PauseForStop = true;
     if (PauseEditRun(false)) return;
     EDR->PauseForStop = false;
@@ -691,9 +691,11 @@ void TellRunStop(const TPageRunHost& host) {
     ScriptRunStoppedByEsc = true;
     return;
   }
-  std::string text = TranslateStr(EDR->StopByClose ? "Процесс редактирования прерван закрытием окна"
-                                                    : "Процесс редактирования прерван по Esc");
+  std::string text = RunStopText(*EDR, TStopSaid::Status);
   HostStatus(host, text);
+  // A continue stopped so has left a pause of what it had not done.
+  if (EDR->PausedByUser && EDR->PauseForStop)
+    text += kCrLf + TranslateStr("Сеанс приостановлен: его можно продолжить (\"Продолжить\")");
   // The replay of a recorded run cannot stop where Esc stopped it: the recording says so now.
   const std::string unrecorded = UnrecordedText(TUnrecorded::EscStop);
   if (!unrecorded.empty()) text += kCrLf + unrecorded;
@@ -727,8 +729,10 @@ Prepared ClearWorkDir(const std::string& workDir, const std::string& baseDir) {
     case TEmptied::Stopped: return Prepared::No;
     case TEmptied::Failed: break;
   }
+  // The files the trash could not take stay: the default keeps the run from starting, and a run
+  // the user lets go on never writes over them (KeptFromOutput).
   if (Ui().Ask(Lines2("Очистить каталог записи не удалось", "Продолжить процесс редактирования?"), "Korvix",
-               BtnYes | BtnNo, UiAnswer::Yes) == UiAnswer::Yes)
+               BtnYes | BtnNo, UiAnswer::No) == UiAnswer::Yes)
     return Prepared::Yes;
   ShowMsg(TranslateStr("Очистить каталог записи не удалось"), 0);
   return Prepared::No;
@@ -835,14 +839,13 @@ bool ContentToDirectory(const TPageSnapshot& p) {
          (p.Regime == RegimeByContent || (p.Page == 0 && p.Regime == RegimeByFileList && p.Summary));
 }
 
-// The table's text in a row: some row has a search context.
+}  // namespace
+
 bool TableHasSearch(const ContextTable& t) {
   for (const ContextRow& r : t.Rows)
     if (!r.Search.empty()) return true;
   return false;
 }
-
-}  // namespace
 
 bool AskSummaryShortName(const TPageSnapshot& p) {
   if (!EDR) return false;

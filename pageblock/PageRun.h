@@ -37,15 +37,15 @@ struct TPageSnapshot {
   // Page 0.
   bool IgnoreCase = false;  // cbCase_0
   bool Summary = false;     // cbSharfile_0 "Сводный файл строк редакции"
-  ContextTable Table;       // sgTask_0
+  ContextTable Table{};     // sgTask_0
   bool LineRangeOn = false; // cbDiap_0
   int LineRangeFirst = 1;
   int LineRangeLast = -1;
   // Page 1: the user code table, the output code, and both boxes' texts.
   bool UseUserTable = false;
   int OutputCode = 0;
-  std::string InputCodeText;
-  std::string OutputCodeText;
+  std::string InputCodeText{};
+  std::string OutputCodeText{};
   // Page 2: cmbWork_2.
   int CaseWork = CaseToLower;
 };
@@ -77,6 +77,8 @@ void PageWalkStart(const TPageSnapshot& page, std::string& baseDir, std::string&
 // script's, or asked of the user when the run writes into the output directory ("Задайте краткое
 // имя сводного файла записи"); false when the user cancelled.
 bool AskSummaryShortName(const TPageSnapshot& page);
+// Some row of the context table has a search context (a run of the context page has a table).
+bool TableHasSearch(const ContextTable& table);
 // The codes of the prepared run as the start sets them (the record's input and output codes, the
 // UTF-16 flags, the code names of the run-step dialog); false after the message when page 1's pair
 // is refused.

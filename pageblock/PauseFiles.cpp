@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -15,15 +16,19 @@
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/ProgramWorkFiles.h"
+#include "foundation/RunStop.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/Translate.h"
 #include "pageblock/ContinueRecord.h"
 #include "pageblock/LineConvert.h"
+#include "pageblock/LineCycle.h"
 #include "pageblock/LineIO.h"
 #include "pageblock/OutdirOptions.h"
 #include "pageblock/OutputPlacement.h"
 #include "pageblock/PauseBytes.h"
+#include "pageblock/PauseRecord.h"
+#include "pageblock/PageRun.h"
 #include "pageblock/RunFileNames.h"
 #include "pageblock/RunDriver.h"
 #include "pageblock/RunOptions.h"
@@ -149,15 +154,6 @@ std::string Joined(const TStringList& list) {
 // The lines of a text file; a file without a final line end keeps its last line.
 std::vector<std::string> Lines(const std::string& text) { return SplitLinesAt(text, kCrLf); }
 
-// Writes a pause file; reports a failure once with the file's name.
-bool WritePauseFile(const std::string& path, const std::string& bytes) {
-  errno = 0;
-  if (WriteFileAtomic(path, bytes)) return true;
-  const int code = errno != 0 ? IoResultCode(errno, path) : 5;
-  ShowMsg(RunIoErrorText(code) + " " + path, 2);
-  return false;
-}
-
 std::string PageFile(const TPerPageWorkFile& files, int page) {
   return ProgramFile(files.Stem + std::to_string(page) + files.Ext);
 }
@@ -219,7 +215,10 @@ std::string EncodePauseState(const TPauseState& s) {
                   PutPairs(out, s.Results);
                   if (s.HasRun) {
                     PutRunSettings(out, s.Run, s.Outdir);
-                    if (s.HasPage) PutRunPage(out, s.Page, s.HasUserTable, s.UserTable);
+                    if (s.HasPage) {
+                      PutRunPage(out, s.Page, s.HasUserTable, s.UserTable);
+                      if (s.HasLostChars) PutInt(out, s.LostChars);
+                    }
                   }
                 }
               }
@@ -345,6 +344,13 @@ bool DecodePauseState(const std::string& bytes, TPauseState& state, std::string&
                       ok = ReadRunPage(r, s.Page, s.HasUserTable, s.UserTable);
                       s.HasPage = ok;
                       last = "36";
+                      // The characters lost before the pause follow in files written since they
+                      // are kept.
+                      if (ok && r.Left() > 0) {
+                        ok = r.Int(s.LostChars, "37") && (s.LostChars >= 0 || r.Refuse("37"));
+                        s.HasLostChars = ok;
+                        last = "37";
+                      }
                     }
                   }
                 }
@@ -515,79 +521,134 @@ TPauseState CapturePauseState() {
   s.Page = RunPageSnapshot;
   s.HasUserTable = RunUserTable.Held;
   if (s.HasUserTable) s.UserTable = RunUserTable.Bytes;
+  s.HasLostChars = true;
+  s.LostChars = e.LostChars;
   return s;
 }
 
-bool WritePauseState(int page, const TPauseState& state) {
-  return WritePauseFile(PauseStateFile(page), EncodePauseState(state));
+namespace {
+
+// The pause standing of page p checked against its manifest (one of the older form as it is):
+// where its parts lie; false with the reason when a part is missing (missing) or damaged.
+bool StandingParts(int page, std::vector<TPausePartFound>& parts, bool& older, bool& missing, std::string& why) {
+  missing = false;
+  const TPauseRecordCheck check = CheckPauseRecord(page, parts, why);
+  older = check == TPauseRecordCheck::Older;
+  if (older) {
+    // The older form: the files as they lie, unchecked.
+    parts.clear();
+    for (const std::string& file : {PauseStateFile(page), PauseChangedFile(page), PauseContextFile(), PauseOutputFile(page)})
+      if (FileExists(file) && (file != PauseContextFile() || page == 0)) parts.push_back({file, file, 0, 0});
+    return true;
+  }
+  missing = check == TPauseRecordCheck::Missing;
+  return check == TPauseRecordCheck::Whole;
 }
+
+// A part read whole as the manifest gives it (as it lies, in the older form).
+bool ReadPart(const TPausePartFound& part, bool older, std::string& bytes) {
+  return ReadWholeFile(part.At, bytes) && (older || PartHolds(part, bytes));
+}
+
+// The state file of page p's pause read back; false when it is missing, damaged or differs from
+// the manifest.
+bool ReadPauseState(int page, TPauseState& state, std::string& bytes) {
+  std::vector<TPausePartFound> parts;
+  bool older = false, missing = false;
+  std::string why, error;
+  if (!StandingParts(page, parts, older, missing, why)) return false;
+  const TPausePartFound* part = PausePart(parts, PauseStateFile(page));
+  return part && ReadPart(*part, older, bytes) && DecodePauseState(bytes, state, error);
+}
+
+// The pause of page p written anew with the state given, its other parts as they stand but the
+// partial output, which a spent pause no longer holds (keepOutput false). A state file of an
+// older form is written into a pause of today's form.
+bool RewritePause(int page, const TPauseState& state, bool keepOutput) {
+  std::vector<TPausePartFound> standing;
+  bool older = false, missing = false;
+  std::string why, failure;
+  if (!StandingParts(page, standing, older, missing, why)) return false;
+  std::vector<TPausePart> parts = {PauseBytesPart(PauseStateFile(page), EncodePauseState(state))};
+  for (const TPausePartFound& p : standing) {
+    if (p.File == PauseStateFile(page) || (!keepOutput && p.File == PauseOutputFile(page))) continue;
+    // The bytes as they stand now: the writing may give the file its own name first.
+    std::string bytes;
+    if (!ReadPart(p, older, bytes)) return false;
+    parts.push_back(PauseBytesPart(p.File, bytes));
+  }
+  if (CommitPause(page, parts, false, failure)) return true;
+  ShowMsg(failure, 2);
+  return false;
+}
+
+// Whether page p holds a pause that can be continued (open or overtaken).
+bool PauseStands(int page) {
+  TPauseState state;
+  std::string bytes;
+  return ReadPauseState(page, state, bytes) && state.Standing != TPauseStanding::Spent;
+}
+
+}  // namespace
+
+bool WritePauseState(int page, const TPauseState& state) { return RewritePause(page, state, true); }
 
 bool WriteRunPauseFiles(const ContextTable* pageTable) {
   // The self-test's runs are no page's: the page's pause files stay the user's.
   if (!EDR || EDR->NoPageStatus) return false;
   const TEditRec& e = *EDR;
   const int page = e.PageIndex;
-  // What the run has written so far is in its file before the state takes it (the summary file).
   const std::string efout = PauseOutputFile(page);
-  if (RunOutput.IsOpen() && !FlushRunOutput()) {
-    ShowMsg(RunIoErrorText(RunOutput.Error()) + " " + efout, 2);
+  std::string failure;
+  const auto notWritten = [&] {
+    ShowMsg(failure + kCrLf + TranslateStr("Приостановка сеанса не записана.") + kCrLf +
+                TranslateStr(PauseStands(page) ? "Прежний приостановленный сеанс сохранен: его можно продолжить."
+                                               : "Приостановленного сеанса нет."),
+            2);
     return false;
+  };
+  // What the run has written so far is in its file before the state takes it (the summary file).
+  if (RunOutput.IsOpen() && !FlushRunOutput()) {
+    failure = RunIoErrorText(RunOutput.Error()) + " " + ProgramFile(kSummaryFile);
+    return notWritten();
   }
-  if (!WritePauseState(page, CapturePauseState())) return false;
-  // The pause says all the run did: the record of a continue before it is void.
-  RemoveDoneRecord(page);
-  const std::string changed = e.ChangedFilesGrid ? EncodeChangedFiles(*e.ChangedFilesGrid) : std::string();
-  if (!WritePauseFile(PauseChangedFile(page), changed)) return false;
-  if (page == 0 && pageTable && !WritePauseFile(PauseContextFile(), EncodePauseContexts(*pageTable))) return false;
-
-  // The output of the file in hand so far: the work file as written, or the held lines.
-  std::string partial;
+  std::vector<TPausePart> parts = {PauseBytesPart(PauseStateFile(page), EncodePauseState(CapturePauseState()))};
+  parts.push_back(PauseBytesPart(PauseChangedFile(page),
+                                 e.ChangedFilesGrid ? EncodeChangedFiles(*e.ChangedFilesGrid) : std::string()));
+  if (page == 0 && pageTable) parts.push_back(PauseBytesPart(PauseContextFile(), EncodePauseContexts(*pageTable)));
+  // The output of the file in hand so far: the work file as written (the lines held after it put
+  // there first), or the held lines. With the summary file the run's output is that file, which
+  // the state holds; nothing of the file in hand is written but its mark.
   if (HoldOutputLines && HeldOutputSpilled() && !e.WorkFileName.empty()) {
     RunOutput.Bind(e.WorkFileName);
     if (!JoinSpilledOutput(RunOutput)) {
-      ShowMsg(RunIoErrorText(RunOutput.Error() ? RunOutput.Error() : 5) + " " + efout, 2);
-      return false;
+      failure = RunIoErrorText(RunOutput.Error() ? RunOutput.Error() : 5) + " " + efout;
+      return notWritten();
     }
   }
-  if (!e.WorkFileName.empty() && FileExists(e.WorkFileName)) {
-    if (!ReadWholeFile(e.WorkFileName, partial)) {
-      ShowMsg(RunIoErrorText(IoResultCode(errno, e.WorkFileName)) + " " + efout, 2);
-      return false;
-    }
-    return WritePauseFile(efout, partial);
+  if (!e.SummaryFileOn && !e.WorkFileName.empty() && FileExists(e.WorkFileName)) {
+    parts.push_back(PauseCopyPart(efout, e.WorkFileName));
+  } else if (HoldOutputLines && !HeldOutputEmpty()) {
+    parts.push_back({efout, [](const std::string& staged) {
+                       TRunOutput out;
+                       out.Bind(staged);
+                       if (SaveHeldOutputLines(out) && out.Close()) return true;
+                       if (errno == 0) errno = EIO;
+                       return false;
+                     }});
+  } else {
+    parts.push_back(PauseBytesPart(efout, OutputFileMark()));
   }
-  if (HoldOutputLines && !HeldOutputEmpty()) {
-    TRunOutput out;
-    out.Bind(efout);
-    if (!SaveHeldOutputLines(out) || !out.Close()) {
-      ShowMsg(RunIoErrorText(out.Error()) + " " + efout, 2);
-      return false;
-    }
-    return true;
-  }
-  // Nothing of the file in hand is written yet (a pause at its first line): its output so far is
-  // empty, whatever an earlier pause left in the file.
-  return WritePauseFile(efout, "");
+  // The pause says all the run did: the record of a continue before it goes once it stands.
+  if (!CommitPause(page, parts, true, failure)) return notWritten();
+  return true;
 }
 
 namespace {
 
-// What a user's pause notes of the run, wherever it is taken. A pause that stands for a stop by
-// Esc or by the window's close (inStep: one that came while a step ran) writes the lines of that
-// stop.
-void NotePause(TEditRec& e, bool inStep) {
-  if (e.PauseForStop) {
-    AppendProtocolLine("");
-    AppendProtocolLine(ProtocolText(!inStep         ? "~~~ Сеанс прерван пользователем ~~~"
-                                    : e.StopByClose ? "Процесс прерван закрытием окна"
-                                                    : "Процесс прерван по Esc"));
-  } else {
-    AppendProtocolLine(TranslateStr("~~~ Сеанс прерван пользователем ~~~", KeepRussianTexts));
-  }
-  e.PausedByUser = true;
-  BackupProtocol();
-  // The paused file is among the changed files, whatever the protocol wrote before (so the
-  // continuation can begin it again), once: a file that ended changed is in the list already.
+// The paused file among the changed files, whatever the protocol wrote before (so the
+// continuation can begin it again), once: a file that ended changed is in the list already.
+void PausedFileAmongChanged(TEditRec& e) {
   if (!e.ChangedFilesGrid) e.ChangedFilesGrid = std::make_unique<TGridModel>();
   auto& rows = e.ChangedFilesGrid->Rows;
   if (rows.empty()) rows.push_back({"", ""});
@@ -602,7 +663,55 @@ void NotePause(TEditRec& e, bool inStep) {
   rows.push_back({"", ""});
 }
 
+// What a user's pause notes of the run once its files are written, wherever it is taken. A pause
+// that stands for a stop by Esc, by the window's close or by a signal writes the line of that
+// stop (one that came between two steps, a user's stop line, but for a close or a signal).
+void NotePause(TEditRec& e, bool inStep) {
+  if (e.PauseForStop) {
+    const bool byUser = !inStep && !e.StopByClose && ProgramEndRequested() != TProgramEnd::Signal;
+    AppendProtocolLine("");
+    AppendProtocolLine(byUser ? ProtocolText("~~~ Сеанс прерван пользователем ~~~")
+                              : RunStopText(e, TStopSaid::ProtocolLine));
+  } else {
+    AppendProtocolLine(TranslateStr("~~~ Сеанс прерван пользователем ~~~", KeepRussianTexts));
+  }
+  e.PausedByUser = true;
+  BackupProtocol();
+}
+
+// The pause written from the run as it stands, the paused file among the changed files; false
+// (told, the list of changed files as it was) when it could not be written whole.
+bool WritePauseOfRun(TEditRec& e) {
+  std::unique_ptr<TGridModel> rowsBefore = e.ChangedFilesGrid ? std::make_unique<TGridModel>(*e.ChangedFilesGrid) : nullptr;
+  const std::vector<TStatisMark> marksBefore = e.ChangedFileMarks;
+  PausedFileAmongChanged(e);
+  if (!WritePauseFiles || WritePauseFiles()) return true;
+  if (EDR.get() == &e) {
+    e.ChangedFilesGrid = std::move(rowsBefore);
+    e.ChangedFileMarks = marksBefore;
+  }
+  return false;
+}
+
 }  // namespace
+
+std::string RunStopText(const TEditRec& e, TStopSaid said) {
+  const bool status = said == TStopSaid::Status;
+  const bool keep = said == TStopSaid::ProtocolLine && KeepRussianTexts;
+  if (e.StopByClose)
+    return TranslateStr(status ? "Процесс редактирования прерван закрытием окна" : "Процесс прерван закрытием окна", keep);
+  if (ProgramEndRequested() == TProgramEnd::Signal) {
+    const int sig = ProgramEndSignalNumber();
+    if (sig == 0)
+      return TranslateStr(status ? "Процесс редактирования прерван концом работы X-сервера"
+                                 : "Процесс прерван концом работы X-сервера",
+                          keep);
+    const char* name = sig == SIGTERM ? "SIGTERM" : sig == SIGHUP ? "SIGHUP" : sig == SIGINT ? "SIGINT" : nullptr;
+    return TranslateStr(status ? "Процесс редактирования прерван сигналом" : "Процесс прерван сигналом", keep) + " " +
+           (name ? std::string(name) : std::to_string(sig));
+  }
+  return TranslateStr(status ? "Процесс редактирования прерван по Esc" : "Процесс прерван по Esc", keep);
+}
 
 bool PauseEditRun(bool stepRunning) {
   if (!EDR) return false;
@@ -616,7 +725,24 @@ bool PauseEditRun(bool stepRunning) {
     e.PauseRequested = true;
     return true;
   }
+  // The pause is written first: a user's pause that cannot be written leaves the run waiting at
+  // its find; a stop that was to leave a pause stops the run all the same, the pause before it
+  // standing (the files the run finished are on its continue's record).
+  // A long line held across the answers stands in the record again, as the pause takes it.
+  (void)AnswerHeldFind(StepStop);
+  e.PauseAtFind = true;
+  const bool written = WritePauseOfRun(e);
+  if (!EDR) return false;
+  e.PauseAtFind = false;
+  if (!written) {
+    if (!e.PauseForStop) return false;
+    e.PauseForStop = false;
+    e.PauseFailed = true;
+    StopWaitingRun(true);
+    return true;
+  }
   NotePause(e, false);
+  e.PauseTaken = true;
   RunEditStep(StepStop);
   return true;
 }
@@ -625,60 +751,75 @@ bool TakeRequestedPause() {
   if (!EDR || !EDR->PauseRequested) return false;
   TEditRec& e = *EDR;
   e.PauseRequested = false;
+  // The pause files take the run as it stands; the step stops as Esc stops it. One that cannot be
+  // written lets the step go on (told), or, standing for a stop, lets the stop go on without it.
+  if (!WritePauseOfRun(e)) {
+    if (!EDR || !e.PauseForStop) return false;
+    e.PauseForStop = false;
+    e.PauseFailed = true;
+    e.StopRequested = true;
+    return false;
+  }
   NotePause(e, true);
-  // The pause files take the run as it stands; the step stops as Esc stops it.
-  if (WritePauseFiles) WritePauseFiles();
   e.StopRequested = true;
   return true;
 }
 
+bool PauseFilesPresent(int page) {
+  return FileExists(PauseManifestFile(page)) || (FileExists(PauseChangedFile(page)) && FileExists(PauseStateFile(page)));
+}
+
 bool ReadPauseFiles(int page, TPauseFiles& files, std::string& error) {
   const std::string stateFile = PauseStateFile(page);
+  const std::string damaged = TranslateStr("Файл состояния прерванного сеанса испорчен") + kCrLf;
+  // The manifest first: a part that differs from it refuses the pause before anything is read.
+  std::vector<TPausePartFound> parts;
+  bool older = false, missing = false;
+  std::string why;
+  if (!StandingParts(page, parts, older, missing, why)) {
+    error = missing ? TranslateStr("Продолжение редактирования невозможно") + kCrLf +
+                          TranslateStr("из-за отсутствия файлов восстановления")
+                    : damaged + why;
+    return false;
+  }
+  const TPausePartFound* state = PausePart(parts, stateFile);
   std::string bytes;
-  if (!ReadWholeFile(stateFile, bytes)) {
+  if (!state || !ReadWholeFile(state->At, bytes)) {
     error = TranslateStr("Нет файла состояния прерванного сеанса") + kCrLf + stateFile;
     return false;
   }
   TPauseFiles f;
-  std::string why;
+  if (!older && !PartHolds(*state, bytes)) {
+    error = damaged + stateFile;
+    return false;
+  }
   f.StateBytes = bytes;
   if (!DecodePauseState(bytes, f.State, why)) {
-    error = TranslateStr("Файл состояния прерванного сеанса испорчен") + kCrLf + stateFile + kCrLf + why;
+    error = damaged + stateFile + kCrLf + why;
     return false;
   }
   f.Digest = PauseDigest(f.State);
-  std::string text;
-  if (ReadWholeFile(PauseChangedFile(page), text)) f.ChangedFiles = DecodeChangedFiles(text);
-  if (page == 0 && ReadWholeFile(PauseContextFile(), text)) {
+  std::string text, unread;
+  const auto read = [&](const std::string& file) {
+    const TPausePartFound* part = PausePart(parts, file);
+    if (!part) return false;
+    if (ReadPart(*part, older, text)) return true;
+    unread = file;
+    return false;
+  };
+  if (read(PauseChangedFile(page))) f.ChangedFiles = DecodeChangedFiles(text);
+  if (page == 0 && unread.empty() && read(PauseContextFile())) {
     f.HasContexts = true;
     f.Contexts = DecodePauseContexts(text);
   }
+  if (!unread.empty()) {
+    error = damaged + unread;
+    return false;
+  }
+  if (const TPausePartFound* output = PausePart(parts, PauseOutputFile(page))) f.OutputFile = output->At;
   files = std::move(f);
   return true;
 }
-
-namespace {
-
-void RemovePauseFile(const std::string& path) { RemoveOwnFile(path); }
-
-// The state file of page p's pause read back; false when it is missing or damaged.
-bool ReadPauseState(int page, TPauseState& state, std::string& bytes) {
-  std::string error;
-  return ReadWholeFile(PauseStateFile(page), bytes) && DecodePauseState(bytes, state, error);
-}
-
-// The state written back standing so. A state file of an older form, without the fields before
-// the standing, cannot say it: false, and it stays as it is.
-bool WriteStanding(int page, TPauseState state, TPauseStanding standing) {
-  if (!state.HasCounts || !state.HasReadLine || !state.HasOutput || !state.HasBackups || !state.HasWritten ||
-      !state.HasProgress)
-    return false;
-  state.HasStanding = true;
-  state.Standing = standing;
-  return WritePauseState(page, state);
-}
-
-}  // namespace
 
 TPauseStanding PauseStandingOf(int page) {
   TPauseState state;
@@ -686,13 +827,30 @@ TPauseStanding PauseStandingOf(int page) {
   return ReadPauseState(page, state, bytes) ? state.Standing : TPauseStanding::Open;
 }
 
+namespace {
+
+// The state written back standing so, with the partial output or without it. A state file of an
+// older form, without the fields before the standing, cannot say it: false, and it stays as it is.
+bool WriteStanding(int page, TPauseState state, TPauseStanding standing, bool keepOutput) {
+  if (!state.HasCounts || !state.HasReadLine || !state.HasOutput || !state.HasBackups || !state.HasWritten ||
+      !state.HasProgress)
+    return false;
+  state.HasStanding = true;
+  state.Standing = standing;
+  return RewritePause(page, state, keepOutput);
+}
+
+}  // namespace
+
 void SpendPause(int page, const std::string& stateRead) {
   TPauseState state;
   std::string bytes;
   if (!ReadPauseState(page, state, bytes) || bytes != stateRead) return;
   // A state file of an older form goes: nothing else would keep it from being continued again.
-  if (!WriteStanding(page, state, TPauseStanding::Spent)) RemovePauseFile(PauseStateFile(page));
-  RemovePauseFile(PauseOutputFile(page));
+  if (!WriteStanding(page, state, TPauseStanding::Spent, false)) {
+    RemoveOwnFile(PauseStateFile(page));
+    RemoveOwnFile(PauseOutputFile(page));
+  }
   RemoveDoneRecord(page);
 }
 
@@ -721,5 +879,5 @@ void NotePauseOvertaken(int page, const std::vector<std::string>& written) {
   std::string bytes;
   if (!ReadPauseState(page, state, bytes) || state.Standing != TPauseStanding::Open) return;
   if (std::any_of(written.begin(), written.end(), [&](const std::string& f) { return PausedRunsFile(state, f); }))
-    (void)WriteStanding(page, state, TPauseStanding::Overtaken);
+    (void)WriteStanding(page, state, TPauseStanding::Overtaken, true);
 }

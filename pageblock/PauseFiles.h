@@ -18,7 +18,10 @@
 //                    and the search context only);
 //   "_Efout<p>.txt"  the output written so far for the file in hand.
 //
-// Every reader here validates what it reads and refuses a damaged file with a message text.
+// The files are one record (pageblock/PauseRecord.h): written whole and synced under staged names,
+// then named with their sizes and checksums in the manifest "_Epause<p>.bnr", whose rename makes
+// the pause; a continue checks them against it first. Every reader here validates what it reads
+// and refuses a damaged file with a message text.
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -149,6 +152,11 @@ struct TPauseState {
   TPageSnapshot Page;         // 36
   bool HasUserTable = false;  // 36
   std::string UserTable;      // 36
+  // After the page (a file without it reads with HasLostChars false: the count of the file in hand
+  // starts anew): the characters of the file in hand its code page lacks that the run had written
+  // as "?" before the pause (32-bit), which the protocol counts with the file.
+  bool HasLostChars = false;
+  int LostChars = 0;  // 37
 };
 
 // The bytes of "_Ecntx<p>.bnr" for a state.
@@ -175,30 +183,41 @@ std::string PauseChangedFile(int page);   // "_Efile<p>.txt"
 std::string PauseContextFile();           // "_Ecntx.txt"
 std::string PauseOutputFile(int page);    // "_Efout<p>.txt"
 
-// Writes "_Ecntx<p>.bnr" of page p; a failed write is reported once with the file's name.
+// Writes the pause of page p anew with the state given, its other files as they stand; a failed
+// write is reported once with the file's name, and the pause stands as it was.
 bool WritePauseState(int page, const TPauseState& state);
 
 // The state of the run in EDR as the pause stores it.
 TPauseState CapturePauseState();
 
-// Writes the pause files of EDR's page: the state, the changed files, on the context page the
-// table (when given) and the partial output of the file in hand (the work file as written so far,
-// or the held output lines). A failed write is reported once ("Ошибка ввода/вывода N ... name")
-// and ends the writing; false then.
+// Writes the pause files of EDR's page as one record: the state, the changed files, on the context
+// page the table (when given) and the partial output of the file in hand (the work file as written
+// so far, or the held output lines, or only the file's mark). A failed write is reported once
+// ("Ошибка ввода/вывода N ... name"), with the pause that stands instead (the one before, or
+// none); false then.
 bool WriteRunPauseFiles(const ContextTable* pageTable);
 
-// "Приостановить" of the run-step dialog on the run in EDR: the protocol's line of a user's pause
-// (and the protocol kept in "_oldprot.txt"), the file in hand among the changed files. A run that
-// waits for a decision then writes its pause files and stops. A step that is running
-// (stepRunning) goes on to its next boundary (the next line, the next pass over the line in hand,
-// or the find it comes to), where the pause is taken from the run as it stands there: never from
-// the middle of a file's end, when its result is being put in place. A self-test's run is no run
-// of a page and has no pause files: the pause is refused with a message, false.
+// How a stop of the run in e is told: its protocol's line or the status line, naming what made it
+// (the window's close, a signal by its name, the X server's end, or Esc).
+enum class TStopSaid { ProtocolLine, Status };
+std::string RunStopText(const TEditRec& e, TStopSaid said);
+
+// "Приостановить" of the run-step dialog on the run in EDR: the file in hand among the changed
+// files, the pause files written, then the protocol's line of a user's pause (and the protocol
+// kept in "_oldprot.txt"); a run that waits for a decision then stops. A pause that cannot be
+// written leaves the run waiting at its find (told), false; one that stands for a stop (a continue
+// stopped by Esc, the window's close or a signal) lets the stop go on without a pause of its own,
+// the pause before it standing. A step that is running (stepRunning) goes on to its next boundary
+// (the next line, the next pass over the line in hand, or the find it comes to), where the pause
+// is taken from the run as it stands there: never from the middle of a file's end, when its
+// result is being put in place. A self-test's run is no run of a page and has no pause files: the
+// pause is refused with a message, false.
 bool PauseEditRun(bool stepRunning);
 
-// The boundary of a running step: a pause pressed during the step is taken here (the protocol's
-// line, the changed files, the pause files written from the run as it stands) and the step told to
-// stop as Esc stops it. False (nothing done) when no pause waits.
+// The boundary of a running step: a pause pressed during the step is taken here (the changed
+// files, the pause files written from the run as it stands, the protocol's line) and the step told
+// to stop as Esc stops it. False when no pause waits, or when it could not be written: the step
+// then goes on, or, for a pause that stands for a stop, stops without it.
 bool TakeRequestedPause();
 
 // How the pause of page p stands: Open when its state file is missing or cannot be read (the
@@ -226,8 +245,12 @@ struct TPauseFiles {
   bool HasContexts = false;
   std::vector<ContextRow> Contexts;
   std::uint64_t Digest = 0;  // names the pause as read (PauseDigest)
+  std::string OutputFile;    // where the partial output lies (empty when the pause holds none)
 };
-// Reads the pause files of page p; false with a message text (file name included) when the state
-// file is missing or damaged. A missing "_Efile" gives no changed files; "_Ecntx.txt" is read on
-// page 0 only.
+// Page p holds pause files (a manifest, or the state and the changed files of an older form).
+bool PauseFilesPresent(int page);
+// Reads the pause files of page p, checked against the manifest first; false with a message text
+// (file name included) when the state file is missing or damaged, or any file differs from the
+// manifest. In the older form (no manifest) a missing "_Efile" gives no changed files;
+// "_Ecntx.txt" is read on page 0 only.
 bool ReadPauseFiles(int page, TPauseFiles& files, std::string& error);

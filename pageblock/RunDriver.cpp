@@ -53,18 +53,18 @@ namespace fs = std::filesystem;
 std::string CurrentFileType;
 std::function<void()> ClearStepDialog;
 std::function<void()> CloseStepDialog;
-std::function<void()> WritePauseFiles;
+std::function<bool()> WritePauseFiles;
 
 namespace {
 
 const char* const kCrLf = "\r\n";
 
-// The protocol's line for a run stopped while a step ran: by an error of its table, by Esc or the
-// page block's close, or ended by "Закончить".
-const char* StopLine(const TEditRec& e) {
-  if (!e.StopError.empty()) return "~~~ Сеанс прерван из-за ошибок редактирования ~~~";
-  if (e.FinishedByUser) return "~~~ Сеанс закончен пользователем ~~~";
-  return e.StopByClose ? "Процесс прерван закрытием окна" : "Процесс прерван по Esc";
+// The protocol's line for a run stopped while a step ran: by an error of its table, by Esc, the
+// page block's close or a signal, or ended by "Закончить".
+std::string StopLine(const TEditRec& e) {
+  if (!e.StopError.empty()) return ProtocolText("~~~ Сеанс прерван из-за ошибок редактирования ~~~");
+  if (e.FinishedByUser) return ProtocolText("~~~ Сеанс закончен пользователем ~~~");
+  return RunStopText(e, TStopSaid::ProtocolLine);
 }
 
 // The protocol's lines for a run stopped while a step ran. A pause is the user's stop, whose line
@@ -72,7 +72,7 @@ const char* StopLine(const TEditRec& e) {
 void ProtocolStop(const TEditRec& e) {
   if (e.PausedByUser) return;
   AppendProtocolLine("");
-  AppendProtocolLine(ProtocolText(StopLine(e)));
+  AppendProtocolLine(StopLine(e));
 }
 
 // What the text of a file whose code page "Auto" cannot tell looks like, as its question says.
@@ -210,6 +210,7 @@ class Session {
   Next StartFile();
   Next FileChecks();
   Next FitTableToFilePage();
+  bool MarkedUtf16(const std::string& file) const;
   Next EndFile();
   Next Summary();
   Next NextFile();
@@ -264,8 +265,9 @@ Next Session::StartFile() {
                           SameBytes(RunOutput.Path(), e_.WorkFileName);
   if (!lineInHand) ChooseWorkFile();
   // UTF-16 input looks binary to the byte count (zero bytes, no CR LF byte pairs), yet it is the
-  // text a Unicode input converts: its lines are counted in units before the first is read.
-  if (e_.InputUtf16 && e_.LineNumber == 1 && e_.PrevLineNumber == 0) {
+  // text a Unicode input converts: its lines are counted in units before the first is read, also
+  // by a continue that goes on inside the file (whose walk counted its bytes).
+  if (e_.InputUtf16 && e_.PrevLineNumber == 0) {
     bool noLineEnd = false;
     const std::int64_t lines = CountUnicodeLines(CurrentFile(), noLineEnd, e_.InputLineEnd == "\n");
     if (lines >= 0) {
@@ -344,6 +346,17 @@ Next Session::FileChecks() {
             2);
     e_.StepMode = StepStop;
     return Next::RunEnd;
+  }
+  // A UTF-16 file (its mark says so) is never read as single bytes: a conversion or a case change
+  // would write its units as letters of a single-byte code page, and "Auto" would find too few
+  // Russian letters in it. Only the code page's "Unicode_(UTF16)" reads it; every other run of the
+  // code and case pages, and the context page under "Auto", leaves it as it is and says why (it is
+  // no binary file to ask about). (A call that resumes the file has read it already.)
+  if (!e_.NoPageStatus && !e_.InputUtf16 && e_.PrevLineNumber == 0 &&
+      (e_.PageIndex == 1 || e_.PageIndex == 2 || e_.InputCode == InCodeAuto) && MarkedUtf16(file)) {
+    Protocol(ProtocolText("~~Файл в кодировке UTF-16 оставлен без изменений: ") + GetCurrentFileDir(false) +
+             e_.CurrentFileName);
+    return Next::PassOn;
   }
   // 7.3 Binary files: asked once per run.
   if (e_.BinaryFile) {
@@ -473,6 +486,25 @@ Next Session::FileChecks() {
   return FitTableToFilePage();
 }
 
+// Whether the file in hand begins with the mark of UTF-16 (FF FE, or FE FF for big-endian units)
+// and holds whole units: a single-byte text that begins with those two bytes ("яю" in
+// Windows-1251) is told apart by its odd size at least.
+bool Session::MarkedUtf16(const std::string& file) const {
+  std::string head(2, '\0');
+  std::int64_t size = 0;
+  if (e_.InputImageChecked) {
+    const std::string_view bytes = RunInputImage.Bytes();
+    size = static_cast<std::int64_t>(bytes.size());
+    head = std::string(bytes.substr(0, 2));
+  } else {
+    std::ifstream in(ToFsPath(file), std::ios::binary | std::ios::ate);
+    size = in ? static_cast<std::int64_t>(in.tellg()) : 0;
+    if (size < 2 || !in.seekg(0) || !in.read(head.data(), 2)) return false;
+  }
+  if (size < 2 || size % 2 != 0) return false;
+  return head == std::string("\xFF\xFE", 2) || head == std::string("\xFE\xFF", 2);
+}
+
 // 7.7 A context run's table as the file's text needs it: a KOI8-R or 866 text holds stand-ins
 // for the code page's own characters, which no search character names, and a row that would
 // write a character the code page lacks is refused for the file, as the file begins: the page
@@ -583,7 +615,7 @@ Next Session::EndFile() {
       } else {
         for (const std::string& line : SplitLines(e_.StopError)) Protocol(line);
       }
-      Protocol(ProtocolText(StopLine(e_)));
+      Protocol(StopLine(e_));
     } else {
       ProtocolStop(e_);
     }
@@ -870,7 +902,7 @@ Next Session::PassOn() {
 
 // Step 16: finished or stopped by the user, or stopped by an error.
 Next Session::EndByUser() {
-  const std::string efout = e_.NoPageStatus ? ProgramFile(kRunOutputFile) : PauseOutputFile(e_.PageIndex);
+  const std::string efout = ProgramFile(kRunOutputFile);
   if (e_.StepMode == StepFinish) {
     Protocol("");
     Protocol(ProtocolText("~~~ Сеанс закончен пользователем ~~~"));
@@ -939,9 +971,11 @@ Next Session::EndByUser() {
       Protocol(e_.StopRequested ? ProtocolText("~~~ Сеанс прерван пользователем ~~~")
                                 : ProtocolText("~~~ Сеанс прерван из-за ошибок редактирования ~~~"));
     }
-    // The editor's text stays as the run left it: no partial output is kept.
-    if (!e_.StopRequested && !e_.EditorDriven) {
-      // The partial output of the file in hand is kept for a continuation.
+    // The editor's text stays as the run left it: no partial output is kept. A page's pause has
+    // written the partial output of the file in hand with its other files, as one record
+    // (PauseRecord.h); a stop that is no pause writes none over it. The self-test's run keeps it
+    // for the user.
+    if (!e_.StopRequested && !e_.EditorDriven && e_.NoPageStatus) {
       if (HoldOutputLines && HeldOutputSpilled()) {
         RunOutput.Bind(e_.WorkFileName);
         JoinSpilledOutput(RunOutput);
@@ -994,7 +1028,12 @@ Next Session::RunEnd() {
       case Boundary::Done: break;
     }
     if (e_.ProtocolKind == 5) SaveTotalProtocol();
-    if (e_.SummaryFileOn) {
+    // A run that leaves a pause (its own, or, a continue stopped, the one it continues) delivers
+    // no summary: the pause holds it, and the run that goes on delivers it whole into the run's own
+    // file, as the run without the pause does.
+    const bool leavesPause =
+        stopping && (e_.PausedByUser || (e_.ContinuesPause && !e_.FinishedByUser && !e_.NoPageStatus));
+    if (e_.SummaryFileOn && !leavesPause) {
       RunOutput.Bind(ProgramFile(kSummaryFile));
       const bool placed = CompleteOutputFile(RunOutput, true);
       if (!placed) ++e_.UnplacedResults;
@@ -1063,8 +1102,7 @@ void Session::Report() {
     } else if (e_.StopRequested) {
       e_.StopRequested = false;
       e_.StoppedByEsc = true;
-      Ui().Status(TranslateStr(e_.StopByClose ? "Процесс редактирования прерван закрытием окна"
-                                              : "Процесс редактирования прерван по Esc"));
+      Ui().Status(RunStopText(e_, TStopSaid::Status));
     } else if (!ScriptRunning) {
       Ui().Status(TranslateStr("Процесс редактирования остановлен"));
       std::string text = TranslateStr("Редакторский диалог закончен");
@@ -1290,9 +1328,12 @@ void RunEditStep(int code) {
       break;
     case StepStop:
       // A pause: the find that waits for this decision is proposed again when the run goes on.
-      e.PauseAtFind = true;
-      if (WritePauseFiles) WritePauseFiles();
-      e.PauseAtFind = false;
+      // "Приостановить" has written its files already (PauseEditRun).
+      if (!std::exchange(e.PauseTaken, false)) {
+        e.PauseAtFind = true;
+        if (WritePauseFiles) (void)WritePauseFiles();
+        e.PauseAtFind = false;
+      }
       e.InputLine = e.SavedInputLine;
       break;
     default:

@@ -84,5 +84,5 @@ void FreeEditRecWhenIdle();
 extern std::function<void()> ClearStepDialog;
 extern std::function<void()> CloseStepDialog;
 // The pause files of a stopped run ("Приостановить"): the run-step dialog writes them before it
-// stops the run (RunEditStep(3)).
-extern std::function<void()> WritePauseFiles;
+// stops the run (RunEditStep(3)); false when they could not be written whole (told).
+extern std::function<bool()> WritePauseFiles;

@@ -30,7 +30,7 @@ struct TFileIdentity {
 // written before the paths were kept) and what lay there.
 struct TFinishedFile {
   TFileIdentity Id;
-  std::string Path;
+  std::string Path{};
   auto operator<=>(const TFinishedFile&) const = default;
 };
 

@@ -14,6 +14,7 @@
 #include "foundation/ProgramFolder.h"
 #include "foundation/ProgramWorkFiles.h"
 #include "foundation/RunState.h"
+#include "foundation/RunStop.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
@@ -335,6 +336,9 @@ TScriptEnd TScriptReplay::Run() {
     if (ScriptStoppedByClose) {
       end = TScriptEnd::StoppedByClose;
       if (EDR) EDR->StopRequested = false;
+    } else if (ProgramEndRequested() == TProgramEnd::Signal) {
+      end = TScriptEnd::StoppedBySignal;
+      if (EDR) EDR->StopRequested = false;
     } else if ((EDR && EDR->StopRequested) || ScriptRunStoppedByEsc || EscPressed) {
       end = TScriptEnd::StoppedByEsc;
       if (EDR) EDR->StopRequested = false;
@@ -342,9 +346,10 @@ TScriptEnd TScriptReplay::Run() {
     host_.ShowEndMessage(end, sender_);
     ProtocolLine("");
     // The protocol gives the reason the closing message gives; a fault stands above this line.
-    ProtocolLine(TranslateStr(end == TScriptEnd::StoppedByClose  ? "ВЫПОЛНЕНИЕ СЦЕНАРИЯ ПРЕРВАНО ЗАКРЫТИЕМ ОКНА"
-                              : end == TScriptEnd::StoppedByEsc ? "ВЫПОЛНЕНИЕ СЦЕНАРИЯ ПРЕРВАНО ПО ESC"
-                                                                : "ВЫПОЛНЕНИЕ СЦЕНАРИЯ ПРЕРВАНО",
+    ProtocolLine(TranslateStr(end == TScriptEnd::StoppedByClose    ? "ВЫПОЛНЕНИЕ СЦЕНАРИЯ ПРЕРВАНО ЗАКРЫТИЕМ ОКНА"
+                              : end == TScriptEnd::StoppedBySignal ? "ВЫПОЛНЕНИЕ СЦЕНАРИЯ ПРЕРВАНО СИГНАЛОМ"
+                              : end == TScriptEnd::StoppedByEsc    ? "ВЫПОЛНЕНИЕ СЦЕНАРИЯ ПРЕРВАНО ПО ESC"
+                                                                   : "ВЫПОЛНЕНИЕ СЦЕНАРИЯ ПРЕРВАНО",
                               KeepRussianTexts));
   } else {
     host_.FinishGauges(static_cast<int>(work_.size()));

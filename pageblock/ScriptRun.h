@@ -134,6 +134,7 @@ enum class TScriptEnd {
   Ended,         // after the last line or at "#[КОНЕЦ СЦЕНАРИЯ]"
   StoppedByEsc,  // Esc stopped a run of the script
   StoppedByClose,  // the page block's window was closed while the script ran
+  StoppedBySignal,  // a signal (or the X server's end) ended the program while the script ran
   Stopped,       // an error or Esc stopped the script (see the script protocol)
 };
 
@@ -145,25 +146,25 @@ class TScriptHost {
   // choice. flag: a check box or radio button; its click handler runs when the state changes,
   // and with clickAlways also when it does not. text: an edit field or drop-down; value: a spin
   // edit. The window colour of a control is put back with resetColour.
-  virtual void SetControlIndex(const std::string& control, int index, bool activate) {}
-  virtual void SetControlFlag(const std::string& control, bool checked, bool clickAlways) {}
-  virtual void SetControlText(const std::string& control, const std::string& text) {}
-  virtual void SetControlValue(const std::string& control, int value) {}
-  virtual void ResetControlColour(const std::string& control) {}
+  virtual void SetControlIndex(const std::string& /*control*/, int /*index*/, bool /*activate*/) {}
+  virtual void SetControlFlag(const std::string& /*control*/, bool /*checked*/, bool /*clickAlways*/) {}
+  virtual void SetControlText(const std::string& /*control*/, const std::string& /*text*/) {}
+  virtual void SetControlValue(const std::string& /*control*/, int /*value*/) {}
+  virtual void ResetControlColour(const std::string& /*control*/) {}
   // The handler of the output-directory dialog (cmbRegWorkClick, cbSaveCopyClick,
   // cbRenameFileClick) after its value was set in OutdirOptions.
-  virtual void OutdirHandler(const std::string& handler) {}
+  virtual void OutdirHandler(const std::string& /*handler*/) {}
   // A section begins: its page (0..4) is shown, made active and set up for input; nothing for -1.
-  virtual void ActivateSection(int kind) {}
+  virtual void ActivateSection(int /*kind*/) {}
   // The operation gauge gets the range 0..count and is shown (sections 3, 4 and the archive);
   // it moves one step before the common commands are looked up.
-  virtual void PrepareOperationGauge(int count) {}
+  virtual void PrepareOperationGauge(int /*count*/) {}
   virtual void StepOperationGauge() {}
   // The script gauge shows the line number (from 1); at a normal end both gauges go full.
-  virtual void ShowScriptLine(int number) {}
-  virtual void FinishGauges(int lineCount) {}
+  virtual void ShowScriptLine(int /*number*/) {}
+  virtual void FinishGauges(int /*lineCount*/) {}
   // The closing message of the replay.
-  virtual void ShowEndMessage(TScriptEnd end, const std::string& sender) {}
+  virtual void ShowEndMessage(TScriptEnd /*end*/, const std::string& /*sender*/) {}
 };
 
 // The script progress window of a command-line replay (its two gauges); set by the window's

@@ -5,6 +5,8 @@
 #include <system_error>
 
 #include "foundation/CodeTables.h"
+#include "foundation/CompilerAlarms.h"
+#include "foundation/FileDoor.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
 #include "foundation/Messages.h"
@@ -162,7 +164,9 @@ std::vector<std::string> ScriptPageParamLines(const TScriptPageParams& page, std
   std::vector<std::string> lines;
   AddLines(ScriptPageParamTable(page.Page), page.Controls, lines, warning);
   if (page.Page >= 0 && page.Page <= 2) {
+    KORVIX_STRING_ALARMS_OFF  // GCC 12 misreads the moved temporary's buffer in this string sum
     lines.push_back(std::string("[") + ScriptOutdirBlock + "]");
+    KORVIX_STRING_ALARMS_ON
     AddLines(ScriptOutdirParamTable(), page.Outdir, lines, nullptr);
   }
   return lines;
@@ -314,7 +318,9 @@ bool RecordScriptStepCode(int stepCode) {
 TScriptIo WriteArchiveMacroHeader() {
   std::string last;
   if (TScriptIo io = ReadLastScriptComment(last); !io.Ok()) return io;
+  KORVIX_STRING_ALARMS_OFF  // GCC 12 misreads the moved temporary's buffer in this string sum
   const std::string header = std::string("#[") + ScriptOpArchive + "]";
+  KORVIX_STRING_ALARMS_ON
   if (last.find(header) != std::string::npos) return {};
   return WriteScriptLine(ScriptHeaderLine(ScriptOpArchive, ++ScriptMacroCounter));
 }
@@ -349,6 +355,12 @@ bool ScriptCounterOfLines(const std::vector<std::string>& lines, int& counter, s
 }
 
 bool BeginScriptRecording(const std::string& file, bool append) {
+  // A script of the user's that holds anything is emptied for a new recording only on the user's
+  // "Да" to the question naming it (its default keeps the file); the system file is the program's
+  // own scratch script.
+  if (!append && FileExists(file) && FileSizeOf(file) > 0 && file != ProgramFile(kSystemScriptFile) &&
+      !ConfirmReplacement(file))
+    return false;
   ScriptFileName = file;
   ScriptMacroCounter = 0;
   // A new recording starts the chosen file empty (written through a link, the link kept).

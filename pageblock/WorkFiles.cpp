@@ -135,7 +135,7 @@ std::string KeepRunWorkFile(const std::string& path, const std::string& inputNam
       const std::string candidate = n == 1 ? stem : stem + "-" + std::to_string(n);
       if (fs::exists(fs::symlink_status(ToFsPath(candidate), ec))) continue;
       // A hard link never replaces an entry that appeared meanwhile.
-      if (::link(source.c_str(), ToFsPath(candidate).c_str()) == 0) {
+      if (LinkAsNew(source, ToFsPath(candidate))) {
         RemoveOwnFile(source);
         kept = candidate;
       } else if (errno == EEXIST) {

@@ -29,6 +29,7 @@
 #include "foundation/IniFile.h"
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/RunStop.h"
 #include "foundation/StartState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
@@ -239,6 +240,10 @@ TFormFileMerge::~TFormFileMerge() {
   // outlives this part of the window, tells it nothing more.
   TypingRulesOf(sgTab)->CloseCurrentEditor();
   disconnect(sgTab, nullptr, this, nullptr);
+  // Freed while it merges at a signal or the X server's end: stopped, its work file gone, and
+  // said on the console, nobody being there to read a box.
+  if (running_ && merge_ && merge_->state() != QProcess::NotRunning && ProgramEndRequested() == TProgramEnd::Signal)
+    StopMerge(false);
   StopPdfMerge(merge_);
   TIniFile ini(ProgramFile("Korvix.ini"));
   SavePdfMergeList(ini, list_);

@@ -96,7 +96,7 @@ TFormMathFormulEdit::TFormMathFormulEdit(QWidget* parent) : QMainWindow(parent) 
   InstallLayoutKeys(this);
   // The program's end asks about a changed archive list, or keeps it beside its archive file.
   unsavedWork_ = std::make_unique<TUnsavedWorkEntry>(TUnsavedWork{
-      this, [this] { return FormulaArchiveChanged; },
+      this, [this] { return FormulaArchiveChanged && !letGo_.Holds(ArchiveNow()); },
       [this] {
         ShowInFront(this);
         return AskAboutChangedArchive();
@@ -104,14 +104,19 @@ TFormMathFormulEdit::TFormMathFormulEdit(QWidget* parent) : QMainWindow(parent) 
       [this] {
         const std::string what = TranslateStr("Архив формул");
         const std::string archive = SelectedArchiveFile();
-        const std::string kept = RecoveryFileFor(Trim(archive).empty() ? ProgramFile("MathFormul.dot") : archive);
-        std::string reason;
-        if (!WriteFormulaArchive(kept, ArchiveItems(), reason)) {
-          TellNotKept(what, reason);
-          return;
-        }
-        TellKept(what, kept);
-        RememberRecovered(TRecovered::Work, what, kept);
+        const std::vector<std::string> items = ArchiveItems();
+        KeepInRecoveryFile(
+            what,
+            [&](std::string& kept, std::string& why) {
+              kept = RecoveryFileFor(Trim(archive).empty() ? ProgramFile("MathFormul.dot") : archive);
+              return WriteFormulaArchive(kept, items, why);
+            },
+            [&items](const std::string& kept) {
+              std::string bytes;
+              for (const std::string& f : items) bytes += f + "\r\n";
+              return FileHoldsBytes(kept, bytes);
+            },
+            TRecoveryOffer{TRecovered::Work, what});
       }});
 }
 
@@ -310,8 +315,14 @@ std::string TFormMathFormulEdit::SelectedArchiveFile() const {
                                          : FromQt(cmbArhFile->currentText());
 }
 
+std::string TFormMathFormulEdit::ArchiveNow() const {
+  std::string items;
+  for (const std::string& f : ArchiveItems()) items += f + '\n';
+  return SelectedArchiveFile() + '\0' + items;
+}
+
 bool TFormMathFormulEdit::AskAboutChangedArchive() {
-  return !FormulaArchiveChanged || AskToSaveArchive(SelectedArchiveFile());
+  return !FormulaArchiveChanged || letGo_.Holds(ArchiveNow()) || AskToSaveArchive(SelectedArchiveFile());
 }
 
 bool TFormMathFormulEdit::FormClose(int result) {
@@ -530,6 +541,10 @@ bool TFormMathFormulEdit::AskToSaveArchive(const std::string& file) {
   if (answer == UiAnswer::Yes) {
     if (!WriteArchive(file)) return false;
     Inform(TranslateStr("Архивный файл сохранен как") + "\r\n" + file);
+  } else if (AskingAtProgramEnd()) {
+    // "Нет" at the program's end: for the rest of that end only, the list staying as it is.
+    letGo_.Note(ArchiveNow());
+    return true;
   }
   MarkArchiveChanged(false);
   return true;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "foundation/UnsavedWork.h"
 
 class QComboBox;
 class QLabel;
@@ -17,7 +18,6 @@ class QPushButton;
 class QScrollArea;
 class QSpinBox;
 class TMathManualPanel;
-class TUnsavedWorkEntry;
 
 class TFormMathFormulEdit : public QMainWindow {
   Q_OBJECT
@@ -104,6 +104,9 @@ class TFormMathFormulEdit : public QMainWindow {
   void WriteSettings();
   bool freeing_ = false;
   std::unique_ptr<TUnsavedWorkEntry> unsavedWork_;
+  // "Нет" to the changed archive at the program's end: for the rest of that end.
+  TLetGoInThisEnd letGo_;
+  std::string ArchiveNow() const;
 };
 
 extern TFormMathFormulEdit* FormMathFormulEdit;

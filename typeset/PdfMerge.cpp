@@ -13,6 +13,7 @@
 #include <fstream>
 #include <memory>
 
+#include "foundation/CompilerAlarms.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
 #include "foundation/HelperProcess.h"
@@ -386,7 +387,9 @@ std::string PdfMergeReason(const std::string& said) {
     if (line.empty()) continue;
     // A name Ghostscript could not read is quoted in its reason as it found it; a long one is
     // cut, so the reason stays one line.
+    KORVIX_STRING_ALARMS_OFF  // GCC 12 misreads the moved temporary's buffer in this string sum
     if (line.size() > 200) line = line.substr(0, 200) + "...";
+    KORVIX_STRING_ALARMS_ON
     if (complaint) return line;
     last = line;
   }

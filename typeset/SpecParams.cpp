@@ -39,7 +39,6 @@ const TSpecScaleCell kScaleTable[SpecSizeCount][SpecFontCount] = {
 constexpr int kNumPageItems = 8;
 constexpr int kAlignItems = 4;
 constexpr int kStyleItems = 4;
-constexpr int kSelectSpanItems = 4;
 
 bool InTable(int font, int size) { return font >= 0 && font < SpecFontCount && size >= 0 && size < SpecSizeCount; }
 

@@ -108,17 +108,6 @@ QWidget* UndoButton() {
   });
 }
 
-// Runs a comparison through the editor's menu and the filled comparison dialog.
-void Compare(const char* item, const fs::path& a, const fs::path& b) {
-  Later([item] { FormShowFile2->findChild<QAction*>(QLatin1String(item))->trigger(); });
-  ASSERT_TRUE(Answer<TFormMatchFiles>([&](TFormMatchFiles* d) {
-    d->edInpfil1->setText(QString::fromStdString(a.string()));
-    d->edInpfil2->setText(QString::fromStdString(b.string()));
-    d->bbOK->click();
-  })) << "no comparison dialog";
-  ASSERT_TRUE(WaitFor([] { return CompareRec.Active && !Modal<TFormMatchFiles>(); })) << "the comparison did not start";
-}
-
 void EndComparison() {
   OnGui([] {
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);

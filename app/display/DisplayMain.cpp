@@ -19,6 +19,7 @@
 #include "app/display/DisplaySupport.h"
 #include "editor/FormShowFile2.h"
 #include "foundation/ProgramEnding.h"
+#include "foundation/ShownWindowCheck.h"
 #include "typeset/FormShowFileC.h"
 
 int main(int argc, char** argv) {
@@ -85,6 +86,8 @@ int main(int argc, char** argv) {
   std::string config = endsItself && filter.rfind("EndsItselfInThePageBlock.", 0) == 0 ? "ALL" : "ED";
   const bool atTheMenu = endsItself && filter.rfind("EndsItselfAtTheStartMenu.", 0) == 0;
   char* args[] = {name, atTheMenu ? nullptr : config.data(), nullptr};
+  // A window shown with fields the table of unsaved work does not name fails the check at hand.
+  SetShownWindowFailure([](const std::string& why) { ADD_FAILURE() << why; });
   const int rc = RunKorvixProgram(atTheMenu ? 1 : 2, args);
   ended = true;
   checks.join();

@@ -36,14 +36,16 @@
 namespace {
 
 // The program started with its arguments over the program folder home, its console (standard
-// error) written to a file there; KORVIX_TEST_STOP_AT_ITEM given when stopAtItem is set. The
-// process number, or none when it could not be started.
+// error) written to a file there; KORVIX_TEST_STOP_AT_ITEM given when stopAtItem is set, on the X
+// server display when one is given. The process number, or none when it could not be started.
 std::optional<pid_t> StartProgram(const fs::path& home, const std::vector<std::string>& args, int stopAtItem,
-                                  const fs::path& console) {
+                                  const fs::path& console, const std::string& display = {}) {
   std::vector<std::string> env = {"KORVIX_HOME=" + home.string()};
   if (stopAtItem > 0) env.push_back("KORVIX_TEST_STOP_AT_ITEM=" + std::to_string(stopAtItem));
+  if (!display.empty()) env.push_back("DISPLAY=" + display);
   for (char** e = environ; *e; ++e)
-    if (std::strncmp(*e, "KORVIX_HOME=", 12) != 0 && std::strncmp(*e, "KORVIX_TEST_STOP_AT_ITEM=", 25) != 0)
+    if (std::strncmp(*e, "KORVIX_HOME=", 12) != 0 && std::strncmp(*e, "KORVIX_TEST_STOP_AT_ITEM=", 25) != 0 &&
+        (display.empty() || std::strncmp(*e, "DISPLAY=", 8) != 0))
       env.emplace_back(*e);
   std::vector<char*> envp;
   for (std::string& e : env) envp.push_back(e.data());
@@ -105,6 +107,41 @@ void Click(const std::function<QWidget*()>& widget) {
   ASSERT_TRUE(ClickAt(r));
 }
 
+// A script of a context run over a tree of six large files (home/tree, into home/out), in
+// home/script.txt.
+void PutLongScriptRun(const fs::path& home) {
+  const fs::path tree = home / "tree";
+  fs::create_directories(tree);
+  std::vector<std::string> lines(60000, "мир и снова мир");
+  for (int k = 0; k < 6; ++k) ASSERT_TRUE(WriteBytes(tree / ("f" + std::to_string(k) + ".txt"), Lines(lines)));
+  ContextTable query;
+  query.Titles = {"", "Поиск", "Замена", ""};
+  query.Rows.push_back({"1", "мир", "земля", ""});
+  std::string cpHome;
+  ASSERT_TRUE(FromFsPath(home, cpHome));
+  ASSERT_TRUE(SaveContextTable(query, cpHome + "/query.txt", false).Ok());
+  ASSERT_TRUE(WriteBytes(home / "script.txt",
+                         Lines({"#[ЗАМЕНА КОНТЕКСТОВ] {1}", "/1/Входной текст: 0", "/2/Выходной текст: 0",
+                                "/3/Входной каталог: " + cpHome + "/tree/", "/4/Шаблон: *.txt",
+                                "/5/С подкаталогами: 1", "/13/вид протокола (индекс): 0", "/9/Выходной каталог: " + cpHome + "/out/",
+                                "/15/Запрос: " + cpHome + "/query.txt", "[ПАРАМЕТРЫ ВЫХОДНОГО КАТАЛОГА]",
+                                "/1/запись измененных файлов (индекс): 0", "/2/выходной каталог: " + cpHome + "/out/",
+                                "/4/рабочий каталог: " + cpHome + "/out/",
+                                "/5/создать дерево исходного каталога (признак): 1", ">НАЧАТЬ: 14"})));
+}
+
+// A program this check started, killed if it is still there when the check ends.
+struct TStarted {
+  pid_t pid;
+  ~TStarted() {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+    }
+  }
+};
+
 }  // namespace
 
 // Run by the check below in a start of its own over the program folder it prepared: the user
@@ -114,31 +151,7 @@ void Click(const std::function<QWidget*()>& widget) {
 // merge is stopped and says so, and the program ends. A merge window still standing is left
 // with its "Выйти", as a user leaves it.
 TEST_F(EndsItself, ClosingTheEditorWhileAMergeRunsEndsTheProgram) {
-  const fs::path dir = MergeFolder(g_home);
-  ASSERT_NO_FATAL_FAILURE(OpenEditorMenu(&TFormShowFile2::hmSpecSetMenu));
-  const QRect item = OnGui([] {
-    QMenu* menu = FormShowFile2->hmSpecSetMenu;
-    const QRect r = menu->actionGeometry(menu->findChild<QAction*>(QStringLiteral("hmFileMerge")));
-    return QRect(menu->mapToGlobal(r.topLeft()), r.size());
-  });
-  ASSERT_TRUE(ClickAt(item));
-  ASSERT_TRUE(WaitFor([] { return FormFileMerge && FormFileMerge->isVisible(); })) << "no merge window";
-  Pause(300);
-  Click([] { return FormFileMerge->edInpdir; });
-  ASSERT_TRUE(Xdo("type --delay 20 '" + dir.string() + "/'"));
-  for (const char* file : {"a.pdf", "b.pdf"}) {
-    Click([] { return FormFileMerge->bbSelInpfile; });
-    ASSERT_TRUE(AnswerFileDialog(dir / file)) << "no file dialog for " << file;
-  }
-  Click([] { return FormFileMerge->edOutfile; });
-  ASSERT_TRUE(Xdo("type --delay 20 all.pdf"));
-  ASSERT_EQ(OnGui([] { return FormFileMerge->sgTab->rowCount(); }), 3) << "the two files were not listed";
-  Click([] { return FormFileMerge->bbRun; });
-  // The older output is replaced.
-  ASSERT_TRUE(Answer<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); }));
-  std::string pid;
-  for (int waited = 0; waited < 60000 && !(pid = Read(GhostscriptPid(g_home))).ends_with('\n'); waited += 100) Pause(100);
-  ASSERT_TRUE(pid.ends_with('\n')) << "Ghostscript's stand-in never started";
+  ASSERT_TRUE(StartMergeFromTheEditor(MergeFolder(g_home), GhostscriptPid(g_home))) << "the merge did not start";
 
   CloseAsTheWindowManagerDoes(OnGui([] { return static_cast<unsigned long>(FormShowFile2->winId()); }));
   EXPECT_NE(AnswerMessage().find(Cp1251ToUtf8("Объединение PDF файлов прервано")), std::string::npos);
@@ -162,22 +175,14 @@ TEST_F(RealDisplay, ClosingTheEditorWhileAMergeRunsEndsTheProgram) {
   ASSERT_TRUE(WriteBytes(dir / "a.pdf", "%PDF-1.4\n% first\n"));
   ASSERT_TRUE(WriteBytes(dir / "b.pdf", "%PDF-1.4\n% second\n"));
   ASSERT_TRUE(WriteBytes(dir / "all.pdf", older));
-  const fs::path gs = home / "GSFILES" / "gs";
-  fs::create_directories(gs.parent_path());
-  ASSERT_TRUE(WriteBytes(gs, "#!/bin/sh\n"
-                             "for a; do case \"$a\" in -sOutputFile=*) out=\"${a#-sOutputFile=}\";; esac; done\n"
-                             "printf '%%PDF-1.4\\n%% the first pages\\n' > \"$out\"\n"
-                             "echo $$ > '" + GhostscriptPid(home).string() + "'\n"
-                             "exec sleep 120\n"));
-  fs::permissions(gs, fs::perms::owner_all);
+  ASSERT_TRUE(PutGhostscriptStandIn(home, GhostscriptPid(home)));
 
   const std::optional<int> end = RunEndingCheck(home, "EndsItself.ClosingTheEditorWhileAMergeRunsEndsTheProgram", 150000);
   ASSERT_TRUE(end.has_value()) << "the program did not end: " << EndingCheckConsole(home);
   EXPECT_TRUE(WIFEXITED(*end) && WEXITSTATUS(*end) == 0) << EndingCheckConsole(home);
   EXPECT_TRUE(EndingCheckPassed(home, "EndsItself.ClosingTheEditorWhileAMergeRunsEndsTheProgram")) << EndingCheckConsole(home);
-  const std::string gsPid = Read(GhostscriptPid(home));
-  ASSERT_TRUE(gsPid.ends_with('\n')) << EndingCheckConsole(home);
-  EXPECT_FALSE(fs::exists("/proc/" + gsPid.substr(0, gsPid.size() - 1))) << "Ghostscript still runs";
+  ASSERT_TRUE(Read(GhostscriptPid(home)).ends_with('\n')) << EndingCheckConsole(home);
+  EXPECT_FALSE(GhostscriptRuns(GhostscriptPid(home))) << "Ghostscript still runs";
   EXPECT_EQ(Read(dir / "all.pdf"), older);
   EXPECT_EQ(NamesIn(dir), (std::vector<std::string>{"a.pdf", "all.pdf", "b.pdf"}));
   EXPECT_FALSE(fs::exists(home / "Korvix.lock"));
@@ -205,37 +210,11 @@ TEST_F(RealDisplay, ClosingTheEditorWhileAMergeRunsEndsTheProgram) {
 // ends with the status of a script that stopped short.
 TEST_F(RealDisplay, AScriptStoppedByClosingThePageBlockSaysSoOnTheConsole) {
   const fs::path home = g_home / "closedscript";
-  const fs::path tree = home / "tree", out = home / "out";
-  fs::create_directories(tree);
-  std::vector<std::string> lines(60000, "мир и снова мир");
-  for (int k = 0; k < 6; ++k) ASSERT_TRUE(WriteBytes(tree / ("f" + std::to_string(k) + ".txt"), Lines(lines)));
-  ContextTable query;
-  query.Titles = {"", "Поиск", "Замена", ""};
-  query.Rows.push_back({"1", "мир", "земля", ""});
-  std::string cpHome;
-  ASSERT_TRUE(FromFsPath(home, cpHome));
-  ASSERT_TRUE(SaveContextTable(query, cpHome + "/query.txt", false).Ok());
-  ASSERT_TRUE(WriteBytes(home / "script.txt",
-                         Lines({"#[ЗАМЕНА КОНТЕКСТОВ] {1}", "/1/Входной текст: 0", "/2/Выходной текст: 0",
-                                "/3/Входной каталог: " + cpHome + "/tree/", "/4/Шаблон: *.txt",
-                                "/5/С подкаталогами: 1", "/13/вид протокола (индекс): 0", "/9/Выходной каталог: " + cpHome + "/out/",
-                                "/15/Запрос: " + cpHome + "/query.txt", "[ПАРАМЕТРЫ ВЫХОДНОГО КАТАЛОГА]",
-                                "/1/запись измененных файлов (индекс): 0", "/2/выходной каталог: " + cpHome + "/out/",
-                                "/4/рабочий каталог: " + cpHome + "/out/",
-                                "/5/создать дерево исходного каталога (признак): 1", ">НАЧАТЬ: 14"})));
+  ASSERT_NO_FATAL_FAILURE(PutLongScriptRun(home));
   const fs::path console = home / "console.txt";
   const std::optional<pid_t> pid = StartProgram(home, {"ALL", (home / "script.txt").string()}, 3, console);
   ASSERT_TRUE(pid.has_value());
-  struct TEnded {
-    pid_t pid;
-    ~TEnded() {
-      int status = 0;
-      if (waitpid(pid, &status, WNOHANG) == 0) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-      }
-    }
-  } ended{*pid};
+  const TStarted started{*pid};
   int status = 0;
   ASSERT_EQ(waitpid(*pid, &status, WUNTRACED), *pid);
   ASSERT_TRUE(WIFSTOPPED(status)) << "the program ended before its third file: " << Read(console);
@@ -254,4 +233,40 @@ TEST_F(RealDisplay, AScriptStoppedByClosingThePageBlockSaysSoOnTheConsole) {
   EXPECT_EQ(scriptProtocol.find("ESC"), std::string::npos) << scriptProtocol;
   EXPECT_NE(protocol.find("Процесс прерван закрытием окна"), std::string::npos);
   EXPECT_EQ(protocol.find("Esc"), std::string::npos);
+}
+
+// The X server ends (a logout, a remote display dropped) while "korvix ALL script" replays a
+// context run over a tree of large files, as the run takes its third file (the program stops
+// itself there, and goes on once the server has gone): the run stops as a signal stops it, its
+// protocol and the script's closed with their stop lines, no work file of the run left in the
+// tree, the console saying why; the program ends.
+TEST_F(RealDisplay, TheXServersEndDuringARunStopsItAsASignalDoes) {
+  TOwnXServer x;
+  ASSERT_FALSE(x.display.empty()) << "no X server of its own";
+  const fs::path home = g_home / "xendrun";
+  ASSERT_NO_FATAL_FAILURE(PutLongScriptRun(home));
+  const fs::path console = home / "console.txt";
+  const std::optional<pid_t> pid = StartProgram(home, {"ALL", (home / "script.txt").string()}, 3, console, x.display);
+  ASSERT_TRUE(pid.has_value());
+  const TStarted started{*pid};
+  int status = 0;
+  ASSERT_EQ(waitpid(*pid, &status, WUNTRACED), *pid);
+  ASSERT_TRUE(WIFSTOPPED(status)) << "the program ended before its third file: " << Read(console);
+  x.End();
+  kill(*pid, SIGCONT);
+  const std::optional<int> end = EndedStatus(*pid, 120000);
+  ASSERT_TRUE(end.has_value()) << "the program did not end";
+  const std::string said = Read(console);  // UTF-8
+  EXPECT_NE(said.find(Cp1251ToUtf8("Соединение с X-сервером разорвано: работа останавливается")), std::string::npos) << said;
+  const std::string scriptProtocol = Read(home / "_protscr.txt"), protocol = Read(home / "_protoc.txt");
+  EXPECT_NE(protocol.find("Процесс прерван"), std::string::npos) << protocol;
+  EXPECT_NE(scriptProtocol.find("ПРЕРВАНО"), std::string::npos) << scriptProtocol;
+  std::vector<std::string> left;
+  std::error_code ec;
+  for (const auto& entry : fs::recursive_directory_iterator(home / "tree", ec))
+    if (entry.path().filename().string().find("ququ") != std::string::npos) left.push_back(entry.path().string());
+  EXPECT_TRUE(left.empty()) << "work files left: " << ::testing::PrintToString(left);
+  int written = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(home / "out", ec)) written += entry.is_regular_file(ec) ? 1 : 0;
+  EXPECT_LT(written, 6) << "the run did not stop";
 }

@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QTableWidget>
 #include <QtGui/qguiapplication_platform.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,11 +29,13 @@
 
 #include "compare/CompareState.h"
 #include "compare/FormCompareView.h"
+#include "compare/FormMatchFiles.h"
 #include "editor/StrucRec.h"
 #include "foundation/FormMenu.h"
 #include "foundation/ProgramEnding.h"
 #include "foundation/TextBoundary.h"
 #include "pageblock/FormComplexEdit.h"
+#include "typeset/FormFileMerge.h"
 
 fs::path g_home;
 std::atomic<bool> g_programEnded{false};
@@ -364,4 +367,102 @@ void EndsItselfInThePageBlock::SetUp() {
 
 void EndsItselfAtTheStartMenu::SetUp() {
   ASSERT_TRUE(WaitFor([] { return FormMenu && FormMenu->isVisible(); })) << "the start menu did not open";
+}
+
+// ---- An X server of its own, a merge that runs on ----
+
+TOwnXServer::TOwnXServer() {
+  for (int n = 150; n < 250 && display.empty(); ++n) {
+    if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock") || fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) continue;
+    const std::string name = ":" + std::to_string(n);
+    server = fork();
+    if (server == 0) {
+      if (!freopen("/dev/null", "w", stderr)) _exit(126);
+      execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1600x1000x24", "-ac", "-nolisten", "tcp",
+             static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    if (server < 0) return;
+    for (int waited = 0; waited < 10000; waited += 100) {
+      xcb_connection_t* c = xcb_connect(name.c_str(), nullptr);
+      const bool up = c && !xcb_connection_has_error(c);
+      if (c) xcb_disconnect(c);
+      if (up) {
+        display = name;
+        break;
+      }
+      if (waitpid(server, nullptr, WNOHANG) == server) break;  // the number was taken meanwhile
+      Pause(100);
+    }
+    if (display.empty()) End();
+  }
+  if (display.empty()) return;
+  manager = fork();
+  if (manager == 0) {
+    setenv("DISPLAY", display.c_str(), 1);
+    if (!freopen("/dev/null", "w", stderr)) _exit(126);
+    execlp("openbox", "openbox", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  Pause(1000);
+}
+
+void TOwnXServer::End() {
+  for (pid_t* p : {&manager, &server})
+    if (*p > 0) {
+      kill(*p, SIGTERM);
+      waitpid(*p, nullptr, 0);
+      *p = -1;
+    }
+}
+
+bool PutGhostscriptStandIn(const fs::path& home, const fs::path& pidFile) {
+  const fs::path gs = home / "GSFILES" / "gs";
+  fs::create_directories(gs.parent_path());
+  if (!WriteBytes(gs, "#!/bin/sh\n"
+                      "for a; do case \"$a\" in -sOutputFile=*) out=\"${a#-sOutputFile=}\";; esac; done\n"
+                      "printf '%%PDF-1.4\\n%% the first pages\\n' > \"$out\"\n"
+                      "echo $$ > '" + pidFile.string() + "'\n"
+                      "exec sleep 120\n"))
+    return false;
+  std::error_code ec;
+  fs::permissions(gs, fs::perms::owner_all, ec);
+  return !ec;
+}
+
+bool GhostscriptRuns(const fs::path& pidFile) {
+  const std::string pid = Read(pidFile);
+  return pid.ends_with('\n') && fs::exists("/proc/" + pid.substr(0, pid.size() - 1));
+}
+
+bool StartMergeFromTheEditor(const fs::path& dir, const fs::path& pidFile) {
+  const auto click = [](const std::function<QWidget*()>& widget) { return ClickAt(OnGui([&] { return GlobalRect(widget()); })); };
+  OpenEditorMenu(&TFormShowFile2::hmSpecSetMenu);
+  const QRect item = OnGui([] {
+    QMenu* menu = FormShowFile2->hmSpecSetMenu;
+    const QRect r = menu->actionGeometry(menu->findChild<QAction*>(QStringLiteral("hmFileMerge")));
+    return QRect(menu->mapToGlobal(r.topLeft()), r.size());
+  });
+  if (!ClickAt(item) || !WaitFor([] { return FormFileMerge && FormFileMerge->isVisible(); })) return false;
+  Pause(300);
+  if (!click([] { return FormFileMerge->edInpdir; }) || !Xdo("type --delay 20 '" + dir.string() + "/'")) return false;
+  for (const char* file : {"a.pdf", "b.pdf"})
+    if (!click([] { return FormFileMerge->bbSelInpfile; }) || !AnswerFileDialog(dir / file)) return false;
+  if (!click([] { return FormFileMerge->edOutfile; }) || !Xdo("type --delay 20 all.pdf")) return false;
+  if (OnGui([] { return FormFileMerge->sgTab->rowCount(); }) != 3) return false;
+  if (!click([] { return FormFileMerge->bbRun; })) return false;
+  // The older output is replaced.
+  if (!Answer<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); })) return false;
+  for (int waited = 0; waited < 60000 && !Read(pidFile).ends_with('\n'); waited += 100) Pause(100);
+  return Read(pidFile).ends_with('\n');
+}
+
+void Compare(const char* item, const fs::path& a, const fs::path& b) {
+  if (item) Later([item] { FormShowFile2->findChild<QAction*>(QLatin1String(item))->trigger(); });
+  ASSERT_TRUE(Answer<TFormMatchFiles>([&](TFormMatchFiles* d) {
+    d->edInpfil1->setText(QString::fromStdString(a.string()));
+    d->edInpfil2->setText(QString::fromStdString(b.string()));
+    d->bbOK->click();
+  })) << "no comparison dialog";
+  ASSERT_TRUE(WaitFor([] { return CompareRec.Active && !Modal<TFormMatchFiles>(); })) << "the comparison did not start";
 }

@@ -155,6 +155,10 @@ void OpenInEditor(const fs::path& file);
 // The editor opened from the start menu with its button "2" (the editor alone), in front.
 void EditorFromTheStartMenu();
 
+// Runs a comparison through the editor's menu and the filled comparison dialog (item null: the
+// menu's item was clicked already, and what it asked first answered).
+void Compare(const char* item, const fs::path& a, const fs::path& b);
+
 // Opens a menu of the editor's menu bar (its File menu) with a click on its title.
 void OpenEditorMenu(QMenu* TFormShowFile2::*menu);
 void OpenFileMenu();
@@ -162,6 +166,29 @@ void OpenFileMenu();
 void ClickMenuItem(QMenu* menu, QAction* item);
 
 // ---- Processes, and the checks that end the program ----
+
+// An X server of its own with a window manager, for a start whose X server ends under it: on the
+// first display number from 150 on that no server holds, up once it takes a connection (display
+// empty when none came up).
+struct TOwnXServer {
+  TOwnXServer();
+  // The server ends: every client's connection breaks.
+  void End();
+  ~TOwnXServer() { End(); }
+  pid_t server = -1, manager = -1;
+  std::string display;
+};
+
+// The editor's "Спецнабор" -> "Объединить PDF файлы": the input folder typed, "a.pdf" and "b.pdf"
+// chosen in the file dialog, "all.pdf" named as the output (an older one replaced) and the merge
+// started; true once Ghostscript's stand-in (PutGhostscriptStandIn) runs.
+bool StartMergeFromTheEditor(const fs::path& dir, const fs::path& pidFile);
+// The program folder's own Ghostscript, which writes the first pages of its output and works on
+// without end, its process number written into pidFile once it runs.
+bool PutGhostscriptStandIn(const fs::path& home, const fs::path& pidFile);
+// That Ghostscript's process still runs.
+bool GhostscriptRuns(const fs::path& pidFile);
+
 
 // A file's bytes; empty when it cannot be read.
 std::string Read(const fs::path& file);

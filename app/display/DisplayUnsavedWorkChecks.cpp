@@ -25,6 +25,7 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +36,7 @@
 #include <vector>
 
 #include "app/display/DisplaySupport.h"
+#include "compare/CompareState.h"
 #include "editor/FormShowFile2.h"
 #include "editor/StrucRec.h"
 #include "foundation/ArchiveFile.h"
@@ -52,6 +54,8 @@ namespace {
 
 // The file the editor is typed into, in the program folder of a start.
 fs::path Letter(const fs::path& home) { return home / "letter.txt"; }
+// The file opened from a comparison's view at the X server's end.
+fs::path Opened(const fs::path& home) { return home / "opened.txt"; }
 const char kLetter[] = "First line\r\nsecond line\r\n";
 const char kLetterTyped[] = "First line!\r\nsecond line\r\n";
 
@@ -263,11 +267,12 @@ void WorkInAModalWindow(TModalWork which) {
       // The code page's own table: a template made and typed into.
       OnGui([] { FormComplexEdit->pcComplexEdit->setCurrentWidget(FormComplexEdit->tsConvSymb); });
       Pause(300);
-      if (!OnGui([] { return FormComplexEdit->cbTabuse_1->isChecked(); }))
+      if (!OnGui([] { return FormComplexEdit->cbTabuse_1->isChecked(); })) {
         ASSERT_TRUE(ClickAt(OnGui([] {
           QCheckBox* own = FormComplexEdit->cbTabuse_1;
           return QRect(own->mapToGlobal(QPoint(2, 2)), QSize(10, own->height() - 4));
         })));
+      }
       ASSERT_TRUE(WaitFor([] { return FormComplexEdit->bbTabuse_1->isEnabled(); }, 5000)) << "the own table was not chosen";
       Click([] { return FormComplexEdit->bbTabuse_1; });
       ASSERT_TRUE(WaitFor([] { return Modal<TFormTabUser>() && Modal<TFormTabUser>()->isVisible(); })) << "no code-table editor";
@@ -405,78 +410,49 @@ TEST_F(RealDisplay, ASignalKeepsWhatEveryWindowHolds) {
 
 namespace {
 
-// An X server of its own with a window manager, for a start whose X server ends under it: on the
-// first display number from 150 on that no server holds, up once it takes a connection.
-struct TOwnXServer {
-  TOwnXServer() {
-    for (int n = 150; n < 250 && display.empty(); ++n) {
-      if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock") || fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) continue;
-      const std::string name = ":" + std::to_string(n);
-      server = fork();
-      if (server == 0) {
-        if (!freopen("/dev/null", "w", stderr)) _exit(126);
-        execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1600x1000x24", "-ac", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
-        _exit(127);
-      }
-      if (server < 0) return;
-      for (int waited = 0; waited < 10000; waited += 100) {
-        xcb_connection_t* c = xcb_connect(name.c_str(), nullptr);
-        const bool up = c && !xcb_connection_has_error(c);
-        if (c) xcb_disconnect(c);
-        if (up) {
-          display = name;
-          break;
-        }
-        if (waitpid(server, nullptr, WNOHANG) == server) break;  // the number was taken meanwhile
-        Pause(100);
-      }
-      if (display.empty()) End();
-    }
-    if (display.empty()) return;
-    manager = fork();
-    if (manager == 0) {
-      setenv("DISPLAY", display.c_str(), 1);
-      if (!freopen("/dev/null", "w", stderr)) _exit(126);
-      execlp("openbox", "openbox", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    Pause(1000);
-  }
-  // The server ends: every client's connection breaks.
-  void End() {
-    for (pid_t* p : {&manager, &server})
-      if (*p > 0) {
-        kill(*p, SIGTERM);
-        waitpid(*p, nullptr, 0);
-        *p = -1;
-      }
-  }
-  ~TOwnXServer() { End(); }
-  pid_t server = -1, manager = -1;
-  std::string display;
-};
-
 }  // namespace
 
 // Run by the check below in a start of its own on an X server of its own: everything typed, then a
 // file that says the program waits for the X server's end, which the check that started it makes.
 TEST_F(EndsItselfInThePageBlock, TypedWorkWhenTheXServerEnds) {
   ASSERT_NO_FATAL_FAILURE(TypeIntoEveryWindow(Letter(g_home)));
+  // In the editor, a comparison of two files, from its view "Открыть" of a third one ("Нет" to
+  // saving the letter first), typed into; and a merge of PDF files started from the editor's menu
+  // runs on as the server ends.
+  OnGui([] { ShowInFront(FormShowFile2); });
+  Pause(300);
+  for (const char* name : {"c1.txt", "c2.txt"}) ASSERT_TRUE(WriteBytes(g_home / name, std::string("cat ") + name + "\r\n"));
+  Later([] { FormShowFile2->findChild<QAction*>(QStringLiteral("hmComp_1"))->trigger(); });
+  ASSERT_TRUE(Answer<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::No)->click(); }));
+  ASSERT_NO_FATAL_FAILURE(Compare(nullptr, g_home / "c1.txt", g_home / "c2.txt"));
+  ASSERT_NO_FATAL_FAILURE(OpenInEditor(Opened(g_home)));
+  Pause(300);
+  ASSERT_TRUE(Xdo("key End"));
+  ASSERT_TRUE(Xdo("type '?'"));
+  ASSERT_TRUE(WaitFor([] { return StrucRec.Modified && !CompareRec.Active; }, 5000)) << "the opened file was not typed into";
+  ASSERT_TRUE(StartMergeFromTheEditor(g_home / "merge", g_home / "gs.pid")) << "the merge did not start";
   ASSERT_TRUE(WriteBytes(g_home / "ready", "ready\n"));
   for (int waited = 0; waited < 60000 && !g_programEnded; waited += 100) Pause(100);
   ADD_FAILURE() << "the X server's end did not end the program";
 }
 
 // The X server ends under the program (a logout, a remote display dropped) with typed work in
-// every window: the program ends, and every typed thing is kept as a signal keeps it, in recovery
-// files the console names, the files themselves as they were; the next start offers them.
+// every window and a merge of PDF files running: the program ends, and every typed thing is kept
+// as a signal keeps it, in recovery files the console names, the files themselves as they were;
+// the next start offers them. The merge stops as a signal stops it: Ghostscript ended, no work
+// file left beside its output, the older output as it was, and the console says so.
 TEST_F(RealDisplay, TheXServersEndKeepsWhatEveryWindowHolds) {
   TOwnXServer x;
   ASSERT_FALSE(x.display.empty()) << "no X server of its own";
-  const fs::path home = g_home / "xend";
-  fs::create_directories(home);
+  const fs::path home = g_home / "xend", merge = home / "merge";
+  fs::create_directories(merge);
   ASSERT_TRUE(WriteBytes(Letter(home), kLetter));
+  ASSERT_TRUE(WriteBytes(Opened(home), "opened\r\n"));
+  const std::string older = "%PDF-1.4\n% the older output\n";
+  ASSERT_TRUE(WriteBytes(merge / "a.pdf", "%PDF-1.4\n% first\n"));
+  ASSERT_TRUE(WriteBytes(merge / "b.pdf", "%PDF-1.4\n% second\n"));
+  ASSERT_TRUE(WriteBytes(merge / "all.pdf", older));
+  ASSERT_TRUE(PutGhostscriptStandIn(home, home / "gs.pid"));
   const std::optional<int> end = RunEndingCheck(
       home, "EndsItselfInThePageBlock.TypedWorkWhenTheXServerEnds", 180000,
       [&](pid_t) {
@@ -489,9 +465,21 @@ TEST_F(RealDisplay, TheXServersEndKeepsWhatEveryWindowHolds) {
   ASSERT_TRUE(end.has_value()) << "the program did not end: " << console;
   EXPECT_NE(console.find("The X11 connection broke"), std::string::npos) << console;
   EverythingKept(home, console);
-  // Both remembered for the next start's offer.
+  // All three remembered for the next start's offer.
   const TIniFile ini(home.string() + "/Korvix.ini");
   int remembered = 0;
   for (const std::string& key : ini.ReadSection("Recovery")) remembered += key.rfind("Kept", 0) == 0 ? 1 : 0;
-  EXPECT_EQ(remembered, 2) << console;
+  EXPECT_EQ(remembered, 3) << console;
+  // The file opened from the comparison's view too.
+  EXPECT_EQ(Read(Opened(home)), "opened\r\n");
+  EXPECT_EQ(Read(home / "opened.recovered.txt"), "opened?\r\n");
+  EXPECT_NE(console.find((home / "opened.recovered.txt").string()), std::string::npos) << console;
+  EXPECT_FALSE(GhostscriptRuns(home / "gs.pid")) << "Ghostscript still runs";
+  EXPECT_EQ(Read(merge / "all.pdf"), older);
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(merge, ec)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"a.pdf", "all.pdf", "b.pdf"})) << "the merge's work file was left";
+  EXPECT_NE(console.find(Cp1251ToUtf8("Объединение PDF файлов прервано")), std::string::npos) << console;
 }

@@ -38,6 +38,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -611,6 +612,49 @@ TEST_F(RealDisplay, TheStepDialogOpensWhereTheOneBeforeStoodAndAtItsSize) {
   }
 }
 
+// "Начать" pressed with the mouse, up to the run-step dialog.
+void BeginUpToTheStepDialog() {
+  ASSERT_TRUE(ClickAt(OnGui([] { return GlobalRect(FormComplexEdit->bbBegin_0); })));
+  ASSERT_TRUE(WaitFor([] { return Modal<TFormEditControl2>() != nullptr && Modal<TFormEditControl2>()->isVisible(); }))
+      << "no run-step dialog";
+  Pause(300);
+}
+
+// "Приостановить" of the run-step dialog pressed with the mouse, the pause told, and the page
+// block closed with the window manager's close: the program ends.
+void PauseAndCloseThePageBlock() {
+  ASSERT_TRUE(ClickAt(OnGui([] { return GlobalRect(Modal<TFormEditControl2>()->bbAbort); })));
+  EXPECT_NE(AnswerMessage(), "") << "the pause was not told";
+  ASSERT_TRUE(WaitFor([] { return QApplication::activeModalWidget() == nullptr; }));
+  Pause(300);
+  CloseAsTheWindowManagerDoes(OnGui([] { return static_cast<unsigned long>(FormComplexEdit->winId()); }));
+  AnswerBoxesUntilTheProgramEnds(30000);
+  EXPECT_TRUE(g_programEnded) << "the program went on after its main window closed";
+}
+
+// "Продолжить" pressed with the mouse, its question answered "Да", and "Продолжить редактирование"
+// of the continuation dialog.
+void ContinueWithTheMouse() {
+  ASSERT_TRUE(ClickAt(OnGui([] { return GlobalRect(FormComplexEdit->bbContinue_0); })));
+  EXPECT_NE(AnswerMessage().find(ToQt("Продолжить процесс редактирования?").toStdString()), std::string::npos);
+  ASSERT_TRUE(WaitFor([] { return Modal<TFormEditContinue>() != nullptr && Modal<TFormEditContinue>()->isVisible(); }))
+      << "no continuation dialog";
+  Pause(300);
+  ASSERT_TRUE(ClickAt(OnGui([] { return GlobalRect(Modal<TFormEditContinue>()->bbOk); })));
+}
+
+// The checks that end the program, each in a start of its own over the program folder home, one
+// after the other: each ends by itself and passes.
+void RunEndingChecksInTurn(const fs::path& home, std::initializer_list<const char*> checks) {
+  for (const char* check : checks) {
+    SCOPED_TRACE(check);
+    const std::optional<int> end = RunEndingCheck(home, check, 120000);
+    ASSERT_TRUE(end.has_value()) << "the program did not end: " << EndingCheckConsole(home);
+    EXPECT_TRUE(WIFEXITED(*end) && WEXITSTATUS(*end) == 0) << EndingCheckConsole(home);
+    ASSERT_TRUE(EndingCheckPassed(home, check)) << EndingCheckConsole(home);
+  }
+}
+
 // The tree and the output folder of the check below, in the program folder it prepares.
 constexpr int kClosedRunFiles = 200;
 fs::path ClosedRunTree(const fs::path& home) { return home / "tree"; }
@@ -639,10 +683,7 @@ TEST_F(EndsItselfInThePageBlock, ClosingThePageBlockDuringARunForAllFilesStopsTh
     page->SetTaskTable(table);
   });
   Pause(500);
-  ASSERT_TRUE(ClickAt(OnGui([] { return GlobalRect(FormComplexEdit->bbBegin_0); })));
-  ASSERT_TRUE(WaitFor([] { return Modal<TFormEditControl2>() != nullptr && Modal<TFormEditControl2>()->isVisible(); }))
-      << "no run-step dialog";
-  Pause(300);
+  ASSERT_NO_FATAL_FAILURE(BeginUpToTheStepDialog());
   ASSERT_TRUE(ClickAt(OnGui([] { return GlobalRect(Modal<TFormEditControl2>()->sbRun4); })));
   ASSERT_TRUE(WaitFor([] { return Modal<TFormEditControl2>() && Modal<TFormEditControl2>()->Busy(); }, 5000))
       << "the run did not go on";
@@ -713,23 +754,14 @@ void ContextPageInPlace(const fs::path& in) {
 // with the window manager's close; the program ends.
 TEST_F(EndsItselfInThePageBlock, ARunPausedBeforeTheProgramEnds) {
   ContextPageInPlace(ContinuedTree(g_home));
-  ASSERT_TRUE(ClickAt(OnGui([] { return GlobalRect(FormComplexEdit->bbBegin_0); })));
-  ASSERT_TRUE(WaitFor([] { return Modal<TFormEditControl2>() != nullptr && Modal<TFormEditControl2>()->isVisible(); }))
-      << "no run-step dialog";
-  Pause(300);
+  ASSERT_NO_FATAL_FAILURE(BeginUpToTheStepDialog());
   ASSERT_TRUE(ClickAt(OnGui([] { return GlobalRect(Modal<TFormEditControl2>()->sbRun1); })));
   ASSERT_TRUE(WaitFor([] {
     auto* d = Modal<TFormEditControl2>();
     return d && d->isVisible() && d->lbTitle2_2->text() == QStringLiteral("readme.txt");
   })) << "no find of readme.txt";
   Pause(300);
-  ASSERT_TRUE(ClickAt(OnGui([] { return GlobalRect(Modal<TFormEditControl2>()->bbAbort); })));
-  EXPECT_NE(AnswerMessage(), "") << "the pause was not told";
-  ASSERT_TRUE(WaitFor([] { return QApplication::activeModalWidget() == nullptr; }));
-  Pause(300);
-  CloseAsTheWindowManagerDoes(OnGui([] { return static_cast<unsigned long>(FormComplexEdit->winId()); }));
-  AnswerBoxesUntilTheProgramEnds(30000);
-  EXPECT_TRUE(g_programEnded) << "the program went on after its main window closed";
+  PauseAndCloseThePageBlock();
 }
 
 // Run by the check below in the next start of its own over the same folder: "Продолжить", its
@@ -737,12 +769,7 @@ TEST_F(EndsItselfInThePageBlock, ARunPausedBeforeTheProgramEnds) {
 // файлов" in the run-step dialog; the page block closed once the run has ended.
 TEST_F(EndsItselfInThePageBlock, TheRunContinuedAfterTheProgramStartedAgain) {
   ContextPageInPlace(ContinuedTree(g_home));
-  ASSERT_TRUE(ClickAt(OnGui([] { return GlobalRect(FormComplexEdit->bbContinue_0); })));
-  EXPECT_NE(AnswerMessage().find(ToQt("Продолжить процесс редактирования?").toStdString()), std::string::npos);
-  ASSERT_TRUE(WaitFor([] { return Modal<TFormEditContinue>() != nullptr && Modal<TFormEditContinue>()->isVisible(); }))
-      << "no continuation dialog";
-  Pause(300);
-  ASSERT_TRUE(ClickAt(OnGui([] { return GlobalRect(Modal<TFormEditContinue>()->bbOk); })));
+  ASSERT_NO_FATAL_FAILURE(ContinueWithTheMouse());
   ASSERT_TRUE(WaitFor([] { return Modal<TFormEditControl2>() != nullptr && Modal<TFormEditControl2>()->isVisible(); }))
       << "no run-step dialog";
   Pause(300);
@@ -768,15 +795,8 @@ TEST_F(RealDisplay, AContinueAfterTheProgramStartedAgainMakesNoBakAndKeepsTheUse
   ASSERT_TRUE(WriteBytes(in / "b.txt", Lines({"кот"})));
   ASSERT_TRUE(WriteBytes(in / "readme.txt", Lines({"кот и кот"})));
   ASSERT_TRUE(WriteBytes(in / "readme.bak", mine));
-  for (const char* check :
-       {"EndsItselfInThePageBlock.ARunPausedBeforeTheProgramEnds",
-        "EndsItselfInThePageBlock.TheRunContinuedAfterTheProgramStartedAgain"}) {
-    SCOPED_TRACE(check);
-    const std::optional<int> end = RunEndingCheck(home, check, 120000);
-    ASSERT_TRUE(end.has_value()) << "the program did not end: " << EndingCheckConsole(home);
-    EXPECT_TRUE(WIFEXITED(*end) && WEXITSTATUS(*end) == 0) << EndingCheckConsole(home);
-    ASSERT_TRUE(EndingCheckPassed(home, check)) << EndingCheckConsole(home);
-  }
+  ASSERT_NO_FATAL_FAILURE(RunEndingChecksInTurn(home, {"EndsItselfInThePageBlock.ARunPausedBeforeTheProgramEnds",
+                                                      "EndsItselfInThePageBlock.TheRunContinuedAfterTheProgramStartedAgain"}));
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(in)) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
@@ -784,6 +804,57 @@ TEST_F(RealDisplay, AContinueAfterTheProgramStartedAgainMakesNoBakAndKeepsTheUse
   EXPECT_EQ(Read(in / "b.txt"), Lines({"кот2"}));
   EXPECT_EQ(Read(in / "readme.txt"), Lines({"кот2 и кот2"}));
   EXPECT_EQ(Read(in / "readme.bak"), mine) << "the user's file was written over";
+}
+
+// Run by the check below in a start of its own: "Начать", and "Приостановить" at the first find;
+// the page block closed with the window manager's close.
+TEST_F(EndsItselfInThePageBlock, ARunPausedAtItsFirstFind) {
+  ContextPageInPlace(ContinuedTree(g_home));
+  ASSERT_NO_FATAL_FAILURE(BeginUpToTheStepDialog());
+  PauseAndCloseThePageBlock();
+}
+
+// Run by the check below in the next start: "Продолжить", "Продолжить редактирование", and "До
+// конца текущего файла" three times with the mouse; with the run-step dialog waiting at the find
+// of the fourth file, the page block, the main window, closed with the window manager's close. The
+// boxes that follow tell the stop by the window's close and the pause kept, and the program ends.
+TEST_F(EndsItselfInThePageBlock, AContinueWaitingAtAFindWhenTheMainWindowCloses) {
+  ContextPageInPlace(ContinuedTree(g_home));
+  ASSERT_NO_FATAL_FAILURE(ContinueWithTheMouse());
+  for (const char* next : {"f2.txt", "f3.txt", "f4.txt"}) {
+    ASSERT_TRUE(WaitFor([] { return Modal<TFormEditControl2>() != nullptr && Modal<TFormEditControl2>()->isVisible(); }))
+        << "no run-step dialog";
+    Pause(300);
+    ASSERT_TRUE(ClickAt(OnGui([] { return GlobalRect(Modal<TFormEditControl2>()->sbRun2); })));
+    ASSERT_TRUE(WaitFor([next] {
+      auto* d = Modal<TFormEditControl2>();
+      return d && d->isVisible() && !d->Busy() && d->lbTitle2_2->text() == QString::fromLatin1(next);
+    })) << "no find of " << next;
+  }
+  Pause(300);
+  CloseAsTheWindowManagerDoes(OnGui([] { return static_cast<unsigned long>(FormComplexEdit->winId()); }));
+  const std::vector<std::string> told = AnswerBoxesUntilTheProgramEnds(60000);
+  EXPECT_TRUE(g_programEnded) << "the program went on after its main window closed";
+  std::string all;
+  for (const std::string& t : told) all += t + "\n";
+  EXPECT_NE(all.find(ToQt("Процесс редактирования прерван закрытием окна").toStdString()), std::string::npos) << all;
+  EXPECT_NE(all.find(ToQt("Сеанс приостановлен").toStdString()), std::string::npos) << all;
+  EXPECT_EQ(all.find(ToQt("Редакторский диалог закончен").toStdString()), std::string::npos) << all;
+}
+
+// A run in place paused at its first find, continued after the program started again through three
+// files, and the program's main window closed while the continue waits at the fourth file's find:
+// the close keeps a pause of what is left, as a signal does, and the program started once more
+// continues it to the end, every file edited once.
+TEST_F(RealDisplay, ClosingTheMainWindowWhileAContinueWaitsAtAFindKeepsAPause) {
+  const fs::path home = g_home / "closedatfind";
+  const fs::path in = ContinuedTree(home);
+  fs::create_directories(in);
+  for (int k = 1; k <= 6; ++k) ASSERT_TRUE(WriteBytes(in / ("f" + std::to_string(k) + ".txt"), Lines({"кот"})));
+  ASSERT_NO_FATAL_FAILURE(RunEndingChecksInTurn(home, {"EndsItselfInThePageBlock.ARunPausedAtItsFirstFind",
+                                                      "EndsItselfInThePageBlock.AContinueWaitingAtAFindWhenTheMainWindowCloses",
+                                                      "EndsItselfInThePageBlock.TheRunContinuedAfterTheProgramStartedAgain"}));
+  for (int k = 1; k <= 6; ++k) EXPECT_EQ(Read(in / ("f" + std::to_string(k) + ".txt")), Lines({"кот2"})) << k;
 }
 
 // The page block's "Редактор файлов" opens the editor in its place and the page block comes

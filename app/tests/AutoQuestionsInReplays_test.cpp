@@ -74,6 +74,7 @@ class AutoQuestionsInReplays : public TPageBlockRunsTest {
     fs::remove_all(ToFsPath(out));
     TestUi().Clear();
     if (record) {
+      fs::remove(ToFsPath(script));  // each recording into a new script
       ASSERT_TRUE(BeginScriptRecording(script, false));
       TestUi().answers.push_back(UiAnswer::Yes);  // "Записать редакцию ... в сценарий?"
     }

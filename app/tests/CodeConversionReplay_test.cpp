@@ -102,9 +102,10 @@ enum TOutput { IntoFolder, InPlace, ProtocolOnly };
 
 // A section of a script: a run of the code page (input and output code by index) or the case page
 // to upper case (input code by index) over the folder in, writing changed files into out (or as
-// output says), the protocol saved to prot after it.
+// output says), the protocol saved to prot after it. The run begins with its command: "Начать" with
+// the steps of the run-step dialog, or a continue of its paused run.
 std::string Section(int page, const std::string& in, std::string out, int inCode, int outCode, const std::string& prot,
-                    TOutput output = IntoFolder) {
+                    TOutput output = IntoFolder, const Lines& command = {">НАЧАТЬ: 14"}) {
   if (output == InPlace) out = in;
   const std::string inCodeText = std::to_string(inCode);
   const std::string protocolOnly = output == ProtocolOnly ? "1" : "0", regWork = output == InPlace ? "1" : "0";
@@ -147,11 +148,12 @@ std::string Section(int page, const std::string& in, std::string out, int inCode
                               "/7/изменить имя файла (признак): 0",
                               "/8/переименовать после редакции (признак): 0",
                               "/9/постфиксные символы имени файла записи: ",
-                              "/10/расширение файла записи: ",
-                              ">НАЧАТЬ: 14",
-                              ">СОХРАНИТЬ ПРОТОКОЛ: " + prot};
+                              "/10/расширение файла записи: "};
+  Lines run = command;
+  run.push_back(">СОХРАНИТЬ ПРОТОКОЛ: " + prot);
+  const Lines& ending = run;
   std::string s;
-  for (const Lines* part : {page == 1 ? &codePage : &casePage, &outputFolder})
+  for (const Lines* part : {page == 1 ? &codePage : &casePage, &outputFolder, &ending})
     for (const std::string& line : *part) s += line + "\r\n";
   return s;
 }
@@ -664,11 +666,16 @@ TEST_F(CodeConversionReplay, AutoReadsSingleByteTextsAfterAByteOrderMarkAndChart
 // into an output folder, in place, and "Только протокол". UTF-8 with a byte-order mark to
 // Windows-1251 and 866 begins with its text, not with "?" (no sign is counted lost for the mark),
 // and to UTF-16 carries one mark; UTF-16 with a mark and without keeps every blank line and its
-// line ends, CR LF, LF or a lone CR, a last one too.
+// line ends, CR LF, LF or a lone CR, a last one too. UTF-16 whose mark (FE FF) says big-endian is
+// read in that order. UTF-16 written holds the text's characters and line ends and nothing after
+// them (no end mark U+001A), so Windows-1251 taken there and back is what it was.
 TEST_F(CodeConversionReplay, UnicodeFilesKeepTheirTextAndLineEndsInEveryOutput) {
-  auto wide = [](const char16_t* text, bool marked) {
+  // The units of a text, little-endian or big-endian, after the mark in that order.
+  auto wide = [](const char16_t* text, bool marked, bool big = false) {
     const std::u16string units = (marked ? std::u16string(u"\xFEFF") : std::u16string()) + text;
-    return std::string(reinterpret_cast<const char*>(units.data()), units.size() * 2);
+    std::string bytes(reinterpret_cast<const char*>(units.data()), units.size() * 2);
+    for (size_t i = 0; big && i + 1 < bytes.size(); i += 2) std::swap(bytes[i], bytes[i + 1]);
+    return bytes;
   };
   const std::string csv = std::string(kUtf8Mark) + InCodePage(u"Имя;Цена\r\nЧай;15\r\n", "UTF-8");
   struct TFile {
@@ -680,7 +687,13 @@ TEST_F(CodeConversionReplay, UnicodeFilesKeepTheirTextAndLineEndsInEveryOutput) 
   const std::vector<TFile> files = {
       {"csv-win.txt", csv, 6, 10, InCodePage(u"Имя;Цена\r\nЧай;15\r\n", "CP1251")},
       {"csv-dos.txt", csv, 6, 11, InCodePage(u"Имя;Цена\r\nЧай;15\r\n", "CP866")},
-      {"csv-wide.txt", csv, 6, 8, wide(u"Имя;Цена\r\nЧай;15\r\n\x1A", true)},
+      {"csv-wide.txt", csv, 6, 8, wide(u"Имя;Цена\r\nЧай;15\r\n", true)},
+      {"win-wide.txt", InCodePage(u"кот\r\n", "CP1251"), 7, 8, wide(u"кот\r\n", true)},
+      {"be-win.txt", wide(u"Привет\r\n\r\nмир", true, true), 5, 10, InCodePage(u"Привет\r\n\r\nмир", "CP1251")},
+      {"be-utf8.txt", wide(u"Привет\r\n", true, true), 5, 9, kUtf8Mark + InCodePage(u"Привет\r\n", "UTF-8")},
+      {"be-wide.txt", wide(u"Привет\nмир\n", true, true), 5, 8, wide(u"Привет\nмир\n", true)},
+      // The form of the program's own UTF-16 files of before: FE FF before little-endian units.
+      {"old-win.txt", "\xFE\xFF" + wide(u"Привет\r\nмир\r\n", false), 5, 10, InCodePage(u"Привет\r\nмир\r\n", "CP1251")},
       {"blank.txt", wide(u"Привет\r\n\r\n\r\n", true), 5, 10, InCodePage(u"Привет\r\n\r\n\r\n", "CP1251")},
       {"blank-bare.txt", wide(u"Привет\r\n\r\nмир\r\n\r\n", false), 5, 9, InCodePage(u"Привет\r\n\r\nмир\r\n\r\n", "UTF-8")},
       {"lf.txt", wide(u"Привет\nмир\n\n", true), 5, 11, InCodePage(u"Привет\nмир\n\n", "CP866")},
@@ -734,6 +747,127 @@ TEST_F(CodeConversionReplay, AutoWritesOneSummaryFileInOneCodePage) {
   const Lines protocol = ProtocolFrom(Get(root + "prot.txt"), "~~Файл изменен: d.txt");
   ASSERT_GE(protocol.size(), 2u);
   EXPECT_EQ(protocol[1], "~~Знаков, которых нет в выходной кодировке, записано как \"?\": 4");
+}
+
+// The summary file of the edited lines ("Сводный файл строк редакции") is every edited line of every
+// file, in the walk's order, each ended by CR LF, in the code page the run writes (Windows-1251
+// under "Auto"): also where the files are read as DOS, KOI8-R or "Auto" and the middle one ends
+// without its line end (the page takes it for a binary file), and where the table has a row that
+// searches a line end and finds nothing. Lines without a find stay out of it.
+TEST_F(CodeConversionReplay, TheSummaryFileHoldsTheEditedLinesOfEveryFile) {
+  const char16_t* const texts[] = {u"Кот сидел у окна и смотрел на улицу, где шёл дождь.\r\nНичего не случилось.\r\n",
+                                   u"Кот долго молчал, а потом ушёл спать на тёплую печку.",
+                                   u"Утром соседи видели, как Кот ловил рыбу в пруду.\r\n"};
+  const char16_t* const edited =
+      u"Кит сидел у окна и смотрел на улицу, где шёл дождь.\r\nКит долго молчал, а потом ушёл спать на тёплую печку.\r\n"
+      u"Утром соседи видели, как Кит ловил рыбу в пруду.\r\n";
+  ContextTable query;
+  query.Titles = {"", "Поиск", "Замена", ""};
+  query.Rows = {{"1", "Кот", "Кит", ""}};
+  ASSERT_TRUE(SaveContextTable(query, root + "query.txt", false).Ok());
+  query.Rows.push_back({"2", "zzz\\0d\\0a", "y", ""});
+  ASSERT_TRUE(SaveContextTable(query, root + "ends.txt", false).Ok());
+  const struct {
+    const char* folder;
+    const char* code;  // the files'
+    int inCode;        // the page's "Win1251", "DOS", "KOI8-R", "Auto"
+    const char* query;
+    const char* summaryCode;
+  } runs[] = {
+      {"dos", "CP866", 1, "query.txt", "CP866"},          {"koi", "KOI8-R", 2, "query.txt", "KOI8-R"},
+      {"dos-auto", "CP866", 3, "query.txt", "CP1251"},    {"koi-auto", "KOI8-R", 3, "query.txt", "CP1251"},
+      {"win-ends", "CP1251", 0, "ends.txt", "CP1251"},    {"win-auto-ends", "CP1251", 3, "ends.txt", "CP1251"},
+  };
+  std::string script;
+  for (const auto& run : runs) {
+    const std::string in = root + "in/" + run.folder + "/";
+    for (int k = 0; k < 3; ++k) Put(in + "abc"[k] + ".txt", InCodePage(texts[k], run.code));
+    script += ContextSection(in, root + "sum/" + run.folder + "/", run.inCode, root + run.query, "",
+                             {"/11/сводный файл строк редакции (признак): 1", "/16/выходной сводный файл: сводка.txt"});
+  }
+  Replay(script);
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.folder);
+    EXPECT_EQ(Get(root + "sum/" + run.folder + "/сводка.txt"), InCodePage(edited, run.summaryCode));
+  }
+}
+
+// A UTF-16 input paused in the run-step dialog ("Приостановить") after its first line and continued
+// at the paused position writes what the run without the pause writes: every line end and blank
+// line in UTF-16, and no line end the file did not have in Windows-1251 or UTF-8.
+TEST_F(CodeConversionReplay, AUtf16InputPausedAndContinuedAtTheFindKeepsItsLineEnds) {
+  auto wide = [](const char16_t* text) {
+    const std::u16string units = std::u16string(u"\xFEFF") + text;
+    return std::string(reinterpret_cast<const char*>(units.data()), units.size() * 2);
+  };
+  const struct {
+    const char* name;
+    const char16_t* text;
+    int outCode;  // "Unicode_(UTF16)", "CP_65001_(UTF8)", "CP_1251_(WIN)"
+    std::string want;
+  } files[] = {
+      {"three.txt", u"один\r\nдва\r\nтри\r\n", 8, wide(u"один\r\nдва\r\nтри\r\n")},
+      {"blank.txt", u"один\r\n\r\nтри\r\n", 8, wide(u"один\r\n\r\nтри\r\n")},
+      {"lf.txt", u"один\nдва\n", 8, wide(u"один\nдва\n")},
+      {"open-win.txt", u"один\r\nдва", 10, InCodePage(u"один\r\nдва", "CP1251")},
+      {"open-utf8.txt", u"один\r\nдва", 9, kUtf8Mark + InCodePage(u"один\r\nдва", "UTF-8")},
+  };
+  // Line 1 taken ("Единичная замена"), the pause at line 2; the rest after the continue.
+  const Lines paused = {">НАЧАТЬ: 11: 3"};
+  const Lines continued = {"[ПРОДОЛЖЕНИЕ РЕДАКТИРОВАНИЯ]", "/1/начало редактирования (индекс): 0", ">ПРОДОЛЖИТЬ: 14"};
+  std::string script;
+  for (const auto& f : files) {
+    const std::string in = root + "in/" + f.name + "/", out = root + "out/" + f.name + "/";
+    Put(in + f.name, wide(f.text));
+    for (const Lines* command : {&paused, &continued})
+      script += Section(1, in, out, 5, f.outCode, root + "prot.txt", IntoFolder, *command);
+  }
+  Replay(script);
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.name);
+    EXPECT_EQ(Get(root + "out/" + f.name + "/" + f.name), f.want);
+  }
+}
+
+// A file whose mark says UTF-16 (FF FE, or FE FF for big-endian units) is never read as single
+// bytes: the case page under a named code page and under "Auto", the code page from Windows-1251
+// and from "Auto", and the context page under "Auto" each leave it as it is, with the protocol's
+// line that says why, and convert the Windows-1251 file beside it.
+TEST_F(CodeConversionReplay, AFileMarkedAsUtf16IsLeftByEveryRunThatReadsSingleBytes) {
+  auto wide = [](const char16_t* text, bool big) {
+    const std::u16string units = std::u16string(u"\xFEFF") + text;
+    std::string bytes(reinterpret_cast<const char*>(units.data()), units.size() * 2);
+    for (size_t i = 0; big && i + 1 < bytes.size(); i += 2) std::swap(bytes[i], bytes[i + 1]);
+    return bytes;
+  };
+  const char16_t* const text = u"Привет, это текст о том, как Кот сидел у окна и смотрел на улицу.\r\n";
+  Put(root + "in/le.txt", wide(text, false));
+  Put(root + "in/be.txt", wide(text, true));
+  Put(root + "in/w.txt", InCodePage(text, "CP1251"));
+  ContextTable query;
+  query.Titles = {"", "Поиск", "Замена", ""};
+  query.Rows = {{"1", "Кот", "Кит", ""}};
+  ASSERT_TRUE(SaveContextTable(query, root + "query.txt", false).Ok());
+  const char* const runs[] = {"case", "case-auto", "dos", "auto-koi", "ctx-auto"};
+  Replay(Section(2, root + "in/", root + "out/case/", 0, 0, root + "prot-case.txt") +
+         Section(2, root + "in/", root + "out/case-auto/", 3, 0, root + "prot-case-auto.txt") +
+         Section(1, root + "in/", root + "out/dos/", 0, 3, root + "prot-dos.txt") +
+         Section(1, root + "in/", root + "out/auto-koi/", 4, 4, root + "prot-auto-koi.txt") +
+         ContextSection(root + "in/", root + "out/ctx-auto/", 3, root + "query.txt", root + "prot-ctx-auto.txt"));
+  for (const char* run : runs) {
+    SCOPED_TRACE(run);
+    const std::string protocol = Get(root + "prot-" + run + ".txt");
+    for (const char* name : {"le.txt", "be.txt"}) {
+      EXPECT_FALSE(Exists(root + "out/" + run + "/" + name));
+      EXPECT_NE(protocol.find("~~Файл в кодировке UTF-16 оставлен без изменений: " + std::string(name) + "\r\n"),
+                std::string::npos)
+          << protocol;
+      EXPECT_EQ(protocol.find("~~Файл изменен: " + std::string(name)), std::string::npos) << protocol;
+    }
+    EXPECT_TRUE(Exists(root + "out/" + run + "/w.txt"));
+  }
+  EXPECT_EQ(Get(root + "in/le.txt"), wide(text, false));
+  EXPECT_EQ(Get(root + "in/be.txt"), wide(text, true));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "GuardedProgram.h"
 #include "foundation/FileIO.h"
 #include "foundation/TextBoundary.h"
 
@@ -47,6 +48,7 @@ inline void StartCommandLineScript(QProcess& p, const QString& home, const std::
   // What a replay moves to the desktop's trash stays with the test's own folder.
   env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/xdg"));
   env.insert(more);
+  UnderTheFileGuard(env);
   p.setProcessEnvironment(env);
   p.setWorkingDirectory(home);
   p.start(QStringLiteral(KORVIX_BIN_DIR "/korvix"), {QStringLiteral("ALL"), ToQt(script)});

@@ -302,8 +302,8 @@ struct TControlState {
   QWidget* control = nullptr;
   bool checked = false;
   int item = -1;
-  std::string text;
-  ContextTable table;
+  std::string text{};
+  ContextTable table{};
 };
 
 TControlState StateOf(TFormComplexEdit* w, QWidget* c) {

@@ -444,7 +444,9 @@ TEST_F(PageRunReplay, APauseAndTheContinueChosenAreRecordedAndReplayed) {
         QRadioButton* item = c->rgEdCont->Item(start);
         QTest::mouseClick(item, Qt::LeftButton, {}, QPoint(8, item->height() / 2));
         EXPECT_EQ(c->rgEdCont->ItemIndex(), start);
-        if (start == ContinueAtChosenFile) EXPECT_EQ(FromQt(c->edFname->text()), "a.txt");
+        if (start == ContinueAtChosenFile) {
+          EXPECT_EQ(FromQt(c->edFname->text()), "a.txt");
+        }
         QTest::mouseClick(c->bbOk, Qt::LeftButton);
       });
       if (start == ContinueAtChosenFile)

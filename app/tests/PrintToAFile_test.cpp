@@ -58,6 +58,7 @@
 #include "typeset/SpecPrinter.h"
 #include "typeset/SpecRunState.h"
 #include "typeset/TextPrint.h"
+#include "GuardedProgram.h"
 
 namespace fs = std::filesystem;
 
@@ -870,6 +871,7 @@ TEST_F(PrintToAFile, APrintKilledInItsCopyOverTheFileIsPutRightByTheNextStartOrP
       start.insert(QStringLiteral("KORVIX_UI_LOG"), QString::fromStdString(ToFsPath(log).string()));
       start.insert(QStringLiteral("KORVIX_SPLASH_MS"), QStringLiteral("0"));
       start.insert(QStringLiteral("KORVIX_TEST_QUIT_MS"), QStringLiteral("1000"));
+      UnderTheFileGuard(start);
       korvix.setProcessEnvironment(start);
       korvix.start(QStringLiteral(KORVIX_BIN_DIR "/korvix"), {QStringLiteral("ED")});
       ASSERT_TRUE(korvix.waitForFinished(120000));

@@ -35,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "GuardedProgram.h"
 #include "CommandLineReplay.h"
 #include "PageRunsByHand.h"
 #include "SpecSetFromMenu.h"
@@ -88,16 +89,17 @@ QProcessEnvironment StartEnvironment(int quitMs) {
   env.insert(QStringLiteral("KORVIX_SPLASH_MS"), QStringLiteral("0"));
   env.insert(QStringLiteral("KORVIX_TEST_QUIT_MS"), QString::number(quitMs));
   env.remove(QStringLiteral("KORVIX_UI_LOG"));
+  UnderTheFileGuard(env);
   return env;
 }
 
-void StartKorvixEd(QProcess& p, int quitMs) {
+[[maybe_unused]] void StartKorvixEd(QProcess& p, int quitMs) {
   p.setProcessEnvironment(StartEnvironment(quitMs));
   p.start(QStringLiteral(KORVIX_BIN_DIR "/korvix"), {QStringLiteral("ED")});
 }
 
 // The names in a folder (Windows-1251 path), sorted.
-Lines NamesIn(const std::string& dir) {
+[[maybe_unused]] Lines NamesIn(const std::string& dir) {
   Lines names;
   std::error_code err;
   for (const auto& entry : fs::directory_iterator(ToFsPath(dir), err)) names.push_back(entry.path().filename().string());
@@ -135,7 +137,7 @@ TActAtCheckPort& Port() {
 }
 
 // The window manager's close of a window, as the window system hands it to the window.
-void CloseAsTheWindowManagerDoes(QWidget* window) {
+[[maybe_unused]] void CloseAsTheWindowManagerDoes(QWidget* window) {
   QCloseEvent close;
   QCoreApplication::sendEvent(window->windowHandle(), &close);
 }

@@ -223,7 +223,7 @@ TEST_F(ProgramEnd, ClosingTheEditorWhileAMergeRunsEndsTheProgram) {
     // The window manager's close of the editor's window; once it has gone, a merge window still
     // shown is left with "Выйти", as a user leaves it.
     editor->close();
-    QTest::qWaitFor([] { return FormShowFile2 == nullptr; }, 10000);
+    (void)QTest::qWaitFor([] { return FormShowFile2 == nullptr; }, 10000);
     if (FormFileMerge && FormFileMerge->isVisible()) QTest::mouseClick(FormFileMerge->bbCancel, Qt::LeftButton);
   });
   ASSERT_TRUE(merge.running);
@@ -254,7 +254,7 @@ TEST_F(ProgramEnd, ASecondStartBringsBackTheMainWindowOfAProgramThatShowsNone) {
     QProcess second;
     StartKorvixEd(second, 300);
     // The program goes on answering while the second start runs.
-    QTest::qWaitFor([&] { return second.state() == QProcess::NotRunning; }, 60000);
+    (void)QTest::qWaitFor([&] { return second.state() == QProcess::NotRunning; }, 60000);
     secondRc = second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -1;
     said = second.readAllStandardError().toStdString();
     shownAgain = FormShowFile2 && FormShowFile2->isVisible();
@@ -666,7 +666,7 @@ TEST_F(ProgramEnd, EndingTheProgramFromThePageBlockAsksAboutTheTypedWorkFirst) {
     std::function<bool()> shown;                     // the typing on the screen
     std::function<bool(const std::string&)> question;  // the question, with "Отмена"
     std::function<bool()> written;                   // what the last answer left
-    std::string chosen;                              // the file "Да" chooses in the file dialog
+    std::string chosen{};                            // the file "Да" chooses in the file dialog
     bool escInTheBox = false;                        // the first answer: Esc on the desktop's box, else "Отмена"
     UiAnswer last = UiAnswer::Yes;                   // the answer that ends the program
   } cases[] = {

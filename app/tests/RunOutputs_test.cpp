@@ -268,8 +268,9 @@ TEST_F(RunOutputs, EachOutputDeliversWhatTheRunWritesIntoAFolderWithEachInputItT
         }
         // The other list keeps what it held, unless it was the input and the output alike.
         const int other = out.kind == OutputToLeftList ? 1 : 0;
-        if (out.kind != OutputToClipboard)
+        if (out.kind != OutputToClipboard) {
           EXPECT_EQ(FileLists->Items(other).size(), 3u);
+        }
       }
     }
   }
@@ -317,7 +318,9 @@ TEST_F(RunOutputs, ARunThatWritesNothingLeavesItsOutputListAsItWas) {
     } else {
       QTest::mouseClick(w->bbBegin_0, Qt::LeftButton);
     }
-    if (c.told) EXPECT_EQ(TestUi().Texts("message"), Lines{c.told});
+    if (c.told) {
+      EXPECT_EQ(TestUi().Texts("message"), Lines{c.told});
+    }
     EXPECT_EQ(ListShown(w, c.out == OutputToLeftList ? 0 : 1), listed);
     if (w->cbProtocol_0->isChecked()) QTest::mouseClick(w->cbProtocol_0, Qt::LeftButton, {}, box);
     // The next run takes the list as its input: the left list's files into the clipboard.
@@ -451,7 +454,9 @@ TEST_F(RunOutputs, AContinuedRunGoesOnWithItsOwnFilesWhateverTheListBecameDuring
     EXPECT_EQ(got[1].endBox, got[0].endBox);
     EXPECT_EQ(got[1].list, got[0].list);
     EXPECT_NE(got[0].endBox.find("( найдено контекстов: 6 )"), std::string::npos) << got[0].endBox;
-    if (c.out == OutputToDirectory) EXPECT_EQ(got[0].src, (Lines{"кот!\r\n", "кот! и кот!\r\nкот!\r\n", "кот! два\r\n", "три: кот!\r\n"}));
+    if (c.out == OutputToDirectory) {
+      EXPECT_EQ(got[0].src, (Lines{"кот!\r\n", "кот! и кот!\r\nкот!\r\n", "кот! два\r\n", "три: кот!\r\n"}));
+    }
   }
 }
 

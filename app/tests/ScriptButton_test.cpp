@@ -283,7 +283,9 @@ TEST_F(ScriptButton, TheScriptsGaugeStandsInThePlaceOfTheClosingButtonToTheEnd) 
   ASSERT_EQ(atEnd.count("ggScript"), 1u);
   EXPECT_TRUE(WithinColumns(atEnd.at("ggScript"), before.at("bbCancel")))
       << PlaceText(atEnd.at("ggScript")) << " outside " << PlaceText(before.at("bbCancel"));
-  if (atEnd.count("ggPgEdit")) EXPECT_TRUE(WithinColumns(atEnd.at("ggPgEdit"), before.at("bbCancel")));
+  if (atEnd.count("ggPgEdit")) {
+    EXPECT_TRUE(WithinColumns(atEnd.at("ggPgEdit"), before.at("bbCancel")));
+  }
   EXPECT_EQ(PlacesText(StayingButtons(atEnd)), PlacesText(StayingButtons(before)));
   EXPECT_EQ(PlacesText(RowPlaces(page)), PlacesText(before));
 }

@@ -319,7 +319,9 @@ TEST_F(SpecSetLongDocument, CentredHeadingsShowTheirWordsAndTheirBookmarksNameTh
     SCOPED_TRACE(Cp1251ToUtf8(headings[static_cast<size_t>(k)]));
     const std::string heading = "Раздел " + std::to_string(k);
     EXPECT_EQ(SpecHeadingPage(words, heading), k + 1);
-    if (k <= 6) EXPECT_EQ(listed.at(k), k + 1);
+    if (k <= 6) {
+      EXPECT_EQ(listed.at(k), k + 1);
+    }
   }
   // In the viewer too the headings are headings: each the lines it is in the PDF, centred ones
   // as far from the right edge of the text as from the left.
@@ -542,10 +544,11 @@ TEST_F(SpecSetLongDocument, ATableTallerThanAPageGoesOnOverThePagesInsideTheMarg
       // The table's rules run 500 pixels across; the titles' rules and the viewer's page edges
       // run over the whole text width or page.
       for (int y = 0; y < static_cast<int>(runs.size()); ++y)
-        if (runs[static_cast<size_t>(y)] >= 300 && runs[static_cast<size_t>(y)] < picture.right - picture.left - 40)
+        if (runs[static_cast<size_t>(y)] >= 300 && runs[static_cast<size_t>(y)] < picture.right - picture.left - 40) {
           EXPECT_TRUE(y >= picture.top - 1 && y <= picture.bottom + 1)
               << (pdfPage ? "PDF" : "viewer") << ": a rule at y " << y << ", the text area " << picture.top << " .. "
               << picture.bottom;
+        }
     }
   }
   ASSERT_EQ(rowPage.size(), 69u);
@@ -613,7 +616,9 @@ TEST_F(SpecSetLongDocument, LinesJoinedToAHeadingHoldingFormulasStandInThePdfAsI
     EXPECT_LE(std::abs((v.back() - v.front()) - (p.back() - p.front())), (v.back() - v.front()) * 3 / 100 + 3);
     EXPECT_LE(std::abs((shown[i].bottom - shown[i].top) - (paper[i].bottom - paper[i].top) * scale), 2.0);
     const bool full = v.back() >= viewer.right - viewer.left - 3;
-    if (full) EXPECT_GE(p.back(), printed.right - printed.left - 4);
+    if (full) {
+      EXPECT_GE(p.back(), printed.right - printed.left - 4);
+    }
     (full ? filled : ragged) = true;
   }
   EXPECT_TRUE(filled);

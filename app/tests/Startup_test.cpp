@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <functional>
+#include "GuardedProgram.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ class KorvixStart : public ::testing::Test {
     env.insert(QStringLiteral("KORVIX_UI_LOG"), LogPath());
     env.insert(QStringLiteral("KORVIX_SPLASH_MS"), QStringLiteral("50"));
     env.insert(QStringLiteral("KORVIX_TEST_QUIT_MS"), QString::number(quitMs));
+    UnderTheFileGuard(env);
     return env;
   }
 

@@ -17,6 +17,15 @@
 //   stays as it is.
 // - The code page's run with the user code table a -> b, paused, continued after a table a -> c
 //   was compiled: the continue converts with the run's table.
+// - A continue that pauses again, killed at each step of its pause's writing, or its disk full
+//   from each step on (a small tree of five files of three lines each, the lines of each its own):
+//   one whole pause stands, the new one or the one before it, and the next continue finishes the
+//   run; a pause not written is said.
+// - Pause files changed by hand (the partial output emptied or longer, the state cut at a field's
+//   end) are refused with nothing written; a continue with the page's patterns and no table on the
+//   page is refused, the pause kept.
+// - The summary file of a run in place stays one file with every line across the pause and the
+//   continues stopped, killed or paused again.
 // - In the page-block window, the continue stopped by Esc or by the window's close inside its big
 //   file, heard by the table's walk: the pause stays, and "Продолжить" finishes the run.
 #include <gtest/gtest.h>
@@ -68,6 +77,11 @@ class StoppedContinues : public ::testing::Test {
   // continue writes.
   std::string folder = "тексты";
   int protocolKind = 0;
+  // The small tree: five files of three lines each, the lines of each file its own ("мир b 2"),
+  // so that a file's text put into another shows.
+  bool small = false;
+  // The summary file "итог.txt" of the changed lines, into the input folder.
+  bool summary = false;
 
   static constexpr int kFiles = 20;
   static constexpr int kBigLines = 60000;
@@ -88,39 +102,56 @@ class StoppedContinues : public ::testing::Test {
     return bytes;
   }
 
-  // The twenty files, the tenth a big one, and no pause of the page.
+  static std::string SmallText(const std::string& name) {
+    std::string bytes;
+    for (int k = 1; k <= 3; ++k) bytes += "мир " + name + " " + std::to_string(k) + "\r\n";
+    return bytes;
+  }
+
+  // The twenty files, the tenth a big one (or the small tree), and no pause of the page.
   void Fresh() {
     in = home + folder + "/";
     fs::remove_all(ToFsPath(in));
-    for (int i = 1; i <= kFiles; ++i) Put(in + Name(i), i == 10 ? BigText() : "мир\r\n");
-    for (const char* f : {"_Ecntx0.bnr", "_Efile0.txt", "_Efout0.txt", "_Edone0.bnr"}) std::remove((home + f).c_str());
+    if (small) {
+      for (const char* name : {"a", "b", "c", "d", "e"}) Put(in + name + ".txt", SmallText(name));
+    } else {
+      for (int i = 1; i <= kFiles; ++i) Put(in + Name(i), i == 10 ? BigText() : "мир\r\n");
+    }
+    for (const char* f : {"_Ecntx0.bnr", "_Efile0.txt", "_Efout0.txt", "_Edone0.bnr", "_Epause0.bnr"})
+      std::remove((home + f).c_str());
   }
 
   Lines Page() const {
-    return {"#[ЗАМЕНА КОНТЕКСТОВ] {1}",
-            "/1/входной текст (индекс): 0",
-            "/2/выходной текст (индекс): 0",
-            "/3/входной каталог: " + in,
-            "/4/шаблоны входных файлов: *.txt",
-            "/5/искать в подкаталогах (признак): 1",
-            "/7/режим замены (индекс): 1",
-            "/8/входная кодировка (индекс): 0",
-            "/9/выходной каталог: " + in,
-            "/13/вид протокола (индекс): " + std::to_string(protocolKind),
-            "/15/файл запроса: " + home + "query.txt",
-            "[ПАРАМЕТРЫ ВЫХОДНОГО КАТАЛОГА]",
-            "/1/запись измененных файлов (индекс): 1",
-            "/2/выходной каталог: " + in,
-            "/3/сохранять копии (признак): 0"};
+    Lines page = {"#[ЗАМЕНА КОНТЕКСТОВ] {1}",
+                  "/1/входной текст (индекс): 0",
+                  "/2/выходной текст (индекс): 0",
+                  "/3/входной каталог: " + in,
+                  "/4/шаблоны входных файлов: *.txt",
+                  "/5/искать в подкаталогах (признак): 1",
+                  "/7/режим замены (индекс): 1",
+                  "/8/входная кодировка (индекс): 0",
+                  "/9/выходной каталог: " + in,
+                  "/13/вид протокола (индекс): " + std::to_string(protocolKind),
+                  "/15/файл запроса: " + home + "query.txt",
+                  "[ПАРАМЕТРЫ ВЫХОДНОГО КАТАЛОГА]",
+                  "/1/запись измененных файлов (индекс): 1",
+                  "/2/выходной каталог: " + in,
+                  "/3/сохранять копии (признак): 0"};
+    if (summary)
+      page.insert(page.begin() + 9, {"/11/сводный файл строк редакции (признак): 1", "/16/выходной сводный файл: итог.txt"});
+    return page;
   }
   Lines Run(const char* steps) const {
     Lines s = Page();
     s.push_back(steps);
     return s;
   }
-  Lines Continue() const {
+  // The continue at the paused position with the steps given, the patterns of the paused run (0)
+  // or those of the page (1).
+  Lines Continue(const char* steps = ">ПРОДОЛЖИТЬ: 14", int patterns = 0) const {
     Lines s = Page();
-    s.insert(s.end(), {"[ПРОДОЛЖЕНИЕ РЕДАКТИРОВАНИЯ]", "/1/начало редактирования (индекс): 0", ">ПРОДОЛЖИТЬ: 14"});
+    s.insert(s.end(), {"[ПРОДОЛЖЕНИЕ РЕДАКТИРОВАНИЯ]", "/1/начало редактирования (индекс): 0",
+                       "/2/шаблоны поиска и замены (индекс): " + std::to_string(patterns), steps});
     return s;
   }
 
@@ -140,17 +171,44 @@ class StoppedContinues : public ::testing::Test {
     const TCommandLineReplay r = Replay(Run(">НАЧАТЬ: 14"));
     EXPECT_TRUE(r.finished && r.rc == 0) << r.err;
     const TTree whole = ReadTree(in);
-    EXPECT_EQ(whole.at(Name(kFiles)), "мир2\r\n");
+    if (!small) EXPECT_EQ(whole.at(Name(kFiles)), "мир2\r\n");
     return whole;
   }
 
-  // The run over fresh files to the end of its first file and paused at the find of its second.
+  // The run over fresh files to the end of its first file and paused at the find of its second
+  // (in the small tree: at the second line of b.txt, its first replaced).
   void Pause() {
     Fresh();
-    const TCommandLineReplay r = Replay(Run(">НАЧАТЬ: 12: 3"));
+    const TCommandLineReplay r = Replay(Run(small ? ">НАЧАТЬ: 12: 11: 3" : ">НАЧАТЬ: 12: 3"));
     ASSERT_TRUE(r.finished && r.rc == 0) << r.err;
     ASSERT_TRUE(FileExists(home + "_Ecntx0.bnr")) << "the run was not paused";
-    ASSERT_EQ(Get(in + Name(2)), "мир\r\n");
+    if (small) ASSERT_EQ(Get(in + "b.txt"), SmallText("b"));
+    else ASSERT_EQ(Get(in + Name(2)), "мир\r\n");
+  }
+
+  // In the small tree, over a fresh pause at b.txt's second line, the continue that finishes
+  // b.txt, takes c.txt's first find and pauses again at its second, stopping itself before the
+  // step-th step of its pause's writing, where act acts on it (its process number given); then
+  // the next continue, which must finish the run. True when it stopped there (the writing has that
+  // many steps); console: what the first continue said.
+  bool ContinuePausingAgainActedOnAt(int step, const std::function<void(pid_t)>& act, std::string& console) {
+    bool stopped = false;
+    [&] {
+      ASSERT_NO_FATAL_FAILURE(Pause());
+      Script(Continue(">ПРОДОЛЖИТЬ: 12: 11: 3"));
+      QProcess p;
+      p.setChildProcessModifier([] { ::signal(SIGXFSZ, SIG_IGN); });
+      QProcessEnvironment more;
+      more.insert(QStringLiteral("KORVIX_TEST_STOP_IN_PAUSE"), QString::number(step));
+      StartCommandLineScript(p, tmp.path(), "script.txt", more);
+      ASSERT_TRUE(p.waitForStarted(10000));
+      stopped = StoppedItself(p);
+      if (stopped) act(static_cast<pid_t>(p.processId()));
+      ASSERT_TRUE(p.waitForFinished(60000));
+      console = p.readAllStandardError().toStdString();
+      ASSERT_NO_FATAL_FAILURE(ContinueFinishes("the continue after it"));
+    }();
+    return stopped;
   }
 
   // The continue started, stopping itself as it takes its item-th file (the third of the folder is
@@ -205,7 +263,15 @@ TEST_F(StoppedContinues, ASignalInsideABigFileLeavesAPauseTheNextContinueFinishe
     ::kill(static_cast<pid_t>(p.processId()), s.signal);
     ::kill(static_cast<pid_t>(p.processId()), SIGCONT);
     ASSERT_TRUE(p.waitForFinished(120000));
-    SCOPED_TRACE(p.readAllStandardError().toStdString());
+    const std::string console = p.readAllStandardError().toStdString();
+    SCOPED_TRACE(console);
+    if (ReadTree(in) != whole) {
+      // The pause the signal made says so, naming the signal, in the protocol and on the console.
+      const std::string protocol = Get(home + "_protoc.txt");
+      EXPECT_NE(protocol.find(std::string("Процесс прерван сигналом ") + s.name), std::string::npos) << Cp1251ToUtf8(protocol);
+      EXPECT_EQ(protocol.find("по Esc"), std::string::npos) << Cp1251ToUtf8(protocol);
+      EXPECT_NE(console.find(Cp1251ToUtf8("Выполнение сценария прервано сигналом")), std::string::npos);
+    }
     if (ReadTree(in) == whole) {
       // Heard only as the continue had edited every file: there is nothing left to continue.
       const TCommandLineReplay r = Replay(Continue());
@@ -341,6 +407,168 @@ TEST_F(StoppedContinues, AContinueConvertsWithTheUserCodeTableOfItsRun) {
   EXPECT_EQ(r.rc, 0) << r.err;
   const TTree got = ReadTree(out);
   EXPECT_TRUE(got == want) << Differences(got, want);
+}
+
+// A continue that pauses again (b.txt finished, c.txt's first find replaced, paused at its second)
+// killed at each step of its pause's writing, where it stopped itself: the pause before it stands
+// whole, with the record of b.txt finished, or the new one does; the next continue finishes the
+// run as the run without a pause, no file holding another's lines.
+TEST_F(StoppedContinues, AContinueKilledWhileItWritesItsPauseLeavesOneWholePause) {
+  small = true;
+  const TTree whole = Whole();
+  int killed = 0;
+  for (int step = 1; step < 40; ++step) {
+    SCOPED_TRACE("killed before step " + std::to_string(step) + " of the pause's writing");
+    std::string console;
+    const bool stopped = ContinuePausingAgainActedOnAt(step, [](pid_t pid) { ::kill(pid, SIGKILL); }, console);
+    ASSERT_FALSE(HasFatalFailure());
+    killed += stopped;
+    const TTree got = ReadTree(in);
+    EXPECT_TRUE(got == whole) << Differences(got, whole);
+    // Past the writing's last step the continue paused whole, and the one after it finished.
+    if (!stopped) break;
+  }
+  EXPECT_GE(killed, 8) << "the pause's writing stopped at too few steps";
+}
+
+// The same continue whose disk fills at each step of its pause's writing (where it stopped
+// itself, its file-size limit set to nothing): a pause that cannot be written whole is said with
+// the pause that stands instead, the one before it, which the next continue finishes as the run
+// without a pause.
+TEST_F(StoppedContinues, APauseThatCannotBeWrittenWholeLeavesThePauseBeforeItAndSaysSo) {
+  small = true;
+  const TTree whole = Whole();
+  int failed = 0;
+  const auto fill = [](pid_t pid) {
+    const rlimit full{0, 0};
+    EXPECT_EQ(::prlimit(pid, RLIMIT_FSIZE, &full, nullptr), 0);
+    ::kill(pid, SIGCONT);
+  };
+  for (int step = 1; step < 40; ++step) {
+    SCOPED_TRACE("the disk full from step " + std::to_string(step) + " of the pause's writing");
+    std::string err;
+    const bool stopped = ContinuePausingAgainActedOnAt(step, fill, err);
+    ASSERT_FALSE(HasFatalFailure());
+    const bool notWritten = err.find(Cp1251ToUtf8("Приостановка сеанса не записана")) != std::string::npos;
+    if (notWritten) {
+      ++failed;
+      EXPECT_NE(err.find(Cp1251ToUtf8("Прежний приостановленный сеанс сохранен")), std::string::npos) << err;
+    }
+    const TTree got = ReadTree(in);
+    EXPECT_TRUE(got == whole) << Differences(got, whole);
+    // A step from which the pause was written whole comes after its last write.
+    if (!stopped || !notWritten) break;
+  }
+  EXPECT_GE(failed, 4) << "no write of the pause failed";
+}
+
+// Pause files changed by hand after the pause: the partial output emptied or a line added to it,
+// the state file cut exactly at the end of a field (as a pause of an older form would end). Each
+// is refused as damaged with nothing written; put back, the pause is continued to the end.
+TEST_F(StoppedContinues, PauseFilesChangedByHandAreRefusedWithNothingWritten) {
+  small = true;
+  const TTree whole = Whole();
+  ASSERT_NO_FATAL_FAILURE(Pause());
+  const TTree paused = ReadTree(in);
+  const std::string output = Get(home + "_Efout0.txt"), state = Get(home + "_Ecntx0.bnr");
+  ASSERT_EQ(output, "мир2 b 1\r\n");
+  TPauseState s;
+  std::string error;
+  ASSERT_TRUE(DecodePauseState(state, s, error)) << error;
+  s.HasStart = false;
+  const std::string older = EncodePauseState(s);
+  ASSERT_TRUE(older.size() < state.size() && state.compare(0, older.size(), older) == 0);
+  const struct {
+    const char* name;
+    const char* file;
+    std::string bytes;
+  } damages[] = {{"the partial output emptied", "_Efout0.txt", ""},
+                 {"a line added to the partial output", "_Efout0.txt", output + "мир2 b 2\r\n"},
+                 {"the state cut at the end of a field", "_Ecntx0.bnr", older}};
+  for (const auto& d : damages) {
+    SCOPED_TRACE(d.name);
+    const std::string file = home + d.file, before = Get(file);
+    Put(file, d.bytes);
+    const TCommandLineReplay r = Replay(Continue());
+    ASSERT_TRUE(r.finished) << r.err;
+    EXPECT_NE(r.rc, 0) << "the continue of a damaged pause ended as done";
+    EXPECT_NE(r.err.find(Cp1251ToUtf8("Файл состояния прерванного сеанса испорчен")), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(d.file), std::string::npos) << r.err;
+    const TTree got = ReadTree(in);
+    EXPECT_TRUE(got == paused) << Differences(got, paused);
+    Put(file, before);
+  }
+  ASSERT_NO_FATAL_FAILURE(ContinueFinishes("the continue of the pause put back"));
+  const TTree got = ReadTree(in);
+  EXPECT_TRUE(got == whole) << Differences(got, whole);
+}
+
+// "Шаблоны текущего сеанса" after the query file of the page was moved away, or emptied: the page
+// has no table, and the continue is refused as a new run is, with nothing written and the pause
+// kept; with the query file back it finishes the run.
+TEST_F(StoppedContinues, AContinueWithThePagesEmptyTableIsRefusedAndThePauseStays) {
+  small = true;
+  const TTree whole = Whole();
+  ASSERT_NO_FATAL_FAILURE(Pause());
+  const TTree paused = ReadTree(in);
+  const std::string query = home + "query.txt", bytes = Get(query);
+  for (const bool moved : {true, false}) {
+    SCOPED_TRACE(moved ? "the query file moved" : "the query file emptied");
+    if (moved) fs::rename(ToFsPath(query), ToFsPath(home + "elsewhere.txt"));
+    else Put(query, "");
+    const TCommandLineReplay r = Replay(Continue(">ПРОДОЛЖИТЬ: 14", 1));
+    ASSERT_TRUE(r.finished) << r.err;
+    EXPECT_NE(r.rc, 0) << "the continue ran without a table";
+    EXPECT_NE(r.err.find(Cp1251ToUtf8("Не задана таблица контекстов")), std::string::npos) << r.err;
+    const TTree got = ReadTree(in);
+    EXPECT_TRUE(got == paused) << Differences(got, paused);
+    if (moved) fs::remove(ToFsPath(home + "elsewhere.txt"));
+    Put(query, bytes);
+  }
+  const TCommandLineReplay r = Replay(Continue(">ПРОДОЛЖИТЬ: 14", 1));
+  ASSERT_TRUE(r.finished) << r.err;
+  EXPECT_EQ(r.rc, 0) << r.err;
+  const TTree got = ReadTree(in);
+  EXPECT_TRUE(got == whole) << Differences(got, whole);
+}
+
+// The summary file "итог.txt" of a run in place: the run paused and continued, its continue paused
+// again and continued, killed as it takes a file and continued, or stopped by a signal and
+// continued, leaves one "итог.txt" with every line, as the run without a pause does.
+TEST_F(StoppedContinues, TheSummaryOfAPausedRunIsTheRunsOneFileWithEveryLine) {
+  small = summary = true;
+  const TTree whole = Whole();
+  ASSERT_EQ(whole.count("итог.txt"), 1u);
+  ASSERT_EQ(whole.at("b.txt"), SmallText("b")) << "the summary run changed its inputs";
+  const struct {
+    const char* name;
+    std::function<void()> between;
+  } ways[] = {
+      {"continued", [] {}},
+      {"its continue paused again",
+       [this] {
+         const TCommandLineReplay r = Replay(Continue(">ПРОДОЛЖИТЬ: 12: 11: 3"));
+         EXPECT_TRUE(r.finished && r.rc == 0) << r.err;
+       }},
+      {"its continue killed", [this] { KilledAt(2); }},
+      {"its continue stopped by SIGTERM",
+       [this] {
+         QProcess p;
+         ASSERT_NO_FATAL_FAILURE(StartContinue(p, 2));
+         ASSERT_TRUE(StoppedItself(p));
+         ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+         ::kill(static_cast<pid_t>(p.processId()), SIGCONT);
+         ASSERT_TRUE(p.waitForFinished(60000));
+       }},
+  };
+  for (const auto& w : ways) {
+    SCOPED_TRACE(w.name);
+    ASSERT_NO_FATAL_FAILURE(Pause());
+    ASSERT_NO_FATAL_FAILURE(w.between());
+    if (ReadTree(in) != whole) ASSERT_NO_FATAL_FAILURE(ContinueFinishes("the continue to the end"));
+    const TTree got = ReadTree(in);
+    EXPECT_TRUE(got == whole) << Differences(got, whole);
+  }
 }
 
 // The context page set by hand to edit a folder in place with ".bak" backups, paused at the find

@@ -1,4 +1,4 @@
-// Every work of the table of unsaved work (app/UnsavedWorkTable.h) typed into as a user types it,
+// Every work of the table of unsaved work (foundation/UnsavedWorkTable.h) typed into as a user types it,
 // in the program the page block starts (configuration ALL), and the program ended: first by the
 // way that asks ("Завершить работу" for a window that stays behind the page block, the window's
 // own close for a modal one), whose question about that work is answered "Отмена" and leaves the
@@ -10,12 +10,13 @@
 #include "ProgramEndRun.h"
 
 #include <QComboBox>
+#include <QRadioButton>
 #include <array>
 #include <fstream>
 #include <QSpinBox>
 #include <QTabWidget>
 
-#include "app/UnsavedWorkTable.h"
+#include "foundation/UnsavedWorkTable.h"
 #include "compare/CompareState.h"
 #include "compare/FormCompareMenus.h"
 #include "compare/FormMatchFileEdit.h"
@@ -25,8 +26,11 @@
 #include "editor/FormTranslateText.h"
 #include "foundation/FormShowFile1.h"
 #include "foundation/ItemStop.h"
+#include "foundation/TextBoundary.h"
 #include "foundation/UnsavedWork.h"
 #include "foundation/WindowPlacement.h"
+#include "foundation/ProgramWorkFiles.h"
+#include "pageblock/FormScriptCycle.h"
 #include "pageblock/FormScriptEdit.h"
 #include "pageblock/FormShowTask.h"
 #include "typeset/FormMathFormulEdit.h"
@@ -47,7 +51,7 @@ struct TWorkCase {
   std::string question;                   // the start of the question about it
   std::string kept;                       // the start of the console's line of its recovery file
   std::function<bool(const std::string& file)> holds;  // the recovery file holds the work
-  std::vector<std::string> unchanged;     // the user's files, as they were before
+  std::vector<std::string> unchanged{};   // the user's files, as they were before
   // A modal window that asks as its loop has ended and shows itself again after "Отмена": its
   // typing closes it once itself and `then` comes as it is back.
   bool closesItself = false;
@@ -90,6 +94,18 @@ QAction* Item(QWidget* window, const char* name) {
   return a;
 }
 
+// The comparison dialog of "Сравнение" -> "Сравнить построчно", when it comes: the two files and
+// "Выполнить".
+void QueueComparison(ModalDriver& modal, const std::string& f1, const std::string& f2) {
+  modal.Then([f1, f2](QWidget* w) {
+    auto* d = qobject_cast<TFormMatchFiles*>(w);
+    ASSERT_NE(d, nullptr);
+    d->edInpfil1->setText(ToQt(f1));
+    d->edInpfil2->setText(ToQt(f2));
+    QTest::mouseClick(d->bbOK, Qt::LeftButton);
+  });
+}
+
 std::string Keys(const std::vector<std::pair<std::string, std::string>>& rows) {
   std::string keys;
   for (const auto& [search, replace] : rows) keys += (keys.empty() ? "" : "\t\t") + search + "\t" + replace;
@@ -130,7 +146,7 @@ void PutRemembered(const TRemembered& kept) {
 
 std::vector<TWorkCase> WorkCases() {
   const std::string letter = ProgramDir() + "письмо.txt", c1 = ProgramDir() + "c1.txt", c2 = ProgramDir() + "c2.txt";
-  const std::string protocol = ProgramFile("_protoc.txt");
+  const std::string protocol = ProgramFile("_protoc.txt"), script = ProgramFile(kSystemScriptFile);
   return {
       {"TFormShowFile2", "the texts of the files typed into",
        [letter](TFormComplexEdit* block, const auto&) {
@@ -142,13 +158,7 @@ std::vector<TWorkCase> WorkCases() {
        [c1, c2](TFormComplexEdit* block, const auto&) {
          InTheEditor(block, [&](TFormShowFile2* e) {
            ModalDriver modal;
-           modal.Then([&](QWidget* w) {
-             auto* d = qobject_cast<TFormMatchFiles*>(w);
-             ASSERT_NE(d, nullptr);
-             d->edInpfil1->setText(ToQt(c1));
-             d->edInpfil2->setText(ToQt(c2));
-             QTest::mouseClick(d->bbOK, Qt::LeftButton);
-           });
+           QueueComparison(modal, c1, c2);
            modal.Then([](QWidget* w) {
              // "спит" of file 1 becomes "дремлет": four characters from the caret.
              auto* d = qobject_cast<TFormMatchFileEdit*>(w);
@@ -275,6 +285,33 @@ std::vector<TWorkCase> WorkCases() {
        true, [] { return FormShowFile1 && FormShowFile1->isVisible() && FormShowFile1->mmInfo->document()->isModified(); },
        "Записать изменения в файл?", "Несохраненный текст файла " + protocol,
        [](const std::string& f) { return Holding(f, "правка Протокол работы"); }, {protocol}, true},
+      {"TFormScriptCycle", "the script file with the loops put into it, not yet written",
+       [script](TFormComplexEdit* block, const std::function<void(QWidget*)>& then) {
+         ModalDriver modal;
+         modal.Then([](QWidget* w) {
+           // "Дописать в файл" of the system's script file, then "Организовать цикл ...".
+           auto* s = qobject_cast<TFormScriptEdit*>(w);
+           ASSERT_NE(s, nullptr);
+           s->pcScript->setCurrentWidget(s->tsScriptCrt);
+           QTest::mouseClick(s->rgOutscr_1, Qt::LeftButton, {}, QPoint(4, s->rgOutscr_1->height() / 2));
+           const int system = s->cmbOutscr->findText(ToQt("Системный файл"));
+           ASSERT_GE(system, 0);
+           s->cmbOutscr->setCurrentIndex(system);
+           QTest::mouseClick(s->bbCycleScr, Qt::LeftButton);
+         });
+         modal.Then([then](QWidget* w) {
+           // The end of loop 1 after the first operation: "Записать в сценарий".
+           auto* d = qobject_cast<TFormScriptCycle*>(w);
+           ASSERT_NE(d, nullptr);
+           QTest::mouseClick(d->bbEndCycle, Qt::LeftButton);
+           ASSERT_TRUE(d->mmScript->document()->isModified());
+           then(d);
+         });
+         QTest::mouseClick(block->sbScript, Qt::LeftButton);
+       },
+       true, [] { return FormScriptCycle && FormScriptCycle->isVisible() && FormScriptCycle->mmScript->document()->isModified(); },
+       "Перенести изменения в сценарий?", "Сценарий редактирования " + script,
+       [](const std::string& f) { return Holding(f, "#КОНЕЦ:1"); }, {script}},
       {"TFormShowTask", "the context table's rows, given back to the window it was opened from",
        [](TFormComplexEdit* block, const std::function<void(QWidget*)>& then) {
          ModalDriver modal;
@@ -316,6 +353,7 @@ TEST_F(UnsavedWorkEnds, EveryWorkOfTheTableIsAskedAboutKeptAtASignalAndOfferedAt
     Put(ProgramDir() + "c1.txt", "Кот спит на печи\r\n");
     Put(ProgramDir() + "c2.txt", "Кот сидит на печи\r\n");
     Put(ProgramFile("_protoc.txt"), "Протокол работы\r\n");
+    Put(ProgramFile(kSystemScriptFile), "#[ЗАМЕНА КОДОВ] {1}\r\n>НАЧАТЬ\r\n");
     std::vector<std::string> before;
     for (const std::string& f : c.unchanged) before.push_back(Get(f));
     {
@@ -385,7 +423,7 @@ TEST_F(UnsavedWorkEnds, EveryWorkOfTheTableIsAskedAboutKeptAtASignalAndOfferedAt
   Port().answers.assign(keptFiles.size() + 5, UiAnswer::Cancel);
   const int next = RunProgram(
       [&] {
-        QTest::qWaitFor([&] { return Asked().size() >= keptFiles.size(); }, 10000);
+        (void)QTest::qWaitFor([&] { return Asked().size() >= keptFiles.size(); }, 10000);
         if (FormComplexEdit) FormComplexEdit->close();
       },
       "ALL");
@@ -469,46 +507,310 @@ TEST_F(UnsavedWorkEnds, OneEndAsksAboutTheTableEditorsTableOnce) {
 }
 
 // A text typed in the editor whose file another program changed meanwhile (appended to it, or
-// wrote it anew in place): a signal keeps the typed text beside the file all the same, named on
-// the console, and leaves the file as the other program left it.
+// wrote over its start in place, as an editor of its own or a logger does): a signal keeps the
+// typed text beside the file all the same, named on the console, and leaves the file as the
+// other program left it. What is kept is the text on the screen, never the other program's bytes:
+// a small file's text is the editor's own; of a larger one whose changed stretch the editor no
+// longer held (a cache of four blocks of 1 KiB here), that stretch is marked in the recovery file
+// as lost and the console says so.
 TEST_F(UnsavedWorkEnds, ASignalKeepsTheTypedTextOfAFileAnotherProgramChanged) {
   const std::string file = ProgramDir() + "журнал.txt", before = "Первая строка\r\nвторая\r\n";
+  std::string big;
+  for (int i = 0; big.size() < 40000; ++i) big += "строка " + std::to_string(i) + " журнала\r\n";
   struct Case {
     const char* how;
-    std::string now;   // what the other program leaves in the file
-    std::string kept;  // what the recovery file then holds
+    std::string file;      // the file as opened
+    TPos at;               // where the other program writes
+    std::string written;   // what it writes there
+    std::string kept;      // what the recovery file then holds (empty: see below)
   } cases[] = {
-      {"appended to", before + "третья\r\n", "Первая строка!\r\nвторая\r\n"},
-      {"written anew in place", "ПЕРВАЯ СТРОКА\r\nВТОРАЯ\r\n", ""},
+      {"appended to", before, static_cast<TPos>(before.size()), "третья\r\n", "Первая строка!\r\nвторая\r\n"},
+      {"written over at its start", before, 0, "OTHER PROGRAM WROTE", "Первая строка!\r\nвторая\r\n"},
+      {"a large file written over in its middle", big, 20000, "OTHER PROGRAM WROTE", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
-    Put(file, before);
+    Put(file, c.file);
     std::error_code ec;
     fs::remove(ToFsPath(ProgramDir() + "журнал.recovered.txt"), ec);
+    const bool large = c.kept.empty();
+    if (large) SetBlockCacheSize(1024, 4);
+    std::string console, now;
+    const int rc = RunThePageBlock(
+        [&](TFormComplexEdit* block) {
+          InTheEditor(block, [&](TFormShowFile2* e) {
+            OpenInTheEditorAndType(e, file, "!");
+            ASSERT_TRUE(QTest::qWaitFor([] { return StrucRec.Pieces.Indexed(); }, 10000));
+            // The view goes to the end of the text and back.
+            QTest::keyClick(e->pbInfo, Qt::Key_End, Qt::ControlModifier);
+            QTest::keyClick(e->pbInfo, Qt::Key_Home, Qt::ControlModifier);
+          });
+          if (HasFatalFailure()) return;
+          std::fstream other(ToFsPath(file), std::ios::in | std::ios::out | std::ios::binary);
+          other.seekp(c.at) << c.written;
+          other.close();
+          now = Get(file);
+          SendSignal(SIGTERM);
+        },
+        console);
+    if (large) SetBlockCacheSize(1 << 16, 128);
+    EXPECT_FALSE(timedOut);
+    EXPECT_EQ(rc, 128 + SIGTERM);
+    EXPECT_EQ(Get(file), now) << "the file was written over";
+    const std::string kept = ProgramDir() + "журнал.recovered.txt";
+    const std::string line = Cp1251ToUtf8("Несохраненный текст файла " + file + " (файл изменен другой программой");
+    EXPECT_NE(console.find(line), std::string::npos) << console;
+    EXPECT_NE(console.find(Cp1251ToUtf8("сохранено в файле " + kept)), std::string::npos) << console;
+    const std::string holds = Get(kept);
+    EXPECT_EQ(holds.find("OTHER"), std::string::npos) << "the other program's bytes were kept as the user's text";
+    if (!large) {
+      EXPECT_EQ(holds, c.kept);
+      continue;
+    }
+    // The stretch the editor lost, marked; everything else the text as typed.
+    const std::string mark = "\r\n[Korvix: здесь утрачено байт текста: ";
+    const size_t at = holds.find(mark);
+    ASSERT_NE(at, std::string::npos) << holds.substr(0, 200);
+    EXPECT_NE(console.find(Cp1251ToUtf8("утрачено байт текста:")), std::string::npos) << console;
+    const size_t markEnd = holds.find("]\r\n", at) + 3;
+    const std::string start = holds.substr(0, at);
+    EXPECT_EQ(start.rfind("строка 0 журнала!\r\n", 0), 0u) << start.substr(0, 40);
+    std::string expected = big;
+    expected.insert(expected.find("\r\n"), "!");
+    // Before and after the mark, the text as typed, the lost stretch in between.
+    const std::string after = holds.substr(markEnd);
+    EXPECT_EQ(expected.compare(0, start.size(), start), 0);
+    EXPECT_EQ(expected.compare(expected.size() - after.size(), after.size(), after), 0);
+    EXPECT_LE(start.size(), 20001u);
+    EXPECT_GE(start.size() + (expected.size() - start.size() - after.size()), 20001u + c.written.size());
+  }
+}
+
+// A recovery file is named only once its bytes read back hold the work. At a SIGTERM the letter of
+// the e-mail window and a file typed in the editor are kept; the first recovery file written (the
+// letter's, the window opened last) is damaged as it stands written, before it is read back (a
+// disk that lost the write, another program at it): emptied, or one byte changed. The console
+// says the letter was not kept, names no file for it, and the next start is not told of it; the
+// file typed in the editor is kept and named as ever.
+TEST_F(UnsavedWorkEnds, ARecoveryFileIsNamedOnlyOnceItReadsBackAsTheWork) {
+  const std::string letter = ProgramDir() + "письмо.txt";
+  for (const bool emptied : {true, false}) {
+    SCOPED_TRACE(emptied ? "emptied" : "a byte changed");
+    Put(letter, "Первая строка\r\nвторая\r\n");
+    (void)TakeRemembered();
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(ToFsPath(ProgramDir()), ec))
+      if (entry.path().filename().string().find(".recovered") != std::string::npos) fs::remove(entry.path(), ec);
+    std::string damaged;
+    StopPointReached = [&](TStopPoint p) {
+      if (p != TStopPoint::RecoveryWritten || !damaged.empty()) return;
+      for (const auto& entry : fs::directory_iterator(ToFsPath(ProgramDir()), ec))
+        if (entry.path().filename().string().find(".recovered") != std::string::npos) (void)FromFsPath(entry.path(), damaged);
+      std::string bytes = Get(damaged);
+      if (emptied) bytes.clear();
+      else if (!bytes.empty()) bytes[bytes.size() / 2] ^= 0x20;
+      std::ofstream(ToFsPath(damaged), std::ios::binary | std::ios::trunc) << bytes;
+    };
     std::string console;
     const int rc = RunThePageBlock(
         [&](TFormComplexEdit* block) {
-          InTheEditor(block, [&](TFormShowFile2* e) { OpenInTheEditorAndType(e, file, "!"); });
+          InTheEditor(block, [&](TFormShowFile2* e) {
+            OpenInTheEditorAndType(e, letter, "!");
+            Item(e, "hmEmail")->trigger();
+            ASSERT_TRUE(FormSentEMail && FormSentEMail->isVisible());
+            TypeText(FormSentEMail->mmText, "Письмо о кошках");
+            FormSentEMail->close();
+          });
           if (HasFatalFailure()) return;
-          // The other program writes into the same file, as an editor of its own or a logger does.
-          std::fstream other(ToFsPath(file), std::ios::in | std::ios::out | std::ios::binary);
-          if (c.now.size() > before.size()) other.seekp(0, std::ios::end) << c.now.substr(before.size());
-          else other << c.now;
-          other.close();
+          SendSignal(SIGTERM);
+        },
+        console);
+    StopPointReached = nullptr;
+    EXPECT_EQ(rc, 128 + SIGTERM);
+    ASSERT_FALSE(damaged.empty()) << "no recovery file was written";
+    EXPECT_NE(console.find(Cp1251ToUtf8("Письмо: не сохранено (")), std::string::npos) << console;
+    EXPECT_EQ(console.find(Cp1251ToUtf8("Письмо: сохранено")), std::string::npos) << console;
+    EXPECT_EQ(console.find(Cp1251ToUtf8(damaged)), std::string::npos) << "the damaged file is named:\n" << console;
+    EXPECT_FALSE(FileExists(damaged)) << "the damaged file stays without a word";
+    const std::string kept = KeptFileOnConsole(console, "Несохраненный текст файла " + letter);
+    EXPECT_EQ(Get(kept), "Первая строка!\r\nвторая\r\n") << console;
+    const TRemembered remembered = TakeRemembered();
+    ASSERT_EQ(remembered.size(), 1u);
+    EXPECT_EQ(remembered[0][2], kept);
+  }
+}
+
+// An answer holds for the end it was given in. "Завершить работу" with a file typed in the editor
+// and another window's work: "Нет" to that work, "Отмена" to the editor's question, and the
+// program goes on with both on the screen; a SIGTERM then keeps the work answered "Нет" too (a
+// "Нет" of the end that did not come counts no more).
+TEST_F(UnsavedWorkEnds, ANoOfAnEndGivenUpDoesNotCountAtALaterSignal) {
+  const std::string letter = ProgramDir() + "письмо.txt";
+  for (const TWorkCase& c : WorkCases()) {
+    const std::string window = c.window;
+    if (c.modal || window == "TFormShowFile2" || window == "TFormComplexEdit") continue;
+    SCOPED_TRACE(window + ": " + c.work);
+    Put(letter, "Первая строка\r\nвторая\r\n");
+    Put(ProgramDir() + "c1.txt", "Кот спит на печи\r\n");
+    Put(ProgramDir() + "c2.txt", "Кот сидит на печи\r\n");
+    (void)TakeRemembered();
+    std::vector<std::string> asked;
+    bool stayed = false;
+    std::string console;
+    const int rc = RunThePageBlock(
+        [&](TFormComplexEdit* block) {
+          InTheEditor(block, [&](TFormShowFile2* e) { OpenInTheEditorAndType(e, letter, "!"); });
+          if (HasFatalFailure()) return;
+          c.type(block, {});
+          if (HasFatalFailure()) return;
+          Port().answers = {UiAnswer::No, UiAnswer::Cancel};
+          QTest::mouseClick(block->bbCancel, Qt::LeftButton);
+          for (const UiRecord& a : Asked()) asked.push_back(a.text);
+          stayed = block->isVisible() && c.shown();
           SendSignal(SIGTERM);
         },
         console);
     EXPECT_FALSE(timedOut);
     EXPECT_EQ(rc, 128 + SIGTERM);
-    EXPECT_EQ(Get(file), c.now) << "the file was written over";
-    const std::string kept = KeptFileOnConsole(console, "Несохраненный текст файла " + file +
-                                                          " (файл изменен другой программой)");
-    ASSERT_EQ(kept, ProgramDir() + "журнал.recovered.txt") << console;
-    const std::string holds = Get(kept);
-    if (!c.kept.empty()) EXPECT_EQ(holds, c.kept);
-    EXPECT_NE(holds.find('!'), std::string::npos) << holds;
-    EXPECT_EQ(holds.size(), before.size() + 1);
+    ASSERT_EQ(asked.size(), 2u) << ::testing::PrintToString(asked);
+    EXPECT_TRUE(asked[0].starts_with(c.question)) << asked[0];
+    EXPECT_TRUE(asked[1].ends_with("Записать изменения в файл?")) << asked[1];
+    EXPECT_TRUE(stayed) << "the work is not on the screen after the end was given up";
+    const std::string kept = KeptFileOnConsole(console, c.kept);
+    EXPECT_TRUE(!kept.empty() && c.holds(kept)) << "the work answered \"Нет\" was not kept:\n" << console;
+    EXPECT_FALSE(KeptFileOnConsole(console, "Несохраненный текст файла " + letter).empty()) << console;
+  }
+}
+
+// The files of the editor as each window that opens the editor leaves them: a file typed into,
+// then a comparison of two other files, and from the comparison's view "Открыть" of another file,
+// typed into too; in the editor the start menu opened (the menu the main window, the page block
+// opened from that editor and closed with "Завершить работу", the menu back), in the editor the
+// page block opened (configuration ALL, back to the page block), and in the editor alone
+// (configuration ED). Every end of the program meets both texts: SIGTERM, SIGHUP and SIGINT keep
+// each in a recovery file the console names; the main window's own close and the window
+// manager's close (of the editor, then of the menu, when the menu opened it) ask about each ("Нет"
+// to all lets the program end), and neither file is written over.
+TEST_F(UnsavedWorkEnds, FilesOpenedFromEveryEditorAreAskedAboutOrKeptAtEveryEnd) {
+  const std::string first = ProgramDir() + "первый.txt", opened = ProgramDir() + "открытый.txt";
+  const std::string c1 = ProgramDir() + "c1.txt", c2 = ProgramDir() + "c2.txt";
+  // The typing in the editor: the first file, the comparison, the second file opened from it.
+  const auto typeBoth = [&](TFormShowFile2* e) {
+    OpenInTheEditorAndType(e, first, "!");
+    if (::testing::Test::HasFatalFailure()) return;
+    ModalDriver modal;
+    QueueComparison(modal, c1, c2);
+    // "Нет" to saving the first file before the comparison.
+    Port().answers = {UiAnswer::No};
+    Item(e, "hmComp_1")->trigger();
+    ASSERT_TRUE(CompareRec.Active) << "no comparison";
+    OpenInTheEditorAndType(e, opened, "?");
+  };
+  struct Opener {
+    const char* name;
+    const char* config;
+    // Types both files and gives the window the user then closes (the main window but for the
+    // start menu's editor, in front of the menu).
+    std::function<QWidget*()> type;
+  } openers[] = {
+      {"the editor alone", "ED",
+       [&]() -> QWidget* {
+         typeBoth(FormShowFile2);
+         return FormShowFile2;
+       }},
+      {"the start menu's editor", "",
+       [&]() -> QWidget* {
+         if (!FormMenu) ADD_FAILURE() << "no start menu";
+         if (!FormMenu) return nullptr;
+         QTest::mouseClick(FormMenu->bbRun2, Qt::LeftButton);
+         TFormShowFile2* e = FormShowFile2;
+         if (!e || !e->isVisible()) ADD_FAILURE() << "the menu opened no editor";
+         if (!e || !e->isVisible()) return nullptr;
+         typeBoth(e);
+         if (::testing::Test::HasFatalFailure()) return nullptr;
+         BackToThePageBlock(e);
+         if (!FormComplexEdit) ADD_FAILURE() << "no page block";
+         if (!FormComplexEdit) return nullptr;
+         QTest::mouseClick(FormComplexEdit->bbCancel, Qt::LeftButton);
+         // The editor is back in front, the menu waiting hidden behind it.
+         return e->isVisible() ? e : nullptr;
+       }},
+      {"the page block's editor", "ALL",
+       [&]() -> QWidget* {
+         TFormComplexEdit* block = FormComplexEdit;
+         TFormShowFile2* e = EditorFromThePageBlock(block);
+         if (!e) return nullptr;
+         typeBoth(e);
+         if (::testing::Test::HasFatalFailure()) return nullptr;
+         BackToThePageBlock(e);
+         return block;
+       }},
+  };
+  enum class End { Close, WindowManager, Term, Hup, Int };
+  const std::pair<End, const char*> ends[] = {{End::Close, "the main window's own close"},
+                                              {End::WindowManager, "the window manager's close"},
+                                              {End::Term, "SIGTERM"},
+                                              {End::Hup, "SIGHUP"},
+                                              {End::Int, "SIGINT"}};
+  for (const Opener& o : openers) {
+    for (const auto& [end, endName] : ends) {
+      SCOPED_TRACE(std::string(o.name) + ", " + endName);
+      Put(first, "Первая строка\r\nвторая\r\n");
+      Put(opened, "Открытый файл\r\n");
+      Put(c1, "Кот спит на печи\r\n");
+      Put(c2, "Кот сидит на печи\r\n");
+      (void)TakeRemembered();
+      const int sig = end == End::Term ? SIGTERM : end == End::Hup ? SIGHUP : end == End::Int ? SIGINT : 0;
+      bool typed = false;
+      Port().Clear();
+      testing::internal::CaptureStderr();
+      const int rc = RunProgram(
+          [&] {
+            QWidget* main = o.type();
+            ASSERT_NE(main, nullptr) << "no main window after the typing";
+            typed = true;
+            if (sig != 0) {
+              SendSignal(sig);
+              return;
+            }
+            Port().answers.assign(6, UiAnswer::No);
+            if (end == End::Close)
+              main->close();
+            else
+              CloseAsTheWindowManagerDoes(main);
+            // The menu of the editor it opened is back once the editor has gone: its close ends
+            // the program.
+            if (std::string(o.config).empty() && QTest::qWaitFor([] { return FormMenu && FormMenu->isVisible(); }, 5000)) {
+              if (end == End::Close)
+                FormMenu->close();
+              else
+                CloseAsTheWindowManagerDoes(FormMenu);
+            }
+          },
+          o.config);
+      const std::string console = testing::internal::GetCapturedStderr();
+      ASSERT_TRUE(typed);
+      EXPECT_FALSE(timedOut) << "the program did not end";
+      EXPECT_EQ(Get(first), "Первая строка\r\nвторая\r\n");
+      EXPECT_EQ(Get(opened), "Открытый файл\r\n");
+      if (sig != 0) {
+        EXPECT_EQ(rc, 128 + sig);
+        for (const auto& [file, text] : {std::pair{first, std::string("Первая строка!\r\nвторая\r\n")},
+                                         std::pair{opened, std::string("Открытый файл?\r\n")}}) {
+          const std::string kept = KeptFileOnConsole(console, "Несохраненный текст файла " + file);
+          EXPECT_FALSE(kept.empty()) << file << " not kept:\n" << console;
+          if (!kept.empty()) {
+            EXPECT_EQ(Get(kept), text);
+          }
+        }
+        continue;
+      }
+      EXPECT_EQ(rc, 0);
+      std::string asked;
+      for (const UiRecord& a : Asked()) asked += a.text + "\n";
+      for (const std::string& file : {first, opened})
+        EXPECT_NE(asked.find(ShortenPath(CanonicalFilePath(file), 30)), std::string::npos) << file << " not asked about:\n" << asked;
+    }
   }
 }
 
@@ -549,7 +851,7 @@ TEST_F(UnsavedWorkEnds, ASignalWhileTheKeptWorkIsOfferedLeavesItAllForTheNextSta
   Port().answers = {UiAnswer::Cancel, UiAnswer::Cancel};
   const int next = RunProgram(
       [] {
-        QTest::qWaitFor([] { return Asked().size() >= 2; }, 10000);
+        (void)QTest::qWaitFor([] { return Asked().size() >= 2; }, 10000);
         if (FormComplexEdit) FormComplexEdit->close();
       },
       "ALL");
@@ -562,3 +864,4 @@ TEST_F(UnsavedWorkEnds, ASignalWhileTheKeptWorkIsOfferedLeavesItAllForTheNextSta
 }
 
 }  // namespace
+

@@ -1,4 +1,4 @@
-// The table of every window's typed work (app/UnsavedWorkTable.h) held to the program: the walk
+// The table of every window's typed work (foundation/UnsavedWorkTable.h) held to the program: the walk
 // that makes every window of the program meets no window missing from the table, the table names
 // no window the program does not make, and a window with a field a user types into (a line, a
 // memo, a table cell, an editable drop-down or number box) is not listed as one without fields.
@@ -26,49 +26,14 @@
 
 #include "EveryWindow.h"
 #include "app/Registration.h"
-#include "app/UnsavedWorkTable.h"
+#include "foundation/UnsavedWorkTable.h"
+#include "foundation/ShownWindowCheck.h"
 #include "foundation/Startup.h"
 #include "foundation/testing/TestSupport.h"
 
 namespace {
 
 using namespace every_window;
-
-// The fields of a window a user types into, by their names: line edits (not those inside a
-// drop-down or a number box, which count as that box), memos, item views whose cells can be
-// edited, editable drop-downs and number boxes.
-std::vector<std::string> TypedFields(QWidget* window) {
-  std::vector<std::string> fields;
-  const auto named = [&fields](const QWidget* w) {
-    fields.push_back(std::string(w->metaObject()->className()) + " " + w->objectName().toStdString());
-  };
-  for (QWidget* w : window->findChildren<QWidget*>()) {
-    if (auto* line = qobject_cast<QLineEdit*>(w)) {
-      if (line->isReadOnly() || qobject_cast<QComboBox*>(line->parentWidget()) ||
-          qobject_cast<QAbstractSpinBox*>(line->parentWidget()))
-        continue;
-      named(line);
-    } else if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) {
-      if (!memo->isReadOnly()) named(memo);
-    } else if (auto* rich = qobject_cast<QTextEdit*>(w)) {
-      if (!rich->isReadOnly()) named(rich);
-    } else if (auto* box = qobject_cast<QComboBox*>(w)) {
-      if (box->isEditable() && box->lineEdit() && !box->lineEdit()->isReadOnly()) named(box);
-    } else if (auto* number = qobject_cast<QAbstractSpinBox*>(w)) {
-      if (!number->isReadOnly()) named(number);
-    } else if (auto* view = qobject_cast<QAbstractItemView*>(w); view && !qobject_cast<QHeaderView*>(w)) {
-      if (view->editTriggers() == QAbstractItemView::NoEditTriggers || !view->model()) continue;
-      // A grid whose rows come later takes typing as its cells are made; one that has rows, only
-      // where a cell can be edited.
-      const QAbstractItemModel* m = view->model();
-      bool editable = m->rowCount() == 0 && m->columnCount() > 0;
-      for (int r = 0; !editable && r < std::min(m->rowCount(), 20); ++r)
-        for (int c = 0; !editable && c < m->columnCount(); ++c) editable = m->flags(m->index(r, c)) & Qt::ItemIsEditable;
-      if (editable) named(view);
-    }
-  }
-  return fields;
-}
 
 class UnsavedWorkTable : public TEveryWindowTest {};
 
@@ -120,7 +85,9 @@ TEST_F(UnsavedWorkTable, EveryWindowIsInTheTableAndAWindowWithFieldsIsNotListedW
   for (const auto& [name, kinds] : table) EXPECT_TRUE(windows.count(name)) << name << " is made by no window of the walk";
   // The walk reaches every window class of the sources that is a window of its own.
   for (const std::string& c : WindowClassesOfTheSources())
-    if (table.count(c)) EXPECT_TRUE(windows.count(c)) << c;
+    if (table.count(c)) {
+      EXPECT_TRUE(windows.count(c)) << c;
+    }
 }
 
 }  // namespace

@@ -282,6 +282,42 @@ TEST_F(UsersFilesReplay, AContinueFromAChangedFileWritesItsResultAgainUnderTheSa
   ExpectUsersFilesStay(FromAChangedFile);
 }
 
+// A run in place over a symbolic link (in/a.txt -> ../real/a.txt), replayed on the context, code
+// and case pages: the link stays as it was, the file behind it is edited, and the backup beside
+// the link is a plain file with the original text.
+TEST_F(UsersFilesReplay, ARunInPlaceOverALinkEditsTheFileBehindIt) {
+  ContextTable query;
+  query.Titles = {"", "Поиск", "Замена", ""};
+  query.Rows.push_back({"1", "кот", "пёс", ""});
+  ASSERT_TRUE(SaveContextTable(query, home + "запрос.txt", false).Ok());
+  Lines script;
+  for (int page = 0; page <= 2; ++page) {
+    const std::string base = Base(page, InPlaceWithBak);
+    Lay(base, {{"real/a.txt", kA}});
+    fs::create_directories(ToFsPath(base + "in"));
+    fs::create_symlink("../real/a.txt", ToFsPath(base + "in/a.txt"));
+    const Lines section = Section(page, InPlaceWithBak);
+    script.insert(script.end(), section.begin(), section.end());
+    script.push_back(">НАЧАТЬ: 14");
+  }
+  std::string bytes;
+  for (const std::string& line : script) bytes += line + "\r\n";
+  Put(home + "сценарий.txt", bytes);
+  const TCommandLineReplay r = RunCommandLineScript(tmp.path(), "сценарий.txt");
+  ASSERT_TRUE(r.finished) << r.err;
+  EXPECT_EQ(r.rc, 0) << r.err << Get(home + "_protscr.txt");
+  for (int page = 0; page <= 2; ++page) {
+    SCOPED_TRACE("page " + std::to_string(page));
+    const std::string base = Base(page, InPlaceWithBak);
+    const fs::path link = ToFsPath(base + "in/a.txt");
+    ASSERT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+    EXPECT_EQ(fs::read_symlink(link), fs::path("../real/a.txt"));
+    EXPECT_EQ(Get(base + "real/a.txt"), Edited(page, kA));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(ToFsPath(base + "in/a.bak"))));
+    EXPECT_EQ(Get(base + "in/a.bak"), kA);
+  }
+}
+
 // ---- In the page-block window ----
 
 class UsersFilesByHand : public TPageBlockRunsTest {

@@ -15,6 +15,8 @@
 #include <QTest>
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -23,12 +25,14 @@
 #include "context/ContextTableFile.h"
 #include "editor/FormShowFile2.h"
 #include "foundation/FileIO.h"
+#include "foundation/FileUtils.h"
 #include "foundation/FormShowFile1.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/testing/ModalDriver.h"
 #include "foundation/testing/ScopedEnv.h"
 #include "foundation/testing/TestSupport.h"
+#include "foundation/testing/TypeText.h"
 #include "lists/FileOperPage.h"
 #include "pageblock/FormEditOutdir.h"
 #include "pageblock/OutdirOptions.h"
@@ -130,6 +134,63 @@ TEST_F(UsersWordReplay, TheOutputFolderGivesTheUsersFilesToTheTrashAndSparesTheQ
   }
 }
 
+// The output folder emptied for "Создать дерево исходного каталога" holds a file named in
+// Windows-1251 bytes (the native names of the program's material) and the user's hand-edited
+// sub/b.txt. Every name the file system holds goes to the desktop's trash as it is. Where the
+// trash can take nothing (its folder cannot be made), the files stay as they were, the replay
+// says why, and the run does not start: nothing is written over them.
+TEST_F(UsersWordReplay, AFileTheTrashCannotTakeIsNeverWrittenOver) {
+  Write("tree/a.txt", "кот\r\n");
+  Write("tree/sub/b.txt", "кот и кот\r\n");
+  Query("запрос.txt");
+  // "Отчёт.txt" of the literal is Windows-1251 bytes: the name made so, byte for byte.
+  const std::string native = "Отчёт.txt";
+  const auto fill = [&] {
+    fs::remove_all(ToFsPath(Path("Docs")));
+    Write("Docs/sub/b.txt", "МОЯ правка b.txt\r\n");
+    std::ofstream(ToFsPath(Path("Docs/")) / native, std::ios::binary) << "отчёт\r\n";
+  };
+  Lines lines = ContextSection("tree/",
+                               {"/1/запись измененных файлов (индекс): 0", "/2/выходной каталог: " + Path("Docs/"),
+                                "/4/рабочий каталог: " + Path("Docs/"),
+                                "/5/создать дерево исходного каталога (признак): 1"},
+                               "запрос.txt", {"/9/выходной каталог: " + Path("Docs/")});
+  lines.push_back(">НАЧАТЬ: 14");
+  std::string bytes;
+  for (const std::string& l : lines) bytes += l + "\r\n";
+  Write("сценарий.txt", bytes);
+
+  // Both go to the trash whole, the native name as it was; the run writes its results.
+  fill();
+  TCommandLineReplay r = RunCommandLineScript(tmp.path(), "сценарий.txt");
+  ASSERT_TRUE(r.finished) << r.err;
+  EXPECT_EQ(r.rc, 0) << r.err << Read("_protscr.txt");
+  std::string trashed;
+  {
+    std::ifstream in(ToFsPath(Path("xdg/Trash/files/")) / native, std::ios::binary);
+    trashed.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  EXPECT_EQ(trashed, "отчёт\r\n");
+  EXPECT_EQ(Read("xdg/Trash/files/b.txt"), "МОЯ правка b.txt\r\n");
+  EXPECT_EQ(Read("Docs/sub/b.txt"), "пёс и пёс\r\n");
+
+  // No trash to be had: the files stay, the run does not start.
+  fill();
+  Write("no-folder", "a file where the data folder would be\r\n");
+  QProcess p;
+  StartCommandLineScript(p, tmp.path(), "сценарий.txt", [&] {
+    QProcessEnvironment more;
+    more.insert(QStringLiteral("XDG_DATA_HOME"), ToQt(Path("no-folder/xdg")));
+    return more;
+  }());
+  ASSERT_TRUE(p.waitForFinished(120000));
+  EXPECT_EQ(p.exitCode(), 1) << Read("_protscr.txt");
+  EXPECT_EQ(Read("Docs/sub/b.txt"), "МОЯ правка b.txt\r\n");
+  EXPECT_TRUE(fs::exists(ToFsPath(Path("Docs/")) / native));
+  EXPECT_FALSE(fs::exists(ToFsPath(Path("Docs/a.txt"))));
+  EXPECT_NE(Read("_protscr.txt").find("Не удалось перенести файл в корзину"), std::string::npos) << Read("_protscr.txt");
+}
+
 // "Дублировать" and "Создать" of the file operations replayed over the user's file, and
 // "Переписать" and "Переместить" of a list's files and of a list's folder into the folder that
 // holds it: refused, the file as it was, the reason in the script protocol, and the replay does
@@ -215,6 +276,53 @@ TEST_F(UsersWordReplay, AReplayGivesTheUsersFilesToTheTrashBeforeItWritesOverThe
   EXPECT_TRUE(Holds(protocol, "~~Перенесен в корзину: " + Path("мой протокол.txt"))) << Read("_protscr.txt");
   EXPECT_NE(Read("мой протокол.txt"), "МОЙ протокол, не терять\r\n");
   EXPECT_TRUE(fs::is_regular_file(ToFsPath(Path("мой протокол.txt"))));
+}
+
+// The replayed saves of a list (">ЗАПИСАТЬ СПИСОК") and of the archive (">СОХРАНИТЬ АРХИВ",
+// ">СОХРАНИТЬ ЯЧЕЙКУ АРХИВА") onto the user's file treat it as ">СОХРАНИТЬ ПРОТОКОЛ" does: the
+// earlier file goes to the desktop's trash whole, the script protocol naming it, and the save
+// takes its place. A save the door refuses (a folder of the name) is a failed replay, told with its
+// real reason, and nothing further of the script runs.
+TEST_F(UsersWordReplay, EveryReplayedSaveGivesTheEarlierFileToTheTrashAndARefusalFailsTheReplay) {
+  Write("list/a.txt", "a\r\n");
+  // The list of the folder's files, built by its replayed command.
+  Lines list = ListOperationLines(Path("list/"), Path("d/"), ">ПЕРЕПИСАТЬ", false, false);
+  list.resize(12);
+  const struct {
+    const char* what;
+    std::string command;  // the save, its file "{}"
+    bool lists;           // a list is built first
+  } cases[] = {
+      {"\">ЗАПИСАТЬ СПИСОК\"", ">ЗАПИСАТЬ СПИСОК: {},fNew,fLeft,rAll", true},
+      {"\">СОХРАНИТЬ АРХИВ\"", ">СОХРАНИТЬ АРХИВ: {},0", false},
+      {"\">СОХРАНИТЬ ЯЧЕЙКУ АРХИВА\"", ">СОХРАНИТЬ ЯЧЕЙКУ АРХИВА: {},0,1", false},
+  };
+  const auto with = [](std::string command, const std::string& file) { return command.replace(command.find("{}"), 2, file); };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string mine = "мой " + std::to_string(++n) + ".txt";
+    Write(mine, "МОЙ файл, не терять\r\n");
+    fs::create_directories(ToFsPath(Path("папка " + std::to_string(n) + ".txt")));
+    Lines lines = c.lists ? list : Lines{"#[ЗАМЕНА КОНТЕКСТОВ] {1}"};
+    lines.push_back(with(c.command, Path(mine)));
+    TCommandLineReplay r = Replay("сценарий.txt", lines);
+    ASSERT_TRUE(r.finished) << r.err;
+    EXPECT_EQ(r.rc, 0) << r.err << Read("_protscr.txt");
+    EXPECT_EQ(Read("xdg/Trash/files/" + mine), "МОЙ файл, не терять\r\n");
+    EXPECT_TRUE(Holds(ScriptProtocol(), "~~Перенесен в корзину: " + Path(mine))) << Read("_protscr.txt");
+    EXPECT_NE(Read(mine), "МОЙ файл, не терять\r\n");
+    // A folder under the name: refused with the reason, the replay failed before its next line.
+    lines.back() = with(c.command, Path("папка " + std::to_string(n) + ".txt"));
+    lines.push_back(with(c.command, Path("после отказа.txt")));
+    r = Replay("сценарий.txt", lines);
+    ASSERT_TRUE(r.finished) << r.err;
+    EXPECT_EQ(r.rc, 1) << r.err << Read("_protscr.txt");
+    EXPECT_TRUE(fs::is_directory(ToFsPath(Path("папка " + std::to_string(n) + ".txt"))));
+    EXPECT_FALSE(fs::exists(ToFsPath(Path("после отказа.txt"))));
+    EXPECT_NE(Read("_protscr.txt").find("не может быть записан"), std::string::npos) << Read("_protscr.txt");
+    EXPECT_EQ(Read("_protscr.txt").find("занят другим Приложением"), std::string::npos) << Read("_protscr.txt");
+  }
 }
 
 // The summary file written into the input folder takes a free name where the user's file of its
@@ -348,6 +456,80 @@ class UsersWordByHand : public TPageBlockRunsTest {
     w->SetTaskTable(t);
   }
 };
+
+// Where the trash can take none of the folder's files, the window says so and asks whether the run
+// goes on: the default ("Нет") starts nothing; "Да" lets the run write its other results, and
+// the file that stayed (the user's sub/b.txt) is never written over.
+TEST_F(UsersWordByHand, AFileTheTrashCannotTakeIsNeverWrittenOverWhateverTheAnswer) {
+  Put(root + "no-folder", "a file where the data folder would be\r\n");
+  ScopedEnv trash("XDG_DATA_HOME", root + "no-folder/xdg");
+  Put(root + "in/a.txt", "кот\r\n");
+  Put(root + "in/sub/b.txt", "кот и кот\r\n");
+  Put(root + "Docs/sub/b.txt", "МОЯ правка b.txt\r\n");
+  SetUpPage(root + "in/", root + "Docs/");
+  const Lines asked = {"Каталог " + root + "Docs/\r\nсодержит файлов: 1\r\nПеренести их в корзину перед записью?",
+                       "Очистить каталог записи не удалось\r\nПродолжить процесс редактирования?"};
+  for (const bool yes : {false, true}) {
+    SCOPED_TRACE(yes ? "Да" : "the default");
+    TestUi().Clear();
+    // The second question's default: an empty queue.
+    TestUi().answers = {UiAnswer::Yes};
+    if (yes) TestUi().answers.push_back(UiAnswer::Yes);
+    BeginWithPresses(w, 0, [](TFormEditControl2* d) { QTest::mouseClick(d->sbRun4, Qt::LeftButton); });
+    EXPECT_EQ(TestUi().Texts("ask"), asked);
+    EXPECT_EQ(TestUi().Texts("message").front(), "Не удалось перенести файл в корзину\r\n" + root + "Docs/sub/b.txt");
+    EXPECT_EQ(Get(root + "Docs/sub/b.txt"), "МОЯ правка b.txt\r\n");
+    EXPECT_EQ(Get(root + "Docs/a.txt"), yes ? "пёс\r\n" : "");
+  }
+}
+
+// A result of an earlier run open in the editor, fixed by hand and saved, then typed into again:
+// the next run into the same folder asks before its result takes that file, naming it. The
+// default keeps the user's file; "Да" replaces it, and the editor keeps its text, marked as
+// changed ("Модиф."). A replay from the script window refuses it, naming it.
+TEST_F(UsersWordByHand, ARunAsksBeforeItReplacesAFileOpenInTheEditor) {
+  ScopedEnv trash("XDG_DATA_HOME", root + "xdg");
+  Put(root + "in/a.txt", "кот\r\n");
+  SetUpPage(root + "in/", root + "Docs/");
+  TestUi().Clear();
+  ASSERT_TRUE(BeginWithPresses(w, 0, [](TFormEditControl2* d) { QTest::mouseClick(d->sbRun4, Qt::LeftButton); }));
+  const std::string result = root + "Docs/a.txt";
+  ASSERT_EQ(Get(result), "пёс\r\n");
+  ASSERT_TRUE(OpenFileInEditor && OpenFileInEditor(result, false));
+  ASSERT_NE(FormShowFile2, nullptr);
+  QTest::keyClick(FormShowFile2->pbInfo, Qt::Key_End);
+  TypeText(FormShowFile2->pbInfo, "!");
+  FormShowFile2->Action("aSave")->trigger();  // "Сохранить" (F2)
+  const std::string mine = Get(result);
+  ASSERT_EQ(mine, "пёс!\r\n");
+  TypeText(FormShowFile2->pbInfo, "?");
+  const std::string asked = "Файл " + ShortenPath(result, 50) + "\r\nоткрыт в программе. Заменить его?";
+
+  // The default: the user's file stays.
+  TestUi().Clear();
+  BeginWithPresses(w, 0, [](TFormEditControl2* d) { QTest::mouseClick(d->sbRun4, Qt::LeftButton); });
+  EXPECT_EQ(TestUi().Texts("ask"), Lines{asked});
+  EXPECT_EQ(Get(result), mine);
+
+  // Replayed from the script window: refused, naming it.
+  const std::string script = root + "script.txt";
+  Put(script, "#[ЗАМЕНА КОНТЕКСТОВ] {1}\r\n>НАЧАТЬ: 14\r\n");
+  TestUi().Clear();
+  ReplayInScriptWindow(w, script, nullptr);
+  EXPECT_TRUE(TestUi().Texts("ask").empty());
+  EXPECT_TRUE(Holds(TestUi().Texts("message"), "Файл " + result + " открыт в программе.\r\nСценарий не заменяет открытые файлы"))
+      << Get(ProgramFile("_protscr.txt"));
+  EXPECT_EQ(Get(result), mine);
+
+  // "Да": the result in its place, the editor's text kept and marked.
+  TestUi().Clear();
+  TestUi().answers = {UiAnswer::Yes};
+  BeginWithPresses(w, 0, [](TFormEditControl2* d) { QTest::mouseClick(d->sbRun4, Qt::LeftButton); });
+  EXPECT_EQ(TestUi().Texts("ask"), Lines{asked});
+  EXPECT_EQ(Get(result), "пёс\r\n");
+  EXPECT_EQ(FormShowFile2->PanelText(2), "  Модиф.");
+  delete FormShowFile2;
+}
 
 TEST_F(UsersWordByHand, TheWindowAsksBeforeTheWorkingFolderGivesItsFilesToTheTrash) {
   ScopedEnv trash("XDG_DATA_HOME", root + "xdg");

@@ -418,7 +418,7 @@ TEST_F(EditorSearchTest, ReplacementsInOneLongLineWorkInProportionToTheLine) {
     std::string replacement;
     // The table's row when it is not "кот" -> the replacement: a group expression that writes it,
     // which the line interpreter's full walk takes.
-    std::string search = "кот", cell;
+    std::string search = "кот", cell{};
   };
   const Way ways[] = {
       {"to the end", SearchFromStart, StepReplaceFile, false, "пёс"},

@@ -700,7 +700,9 @@ TEST_F(FormCompareMenusTest, SaveAsUnderTheFilesOwnNameWritesTheFile) {
     EXPECT_EQ(StrucRec.FileName, fa);
     EXPECT_EQ(w->PanelText(2), "");
     EXPECT_EQ(StrucRec.CodePage, c.codePage);
-    if (StrucRec.CodePage == "WIN") EXPECT_EQ(w->PanelText(4), "Файл " + ShortenPath(fa, 30) + " сохранен");
+    if (StrucRec.CodePage == "WIN") {
+      EXPECT_EQ(w->PanelText(4), "Файл " + ShortenPath(fa, 30) + " сохранен");
+    }
     EXPECT_EQ(driver.Unexpected(), 0);
     w->hmClseClick();
   }

@@ -213,7 +213,7 @@ TEST_F(FormMatchFileEditTest, NumberFieldsTakeOnlyTheirDigits) {
     c.field->setFocus();
     // Typed key by key as the keyboard sends them: a Cyrillic letter has no key code of its own.
     for (const QChar ch : c.typed) {
-      const int code = ch.unicode() < 128 ? ch.toUpper().unicode() : Qt::Key_unknown;
+      const int code = ch.unicode() < 128 ? ch.toUpper().unicode() : static_cast<int>(Qt::Key_unknown);
       for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
         QKeyEvent key(type, code, Qt::NoModifier, QString(ch));
         QApplication::sendEvent(c.field, &key);

@@ -603,8 +603,12 @@ TEST_F(EditorReplaceSteps, AReplacementToTheEndStoppedWhileItRunsSaysWhereItStop
         unchanged += !replaced;
         const bool passed = c.direction == SearchFromStart ? n < stopped : n > stopped;
         const bool beyond = c.direction == SearchFromStart ? n > stopped : n < stopped;
-        if (passed) EXPECT_TRUE(replaced) << "line " << n << " before the stop at " << stopped;
-        if (beyond) EXPECT_FALSE(replaced) << "line " << n << " after the stop at " << stopped;
+        if (passed) {
+          EXPECT_TRUE(replaced) << "line " << n << " before the stop at " << stopped;
+        }
+        if (beyond) {
+          EXPECT_FALSE(replaced) << "line " << n << " after the stop at " << stopped;
+        }
       }
       EXPECT_GT(unchanged, 0);
       EXPECT_TRUE(StrucRec.Modified);

@@ -244,7 +244,9 @@ TEST(FragmentView, WordsAndWidths) {
   TFragState fr = Make({"a "}, {"a"}, 20, 2);
   EXPECT_EQ(Words(fr, 0, 1), "a:F2 _:F2");
   for (const TFragCell& c : fr.Page[0])
-    if (c.Text == "_") EXPECT_EQ(c.Col, 11);
+    if (c.Text == "_") {
+      EXPECT_EQ(c.Col, 11);
+    }
 }
 
 }  // namespace

@@ -339,7 +339,9 @@ TEST_F(BlockTablesTest, PassingOverPositionsChangesNoResultOfATableWithStructure
     EXPECT_EQ(out[1], out[0]) << where;
     EXPECT_EQ(block[1], block[0]) << where;
     EXPECT_EQ(messages[1], messages[0]) << where;
-    if (!c.out.empty()) EXPECT_EQ(out[1], c.out) << where;
+    if (!c.out.empty()) {
+      EXPECT_EQ(out[1], c.out) << where;
+    }
     EXPECT_EQ(messages[1], "") << where;
     FreeContextLists(SearchPatList, ReplacePatList);
   }

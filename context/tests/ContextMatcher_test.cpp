@@ -333,8 +333,9 @@ TEST(ContextMatcherPaths, AContextMarkedAsTakingACharacterNeverMatchesTheEmptyTe
       for (int p = 1; p <= static_cast<int>(line.size()); ++p) {
         TMatchSpans spans;
         int resume = 0;
-        if (MatchSpansAt(pat, line.data(), static_cast<int>(line.size()), p, false, spans, resume))
+        if (MatchSpansAt(pat, line.data(), static_cast<int>(line.size()), p, false, spans, resume)) {
           ASSERT_FALSE(spans.TookNothing) << context << " on \"" << line << "\" at " << p;
+        }
       }
     }
   }

@@ -526,8 +526,12 @@ LineWalk DriveLine(const Table& rows, const std::string& text, bool ignoreCase, 
     // What the step says of the line it left: the same characters or others; the sweep's word
     // on the line as read.
     const int kept = LastStepKeptLine();
-    if (kept >= 0) EXPECT_EQ(kept == 1, line == before) << "way " << static_cast<int>(take) << " pass " << pass << " [" << before << "] -> [" << line << "] " << Describe(rows, {text});
-    if (sweep.Active()) EXPECT_EQ(sweep.SameAsRead(), line == e.SavedInputLine) << "pass " << pass;
+    if (kept >= 0) {
+      EXPECT_EQ(kept == 1, line == before) << "way " << static_cast<int>(take) << " pass " << pass << " [" << before << "] -> [" << line << "] " << Describe(rows, {text});
+    }
+    if (sweep.Active()) {
+      EXPECT_EQ(sweep.SameAsRead(), line == e.SavedInputLine) << "pass " << pass;
+    }
     before = line;
     if (backward) {
       e.LinePos = e.LineLength = std::max(q - 1, 0);

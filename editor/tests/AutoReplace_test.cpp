@@ -113,7 +113,9 @@ TEST(AutoReplace, EntriesAndCodes) {
   for (const auto& c : codes) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(ParseNumLockCode(c.text, code), c.parses);
-    if (c.parses) EXPECT_EQ(code, c.code);
+    if (c.parses) {
+      EXPECT_EQ(code, c.code);
+    }
   }
   EXPECT_TRUE(IsServiceCode(9));
   EXPECT_TRUE(IsServiceCode(127));

@@ -55,7 +55,9 @@ TEST(TypedNumbers, DigitsHexAndRefusals) {
   for (const Case& c : cases) {
     std::int64_t v = -5;
     EXPECT_EQ(ParseTypedNumber(c.text, c.hex, v), c.check) << c.text;
-    if (c.check == NumberCheck::Ok) EXPECT_EQ(v, c.value) << c.text;
+    if (c.check == NumberCheck::Ok) {
+      EXPECT_EQ(v, c.value) << c.text;
+    }
   }
 }
 

@@ -88,8 +88,12 @@ TEST(EditKeys, EachKeyEditsUndoesAndRedoesInEveryView) {
       EXPECT_EQ(Text(rec), want) << name;
       EXPECT_EQ(r.Applied, want != kAbc) << name;
       EXPECT_EQ(rec.Modified, want != kAbc) << name;
-      if (mode != 2) EXPECT_EQ(TestUi().clipboard, c.wantClipboard) << name;
-      if (mode != 2) EXPECT_EQ(rec.SelFirstLine, 0) << name << ": the edit leaves no selection";
+      if (mode != 2) {
+        EXPECT_EQ(TestUi().clipboard, c.wantClipboard) << name;
+      }
+      if (mode != 2) {
+        EXPECT_EQ(rec.SelFirstLine, 0) << name << ": the edit leaves no selection";
+      }
       while (UndoEdit(rec)) {
       }
       EXPECT_EQ(Text(rec), kAbc) << name << " undone";

@@ -24,7 +24,7 @@ namespace {
 struct Model {
   std::string bytes;
   std::string eol;
-  std::string codes;  // the style code of each byte (0 plain)
+  std::string codes{};  // the style code of each byte (0 plain)
 
   // The one change of the text: characters written over one for one keep their codes, new ones
   // are plain.
@@ -296,14 +296,18 @@ TEST_F(EditOpsTest, RandomScriptsAgainstAByteString) {
         std::vector<std::string> back;
         // The file counts as unmodified only where the text is what the file holds.
         auto checkModified = [&] {
-          if (!rec.Modified) ASSERT_EQ(Text(), disk);
+          if (!rec.Modified) {
+            ASSERT_EQ(Text(), disk);
+          }
         };
         while (UndoEdit(rec)) {
           back.push_back(Text() + '|' + Styles());
           checkModified();
         }
         EXPECT_LE(back.size(), 7u);
-        if (!savedOnce) EXPECT_FALSE(rec.Modified == (back.size() == 0));
+        if (!savedOnce) {
+          EXPECT_FALSE(rec.Modified == (back.size() == 0));
+        }
         for (size_t k = 0; k < back.size(); ++k) ASSERT_TRUE(RedoEdit(rec));
         ASSERT_EQ(Text() + '|' + Styles(), edited);
         // Each undo step gave a state the redo walks through again.
@@ -768,7 +772,9 @@ TEST_F(EditOpsTest, TheFoundationsJustificationIsLinkedIn) {
   std::string joined;
   for (std::int64_t n = 0; n < lines; ++n) {
     const std::string& line = out[static_cast<size_t>(n)];
-    if (n + 1 < lines) EXPECT_EQ(line.size(), 16u) << n << ": " << line;
+    if (n + 1 < lines) {
+      EXPECT_EQ(line.size(), 16u) << n << ": " << line;
+    }
     std::string collapsed;
     for (char c : line) {
       if (c != ' ' || (!collapsed.empty() && collapsed.back() != ' ')) collapsed += c;

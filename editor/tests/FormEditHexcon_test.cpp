@@ -97,7 +97,9 @@ TEST_F(HexConstant, BadValuesAreRefused) {
       Leave()(wnd);
     });
     w->Action("hmRpHex")->trigger();
-    if (*c.status) EXPECT_EQ(statusAfter, c.status) << c.value;
+    if (*c.status) {
+      EXPECT_EQ(statusAfter, c.status) << c.value;
+    }
     const std::vector<std::string> messages = TestUi().Texts("message");
     if (*c.message) {
       ASSERT_EQ(messages.size(), 1u) << c.value;

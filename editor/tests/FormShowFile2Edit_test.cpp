@@ -347,7 +347,9 @@ TEST_F(EditorEdit, JustifiedKoi8rParagraphsSaveAsKoi8rAndOneUndoes) {
   ASSERT_GE(p1.size(), 3u);
   std::string words;
   for (size_t i = 0; i < p1.size(); ++i) {
-    if (i + 1 < p1.size()) EXPECT_EQ(p1[i].size(), 25u) << p1[i];
+    if (i + 1 < p1.size()) {
+      EXPECT_EQ(p1[i].size(), 25u) << p1[i];
+    }
     std::string l = p1[i];
     while (l.find("  ") != std::string::npos) l.erase(l.find("  "), 1);
     if (!l.empty() && l.back() == '-') l.pop_back();

@@ -323,7 +323,9 @@ TEST_F(EditorSwitches, TheViewerModeSwitchesTheWholeCommandSetAndShowsEveryPictu
     EXPECT_EQ(w->Action("aRet1")->isEnabled(), !viewer);
     EXPECT_FALSE(w->Action("aRet2")->isEnabled());
     for (QAction* recent : w->Opf)
-      if (recent->isVisible()) EXPECT_EQ(recent->isEnabled(), !viewer);
+      if (recent->isVisible()) {
+        EXPECT_EQ(recent->isEnabled(), !viewer);
+      }
   }
 
   // The pictures the tool buttons show, against the picture list itself.

@@ -544,7 +544,9 @@ TEST_F(EditorTyping, CharactersOtherThanLettersGoInAsTheirCodePagesBytesOrAreRef
       // Refused once, with a message; what the file held stays (typed text up to the refused
       // character is in the file only as far as it was typed).
       EXPECT_EQ(TestUi().Texts("message").size(), 1u);
-      if (c.way != Way::Type) EXPECT_EQ(Bytes(), Encoded(before + "\r\n", c.encoder));
+      if (c.way != Way::Type) {
+        EXPECT_EQ(Bytes(), Encoded(before + "\r\n", c.encoder));
+      }
       for (char b : Bytes()) EXPECT_EQ(Encoded(DecodeFromFileCodePage(StrucRec, std::string(1, b)), c.encoder), std::string(1, b));
     } else {
       EXPECT_TRUE(TestUi().Texts("message").empty());

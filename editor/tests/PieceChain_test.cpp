@@ -3,6 +3,8 @@
 // replacing ranges against a plain byte string.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <filesystem>
 #include <random>
 #include <string>
@@ -12,6 +14,7 @@
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
 #include "foundation/ProgramFolder.h"
+#include "foundation/TextBoundary.h"
 
 namespace {
 
@@ -770,6 +773,97 @@ TEST_F(PieceChainTest, AFileRewrittenByAnotherProgramIsNoticed) {
   EXPECT_TRUE(chain.FileChanged());
 }
 
+
+// Another program writes into the open file in place (or appends to it) while the text is open
+// and edited: the text as the user has it is its own bytes, never the other program's. A small
+// file is kept whole; of a larger one, what the cache held when the change was seen and every
+// block whose sum at its first read finds it unchanged are kept, and only a block that changed
+// after it left the cache, or that was never read, is given as lost, in its place. The cache
+// holds 8 blocks of 64 bytes here; the file of 40 lines of 32 bytes is 20 blocks.
+TEST_F(PieceChainTest, AFileChangedInPlaceKeepsTheTextsOwnBytesAndTellsWhatIsLost) {
+  std::string big;
+  for (int i = 0; i < 40; ++i) {
+    char line[40];
+    std::snprintf(line, sizeof line, "line %02d of the file, as opened\r\n", i);
+    big += line;
+  }
+  ASSERT_EQ(big.size(), 40u * 32u);
+  struct Case {
+    const char* what;
+    std::string file;
+    bool indexed;         // the pass has read the whole file before the change
+    TPos writeAt;         // where the other program writes
+    std::string written;  // what it writes there (at the end: appended)
+    // The stretch given as lost (offset and length in the file), or none; around: one stretch of
+    // whole blocks, over what was written and the blocks next to it the text never read.
+    std::pair<TPos, TPos> lost;
+    bool lostAround;
+  } cases[] = {
+      {"a small file written over at its start", "first line\r\nsecond line\r\n", true, 0, "OTHER PROGRAM", {}, false},
+      {"a large file written over where the cache still holds it", big, true, 0, "OTHER PROGRAM WROTE THIS", {}, false},
+      {"a large file written over where the cache no longer holds it", big, true, 650, "OTHER", {640, 64}, false},
+      {"a large file appended to", big, true, static_cast<TPos>(big.size()), "more\r\n", {}, false},
+      {"a large file written over before its pass", big, false, 700, "OTHER", {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetBlockCacheSize(64, 8);
+    const std::string path = TempFile("inplace.txt", c.file);
+    TPieceChain chain;
+    int err = 0;
+    ASSERT_EQ(chain.OpenFile(path, 0, 70, 0, err), ChainOpen::Ok);
+    if (c.indexed) chain.IndexAll();
+    // The user reads the start and types a word at the start of the second line.
+    (void)chain.Read(0, 100);
+    const TPos at = c.file == big ? 32 : 12;
+    chain.Replace(at, 0, "NEW ");
+    std::string model = c.file;
+    model.insert(static_cast<size_t>(at), "NEW ");
+    {
+      std::fstream other(ToFsPath(path), std::ios::in | std::ios::out | std::ios::binary);
+      other.seekp(c.writeAt);
+      other << c.written;
+    }
+    ASSERT_TRUE(chain.OpenFileChanged());
+    std::string kept;
+    std::vector<std::pair<TPos, TPos>> lost;
+    chain.ForEachKeptBlock(
+        0, chain.Size(),
+        [&](const char* data, size_t n) {
+          kept.append(data, n);
+          return true;
+        },
+        [&](size_t n) {
+          const TPos start = static_cast<TPos>(kept.size());
+          if (!lost.empty() && lost.back().first + lost.back().second == start)
+            lost.back().second += static_cast<TPos>(n);
+          else
+            lost.emplace_back(start, static_cast<TPos>(n));
+          kept.append(n, '\0');
+          return true;
+        });
+    // Where the text lost bytes, in the text (after the 4 bytes put in).
+    std::pair<TPos, TPos> want = c.lost;
+    if (c.lostAround) {
+      ASSERT_EQ(lost.size(), 1u);
+      const TPos from = lost[0].first - 4, to = from + lost[0].second;
+      EXPECT_TRUE(from % 64 == 0 && from > at && from <= c.writeAt && to >= c.writeAt + 64 &&
+                  (to % 64 == 0 || to == static_cast<TPos>(c.file.size())))
+          << from << ".." << to;
+      want = {from, to - from};
+    }
+    if (want.second > 0) {
+      want.first += 4;
+      EXPECT_EQ(lost, (std::vector<std::pair<TPos, TPos>>{want}));
+      model.replace(static_cast<size_t>(want.first), static_cast<size_t>(want.second),
+                    std::string(static_cast<size_t>(want.second), '\0'));
+    } else {
+      EXPECT_TRUE(lost.empty());
+    }
+    EXPECT_EQ(kept, model);
+    EXPECT_EQ(kept.find("OTHER"), std::string::npos);
+  }
+}
 
 // Runs of small edits as the editor's replacements make them: a line read, then changed within
 // itself (now and then its line end taken away, or line ends put in), line after line backward

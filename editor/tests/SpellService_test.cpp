@@ -181,8 +181,9 @@ TEST(SpellWords, TheWordsOfALineWithTheirColumns) {
     const std::string line = c.line;
     for (size_t k = 0; k < w.Words.size(); ++k) {
       EXPECT_EQ(line.substr(static_cast<size_t>(w.Columns[k] - 1), w.Words[k].size()), w.Words[k]) << c.line;
-      if (k + 1 < w.Words.size())
+      if (k + 1 < w.Words.size()) {
         EXPECT_EQ(w.Columns[k] + static_cast<int>(w.Words[k].size()) + w.Gaps[k], w.Columns[k + 1]) << c.line;
+      }
     }
   }
 }
@@ -229,7 +230,9 @@ TEST_F(SpellFixture, WordsThroughTheDictionarysEncoding) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ru->Check(c.word), c.right) << c.word;
-    if (!c.right) EXPECT_EQ(ru->Suggest(c.word), c.suggestions) << c.word;
+    if (!c.right) {
+      EXPECT_EQ(ru->Suggest(c.word), c.suggestions) << c.word;
+    }
   }
   TSpeller* en = SpellerFor(SpellEnglish);
   ASSERT_NE(en, nullptr);
@@ -321,7 +324,9 @@ TEST(DictionaryText, KoiWordsGoByTheirCharacters) {
   for (const auto& c : toDictionary) {
     std::string out;
     EXPECT_EQ(Cp1251ToDictionary(c.word, "KOI8-R", out), c.crosses) << c.word;
-    if (c.crosses) EXPECT_EQ(out, c.coded) << c.word;
+    if (c.crosses) {
+      EXPECT_EQ(out, c.coded) << c.word;
+    }
   }
   const struct {
     std::string word;
@@ -331,7 +336,9 @@ TEST(DictionaryText, KoiWordsGoByTheirCharacters) {
   for (const auto& c : fromDictionary) {
     std::string out;
     EXPECT_EQ(DictionaryToCp1251(c.word, "koi8-r", out), c.crosses) << c.win;
-    if (c.crosses) EXPECT_EQ(out, c.win);
+    if (c.crosses) {
+      EXPECT_EQ(out, c.win);
+    }
   }
 }
 

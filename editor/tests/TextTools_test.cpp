@@ -42,7 +42,9 @@ TEST(NumberInWords, TheClipboardsWholeNumber) {
   for (const Case& c : cases) {
     std::string words;
     EXPECT_EQ(ClipboardNumberInWords(c.clip, c.lang, words), c.ok) << c.clip;
-    if (c.ok) EXPECT_EQ(words, c.words) << c.clip;
+    if (c.ok) {
+      EXPECT_EQ(words, c.words) << c.clip;
+    }
   }
   std::string en;
   ASSERT_TRUE(ClipboardNumberInWords("1005\r\n", "En", en));

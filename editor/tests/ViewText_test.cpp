@@ -434,7 +434,9 @@ TEST(ViewCaret, CarriedBetweenViewsStaysOnItsCharacterAtTheTop) {
     ASSERT_TRUE(CaretLineColumn(rec, line, column)) << to;
     EXPECT_EQ(line, 13) << to;
     EXPECT_EQ(column, 5) << to;
-    if (to == 0) EXPECT_EQ(rec.TopLine, 13);
+    if (to == 0) {
+      EXPECT_EQ(rec.TopLine, 13);
+    }
   }
   // Column 85 of the long line lies on its second wrapped row, column 15.
   rec.TopLine = 61;

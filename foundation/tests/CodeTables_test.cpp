@@ -556,7 +556,9 @@ TEST(CodeTables, StoredCodePagesPutEveryCharacterInItsOwnPlace) {
       const QByteArray there = ch.isEmpty() ? QByteArray() : encoder.encode(ch);
       const bool placed = !encoder.hasError() && there.size() == 1 && !ch.isEmpty();
       EXPECT_EQ(c.has(byte), placed) << b;
-      if (placed) EXPECT_EQ(c.fromWin[byte], static_cast<unsigned char>(there[0])) << b;
+      if (placed) {
+        EXPECT_EQ(c.fromWin[byte], static_cast<unsigned char>(there[0])) << b;
+      }
     }
   }
 }

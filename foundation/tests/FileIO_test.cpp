@@ -41,7 +41,9 @@ TEST(TempNames, TemporariesAreToldFromKeptResultsAndUserFiles) {
   for (const Case& c : cases) {
     long pid = -1;
     EXPECT_EQ(IsProgramTempName(c.name, pid), c.pid != 0) << c.name;
-    if (c.pid != 0) EXPECT_EQ(pid, c.pid) << c.name;
+    if (c.pid != 0) {
+      EXPECT_EQ(pid, c.pid) << c.name;
+    }
   }
   EXPECT_EQ(TempNamePrefix(".ququ-"), ".ququ-" + std::to_string(::getpid()) + "-");
 }

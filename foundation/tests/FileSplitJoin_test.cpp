@@ -81,9 +81,11 @@ TEST_F(SplitJoinTest, SplitRefusesSizesThatAreNotPositive) {
 }
 
 TEST_F(SplitJoinTest, SplitOntoItsOwnInputKeepsTheData) {
-  // The first part has the input's name: the input must still be read whole.
+  // The first part has the input's name: the input must still be read whole. The user's "Да"
+  // lets the part take it.
   std::string input = Pattern(5000);
   tree.Write("out/p1.bin", input);
+  TestUi().answers = {UiAnswer::Yes};
   EXPECT_EQ(SplitFileBySizes(tree("out/p1.bin"), tree("out/"), "p", "bin", "2000"), 3);
   EXPECT_EQ(PartSizes(input), (std::vector<size_t>{2000, 2000, 1000}));
   EXPECT_EQ(tree.List("out"), (Lines{"p1.bin", "p2.bin", "p3.bin"}));  // no temporary file left
@@ -289,6 +291,7 @@ TEST_F(SplitJoinTest, AFileThatReplacesAnotherKeepsItsPermissions) {
   // A part of a split that replaces an existing part keeps its permissions the same way.
   tree.Write("out/p1.bin", "old part");
   fs::permissions(tree("out/p1.bin"), fs::perms::owner_read | fs::perms::owner_write);
+  TestUi().answers = {UiAnswer::Yes};
   EXPECT_EQ(SplitFileBySizes(tree("a.txt"), tree("out/"), "p", "bin", "2"), 2);
   EXPECT_EQ(mode("out/p1.bin"), fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(mode("out/p2.bin"), mode("a.txt"));

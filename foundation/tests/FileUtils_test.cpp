@@ -341,7 +341,9 @@ TEST_F(FileOpsTest, AListingTellsTheKindOfEachEntry) {
   ASSERT_EQ(kinds.size(), entries.size());
   for (size_t i = 0; i < entries.size(); ++i) {
     // Where the folder tells a kind, it is the entry's own (a link not followed).
-    if (kinds[i] != fs::file_type::none) EXPECT_EQ(kinds[i], fs::symlink_status(entries[i]).type()) << entries[i];
+    if (kinds[i] != fs::file_type::none) {
+      EXPECT_EQ(kinds[i], fs::symlink_status(entries[i]).type()) << entries[i];
+    }
   }
   ASSERT_TRUE(ListFolder(ToFsPath(tree("missing")), entries, kinds, ec) == false);
   EXPECT_EQ(ec.value(), ENOENT);

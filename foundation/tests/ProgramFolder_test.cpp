@@ -117,7 +117,7 @@ TEST(ProgramFolder, AProgramFolderInsideTheExecutablesFolderIsNotCopiedIntoItsel
   fs::create_directories(exe + "help");
   ASSERT_TRUE(WriteFileAtomic(exe + "Korvix.gls", "shipped"));
   ASSERT_TRUE(WriteFileAtomic(exe + "help/Korvix.html", "help"));
-  for (const std::string home : {exe + "home/", exe + "help/home/"}) {
+  for (const std::string& home : {exe + "home/", exe + "help/home/"}) {
     SCOPED_TRACE(home);
     ASSERT_TRUE(FillProgramFolder(exe, home));
     ASSERT_TRUE(FillProgramFolder(exe, home));

@@ -130,7 +130,9 @@ TEST(ReplacementFile, InAFolderThatTakesNoNewFileTheBytesGoOverTheFileOnlyWhole)
     const fs::path home = ToFsPath(ProgramDir()).parent_path();
     struct stat homeMode {};
     ASSERT_EQ(::stat(home.c_str(), &homeMode), 0);
-    if (k.c == Case::ProgramFolderTakesNone) ASSERT_EQ(::chmod(home.c_str(), 0555), 0);
+    if (k.c == Case::ProgramFolderTakesNone) {
+      ASSERT_EQ(::chmod(home.c_str(), 0555), 0);
+    }
     {
       BoundByModes bound;
       ASSERT_TRUE(TakesNoNewFile(folder)) << "a folder of mode 0555 takes new files here: no test of one that does not";

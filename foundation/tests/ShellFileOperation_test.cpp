@@ -238,12 +238,18 @@ TEST_F(ShellOpTest, AMoveAcrossFileSystemsKilledAnywhereLosesNoFile) {
     for (const auto& [rel, bytes] : files) {
       const bool atSource = fs::exists(src / rel), atTarget = fs::exists(dst / rel);
       ASSERT_TRUE(atSource || atTarget) << "at neither place: " << rel;
-      if (atSource) EXPECT_TRUE(read(src / rel) == bytes) << "changed: " << rel;
-      if (atTarget) EXPECT_TRUE(read(dst / rel) == bytes) << "incomplete: " << rel << " " << read(dst / rel).size();
+      if (atSource) {
+        EXPECT_TRUE(read(src / rel) == bytes) << "changed: " << rel;
+      }
+      if (atTarget) {
+        EXPECT_TRUE(read(dst / rel) == bytes) << "incomplete: " << rel << " " << read(dst / rel).size();
+      }
     }
     // Again, to the end; a move that got to its end before the moment came has nothing left.
     ClearRunStop();
-    if (fs::exists(src)) ASSERT_TRUE(ShellFileOperation(ShellMove, One(src.string()), One(into.string()), false, false));
+    if (fs::exists(src)) {
+      ASSERT_TRUE(ShellFileOperation(ShellMove, One(src.string()), One(into.string()), false, false));
+    }
     EXPECT_FALSE(fs::exists(src));
     EXPECT_EQ(wholeFiles(dst), files.size());
     for (const auto& [rel, bytes] : files) EXPECT_TRUE(read(dst / rel) == bytes) << "moved wrong: " << rel;

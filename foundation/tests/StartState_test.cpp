@@ -53,7 +53,9 @@ TEST(TestStart, TheNextTestStartsFromTheProgramsStartState) {
     EXPECT_EQ(TIniFile(ProgramFile("Korvix.ini")).ReadString("Options", "LangIntrf", "RU"), "RU");
   }
   EXPECT_EQ(std::getenv(kLeftVariable), nullptr);
-  if (!g_firstDirectory.empty()) EXPECT_EQ(fs::current_path(), g_firstDirectory);
+  if (!g_firstDirectory.empty()) {
+    EXPECT_EQ(fs::current_path(), g_firstDirectory);
+  }
   EXPECT_FALSE(GeneralOptionsChanged);
   EXPECT_EQ(LangRun.BlockInfoText, "");
   EXPECT_EQ(LangRun.CondIterRight, 0);

@@ -218,7 +218,9 @@ TEST(Splash, TimeFromTheSettingsUnlessTheTestsSetIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.ini ? c.ini : "no settings") + " / " + (c.env ? c.env : "unset"));
     QFile::remove(QString::fromStdString(ProgramFile("Korvix.ini")));
-    if (c.ini) ASSERT_TRUE(WriteFileAtomic(ProgramFile("Korvix.ini"), c.ini));
+    if (c.ini) {
+      ASSERT_TRUE(WriteFileAtomic(ProgramFile("Korvix.ini"), c.ini));
+    }
     if (c.env) setenv("KORVIX_SPLASH_MS", c.env, 1);
     else unsetenv("KORVIX_SPLASH_MS");
     EXPECT_EQ(SplashTimeMs(), c.ms);

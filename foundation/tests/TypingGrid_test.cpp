@@ -167,7 +167,7 @@ TEST(TypingGrid, LinesPastedIntoACellBecomeRows) {
     t.Choose(4, 1);
     TypeAtFocus("ё");
     QGuiApplication::clipboard()->setText(ToQt("ж\nуж"));
-    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(2, 2));
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(2, 2), QCursor::pos());
     QApplication::sendEvent(QApplication::focusWidget(), &menu);
     auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_NE(popup, nullptr);

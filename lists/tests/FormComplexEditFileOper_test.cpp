@@ -539,7 +539,9 @@ TEST_F(FileOperPageWindow, TheExtensionDialogsGridsShowTheirColumnTitlesWhole) {
   for (const char* lang : {"RU", "EN"}) {
     SCOPED_TRACE(lang);
     InterfaceLang = lang;
-    if (InterfaceLang == "EN") ASSERT_TRUE(InterfaceGlossary.LoadFromFile(KORVIX_DATA_DIR "/Korvix.gls"));
+    if (InterfaceLang == "EN") {
+      ASSERT_TRUE(InterfaceGlossary.LoadFromFile(KORVIX_DATA_DIR "/Korvix.gls"));
+    }
     std::vector<std::string> cut;
     driver.Then([&](QWidget* d) {
       auto* f = qobject_cast<TFormChangeListExtn*>(d);
@@ -618,6 +620,56 @@ TEST_F(FileOperPageWindow, SplitFromThePage) {
   tree.Mkdir("out");
   ReplayThroughThePage(Recorded());
   EXPECT_EQ(tree.List("out"), (Lines{"q1", "q2", "q3"}));
+}
+
+// "Разделить" into an output folder that holds the user's file of a part's name asks about it as
+// the other file operations ask: the default keeps the file and the other parts are written, "Да"
+// replaces it. A replay refuses it, the reason in its protocol (an error: the script stops).
+TEST_F(FileOperPageWindow, SplitAsksBeforeAPartTakesTheUsersFile) {
+  tree.Write("in/big.bin", std::string(10, 'x'));
+  Fill({"big.bin"});
+  OneList("in", "*.*", "out", false);
+  const auto split = [this] {
+    driver.Then([](QWidget* d) {
+      auto* f = qobject_cast<TFormPartListFiles*>(d);
+      ASSERT_NE(f, nullptr);
+      f->edNamefile->setText(QStringLiteral("big_"));
+      f->edByte->setText(QStringLiteral("4"));
+      f->bbRunByte->click();
+    });
+    QTest::mouseClick(w->bb41FileOper_4, Qt::LeftButton);
+  };
+  const std::string mine = "МОЙ big_1\r\n";
+  const std::string asked = "Файл " + ShortenPath(tree("out/big_1"), 50) + "\r\nуже существует. Заменить его?";
+  for (const bool yes : {false, true}) {
+    SCOPED_TRACE(yes ? "Да" : "the default");
+    std::filesystem::remove_all(tree("out"));
+    tree.Write("out/big_1", mine);
+    TestUi().Clear();
+    if (yes) TestUi().answers = {UiAnswer::Yes};
+    ScriptRecording = !yes;
+    split();
+    ScriptRecording = false;
+    // Recorded with the default, after the recording's own question.
+    ASSERT_FALSE(TestUi().Texts("ask").empty());
+    EXPECT_EQ(TestUi().Texts("ask").back(), asked);
+    EXPECT_EQ(TestUi().Texts("ask").size(), yes ? 1u : 2u);
+    EXPECT_EQ(tree.Read("out/big_1"), yes ? "xxxx" : mine);
+    EXPECT_EQ(tree.Read("out/big_2"), "xxxx");
+    EXPECT_EQ(tree.Read("out/big_3"), "xx");
+  }
+  // Replayed: refused, the user's file as it was, the reason told, the script stopped.
+  std::filesystem::remove_all(tree("out"));
+  tree.Write("out/big_1", mine);
+  TestUi().Clear();
+  ScriptStopRequest = false;
+  ReplayThroughThePage(Recorded());
+  EXPECT_EQ(tree.Read("out/big_1"), mine);
+  EXPECT_TRUE(TestUi().Texts("ask").empty());
+  EXPECT_EQ(TestUi().Texts("message"),
+            Lines{"Файл " + tree("out/big_1") + " уже существует.\r\nСценарий не заменяет существующие файлы"});
+  EXPECT_TRUE(ScriptStopRequest);
+  ScriptStopRequest = false;
 }
 
 }  // namespace

@@ -268,7 +268,9 @@ TEST_F(TableWindow, ARowOpenedByEnterAfterTheLastValueIsNotSavedWhileEmpty) {
     ASSERT_TRUE(ReadFileTable(saved, file));
     EXPECT_EQ(saved.RowCount(), c.saved);
     for (int r = 0; r < 5; ++r) EXPECT_EQ(saved.Cell(2, r), "р" + std::to_string(r + 1) + "к3");
-    if (c.saved > 5) EXPECT_EQ(saved.Cell(0, 5), c.after);
+    if (c.saved > 5) {
+      EXPECT_EQ(saved.Cell(0, 5), c.after);
+    }
     const std::string rtf = dir.Path("строки.rtf");
     TestUi().files.push_back(rtf);
     w->hmOpt1_SaveASrtf->trigger();

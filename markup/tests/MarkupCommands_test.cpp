@@ -375,9 +375,10 @@ TEST_F(ShowMarkup, TheWordProcessorGetsTheFileOrItsExport) {
     EXPECT_EQ(ShowMarkupInWord(c.file, status), !c.shown.empty()) << c.file;
     EXPECT_EQ(status, "") << c.file;
     ASSERT_EQ(TestUi().Texts("ask").size(), c.asked ? 1u : 0u) << c.file;
-    if (c.asked)
+    if (c.asked) {
       EXPECT_EQ(TestUi().Texts("ask")[0],
                 "Выберите расширение для файла показа:\r\n     .RTF - Yes,    .HTM - No,      Exit - Cancel");
+    }
     EXPECT_EQ(handed, c.shown.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.shown}) << c.file;
   }
   // What was handed on reads back in the readers of the two kinds.

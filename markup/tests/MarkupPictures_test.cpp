@@ -69,7 +69,9 @@ TEST_F(ExportPictures, JpegStaysJpegAndOtherFormatsBecomePng) {
     EXPECT_EQ(png.size(), QSize(o.w, o.h)) << o.file;
     EXPECT_EQ(p.Width, o.w);
     EXPECT_EQ(p.Height, o.h);
-    if (std::string(o.file) == "p.bmp") EXPECT_EQ(png.pixel(4, 3), Sample(5, 4).pixel(4, 3));
+    if (std::string(o.file) == "p.bmp") {
+      EXPECT_EQ(png.pixel(4, 3), Sample(5, 4).pixel(4, 3));
+    }
   }
   EXPECT_FALSE(ReadPictureForExport(dir.Path("bad.bmp"), p));
   EXPECT_FALSE(ReadPictureForExport(dir.Path("none.png"), p));

@@ -294,7 +294,9 @@ TEST_F(ContextPageCodePages, AutoReadsA866FormInTheWindowAndAsksToLeaveAUtf8File
     TestUi().Clear();
     TestUi().answers.assign(c.answers.begin(), c.answers.end());
     BeginAuto(c.page, in, out, rows);
-    if (!c.form.empty()) EXPECT_EQ(Result(in, out, "a.txt"), c.form);
+    if (!c.form.empty()) {
+      EXPECT_EQ(Result(in, out, "a.txt"), c.form);
+    }
     const std::vector<std::string> asked = TestUi().Texts("ask");
     ASSERT_EQ(asked.size(), c.answers.size());
     EXPECT_EQ(asked[0], "Файл " + ShortenPath(in.Root() + "u.txt", 40) +
@@ -304,7 +306,9 @@ TEST_F(ContextPageCodePages, AutoReadsA866FormInTheWindowAndAsksToLeaveAUtf8File
     EXPECT_EQ(out.Exists("u.txt"), !left);
     EXPECT_EQ(Protocol().find("~~Файл в кодировке UTF-8 оставлен без изменений: u.txt") != std::string::npos, left)
         << Protocol();
-    if (!left) EXPECT_EQ(asked[1].rfind("Установка кодировки файла ", 0), 0u) << asked[1];
+    if (!left) {
+      EXPECT_EQ(asked[1].rfind("Установка кодировки файла ", 0), 0u) << asked[1];
+    }
     delete FormComplexEdit;
   }
 }

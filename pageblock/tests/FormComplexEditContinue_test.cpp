@@ -41,6 +41,7 @@
 #include "pageblock/OutdirOptions.h"
 #include "pageblock/PageRun.h"
 #include "pageblock/PauseFiles.h"
+#include "pageblock/PauseRecord.h"
 #include "pageblock/RunDriver.h"
 #include "pageblock/RunOptions.h"
 #include "support/PageBlockTesting.h"
@@ -399,6 +400,8 @@ TEST_F(ContinueWindow, APauseFileWithoutTheLineAsReadStillContinues) {
     s.HasReadLine = false;
     const std::string older = EncodePauseState(s);
     ASSERT_LT(older.size(), bytes.size());
+    // As that program wrote it: with no manifest.
+    std::remove(PauseManifestFile(0).c_str());
     std::ofstream(ToFsPath(PauseStateFile(0)), std::ios::binary | std::ios::trunc) << older;
   });
   EXPECT_TRUE(run.asked.empty());
@@ -891,9 +894,9 @@ TEST_F(ContinueWindow, AContinuationThatDoesNotGoOnLeavesTheProtocolAsItWas) {
        },
        "Файл для продолжения редакции не найден"},
       {"the partial output gone",
-       [&](ModalDriver& m) {
+       [&](ModalDriver&) {
+         // The pause's manifest names it: refused before anything is asked.
          std::remove(ProgramFile("_Efout0.txt").c_str());
-         m.Then(answer(ContinueAtPausedPosition, false));
        },
        nullptr},
   };
@@ -909,7 +912,9 @@ TEST_F(ContinueWindow, AContinuationThatDoesNotGoOnLeavesTheProtocolAsItWas) {
       EXPECT_EQ(modal.Unexpected(), 0);
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    if (c.status) EXPECT_EQ(w->PageStatusText(0), c.status);
+    if (c.status) {
+      EXPECT_EQ(w->PageStatusText(0), c.status);
+    }
     EXPECT_EQ(Read(ProgramFile("_protoc.txt")), paused);
     EXPECT_EQ(Output("out"), output);
     if (!w->cbSubdir_0->isChecked()) QTest::mouseClick(w->cbSubdir_0, Qt::LeftButton, {}, QPoint(4, w->cbSubdir_0->height() / 2));
@@ -1023,6 +1028,8 @@ TEST_F(ContinueWindow, APauseOnTheCodeAndCasePagesOffersThePausedLineAgain) {
         TPauseState s;
         ASSERT_TRUE(DecodePauseState(bytes, s, error)) << error;
         s.LastMatchPos = 10;
+        // As that program wrote it: with no manifest.
+        std::remove(PauseManifestFile(c.page).c_str());
         std::ofstream(ToFsPath(PauseStateFile(c.page)), std::ios::binary | std::ios::trunc) << EncodePauseState(s);
       };
       run[paused] = RunWithPresses(w, c.presses, paused ? c.pauseAt : -1, {UiAnswer::Yes}, stale, c.page);

@@ -292,7 +292,7 @@ TEST_F(ContextTableTyping, LinesPastedIntoTheTableAreRows) {
   Press(Qt::Key_V, Qt::ControlModifier);
   EXPECT_EQ(Rows(grid).front(), "1|крыса|кролик|грызун");
   // The cell editor's menu is the table's own.
-  QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(2, 2));
+  QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(2, 2), QCursor::pos());
   QApplication::sendEvent(w->edTask_0, &menu);
   EXPECT_TRUE(w->ppmTask_0->isVisible());
   w->ppmTask_0->close();

@@ -744,7 +744,9 @@ TEST_F(StepDialogPageRun, TheDialogMarksTheWholeFindOfARowWithTextBeforeItsGroup
     std::vector<std::string> marked;
     for (const TOffer& o : Press(w->bbBegin_0, EachOnce)) marked.push_back(o.found);
     EXPECT_EQ(marked, c.marked);
-    if (c.written != c.text) EXPECT_EQ(out.Read("a.txt"), c.written);
+    if (c.written != c.text) {
+      EXPECT_EQ(out.Read("a.txt"), c.written);
+    }
     delete FormComplexEdit;
   }
 }

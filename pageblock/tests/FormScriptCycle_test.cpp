@@ -114,31 +114,43 @@ TEST_F(ScriptCycleTest, MissingOperationsAndValueFilesChangeNothing) {
   EXPECT_EQ(Read(ScriptFileName), kScript);
 }
 
-TEST_F(ScriptCycleTest, TheCloseBoxAsksToKeepChangesAndExitDropsThem) {
+// Every way out of the window asks about a changed script: Esc (the close box) and "Выйти".
+// "Отмена" keeps the window with the change, "Да" writes it, "Нет" drops it; no change, no question.
+TEST_F(ScriptCycleTest, EveryWayOutAsksAboutAChangedScript) {
   Type(f->edBegPar, QStringLiteral("v.txt"));
   QTest::mouseClick(f->bbAddBegCycle, Qt::LeftButton);
+  TestUi().answers.push_back(UiAnswer::Cancel);
+  QTest::mouseClick(f->bbCancel, Qt::LeftButton);
+  EXPECT_EQ(TestUi().Texts("ask"), Lines{"Перенести изменения в сценарий?"});
+  EXPECT_TRUE(f->isVisible()) << "\"Отмена\" closed the window";
+  EXPECT_EQ(f->ScriptLines().front(), "#ЦИКЛ:1?v.txt");
+  EXPECT_EQ(Read(ScriptFileName), kScript);
+
   TestUi().answers.push_back(UiAnswer::Yes);
   QTest::keyClick(f, Qt::Key_Escape);
-  EXPECT_EQ(TestUi().Texts("ask"), Lines{"Перенести изменения в сценарий?"});
+  EXPECT_EQ(TestUi().Texts("ask").size(), 2u);
   EXPECT_FALSE(f->isVisible());
   EXPECT_TRUE(f->LoopUndoStack().empty());
   EXPECT_EQ(Read(ScriptFileName), "#ЦИКЛ:1?v.txt\r\n" + kScript);
 
-  // Shown again it reads the file; "Выйти" drops an insertion without asking.
+  // Shown again it reads the file; "Выйти" with "Нет" drops an insertion.
   EXPECT_EQ(GetFormScriptCycle(), f);
   f->show();
   EXPECT_EQ(f->ScriptLines().front(), "#ЦИКЛ:1?v.txt");
   f->seBegOp->setValue(3);
   QTest::mouseClick(f->bbAddBegCycle, Qt::LeftButton);
+  TestUi().answers.push_back(UiAnswer::No);
   QTest::mouseClick(f->bbCancel, Qt::LeftButton);
   EXPECT_FALSE(f->isVisible());
-  EXPECT_EQ(TestUi().Texts("ask").size(), 1u);
+  EXPECT_EQ(TestUi().Texts("ask").size(), 3u);
   EXPECT_EQ(Read(ScriptFileName), "#ЦИКЛ:1?v.txt\r\n" + kScript);
 
-  // The close box without changes asks nothing.
+  // Without changes neither asks.
   f->show();
   QTest::keyClick(f, Qt::Key_Escape);
-  EXPECT_EQ(TestUi().Texts("ask").size(), 1u);
+  f->show();
+  QTest::mouseClick(f->bbCancel, Qt::LeftButton);
+  EXPECT_EQ(TestUi().Texts("ask").size(), 3u);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include <filesystem>
 
 #include "foundation/FileIO.h"
+#include "foundation/FileUtils.h"
 #include "foundation/FormSelectFile.h"
 #include "foundation/FormShowFile1.h"
 #include "foundation/IniFile.h"
@@ -172,6 +173,41 @@ TEST_F(ScriptEditTest, RecordingStartsIntoANewOrAppendedFileWithItsCounter) {
   TestUi().answers = {UiAnswer::Yes};
   ASSERT_TRUE(RecordScriptOperation({ScriptOpCase, false, nullptr, "", nullptr, {">НАЧАТЬ2"}}));
   EXPECT_EQ(Read(script), numbered + "#[ЗАМЕНА РЕГИСТРА] {5}\r\n>НАЧАТЬ2\r\n");
+}
+
+// A new recording into a script the user recorded before (the box's default: the last script of
+// its history, "Макрос сценария выводится в новый файл") asks first, naming the file: the
+// question's default keeps the script and brings the window back; "Да" empties it for the new
+// recording. An empty script is taken without a question.
+TEST_F(ScriptEditTest, ANewRecordingEmptiesTheUsersScriptOnlyOnYes) {
+  const std::string recorded = "#[ЗАМЕНА КОДОВ] {1}\r\n>НАЧАТЬ\r\n#[ЗАМЕНА РЕГИСТРА] {2}\r\n>НАЧАТЬ\r\n";
+  Write(script, recorded);
+  Settings(0, 2, 0);
+  TestUi().Clear();
+  ScriptRecording = false;
+  driver.Then([](QWidget* w) { Click(Edit(w)->bbRuncrt); });
+  // The default answer: the window comes back, the script as it was.
+  driver.Then([](QWidget* w) { Click(Edit(w)->bbCancelcrt); });
+  EXPECT_EQ(OpenScriptEditor(), mrCancel);
+  EXPECT_FALSE(ScriptRecording);
+  EXPECT_EQ(Read(script), recorded);
+  EXPECT_EQ(TestUi().Texts("ask"), Lines{"Файл " + ShortenPath(script, 50) + "\r\nуже существует. Заменить его?"});
+  // "Да": the recording starts into the emptied script.
+  TestUi().Clear();
+  TestUi().answers = {UiAnswer::Yes};
+  driver.Then([](QWidget* w) { Click(Edit(w)->bbRuncrt); });
+  EXPECT_EQ(OpenScriptEditor(), mrOk);
+  EXPECT_TRUE(ScriptRecording);
+  EXPECT_EQ(Read(script), "");
+  EXPECT_EQ(TestUi().Texts("ask").size(), 1u);
+  // An empty script is no work of the user's: no question.
+  ScriptRecording = false;
+  TestUi().Clear();
+  driver.Then([](QWidget* w) { Click(Edit(w)->bbRuncrt); });
+  EXPECT_EQ(OpenScriptEditor(), mrOk);
+  EXPECT_TRUE(ScriptRecording);
+  EXPECT_TRUE(TestUi().Texts("ask").empty());
+  ScriptRecording = false;
 }
 
 // The recording file chosen in the picker opened by a double click on the placeholder: a full

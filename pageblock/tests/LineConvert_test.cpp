@@ -135,7 +135,7 @@ TEST_F(LineConvertTest, Utf16OutputOfAThreeLineFile) {
     EXPECT_TRUE(DecodeEditLine(out));  // every line counts as changed
     all += EDR->WideOutputLine;
   }
-  EXPECT_EQ(all, u"\xFEFF" u"a\r\n" u"Я\r\n" u"a\r\n\x1A");
+  EXPECT_EQ(all, u"\xFEFF" u"a\r\n" u"Я\r\n" u"a\r\n");
 }
 
 TEST_F(LineConvertTest, Utf16InputToACodePage) {
@@ -170,6 +170,39 @@ TEST_F(LineConvertTest, CaseConversionOfALine) {
     EXPECT_EQ(ConvertLineCase(out), c.in != c.out);
     EXPECT_EQ(out, c.out) << c.in;
   }
+}
+
+// The run-step dialog's view is filled for a line the dialog shows, one the conversion changes
+// while the run asks about each; a line left as it is only clears it (filling it for each such
+// line would cost a run over them many times what the conversion does).
+TEST_F(LineConvertTest, TheStepDialogIsFilledOnlyForALineItShows) {
+  struct TCountingView : TConvertStepView {
+    std::vector<std::u16string> shown;
+    int cleared = 0;
+    void Clear() override { ++cleared; }
+    void Show(const TConvertStepFill& fill) override { shown.push_back(fill.InputText + u" -> " + fill.OutputText); }
+  } view;
+  ConvertStepView = &view;
+  EDR->StepMode = StepStart;
+  EDR->CurrentFileName = "a.txt";
+  for (const int page : {1, 2}) {
+    SCOPED_TRACE(page == 1 ? "the code page" : "the case page");
+    view.shown.clear();
+    view.cleared = 0;
+    EDR->PageIndex = page;
+    EDR->InputCode = InCodeWin;
+    EDR->OutputCode = OutCodeLower;
+    PageRunOptions.CaseWork = CaseToLower;
+    for (const char* line : {"кот", "Кот", "кот и пёс"}) {
+      EDR->InputLine = line;
+      std::string out;
+      if (page == 1) DecodeEditLine(out);
+      else ConvertLineCase(out);
+    }
+    EXPECT_EQ(view.shown, std::vector<std::u16string>{u"Кот -> кот"});
+    EXPECT_EQ(view.cleared, 3);
+  }
+  ConvertStepView = nullptr;
 }
 
 TEST_F(LineConvertTest, NamesOfATreeToUpperCase) {

@@ -226,16 +226,26 @@ TEST_F(LineIOTest, NumberedReadsGoOnAheadAndStartAgainBehind) {
   EXPECT_THROW(ReadFileLineN(tree("none.txt"), 1, line, false), FileIoError);
 }
 
+// Little-endian after FF FE, big-endian after FE FF as the mark says, and little-endian after FE
+// FF where the units are plainly the text so (the program's own UTF-16 files of before).
 TEST_F(LineIOTest, Utf16FilesWithEitherMark) {
-  for (const char* f : {"utf16_ff_fe.txt", "utf16_fe_ff.txt"}) {
+  TempTree tree;
+  const std::u16string text = u"\xFEFFПривет\r\nмир\r\n";
+  std::string big(reinterpret_cast<const char*>(text.data()), text.size() * 2);
+  for (size_t i = 0; i + 1 < big.size(); i += 2) std::swap(big[i], big[i + 1]);
+  tree.Write("big.txt", big);
+  for (const std::string& f : {Fixture("utf16_ff_fe.txt"), Fixture("utf16_fe_ff.txt"), tree("big.txt")}) {
     std::string line;
     std::u16string wide;
-    ASSERT_FALSE(ReadUnicodeLine(Fixture(f), 1, line, false, wide)) << f;
+    EXPECT_EQ(UnicodeLineEnd(f), "\r\n") << f;
+    bool noLineEnd = false;
+    EXPECT_EQ(CountUnicodeLines(f, noLineEnd), 2) << f;
+    ASSERT_FALSE(ReadUnicodeLine(f, 1, line, false, wide)) << f;
     EXPECT_EQ(line, "Привет") << f;
     EXPECT_EQ(wide.size(), 6u) << f;
-    ASSERT_FALSE(ReadUnicodeLine(Fixture(f), 2, line, true, wide)) << f;
+    ASSERT_FALSE(ReadUnicodeLine(f, 2, line, true, wide)) << f;
     EXPECT_EQ(line, "мир") << f;
-    EXPECT_TRUE(ReadUnicodeLine(Fixture(f), 3, line, true, wide)) << f;
+    EXPECT_TRUE(ReadUnicodeLine(f, 3, line, true, wide)) << f;
   }
 }
 
@@ -251,8 +261,8 @@ TEST_F(LineIOTest, Utf16LinesAreCountedInUnits) {
     bool noLineEnd;
   } cases[] = {
       {u"", 0, false},
-      {u"\xFEFFa", 1, true},
-      {u"\xFEFFa\r\n", 1, false},
+      {u"\uFEFFa", 1, true},
+      {u"\uFEFFa\r\n", 1, false},
       {u"a\r\nb", 2, true},
       {u"a\r\n\r\nb\r\n", 3, false},
       {u"a\rb\n", 1, true},  // a lone CR or LF ends no line
@@ -394,7 +404,9 @@ TEST_F(LineIOTest, HeldTextPastItsBoundGoesIntoTheWorkFileInOrder) {
   for (size_t i = 0; i < lines.size(); ++i) {
     ASSERT_FALSE(WriteEditLine(RunOutput, lines[i]));
     expected += lines[i] + "\r\n";
-    if (i == 0) EXPECT_FALSE(HeldOutputSpilled());
+    if (i == 0) {
+      EXPECT_FALSE(HeldOutputSpilled());
+    }
   }
   EXPECT_TRUE(HeldOutputSpilled());
   std::string held;

@@ -179,9 +179,15 @@ TEST_F(OutputPlacementTest, TheBackupIsTheOriginalWhateverStoodUnderItsName) {
     struct stat backup {};
     ASSERT_EQ(::lstat(tree("in/" + name).c_str(), &backup), 0);
     EXPECT_EQ(backup.st_ino, original.st_ino);
-    if (c.before == 1) EXPECT_EQ(tree.Read("in/a.bak"), "an old backup\r\n");
-    if (c.before == 2) EXPECT_EQ(tree.Read("in/a.bak"), "other\r\n");
-    if (c.before == 4) EXPECT_TRUE(std::filesystem::is_directory(tree("in/a.bak")));
+    if (c.before == 1) {
+      EXPECT_EQ(tree.Read("in/a.bak"), "an old backup\r\n");
+    }
+    if (c.before == 2) {
+      EXPECT_EQ(tree.Read("in/a.bak"), "other\r\n");
+    }
+    if (c.before == 4) {
+      EXPECT_TRUE(std::filesystem::is_directory(tree("in/a.bak")));
+    }
     const std::string stood = c.before == 4 ? "a.bak/" : "a.bak";
     EXPECT_EQ(tree.List("in"), own ? (Lines{"a.bak", "a.txt", "other.txt"})
                                    : (Lines{stood, "a.txt", "a.txt.bak", "other.txt"}));
@@ -189,8 +195,9 @@ TEST_F(OutputPlacementTest, TheBackupIsTheOriginalWhateverStoodUnderItsName) {
 }
 
 TEST_F(OutputPlacementTest, InPlaceTheResultTakesThePermissionsOfTheFileAndAReadOnlyFileStays) {
-  // The file replaced may be reached through a symbolic link: then the permissions are those of
-  // the file it names. A read-only file is not replaced, whoever runs the program.
+  // The file replaced may be reached through a symbolic link: then the file it names is edited,
+  // keeping its permissions, and the link stays. A read-only file is not replaced, whoever runs
+  // the program.
   namespace fs = std::filesystem;
   struct Case {
     const char* what;
@@ -227,9 +234,14 @@ TEST_F(OutputPlacementTest, InPlaceTheResultTakesThePermissionsOfTheFileAndARead
     }
     EXPECT_TRUE(shown.empty());
     EXPECT_EQ(tree.Read("in/a.txt"), "result\r\n");
-    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(tree("in/a.txt"))));
+    // A link stays, and the file it leads to holds the result.
+    EXPECT_EQ(fs::is_symlink(fs::symlink_status(tree("in/a.txt"))), c.link);
+    if (c.link) {
+      EXPECT_EQ(tree.Read("elsewhere/a.txt"), "result\r\n");
+    }
     EXPECT_EQ(fs::status(tree("in/a.txt")).permissions(), c.mode);
     EXPECT_EQ(tree.Read("in/a.bak"), "original\r\n");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(tree("in/a.bak"))));
   }
 }
 

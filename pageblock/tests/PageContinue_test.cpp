@@ -57,7 +57,7 @@ class PageContinueTest : public ::testing::Test {
     for (const char* f : {"_protoc.txt", "_oldprot.txt", "_Ecntx.txt", "_Ecntx0.bnr", "_Efile0.txt", "_Efout0.txt",
                           "_Ecntx1.bnr", "_Efile1.txt", "_Efout1.txt"})
       std::remove(ProgramFile(f).c_str());
-    WritePauseFiles = [this] { WriteRunPauseFiles(&pageTable); };
+    WritePauseFiles = [this] { return WriteRunPauseFiles(&pageTable); };
     // The run-step dialog: one code per find, in order; the pause ends the dialog.
     ShowStepDialogModal = [this] {
       while (EDR && EDR->LDir && !EDR->LDir->Empty() && !codes.empty()) {

@@ -18,6 +18,7 @@
 #include "foundation/tests/TempTree.h"
 #include "pageblock/LineConvert.h"
 #include "pageblock/PauseFiles.h"
+#include "pageblock/PauseRecord.h"
 #include "pageblock/RunDriver.h"
 
 namespace {
@@ -573,7 +574,29 @@ TEST(PauseStateFile, ThePageTheRunTookFollowsTheSettings) {
   ExpectRefused({{"a page past the pages", unknownPage, "Поле 36"},
                  {"a flag past 1", unknownFlag, "Поле 36"},
                  {"cut short", bytes.substr(0, bytes.size() - 1), "Поле 36"},
-                 {"a byte after them", bytes + '\0', "Поле 36"}});
+                 {"a byte after them", bytes + '\0', "Поле 37"}});
+}
+
+// The characters of the file in hand written as "?" before the pause follow the page: read back
+// as written, a file without them reads as one of before, and a negative count is refused.
+TEST(PauseStateFile, TheCharactersLostBeforeThePauseFollowThePage) {
+  TPauseState s = StateWithBackups();
+  s.HasWritten = s.HasProgress = s.HasStanding = s.HasStart = s.HasResults = s.HasRun = s.HasPage = true;
+  const std::string older = EncodePauseState(s);
+  s.HasLostChars = true;
+  s.LostChars = 17;
+  const std::string bytes = EncodePauseState(s);
+  EXPECT_EQ(bytes, older + Le(17));
+  TPauseState back;
+  std::string error;
+  ASSERT_TRUE(DecodePauseState(older, back, error)) << error;
+  EXPECT_FALSE(back.HasLostChars);
+  ASSERT_TRUE(DecodePauseState(bytes, back, error)) << error;
+  EXPECT_TRUE(back.HasLostChars);
+  EXPECT_EQ(back.LostChars, 17);
+  ExpectRefused({{"a negative count", older + Le(-1), "Поле 37"},
+                 {"cut short", bytes.substr(0, bytes.size() - 1), "Поле 37"},
+                 {"a byte after it", bytes + '\0', "Поле 37"}});
 }
 
 // A file a newer run wrote belongs to the paused run (and so overtakes its pause) when the paused
@@ -660,6 +683,55 @@ TEST(PauseTextFiles, TheReaderNamesAMissingOrDamagedStateFile) {
   EXPECT_NE(error.find("Поле 2"), std::string::npos) << error;
 }
 
+// The pause as one record: written, it reads back through its manifest; a file that kept its
+// staged name (the writing ended after the manifest's rename) is read there; a file that differs
+// from the manifest, or a manifest not whole, refuses the pause naming the file; with no manifest
+// the files are of the older form and read as they lie.
+TEST(PauseRecord, ThePauseReadsThroughItsManifestAndAFileThatDiffersRefusesIt) {
+  TPauseState s;
+  s.CurrentFile = "a.txt";
+  const std::string state = EncodePauseState(s), changed = "\ta.txt\r\n", output = "пёс\r\n";
+  std::string failure, error;
+  ASSERT_TRUE(CommitPause(1,
+                          {PauseBytesPart(PauseStateFile(1), state), PauseBytesPart(PauseChangedFile(1), changed),
+                           PauseBytesPart(PauseOutputFile(1), output)},
+                          false, failure))
+      << failure;
+  TPauseFiles files;
+  ASSERT_TRUE(ReadPauseFiles(1, files, error)) << error;
+  EXPECT_EQ(files.State.CurrentFile, "a.txt");
+  EXPECT_EQ(files.OutputFile, PauseOutputFile(1));
+  // Kept its staged name.
+  ASSERT_EQ(std::rename(PauseChangedFile(1).c_str(), (PauseChangedFile(1) + ".next").c_str()), 0);
+  ASSERT_TRUE(ReadPauseFiles(1, files, error)) << error;
+  ASSERT_EQ(files.ChangedFiles.size(), 1u);
+  EXPECT_EQ(files.ChangedFiles[0].second, "a.txt");
+  ASSERT_EQ(std::rename((PauseChangedFile(1) + ".next").c_str(), PauseChangedFile(1).c_str()), 0);
+  // A file that differs, and a manifest that is not whole.
+  const std::string manifest = PauseManifestFile(1);
+  std::string kept;
+  ASSERT_TRUE(ReadWholeFile(manifest, kept));
+  const std::pair<std::string, std::string> damages[] = {{PauseOutputFile(1), output + "x"},
+                                                         {PauseOutputFile(1), ""},
+                                                         {manifest, kept.substr(0, kept.size() - 1)}};
+  for (const auto& [file, bytes] : damages) {
+    SCOPED_TRACE(file + " of " + std::to_string(bytes.size()) + " bytes");
+    std::string before;
+    ASSERT_TRUE(ReadWholeFile(file, before));
+    ASSERT_TRUE(WriteFileAtomic(file, bytes));
+    EXPECT_FALSE(ReadPauseFiles(1, files, error));
+    EXPECT_EQ(error.rfind("Файл состояния прерванного сеанса испорчен", 0), 0u) << error;
+    EXPECT_NE(error.find(file), std::string::npos) << error;
+    ASSERT_TRUE(WriteFileAtomic(file, before));
+  }
+  ASSERT_TRUE(ReadPauseFiles(1, files, error)) << error;
+  // The older form: the files read as they lie.
+  std::remove(manifest.c_str());
+  ASSERT_TRUE(WriteFileAtomic(PauseOutputFile(1), "другое\r\n"));
+  ASSERT_TRUE(ReadPauseFiles(1, files, error)) << error;
+  for (const std::string& f : {PauseStateFile(1), PauseChangedFile(1), PauseOutputFile(1)}) std::remove(f.c_str());
+}
+
 class PausedRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -668,7 +740,7 @@ class PausedRunTest : public ::testing::Test {
     for (const char* f : {"_protoc.txt", "_Ecntx.txt", "_Ecntx0.bnr", "_Efile0.txt", "_Efout0.txt", "_Ecntx1.bnr",
                           "_Efile1.txt", "_Efout1.txt"})
       std::remove(ProgramFile(f).c_str());
-    WritePauseFiles = [this] { WriteRunPauseFiles(&table); };
+    WritePauseFiles = [this] { return WriteRunPauseFiles(&table); };
   }
   void TearDown() override {
     run.Finish();

@@ -35,6 +35,7 @@
 #include "foundation/EditRec.h"
 #include "pageblock/LineConvert.h"
 #include "pageblock/LineIO.h"
+#include "pageblock/PauseFiles.h"
 #include "pageblock/RunDriver.h"
 
 namespace {
@@ -398,10 +399,13 @@ TEST_F(RunDriverTest, FinishingInTheMiddleAsksWhetherToKeepTheEditedPart) {
 
 TEST_F(RunDriverTest, StoppingKeepsThePartialOutputForAContinuation) {
   tree.Write("in/a.txt", "кот\r\nкот\r\n");
+  // The pause's files, the partial output among them, as the run-step dialog writes them.
+  WritePauseFiles = [] { return WriteRunPauseFiles(nullptr); };
   ASSERT_TRUE(run.Start(Setup({{"кот", "пёс"}})));
   run.Step(StepReplaceOnce);
   ASSERT_TRUE(run.Waiting());
   run.Step(StepStop);
+  WritePauseFiles = nullptr;
   EXPECT_FALSE(run.Waiting());
   std::string efout;
   ASSERT_TRUE(ReadWholeFile(ProgramFile("_Efout0.txt"), efout));
@@ -743,7 +747,9 @@ TEST_F(RunDriverTest, InPlaceStatisticsCountTheLinesOfTheReplacedFiles) {
     EXPECT_EQ(tree.Read(name), changed ? f.after : f.before) << name;
     const std::string backup = name.substr(0, name.rfind('.')) + ".bak";
     EXPECT_EQ(tree.Exists(backup), changed) << name;
-    if (changed) EXPECT_EQ(tree.Read(backup), f.before) << name;
+    if (changed) {
+      EXPECT_EQ(tree.Read(backup), f.before) << name;
+    }
     bool irregular = false, noEnd = false;
     (changed ? changedLines : unchangedLines) += static_cast<int>(CountFileLines(tree(name), irregular, noEnd));
   }
@@ -1117,7 +1123,9 @@ TEST_F(RunDriverTest, ARunOverOneLongLineWorksInProportionToTheLine) {
       EXPECT_EQ(RunHarness::Messages(), "");
       run.Finish();
     }
-    if (job.bounded) EXPECT_LE(work[1], 5 * work[0]) << "work " << work[0] << " for one line, " << work[1] << " for four times it";
+    if (job.bounded) {
+      EXPECT_LE(work[1], 5 * work[0]) << "work " << work[0] << " for one line, " << work[1] << " for four times it";
+    }
   }
 }
 

@@ -463,9 +463,11 @@ TEST_F(ScriptWriterTest, StartingARecordingNewOrAppended) {
   ASSERT_TRUE(RecordScriptOperation({ScriptOpCase, true, nullptr, {}, nullptr, {">НАЧАТЬ2"}}));
   EXPECT_EQ(ReadScriptFile(), old + "#[ЗАМЕНА РЕГИСТРА] {5}\r\n>НАЧАТЬ2\r\n");
 
-  // A new script replaces the file with an empty one and counts from 1.
+  // A new script replaces the file with an empty one, on the user's "Да", and counts from 1.
   ScriptRecording = false;
+  TestUi().answers.push_back(UiAnswer::Yes);
   ASSERT_TRUE(BeginScriptRecording(file, false));
+  EXPECT_TRUE(TestUi().answers.empty());
   EXPECT_EQ(ReadScriptFile(), "");
   EXPECT_EQ(ScriptMacroCounter, 0);
 

@@ -415,9 +415,10 @@ TEST_F(PageViewer, TheCambriaHintComesAtTheFirstRunAndEveryTenthAfterIt) {
     if (TestUi().Texts("message").size() > before) hinted.push_back(run);
   }
   EXPECT_EQ(hinted, installed ? std::vector<int>{} : (std::vector<int>{1, 11, 21}));
-  if (!installed)
+  if (!installed) {
     EXPECT_EQ(TestUi().Texts("message")[0],
               "Возможно некорректное отображение символов,\r\nрекомендуется установить шрифт \"Cambria\"");
+  }
 }
 
 }  // namespace

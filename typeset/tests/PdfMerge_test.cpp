@@ -51,7 +51,7 @@ MergeEnd RunMerge(const TPdfMergeList& list) {
   });
   if (!merge) return end;
   merge->waitForFinished(60000);
-  QTest::qWaitFor([&end] { return !end.ends.empty(); }, 60000);
+  (void)QTest::qWaitFor([&end] { return !end.ends.empty(); }, 60000);
   end.exitCode = merge->exitCode();
   return end;
 }

@@ -435,7 +435,9 @@ TEST_F(SpecBeside, FrameNarrowsItsLinesInPassOne) {
   EXPECT_EQ(framed.front(), "[o](fgtype=\"0\")");
   EXPECT_EQ(framed[shiftedLines / 2 + 1], "[/o]");
   for (size_t i = 1; i < framed.size(); ++i)
-    if (framed[i] != "[/o]") EXPECT_EQ(framed[i], shifted[i]);
+    if (framed[i] != "[/o]") {
+      EXPECT_EQ(framed[i], shifted[i]);
+    }
   EXPECT_EQ(r.SpecLineHeights.front(), 3 * r.BlankWidth);
   EXPECT_EQ(r.SpecLineHeights[static_cast<size_t>(shiftedLines / 2 + 1)], 3 * r.BlankWidth);
   EXPECT_EQ(r.CurY, y + 6 * r.BlankWidth);
@@ -769,7 +771,9 @@ TEST_F(SpecBeside, TextBesideATableInPassOne) {
       EXPECT_EQ(r.SpecSourceLines[r.SourceIndex], "[pp]После.[/p]");
       EXPECT_EQ(r.SpecPageStarts.Count(), nearEnd ? 1 : 0);
       // The new page starts with the table's line (the size line after it goes along).
-      if (nearEnd) EXPECT_EQ(r.SpecPageStarts[0], "1");
+      if (nearEnd) {
+        EXPECT_EQ(r.SpecPageStarts[0], "1");
+      }
     }
   }
 }
@@ -1009,7 +1013,9 @@ TEST_F(SpecBeside, ObjectLineEndsTheTextBeside) {
       EXPECT_NE(alone, laid.end());
       const std::string tag = object.head.substr(0, 4);
       for (const std::string& line : laid)
-        if (!StartsWith(line, tag)) EXPECT_FALSE(Holds(line, tag)) << line;
+        if (!StartsWith(line, tag)) {
+          EXPECT_FALSE(Holds(line, tag)) << line;
+        }
       if (object.head[1] != 'o' || object.head.size() < 5) continue;
       Generate(doc);
       ASSERT_TRUE(Messages().empty());

@@ -489,7 +489,9 @@ TEST_F(SpecLineBreak, AWiderWordWithSyllablesIsHyphenatedAtThem) {
     EXPECT_EQ(WordsOf(out), (std::vector<std::string>{before, word}));
     for (size_t i = 0; i < out.size(); ++i) {
       EXPECT_LE(Measure(out[i]), width) << out[i];
-      if (i + 1 < out.size() && out[i] != before) EXPECT_EQ(out[i].back(), '-') << out[i];
+      if (i + 1 < out.size() && out[i] != before) {
+        EXPECT_EQ(out[i].back(), '-') << out[i];
+      }
     }
   }
 }

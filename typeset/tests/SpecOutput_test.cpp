@@ -171,7 +171,9 @@ TEST_F(SpecOutput, PrintedPdfReadByPoppler) {
     Keep(printed, "printed" + std::to_string(page));
     EXPECT_LT(Difference(own, printed), 0.05) << page;
     // Pages differ from one another, so a sheet in the wrong place would be seen.
-    if (page > 1) EXPECT_GT(Difference(own, PdfPageRender(pdf, page - 1, 60)), 0.2) << page;
+    if (page > 1) {
+      EXPECT_GT(Difference(own, PdfPageRender(pdf, page - 1, 60)), 0.2) << page;
+    }
   }
 }
 

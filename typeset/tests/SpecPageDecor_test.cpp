@@ -184,9 +184,15 @@ TEST_F(SpecPageDecor, TitleAlignmentAndTheNumberBesideIt) {
         continue;
       }
       ASSERT_FALSE(box.Empty());
-      if (side < 0) EXPECT_LE(std::abs(box.left - r.TextLeft), 2);
-      if (side > 0) EXPECT_LE(std::abs(box.right - r.TextRight), 3);
-      if (side == 0) EXPECT_LE(std::abs((box.left + box.right + 1) - SpecPageWidth), 3);
+      if (side < 0) {
+        EXPECT_LE(std::abs(box.left - r.TextLeft), 2);
+      }
+      if (side > 0) {
+        EXPECT_LE(std::abs(box.right - r.TextRight), 3);
+      }
+      if (side == 0) {
+        EXPECT_LE(std::abs((box.left + box.right + 1) - SpecPageWidth), 3);
+      }
     }
   }
   // A left title with the number "Сверху слева" starts after the number and two blanks; with the

@@ -403,7 +403,9 @@ TEST_F(SpecPass1, PageRangesKeepListsWhole) {
     TStringList lists, pages;
     for (const std::string& l : c.lists) lists.Add(l);
     EXPECT_EQ(SpecPagesOfRange(c.range, c.pages, lists, pages), !c.shown.empty());
-    if (!c.shown.empty()) EXPECT_EQ(Items(pages), c.shown);
+    if (!c.shown.empty()) {
+      EXPECT_EQ(Items(pages), c.shown);
+    }
   }
 }
 
@@ -526,8 +528,9 @@ TEST_F(SpecPass1, InvariantsOfALongDocument) {
     if (p + 1 < r.SpecPageStarts.Count()) {
       int next = end;
       while (next < r.SpecOutputLines.Count() && r.SpecLineHeights[static_cast<size_t>(next)] == 0) ++next;
-      if (next < r.SpecOutputLines.Count())
+      if (next < r.SpecOutputLines.Count()) {
         EXPECT_GT(used + r.SpecLineHeights[static_cast<size_t>(next)], room) << "page " << p + 1;
+      }
     }
     start = end;
   }

@@ -646,7 +646,9 @@ TEST_F(SpecPass2, JustificationDecision) {
     for (int i = 0; i < r.SpecOutputLines.Count(); ++i) {
       if (r.SpecOutputLines[i].rfind("[p", 0) == 0) r.ParagraphRunEnd = SpecParagraphRunEnd(i);
       const int width = SpecJustifyWidth(i);
-      if (width != 0) EXPECT_EQ(width, -SpecTarget().X(r.TextWidth));
+      if (width != 0) {
+        EXPECT_EQ(width, -SpecTarget().X(r.TextWidth));
+      }
       stretched.push_back(width != 0);
     }
     EXPECT_EQ(stretched, c.stretched) << c.lines.size() << " lines: " << c.lines[0];

@@ -34,7 +34,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Utf8(const std::string& cp1251) { return ToQt(cp1251).toStdString(); }
+[[maybe_unused]] std::string Utf8(const std::string& cp1251) { return ToQt(cp1251).toStdString(); }
 
 class SpecPdf : public ::testing::Test {
  protected:

@@ -163,9 +163,15 @@ TEST_F(SpecPictures, PlacedByItsAlignment) {
     const InkBox box = Red();
     ASSERT_FALSE(box.Empty());
     EXPECT_NEAR(box.Width(), 100, 1);
-    if (align == "center") EXPECT_LE(std::abs(box.left + box.right + 1 - SpecPageWidth), 2);
-    if (align == "left") EXPECT_NEAR(box.left, r.BaseLeftMargin + 6, 1);
-    if (align == "right") EXPECT_NEAR(box.right + 1, SpecPageWidth - r.BaseLeftMargin - 6, 1);
+    if (align == "center") {
+      EXPECT_LE(std::abs(box.left + box.right + 1 - SpecPageWidth), 2);
+    }
+    if (align == "left") {
+      EXPECT_NEAR(box.left, r.BaseLeftMargin + 6, 1);
+    }
+    if (align == "right") {
+      EXPECT_NEAR(box.right + 1, SpecPageWidth - r.BaseLeftMargin - 6, 1);
+    }
     // The border: a line 2 pixels wide whose middle runs 2 pixels outside the picture, on every
     // side, at its middle.
     const int midX = (box.left + box.right) / 2, midY = (box.top + box.bottom) / 2;

@@ -570,7 +570,9 @@ TEST_F(SpecWholeRuns, LinkTextWiderThanTheTextIsBrokenOverLines) {
       EXPECT_EQ(a.uri, "https://a.example/long") << k;
       EXPECT_GE(a.x1, left - 2) << k;
       EXPECT_LE(a.x2, 595.0 - left / 2) << k;
-      if (k > 0) EXPECT_LT(a.y2, links[k - 1].y1 + 1) << k;
+      if (k > 0) {
+        EXPECT_LT(a.y2, links[k - 1].y1 + 1) << k;
+      }
       int ink = 0;
       for (int y = static_cast<int>((842 - a.y2) * px); y < static_cast<int>((842 - a.y1) * px); ++y)
         for (int x = static_cast<int>(a.x1 * px); x < static_cast<int>(a.x2 * px); ++x) ink += qGray(page.pixel(x, y)) < 128;
@@ -686,7 +688,9 @@ TEST_F(SpecWholeRuns, WordsWiderThanALineAreCutAtTheTextAreasEdge) {
   ASSERT_GE(links.size(), 2u);
   for (size_t k = 0; k < links.size(); ++k) {
     EXPECT_EQ(links[k].uri, url) << k;
-    if (k > 0) EXPECT_LT(links[k].y2, links[k - 1].y1 + 1) << k;
+    if (k > 0) {
+      EXPECT_LT(links[k].y2, links[k - 1].y1 + 1) << k;
+    }
   }
   ExpectAreasOverTheirText(pdf, links, dir);
   const QImage page = PdfPageRender(pdf, 1, 72);

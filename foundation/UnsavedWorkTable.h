@@ -8,9 +8,12 @@
 // nothing of theirs needs that: their fields are settings kept where the window keeps them, a
 // value taken at once, or they have none.
 //
-// The tests hold the table to the program: every window the program makes is in it, a window
-// with a field a user types into is not listed as one without fields, and every work of the
-// table is typed into and the program ended each way.
+// The tests hold the table to the program: every window shown under test is looked at as it is
+// shown (ShownWindowCheck.h) and fails the run when it has a field a user types into and the
+// table does not name it, or names it only as one without fields; every window the program makes
+// is walked and found in the table, and every work of the table is typed into and the program
+// ended each way. A window of a Qt class built on the spot is named in the table by its object
+// name.
 #include <vector>
 
 enum class TWorkKept {
@@ -21,7 +24,7 @@ enum class TWorkKept {
 };
 
 struct TWindowWork {
-  const char* WindowClass;  // the window's class name
+  const char* WindowClass;  // the window's class name (or the object name of one built on the spot)
   const char* Work;         // the work it holds (a short name the tests use), or why none
   TWorkKept Kept;
 };

@@ -1,4 +1,4 @@
-#include "app/UnsavedWorkTable.h"
+#include "foundation/UnsavedWorkTable.h"
 
 const std::vector<TWindowWork>& WindowsWork() {
   static const std::vector<TWindowWork> table = {
@@ -17,6 +17,7 @@ const std::vector<TWindowWork>& WindowsWork() {
       {"TFormUpdateArch", "the archive of cells edited", TWorkKept::Asked},
       {"TFormTabUser", "the code table typed into", TWorkKept::Asked},
       {"TFormShowTask", "the context table's rows, given back to the window it was opened from", TWorkKept::Asked},
+      {"TFormScriptCycle", "the script file with the loops put into it, not yet written", TWorkKept::Asked},
 
       // ---- Kept where the window keeps it ----
       {"TFormUpdateFile", "the file lists: kept by the lists themselves, which the page block's end saves",
@@ -56,7 +57,6 @@ const std::vector<TWindowWork>& WindowsWork() {
       {"TFormEditOutdir", "the output folders of a run, taken by its OK", TWorkKept::Passing},
       {"TFormEditContinue", "how a paused run goes on, taken by its start", TWorkKept::Passing},
       {"TFormEditControl2", "the run step's choices, taken at once", TWorkKept::Passing},
-      {"TFormScriptCycle", "a loop put into the script file at once", TWorkKept::Passing},
       {"TFormTest", "the range of the tests to run", TWorkKept::Passing},
       {"TFormSelectDataFile", "a date criterion, taken at once", TWorkKept::Passing},
       {"TFormSelectSizeFile", "a size criterion, taken at once", TWorkKept::Passing},
