@@ -171,7 +171,9 @@ class StoppedContinues : public ::testing::Test {
     const TCommandLineReplay r = Replay(Run(">НАЧАТЬ: 14"));
     EXPECT_TRUE(r.finished && r.rc == 0) << r.err;
     const TTree whole = ReadTree(in);
-    if (!small) EXPECT_EQ(whole.at(Name(kFiles)), "мир2\r\n");
+    if (!small) {
+      EXPECT_EQ(whole.at(Name(kFiles)), "мир2\r\n");
+    }
     return whole;
   }
 
@@ -565,7 +567,9 @@ TEST_F(StoppedContinues, TheSummaryOfAPausedRunIsTheRunsOneFileWithEveryLine) {
     SCOPED_TRACE(w.name);
     ASSERT_NO_FATAL_FAILURE(Pause());
     ASSERT_NO_FATAL_FAILURE(w.between());
-    if (ReadTree(in) != whole) ASSERT_NO_FATAL_FAILURE(ContinueFinishes("the continue to the end"));
+    if (ReadTree(in) != whole) {
+      ASSERT_NO_FATAL_FAILURE(ContinueFinishes("the continue to the end"));
+    }
     const TTree got = ReadTree(in);
     EXPECT_TRUE(got == whole) << Differences(got, whole);
   }

@@ -194,7 +194,7 @@ class CodePagePairs : public ::testing::Test {
     InitSharedState();
     ResetContextStateForTests();
     SetRunEventInterval(std::chrono::milliseconds(0));
-    WritePauseFiles = [this] { WriteRunPauseFiles(&table_); };
+    WritePauseFiles = [this] { return WriteRunPauseFiles(&table_); };
     // The run-step dialog: every find taken at once; in a run to be paused, one at a time up to the
     // find it is paused at, and every find at once after the continue.
     ShowStepDialogModal = [this] {
