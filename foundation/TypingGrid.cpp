@@ -82,15 +82,6 @@ class TCellEditorKeys : public QObject {
       case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
         if (itemEditor_ && TTypingRules::IsPlainEnter(key)) rules_->EnterPressedInItemEditor();
-        // Shift+Tab from the first cell: the edit goes on where it is.
-        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
-        if ((key->key() == Qt::Key_Backtab || (key->key() == Qt::Key_Tab && mods == Qt::ShiftModifier)) &&
-            (mods & ~Qt::ShiftModifier) == Qt::NoModifier && rules_->BackTabStays())
-          return true;
-        // The row keys of a table whose window does not take them (a window's own editor over the
-        // cells is the window's).
-        bool insert = false;
-        if (itemEditor_ && TTypingRules::IsRowKey(key, insert) && rules_->RowKey(insert)) return true;
         if (TakesEditBack(key)) {
           // Esc takes back what was typed into the cell since it was chosen, as a table's own
           // editor does; the cell stays chosen, and a second Esc is the window's.
@@ -155,60 +146,6 @@ class TCellEditorKeys : public QObject {
 }  // namespace
 
 TTypingRules* TypingRulesOf(QAbstractItemView* view) { return dynamic_cast<TTypingRules*>(view); }
-
-bool TTypingRules::IsPasteKey(const QKeyEvent* e) { return IsPaste(e, true); }
-
-bool TTypingRules::OneLineOnClipboard() {
-  const QString text = QGuiApplication::clipboard()->text();
-  return !text.isEmpty() && !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')) &&
-         !GridRowOnClipboard() && !ClipboardRows(FromQt(text), 1).CopiedRow && !TableCellsOnClipboard();
-}
-
-bool TTypingRules::IsRowKey(const QKeyEvent* e, bool& insert) {
-  const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
-  insert = e->key() == Qt::Key_Insert;
-  return (insert && (mods == Qt::AltModifier || mods == Qt::NoModifier)) || (e->key() == Qt::Key_Delete && mods == Qt::AltModifier);
-}
-
-bool TTypingRules::BackTabStays() const {
-  const QModelIndex now = view_->currentIndex();
-  return now.isValid() && (!TabStop || TabStop(now)) && !NextStop(now, true).isValid();
-}
-
-bool TTypingRules::RowKey(bool insert) {
-  const std::function<bool(int)>& key = insert ? InsertRowKey : DeleteRowKey;
-  const QModelIndex now = view_->currentIndex();
-  if (!key || !now.isValid()) return false;
-  // An item editor open over the cell gives the cell what it holds first.
-  CloseCurrentEditor();
-  view_->setFocus();
-  EndMovedUp();
-  const int row = now.row(), col = now.column();
-  if (!key(row)) return true;
-  QAbstractItemModel* m = view_->model();
-  if (insert) {
-    MoveTo(FirstStop(std::min(row, m->rowCount() - 1)));
-    return true;
-  }
-  const QModelIndex at = m->index(std::min(row, m->rowCount() - 1), col);
-  if (at.isValid()) {
-    view_->setCurrentIndex(at);
-    view_->scrollTo(at);
-  }
-  RowMovedUp();
-  return true;
-}
-
-bool TTypingRules::PasteIntoChosenCell() {
-  const QModelIndex cell = view_->currentIndex();
-  if (!cell.isValid() || (TabStop && !TabStop(cell)) || QGuiApplication::clipboard()->text().isEmpty()) return false;
-  QLineEdit* editor = OpenCurrentCell();
-  if (!editor) return false;
-  EndMovedUp();
-  editor->selectAll();
-  if (PasteInto(editor, cell) == Pasted::CopiedRow) PasteCopiedRow(editor, cell);
-  return true;
-}
 
 bool TTypingRules::IsPlainEnter(const QKeyEvent* e) {
   return (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
@@ -356,12 +293,7 @@ void TTypingRules::NoteCurrent(const QModelIndex& now) {
   tabTo_ = QPersistentModelIndex();
 }
 
-void TTypingRules::RowMovedUp() {
-  movedUp_ = view_->currentIndex();
-  // The table's own editor opens over the cell, the caret after its text (the edit override
-  // keeps it there as it opens).
-  if (QLineEdit* editor = OpenCurrentCell(); editor && movedUp_.isValid()) KeepMovedUpText(editor);
-}
+void TTypingRules::RowMovedUp() { movedUp_ = view_->currentIndex(); }
 
 void TTypingRules::KeepMovedUpText(QLineEdit* editor) {
   if (TypesAfterMovedUpText(view_->currentIndex())) {

@@ -550,17 +550,11 @@ QWidget* TFormUpdateFile::OpenEditorForTyping() {
   const QModelIndex cell = GridModel->index(row - 1, col);
   if (sgFileInfo->currentIndex() != cell)
     sgFileInfo->selectionModel()->setCurrentIndex(cell, QItemSelectionModel::ClearAndSelect);
-  if (GridEditCol != col || GridEditRow != row || !edFileInfo->isVisible()) {
-    PlaceEditor(row, col);
-    // The cell was chosen without its editor (a click on the row's number or mark, a row key):
-    // what is typed replaces its path, as typing over a chosen cell does in the page block's table.
-    edFileInfo->selectAll();
-  }
-  if (!edFileInfo->isVisible()) return nullptr;
-  // The editor takes the keys that follow: each of them is typed on into the path, never chosen
-  // whole again.
-  edFileInfo->setFocus();
-  return edFileInfo;
+  if (GridEditCol != col || GridEditRow != row) PlaceEditor(row, col);
+  // The cell was chosen without its editor (a click on the row's number or mark, a row key): what
+  // is typed replaces its path, as typing over a chosen cell does in the page block's table.
+  edFileInfo->selectAll();
+  return edFileInfo->isVisible() ? edFileInfo : nullptr;
 }
 
 void TFormUpdateFile::PositionEditor() {
@@ -582,12 +576,7 @@ void TFormUpdateFile::RunKey(int key) {
   const auto k = static_cast<TListKey>(key);
   // After rows or cells deleted, what is typed next goes after the path that moved up into the
   // current cell, never over it.
-  if (ApplyListKey(k) && (k == TListKey::AltDel || k == TListKey::ShiftAltDel)) {
-    TTypingRules* rules = TypingRulesOf(sgFileInfo);
-    rules->RowMovedUp();
-    // Shown as an open edit of the path that moved up, the caret after it.
-    if (OpenEditorForTyping()) rules->KeepMovedUpText(edFileInfo);
-  }
+  if (ApplyListKey(k) && (k == TListKey::AltDel || k == TListKey::ShiftAltDel)) TypingRulesOf(sgFileInfo)->RowMovedUp();
   UpdateActions();
 }
 
@@ -711,9 +700,7 @@ bool TFormUpdateFile::eventFilter(QObject* watched, QEvent* event) {
   if (watched == sgFileInfo && event->type() == QEvent::KeyPress) {
     auto* e = static_cast<QKeyEvent*>(event);
     const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
-    // One line of text pasted goes into the chosen cell, as typed (TypingGrid.h).
-    const bool oneLine = e->key() == Qt::Key_V && TTypingRules::OneLineOnClipboard();
-    if (mods == Qt::ControlModifier && (e->key() == Qt::Key_C || (e->key() == Qt::Key_V && !oneLine))) {
+    if (mods == Qt::ControlModifier && (e->key() == Qt::Key_C || e->key() == Qt::Key_V)) {
       RunKey(static_cast<int>(e->key() == Qt::Key_C ? TListKey::CtrlC : TListKey::CtrlV));
       return true;
     }

@@ -362,15 +362,8 @@ bool TFormShowTask::RowCommand(int key, Qt::KeyboardModifiers mods) {
   }
   const bool changed = HandleGridRowKey(sgTask, key, mods, kCols);
   const bool copy = key == Qt::Key_C;
-  // Alt+Del: what is typed next goes after the text of the row moved up, never over it; the cell
-  // is shown so, an open edit with the caret after its text.
-  if (changed && key == Qt::Key_Delete) {
-    TTypingRules* rules = TypingRulesOf(sgTask);
-    rules->RowMovedUp();
-    // (A comment cell is open in the grid's own editor already; a search or replacement cell in
-    // the line editor laid over it.)
-    if (sgTask->currentColumn() != 3 && TypeIntoGrid() == edTask) rules->KeepMovedUpText(edTask);
-  }
+  // Alt+Del: what is typed next goes after the text of the row moved up, never over it.
+  if (changed && key == Qt::Key_Delete) TypingRulesOf(sgTask)->RowMovedUp();
   if (changed && !copy) TableChanged();
   return changed;
 }
@@ -399,12 +392,9 @@ bool TFormShowTask::eventFilter(QObject* watched, QEvent* event) {
       // Text of the clipboard goes into the cell at the caret; only a row copied from a grid is
       // written over the row.
       if (PasteIntoCellEditor(edTask, e->key(), e->modifiers())) return true;
-      const bool deletes = e->key() == Qt::Key_Delete && e->modifiers() == Qt::AltModifier;
-      const bool hides = IsEnter(e) || deletes;
-      const bool changed = RowCommand(e->key(), e->modifiers());
-      if (changed || hides) {
-        // (A row deleted: the row moved up is shown open already.)
-        if (hides && !(changed && deletes)) {
+      const bool hides = IsEnter(e) || (e->key() == Qt::Key_Delete && e->modifiers() == Qt::AltModifier);
+      if (RowCommand(e->key(), e->modifiers()) || hides) {
+        if (hides) {
           HideTaskLineEdit();
         } else {
           ReloadEditor();  // a row inserted or pasted under the editor
@@ -419,7 +409,7 @@ bool TFormShowTask::eventFilter(QObject* watched, QEvent* event) {
     // A cell edited in place takes its own keys (Enter ends the editing).
     if (QWidget* focus = QApplication::focusWidget(); focus && sgTask->viewport()->isAncestorOf(focus)) return false;
     auto* e = static_cast<QKeyEvent*>(event);
-    const bool hides = e->key() == Qt::Key_Insert || e->key() == Qt::Key_V;
+    const bool hides = e->key() == Qt::Key_Insert || e->key() == Qt::Key_Delete || e->key() == Qt::Key_V;
     if (RowCommand(e->key(), e->modifiers())) {
       if (hides) HideTaskLineEdit();
       return true;
