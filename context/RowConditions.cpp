@@ -39,8 +39,6 @@ TContextServices ContextServices = WithSubstitution();
 
 namespace {
 
-const char kParseError[] = "Ошибка в контекстном условии или в его подстановке";
-const char kEvalError[] = "Ошибка в контекстном условии";
 const std::string kEmptyMark = "\"\"";
 // References inside references: a condition that names itself must still end.
 constexpr int kMaxRefDepth = 64;

@@ -163,7 +163,7 @@ struct TWhole {
   std::string output;
   std::vector<std::pair<std::string, std::string>> rows;
   // The backups and the results under names of their own made for the files finished.
-  std::vector<std::pair<std::string, std::string>> backups, results;
+  std::vector<std::pair<std::string, std::string>> backups{}, results{};
 };
 
 // The record file as it stood after one record was written (its header counting it), and what the
