@@ -851,6 +851,13 @@ TEST_F(RealDisplay, AfterAComparisonTheStatusIsBackAndSaveAsWritesTheFileItself)
   if (HasFatalFailure()) return;
   Pause(300);
   EXPECT_EQ(panels(), before) << "after the comparison";
+  // The key goes to the window that has the keyboard: the editor's, once the comparison gave it back.
+  ASSERT_TRUE(WaitFor([] { return QApplication::activeWindow() == FormShowFile2; }))
+      << "the editor is not active; active: "
+      << OnGui([] {
+           QWidget* w = QApplication::activeWindow();
+           return w ? std::string(w->metaObject()->className()) + " " + w->objectName().toStdString() : std::string("none");
+         });
   ASSERT_TRUE(Xdo("key shift+F2"));
   ASSERT_TRUE(AnswerFileDialog(a)) << "no save dialog";
   if (!WaitFor([] { return !StrucRec.Modified; }, 5000)) {
