@@ -138,6 +138,20 @@ std::vector<std::string> KorvixEnv() {
   return {"QT_QPA_PLATFORM=offscreen", "KORVIX_HOME=" + Home, "KORVIX_SPLASH_MS=0"};
 }
 
+// Two replays of the program in turn, the first one first in even rounds and second in odd ones,
+// so that neither always goes first; their measures in the order of the scripts.
+std::pair<Measure, Measure> ReplaysInTurn(int round, const std::string& first, const std::string& second) {
+  std::pair<Measure, Measure> m;
+  if (round % 2 == 0) {
+    m.first = Run({Bin, "ALL", first}, KorvixEnv(), Home);
+    m.second = Run({Bin, "ALL", second}, KorvixEnv(), Home);
+  } else {
+    m.second = Run({Bin, "ALL", second}, KorvixEnv(), Home);
+    m.first = Run({Bin, "ALL", first}, KorvixEnv(), Home);
+  }
+  return m;
+}
+
 // The script of a replacement in place over dir with the query file query.
 std::string ReplaceScript(const std::string& dir, const std::string& query) {
   const std::string br = "\r\n";
@@ -504,15 +518,7 @@ void AutoJobs() {
             perlDir + "' && cat '" + tree + "/text.txt' > /dev/null");
       const Measure p =
           Run({"sh", "-c", "LC_ALL=C perl -pe '" + perl[page] + "' text.txt > '" + perlDir + "/text.txt'"}, {}, tree);
-      // The two runs in turn, so that neither always goes first.
-      Measure n, a;
-      if (round % 2 == 0) {
-        n = Run({Bin, "ALL", "named.txt"}, KorvixEnv(), Home);
-        a = Run({Bin, "ALL", "auto.txt"}, KorvixEnv(), Home);
-      } else {
-        a = Run({Bin, "ALL", "auto.txt"}, KorvixEnv(), Home);
-        n = Run({Bin, "ALL", "named.txt"}, KorvixEnv(), Home);
-      }
+      const auto [n, a] = ReplaysInTurn(round, "named.txt", "auto.txt");
       ok &= p.status == 0 && n.status == 0 && a.status == 0;
       same &= Shell("cmp -s '" + perlDir + "/text.txt' '" + namedDir + "/text.txt' && cmp -s '" + perlDir +
                     "/text.txt' '" + autoDir + "/text.txt'") == 0;
@@ -579,15 +585,7 @@ void UnchangedJobs() {
       Shell("rm -rf '" + sameOut + "' '" + changedOut + "' '" + perlOut + "' '" + Home + "/Korvix.ini' && mkdir -p '" +
             perlOut + "'");
       Run({"sh", "-c", "LC_ALL=C perl -pe '" + perl + "' text.txt > '" + perlOut + "/text.txt'"}, {}, changedTree);
-      // The two runs in turn, so that neither always goes first.
-      Measure a, b;
-      if (round % 2 == 0) {
-        a = Run({Bin, "ALL", "same.txt"}, KorvixEnv(), Home);
-        b = Run({Bin, "ALL", "changed.txt"}, KorvixEnv(), Home);
-      } else {
-        b = Run({Bin, "ALL", "changed.txt"}, KorvixEnv(), Home);
-        a = Run({Bin, "ALL", "same.txt"}, KorvixEnv(), Home);
-      }
+      const auto [a, b] = ReplaysInTurn(round, "same.txt", "changed.txt");
       ok &= a.status == 0 && b.status == 0;
       right &= !std::filesystem::exists(sameOut + "/text.txt") &&
                Shell("cmp -s '" + perlOut + "/text.txt' '" + changedOut + "/text.txt'") == 0;
