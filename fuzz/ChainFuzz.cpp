@@ -727,11 +727,15 @@ void Driver::StepWrittenOver() {
   if (::stat(path_.c_str(), &st) != 0) Fail(Where() + "the open file is gone");
   const off_t at = static_cast<off_t>(in_.Word()) % (st.st_size + 1);
   const std::string other(1 + in_.Byte() % 64, '\xFF');
-  const int fd = ::open(path_.c_str(), O_WRONLY);
-  if (fd < 0 || ::pwrite(fd, other.data(), other.size(), at) != static_cast<ssize_t>(other.size())) Fail("the file could not be written over");
-  const timespec later[2] = {{st.st_atim.tv_sec, st.st_atim.tv_nsec}, {st.st_mtim.tv_sec + 1, st.st_mtim.tv_nsec}};
-  ::futimens(fd, later);
-  ::close(fd);
+  {
+    // The other program's write, not the editor's: the target's own hand.
+    const TByTheTargetsHand hand;
+    const int fd = ::open(path_.c_str(), O_WRONLY);
+    if (fd < 0 || ::pwrite(fd, other.data(), other.size(), at) != static_cast<ssize_t>(other.size())) Fail("the file could not be written over");
+    const timespec later[2] = {{st.st_atim.tv_sec, st.st_atim.tv_nsec}, {st.st_mtim.tv_sec + 1, st.st_mtim.tv_nsec}};
+    ::futimens(fd, later);
+    ::close(fd);
+  }
   writtenOver_ = true;
   if (!chain_.OpenFileChanged()) Fail(Where() + "the file written over is not seen changed");
   std::string kept;
