@@ -384,7 +384,7 @@ void TFormUpdateFile2::BuildPage(int page, QWidget* sheet) {
   menu->addAction(ToQt(Tr("Очистить таблицу")), this, [this, page] { ClearTable(page); });
   auto rowKey = [this, page](int key, Qt::KeyboardModifiers shift) {
     ParkEditor(page);
-    HandleGridRowKey(sgTcnt[page], key, shift, 4);
+    HandleGridRowKey(sgTcnt[page], key, shift, 4, true);
     // The overlay edit goes to the table's new current cell (the row added, the row moved up):
     // what is typed next goes where the table shows it.
     if (key == Qt::Key_Delete) {

@@ -202,7 +202,7 @@ bool PasteIntoCellEditor(QLineEdit* editor, int key, Qt::KeyboardModifiers shift
   return true;
 }
 
-bool HandleGridRowKey(QTableWidget* grid, int key, Qt::KeyboardModifiers shift, int cols) {
+bool HandleGridRowKey(QTableWidget* grid, int key, Qt::KeyboardModifiers shift, int cols, bool byMenu) {
   shift &= ~Qt::KeypadModifier;
   GridKey k = GridKey::Other;
   if ((key == Qt::Key_Return || key == Qt::Key_Enter) && shift == Qt::NoModifier)
@@ -216,6 +216,9 @@ bool HandleGridRowKey(QTableWidget* grid, int key, Qt::KeyboardModifiers shift, 
   else if (key == Qt::Key_V && shift == Qt::ControlModifier)
     k = GridKey::CtrlV;
   if (k == GridKey::Other) return false;
+  // One line of text pasted on a chosen cell of a table with typing rules goes into that cell, as
+  // typed (TypingGrid.h): never over the row's cells.
+  if (k == GridKey::CtrlV && !byMenu && TypingRulesOf(grid) && TTypingRules::OneLineOnClipboard()) return false;
   TGridCells g = ReadGridCells(grid);
   std::string clip = k == GridKey::CtrlV ? FromQt(QGuiApplication::clipboard()->text()) : std::string();
   if (!GridRowKey(g, k, cols, clip)) return false;
@@ -299,11 +302,24 @@ class GridTyping : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched != grid_ || event->type() != QEvent::KeyPress) return false;
     auto* key = static_cast<QKeyEvent*>(event);
-    if (!TypesIntoCell(key)) return false;
+    const bool paste = TTypingRules::IsPasteKey(key) && TTypingRules::OneLineOnClipboard();
+    if (!TypesIntoCell(key) && !paste) return false;
     // A key an open cell editor passed on is no typing into the grid.
     if (QWidget* focus = QApplication::focusWidget(); focus && grid_->viewport()->isAncestorOf(focus)) return false;
     QWidget* editor = openEditor_();
     if (editor == grid_) return false;
+    if (paste) {
+      // One line pasted on the chosen cell: the cell's editor takes it in place of its text, as
+      // typing over the cell does (after the text of a row moved up, as typing goes there), and
+      // its own Ctrl+Z takes it back.
+      auto* line = qobject_cast<QLineEdit*>(editor);
+      TTypingRules* rules = TypingRulesOf(grid_);
+      if (!line || !rules) return false;
+      line->selectAll();
+      rules->KeepMovedUpText(line);
+      rules->PasteInto(line, grid_->currentIndex());
+      return true;
+    }
     if (editor) {
       // After a row was deleted, what is typed goes after the text of the row moved up.
       TTypingRules* rules = TypingRulesOf(grid_);

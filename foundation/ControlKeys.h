@@ -49,8 +49,10 @@ TGridCells ReadGridCells(const QTableWidget* grid);
 void WriteGridCells(QTableWidget* grid, const TGridCells& cells);
 // Enter, Alt+Ins (Ins alike), Alt+Del, Ctrl+C and Ctrl+V on the current row (InputHelpers.h,
 // GridRowKey); the clipboard is the desktop's. True when the key was one of them and changed
-// something. Ctrl+C puts the row on the clipboard marked as a grid's row.
-bool HandleGridRowKey(QTableWidget* grid, int key, Qt::KeyboardModifiers shift, int cols);
+// something. Ctrl+C puts the row on the clipboard marked as a grid's row. Ctrl+V of one line of
+// text pressed on a grid with typing rules is left to them: it goes into the current cell, whole;
+// the menu's "Записать строку из буфера" (byMenu) writes it over the row.
+bool HandleGridRowKey(QTableWidget* grid, int key, Qt::KeyboardModifiers shift, int cols, bool byMenu = false);
 // The clipboard holds a row a grid copied with Ctrl+C (its mark, and the text the copy wrote).
 bool GridRowOnClipboard();
 // A key pressed in an editor a window lays over a cell of a numbered grid (the context tables):

@@ -74,7 +74,8 @@ class TCellEditorKeys : public QObject {
   bool eventFilter(QObject*, QEvent* event) override {
     switch (event->type()) {
       case QEvent::ShortcutOverride:
-        if (IsPaste(static_cast<QKeyEvent*>(event), shiftInsert_) || TakesEditBack(static_cast<QKeyEvent*>(event))) {
+        if (IsPaste(static_cast<QKeyEvent*>(event), shiftInsert_) || TakesEditBack(static_cast<QKeyEvent*>(event)) ||
+            GivesUndoToTable(static_cast<QKeyEvent*>(event))) {
           event->accept();
           return true;
         }
@@ -82,6 +83,21 @@ class TCellEditorKeys : public QObject {
       case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
         if (itemEditor_ && TTypingRules::IsPlainEnter(key)) rules_->EnterPressedInItemEditor();
+        if (GivesUndoToTable(key)) {
+          // (Nothing typed to take back: the editor gives its cell nothing new as it closes.)
+          rules_->CloseCurrentEditor();
+          rules_->TableUndo();
+          return true;
+        }
+        // Shift+Tab from the first cell: the edit goes on where it is.
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        if ((key->key() == Qt::Key_Backtab || (key->key() == Qt::Key_Tab && mods == Qt::ShiftModifier)) &&
+            (mods & ~Qt::ShiftModifier) == Qt::NoModifier && rules_->BackTabStays())
+          return true;
+        // The row keys of a table whose window does not take them (a window's own editor over the
+        // cells is the window's).
+        bool insert = false;
+        if (itemEditor_ && TTypingRules::IsRowKey(key, insert) && rules_->RowKey(insert)) return true;
         if (TakesEditBack(key)) {
           // Esc takes back what was typed into the cell since it was chosen, as a table's own
           // editor does; the cell stays chosen, and a second Esc is the window's.
@@ -126,6 +142,11 @@ class TCellEditorKeys : public QObject {
            editor_->isUndoAvailable() && !editor_->isReadOnly();
   }
 
+  // Ctrl+Z in an item editor with nothing typed to take back, in a table with a history of its own.
+  bool GivesUndoToTable(const QKeyEvent* key) const {
+    return itemEditor_ && rules_->TableUndo && key->matches(QKeySequence::Undo) && !editor_->isUndoAvailable();
+  }
+
   // False when the window's own key takes it (a row a grid copied, over an editor of the window's).
   bool Paste() {
     const QModelIndex cell = cell_();
@@ -146,6 +167,62 @@ class TCellEditorKeys : public QObject {
 }  // namespace
 
 TTypingRules* TypingRulesOf(QAbstractItemView* view) { return dynamic_cast<TTypingRules*>(view); }
+
+bool TTypingRules::IsPasteKey(const QKeyEvent* e) { return IsPaste(e, true); }
+
+bool TTypingRules::OneLineOnClipboard() {
+  const QString text = QGuiApplication::clipboard()->text();
+  return !text.isEmpty() && !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')) &&
+         !GridRowOnClipboard() && !ClipboardRows(FromQt(text), 1).CopiedRow && !TableCellsOnClipboard();
+}
+
+bool TTypingRules::IsRowKey(const QKeyEvent* e, bool& insert) {
+  const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+  insert = e->key() == Qt::Key_Insert;
+  return (insert && (mods == Qt::AltModifier || mods == Qt::NoModifier)) || (e->key() == Qt::Key_Delete && mods == Qt::AltModifier);
+}
+
+bool TTypingRules::BackTabStays() const {
+  const QModelIndex now = view_->currentIndex();
+  return now.isValid() && (!TabStop || TabStop(now)) && !NextStop(now, true).isValid();
+}
+
+bool TTypingRules::RowKey(bool insert) {
+  const std::function<bool(int)>& key = insert ? InsertRowKey : DeleteRowKey;
+  const QModelIndex now = view_->currentIndex();
+  if (!key || !now.isValid()) return false;
+  // An item editor open over the cell gives the cell what it holds first.
+  CloseCurrentEditor();
+  view_->setFocus();
+  EndMovedUp();
+  const int row = now.row(), col = now.column();
+  if (!key(row)) return true;
+  QAbstractItemModel* m = view_->model();
+  if (insert) {
+    MoveTo(FirstStop(std::min(row, m->rowCount() - 1)));
+    return true;
+  }
+  const QModelIndex at = m->index(std::min(row, m->rowCount() - 1), col);
+  if (at.isValid()) {
+    view_->setCurrentIndex(at);
+    view_->scrollTo(at);
+  }
+  RowMovedUp();
+  return true;
+}
+
+bool TTypingRules::PasteIntoChosenCell() {
+  const QModelIndex cell = view_->currentIndex();
+  if (!cell.isValid() || (TabStop && !TabStop(cell)) || QGuiApplication::clipboard()->text().isEmpty()) return false;
+  // (The text of a row moved up is kept, the paste going after it as typing does.)
+  const bool after = TypesAfterMovedUpText(cell);
+  QLineEdit* editor = OpenCurrentCell();
+  if (!editor) return false;
+  EndMovedUp();
+  if (!after) editor->selectAll();
+  if (PasteInto(editor, cell) == Pasted::CopiedRow) PasteCopiedRow(editor, cell);
+  return true;
+}
 
 bool TTypingRules::IsPlainEnter(const QKeyEvent* e) {
   return (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&

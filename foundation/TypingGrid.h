@@ -7,7 +7,8 @@
 // - Tab and Shift+Tab go through the cells typed into (TabStop), row after row in the order the
 //   table shows them, never wrapping to the first row, the titles or a row's number; Tab past the
 //   last cell goes on into the row for entries (RowForEntries), so that what is typed next is a new
-//   row, never a check box or a button of the window.
+//   row, never a check box or a button of the window. Shift+Tab from the first cell stays in it
+//   (an edit going on as it was): the keyboard never leaves for a control the table does not show.
 // - Enter ends what is typed into a cell and goes on: into the row for entries, at its first cell
 //   (a row below is never typed over); or, in a table that grows as a spreadsheet does
 //   (EnterGoesDown), to the cell below in the column where the row's run of Tabs began, the row
@@ -16,14 +17,19 @@
 //   where the caret stands, each further line into a row inserted below, the cells of a line parted
 //   by tab characters going into the cells Tab reaches from there; a row a grid copied (Ctrl+C)
 //   stays one row. One line of text goes into the cell as it is, tabs and all, unless it is cells
-//   copied from a table (a spreadsheet's). A table whose cells hold line breaks (TakesLineBreaks)
-//   takes the whole text into the cell. Nothing pasted is dropped unseen.
+//   copied from a table (a spreadsheet's), whether the cell is open or only chosen: a chosen cell
+//   opens and takes it in place of its text, as typing over it does, so that Ctrl+Z takes the paste
+//   back. A table whose cells hold line breaks (TakesLineBreaks) takes the whole text into the
+//   cell. Nothing pasted is dropped unseen.
+// - Alt+Ins (Ins alike) puts an empty row before the current one, Alt+Del takes the current row
+//   out, in every table: where the window gives these keys no handling of its own, the table's
+//   InsertRowKey and DeleteRowKey do it.
 // - The arrows never go onto a row that takes no typing (the titles).
 // - Esc in an editor a window lays over a cell takes back what was typed into it since the cell
 //   was chosen, as a table's own editor does.
 // - After a row is deleted (RowMovedUp) the row that moved up into its place is current and shown
-//   so, but it is no cell the user chose: what is typed into it next goes after its text, in the
-//   table's own editor as in an editor a window lays over the cell, never over it.
+//   so, but it is no cell the user chose: what is typed or pasted into it next goes after its
+//   text, in the table's own editor as in an editor a window lays over the cell, never over it.
 // The window's own editor over a cell asks the rules where its keys go (Tab, Enter, PasteInto);
 // the view's own keys and its item editors go through them by themselves.
 #include <QAbstractItemDelegate>
@@ -62,6 +68,15 @@ class TTypingRules {
   std::function<void(int before)> InsertRow;
   std::function<void(int row, int col, const std::string& text)> SetCell;
   std::function<void(int first, int last)> RowsPut;
+  // The row keys of a table whose window does not take them itself: an empty row put before the
+  // row given (Alt+Ins, Ins), the row given taken out, the rows below it moving up (Alt+Del); each
+  // true when the table changed. Unset: the keys do nothing here.
+  std::function<bool(int row)> InsertRowKey;
+  std::function<bool(int row)> DeleteRowKey;
+  // The table's own step back (Ctrl+Z), for a table that keeps a history of its edits: an item
+  // editor open with nothing typed into it to take back closes and gives the key to it, so that
+  // Ctrl+Z after a cell was taken (by Tab, which opens the next cell) takes that cell back.
+  std::function<void()> TableUndo;
 
   // Where Tab (back: Shift+Tab) goes from the current cell; past the last cell, into the row for
   // entries (which the window adds by then). Invalid: Tab stays (before the first cell, or past the
@@ -69,6 +84,8 @@ class TTypingRules {
   QModelIndex TabTarget(bool back);
   // Where Enter goes from the current cell; invalid when it goes nowhere.
   QModelIndex EnterTarget();
+  // Shift+Tab has no cell before the current one to go to: the keyboard stays where it is.
+  bool BackTabStays() const;
   // The key for an editor a window lays over a cell: the table's current cell moved where the key
   // goes (the window opens its editor there as for any other cell); false when it stays.
   bool Tab(bool back);
@@ -78,6 +95,9 @@ class TTypingRules {
   // there); -1 when the cell was not reached by Tab.
   int TabRunColumn() const { return runCol_; }
 
+  // The clipboard holds one line of text, which a cell takes whole (not a row a grid copied, nor
+  // cells copied from a table).
+  static bool OneLineOnClipboard();
   // The clipboard's text pasted into the editor of a cell, as above.
   enum class Pasted {
     Nothing,    // the clipboard holds no text
@@ -112,6 +132,11 @@ class TTypingRules {
   // click, a key that moves the current cell or an editor opened on it otherwise ends that; a move
   // the window makes from a cell that takes no typing to its row's typed cell keeps it.
   void RowMovedUp();
+  // Alt+Ins or Alt+Del through InsertRowKey or DeleteRowKey (an item editor open over the current
+  // cell first closed, what it holds kept): the row inserted current at its first typed cell, or
+  // the row moved up shown as after RowMovedUp. False when the table has no such key.
+  bool RowKey(bool insert);
+  static bool IsRowKey(const QKeyEvent* e, bool& insert);
   // An editor a window has just laid over the current cell to take what is typed (its text chosen
   // whole, as for a cell the user chose): after RowMovedUp, its text no longer chosen and the caret
   // after it. Either way what RowMovedUp set ends here.
@@ -132,7 +157,16 @@ class TTypingRules {
 
  public:
   static bool IsPlainEnter(const QKeyEvent* e);
+  static bool IsPasteKey(const QKeyEvent* e);
   void EnterPressedInItemEditor() { enterInItemEditor_ = true; }
+  // The table's own editor of the current cell, opened (null when the table types into its cells
+  // through an editor its window lays over them, or the cell takes no typing); and closed, what it
+  // holds given to the cell.
+  virtual QLineEdit* OpenCurrentCell() { return nullptr; }
+  virtual void CloseCurrentEditor() {}
+  // A paste on the current cell, chosen and not open: one line of text into its own editor, in
+  // place of its text; false when the table's own editor does not take the cell.
+  bool PasteIntoChosenCell();
 
  private:
   QModelIndex NextStop(const QModelIndex& from, bool back) const;
@@ -183,12 +217,23 @@ class TTypingGrid : public View, public TTypingRules {
       e->accept();
       return;
     }
+    bool insert = false;
+    if (this->state() != QAbstractItemView::EditingState && IsRowKey(e, insert) && RowKey(insert)) {
+      e->accept();
+      return;
+    }
+    // A paste on a chosen cell: the cell opens and takes it, as typing over it does.
+    if (this->state() != QAbstractItemView::EditingState && IsPasteKey(e) && PasteIntoChosenCell()) {
+      e->accept();
+      return;
+    }
     View::keyPressEvent(e);
   }
   // Tab from the table or from an editor over it: the cell the rules choose; where Tab stays (the
   // row for entries is the current row), the keyboard stays with the table.
   bool focusNextPrevChild(bool next) override {
     EndMovedUp();
+    if (this->tabKeyNavigation() && this->currentIndex().isValid() && !next && BackTabStays()) return true;
     if (this->tabKeyNavigation() && this->currentIndex().isValid()) {
       const QModelIndex to = TabTarget(!next);
       if (to.isValid()) {
@@ -206,17 +251,33 @@ class TTypingGrid : public View, public TTypingRules {
     View::mousePressEvent(e);
   }
   bool edit(const QModelIndex& index, QAbstractItemView::EditTrigger trigger, QEvent* event) override {
-    // A key typed into a cell that took a moved-up row's text: the editor opens with the caret
-    // after that text before it takes the key (the view would choose the text whole first).
-    const bool after = trigger == QAbstractItemView::AnyKeyPressed && event && event->type() == QEvent::KeyPress &&
-                       TypesAfterMovedUpText(index);
+    // A key typed into a cell that took a moved-up row's text, or the cell opened for it: the
+    // editor opens with the caret after that text before it takes the key (the view would choose
+    // the text whole first).
+    const bool key = trigger == QAbstractItemView::AnyKeyPressed && event && event->type() == QEvent::KeyPress;
+    const bool after = (key || trigger == QAbstractItemView::AllEditTriggers) && TypesAfterMovedUpText(index);
     if (!View::edit(index, trigger, after ? nullptr : event)) return false;
     QWidget* editor = this->indexWidget(index);
     TakeItemEditor(editor, index);
     auto* line = qobject_cast<QLineEdit*>(editor);
     if (after && line) KeepMovedUpText(line);
     EndMovedUp();
-    if (after && editor) QCoreApplication::sendEvent(editor->focusProxy() ? editor->focusProxy() : editor, event);
+    if (after && key && editor) QCoreApplication::sendEvent(editor->focusProxy() ? editor->focusProxy() : editor, event);
     return true;
+  }
+  QLineEdit* OpenCurrentCell() override {
+    const QModelIndex at = this->currentIndex();
+    if (!at.isValid() || !(this->editTriggers() & QAbstractItemView::AnyKeyPressed)) return nullptr;
+    if (this->state() != QAbstractItemView::EditingState && !edit(at, QAbstractItemView::AllEditTriggers, nullptr))
+      return nullptr;
+    auto* editor = qobject_cast<QLineEdit*>(this->indexWidget(at));
+    if (editor) editor->setFocus();
+    return editor;
+  }
+  void CloseCurrentEditor() override {
+    QWidget* editor = this->indexWidget(this->currentIndex());
+    if (!editor || this->state() != QAbstractItemView::EditingState) return;
+    this->commitData(editor);
+    this->closeEditor(editor, QAbstractItemDelegate::NoHint);
   }
 };

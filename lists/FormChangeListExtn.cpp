@@ -39,8 +39,9 @@ class TExtnCellDelegate : public QStyledItemDelegate {
     auto* grid = qobject_cast<const QTableWidget*>(this->parent());
     const int column = index.column();
     InstallKeyFilter(editor, [grid, column](QKeyEvent* k) {
+      // (A key with Ctrl or Alt, Ctrl+Z among them, types nothing.)
+      if (!TypesIntoCell(k)) return false;
       const QString t = k->text();
-      if (t.isEmpty() || t[0].unicode() < 32) return false;
       const std::string c = FromQt(t);
       if (c.size() == 1 && TFormChangeListExtn::AcceptsChar(grid, column, c[0])) return false;
       Ui().Beep();

@@ -554,7 +554,11 @@ QWidget* TFormUpdateFile::OpenEditorForTyping() {
   // The cell was chosen without its editor (a click on the row's number or mark, a row key): what
   // is typed replaces its path, as typing over a chosen cell does in the page block's table.
   edFileInfo->selectAll();
-  return edFileInfo->isVisible() ? edFileInfo : nullptr;
+  if (!edFileInfo->isVisible()) return nullptr;
+  // The editor takes the keys that follow: each of them is typed on into the path, never chosen
+  // whole again.
+  edFileInfo->setFocus();
+  return edFileInfo;
 }
 
 void TFormUpdateFile::PositionEditor() {
@@ -700,7 +704,9 @@ bool TFormUpdateFile::eventFilter(QObject* watched, QEvent* event) {
   if (watched == sgFileInfo && event->type() == QEvent::KeyPress) {
     auto* e = static_cast<QKeyEvent*>(event);
     const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
-    if (mods == Qt::ControlModifier && (e->key() == Qt::Key_C || e->key() == Qt::Key_V)) {
+    // One line of text pasted goes into the chosen cell, as typed (TypingGrid.h).
+    const bool oneLine = e->key() == Qt::Key_V && TTypingRules::OneLineOnClipboard();
+    if (mods == Qt::ControlModifier && (e->key() == Qt::Key_C || (e->key() == Qt::Key_V && !oneLine))) {
       RunKey(static_cast<int>(e->key() == Qt::Key_C ? TListKey::CtrlC : TListKey::CtrlV));
       return true;
     }

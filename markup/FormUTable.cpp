@@ -173,6 +173,12 @@ TFormUTable::TFormUTable() {
 }
 
 TFormUTable::~TFormUTable() {
+  // A cell still being typed gives the table its text while the window is whole; the grid, which
+  // outlives this part of the window, tells it nothing more.
+  TypingRulesOf(sgTab)->CloseCurrentEditor();
+  for (QObject* grid : {static_cast<QObject*>(sgTab), static_cast<QObject*>(sgTab->horizontalHeader()),
+                        static_cast<QObject*>(sgTab->verticalHeader())})
+    disconnect(grid, nullptr, this, nullptr);
   Table.OnChange = nullptr;
   if (FormUTable == this) FormUTable = nullptr;
 }
@@ -281,6 +287,17 @@ void TFormUTable::BuildControls() {
     openingEntryRow_ = false;
     return Table.RowCount() - 1;
   };
+  // Alt+Ins and Alt+Del insert and delete the row with the cursor, as the menu's commands do.
+  typing->InsertRowKey = [this](int) {
+    hmOpt2_InsRow->trigger();
+    return true;
+  };
+  typing->DeleteRowKey = [this](int) {
+    Edit([this] { DeleteTableRow(Table, MarkedRow()); });
+    return true;
+  };
+  // Ctrl+Z in a cell opened with nothing typed into it takes back the table's last step.
+  typing->TableUndo = [this] { hmOpt2_Redo->trigger(); };
   sgTab = Named(typing, "sgTab");
   sgTab->setItemDelegate(new TableCellDelegate(Table, sgTab));
   sgTab->setShowGrid(false);

@@ -356,7 +356,7 @@ void TFormComplexEdit::BuildContextTable() {
   // row parks the editor, which stood over the cell chosen before: what is typed next goes into
   // the grid's current cell.
   auto rowKey = [this](int key, Qt::KeyboardModifiers shift, bool park, bool indicator) {
-    HandleGridRowKey(sgTask_0, key, shift, 4);
+    HandleGridRowKey(sgTask_0, key, shift, 4, true);
     if (park) {
       sgTask_0->setFocus();
       ParkTaskEditor();
@@ -1168,8 +1168,8 @@ bool TFormComplexEdit::eventFilter(QObject* watched, QEvent* event) {
       // edTask_0KeyDown: the row keys of the grid; after Enter, Alt+Ins and Alt+Del the editor is parked.
       const int k = key->key();
       taskCellFresh_ = false;
-      // Tab goes from cell to cell as the grid's rules say; Shift+Tab before the first cell leaves
-      // the grid.
+      // Tab goes from cell to cell as the grid's rules say (Shift+Tab from the first cell stays
+      // there, TypingGrid.h).
       if ((k == Qt::Key_Tab || k == Qt::Key_Backtab) && (shift & ~Qt::ShiftModifier) == Qt::NoModifier &&
           TypingRulesOf(sgTask_0)->Tab(k == Qt::Key_Backtab || shift == Qt::ShiftModifier))
         return true;

@@ -168,6 +168,13 @@ TFormDataBase::TFormDataBase(QWidget* parent) : QDialog(parent) {
   sgCntxt->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                            QAbstractItemView::AnyKeyPressed);
   TypeAsContextGrid(sgCntxt, [](int col) { return col >= 1; });
+  // Alt+Ins and Alt+Del are the context tables' row keys here as in the page block.
+  TypingRulesOf(sgCntxt)->InsertRowKey = [this](int) {
+    return HandleGridRowKey(sgCntxt, Qt::Key_Insert, Qt::AltModifier, 4);
+  };
+  TypingRulesOf(sgCntxt)->DeleteRowKey = [this](int) {
+    return HandleGridRowKey(sgCntxt, Qt::Key_Delete, Qt::AltModifier, 4);
+  };
   TypeIntoCurrentCell(sgCntxt, [this]() -> QWidget* {
     const int row = std::max(sgCntxt->currentRow(), 1);
     if (row >= sgCntxt->rowCount()) return nullptr;

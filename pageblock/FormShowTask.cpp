@@ -354,13 +354,13 @@ void TFormShowTask::changeEvent(QEvent* event) {
   if (event->type() == QEvent::ActivationChange && isActiveWindow() && InterfaceLang == "EN") TranslateForm(this);
 }
 
-bool TFormShowTask::RowCommand(int key, Qt::KeyboardModifiers mods) {
+bool TFormShowTask::RowCommand(int key, Qt::KeyboardModifiers mods, bool byMenu) {
   if (editorActive_) {
     // The grid's current cell is the editor's, whatever the grid shows as current.
     const QSignalBlocker block(sgTask);
     sgTask->setCurrentCell(editRow_, editCol_);
   }
-  const bool changed = HandleGridRowKey(sgTask, key, mods, kCols);
+  const bool changed = HandleGridRowKey(sgTask, key, mods, kCols, byMenu);
   const bool copy = key == Qt::Key_C;
   // Alt+Del: what is typed next goes after the text of the row moved up, never over it.
   if (changed && key == Qt::Key_Delete) TypingRulesOf(sgTask)->RowMovedUp();
@@ -477,7 +477,7 @@ void TFormShowTask::pmTask_8Click() {
 void TFormShowTask::pmTask_10Click() { RowCommand(Qt::Key_C, Qt::ControlModifier); }
 
 void TFormShowTask::pmTask_11Click() {
-  RowCommand(Qt::Key_V, Qt::ControlModifier);
+  RowCommand(Qt::Key_V, Qt::ControlModifier, true);
   HideTaskLineEdit();
 }
 

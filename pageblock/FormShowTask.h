@@ -106,7 +106,7 @@ class TFormShowTask : public QDialog {
   void GridClick(int row, int col);
   void SizeColumns();
   // A row command of the shared grid keys; true when it changed something.
-  bool RowCommand(int key, Qt::KeyboardModifiers mods);
+  bool RowCommand(int key, Qt::KeyboardModifiers mods, bool byMenu = false);
   void TableChanged();
   void ShowHint(const QPoint& viewportPos);
   int editCol_ = 1;

@@ -114,6 +114,18 @@ TFormFileMerge::TFormFileMerge(QWidget* parent) : QDialog(parent) {
     list_.Rows.insert(list_.Rows.begin() + std::clamp<std::ptrdiff_t>(before, 0, std::ssize(list_.Rows)), std::string());
     ShowList();
   };
+  // Alt+Ins puts an empty row before the chosen one, Alt+Del takes it out, as the buttons of the
+  // row with the cursor do.
+  names->InsertRowKey = [this](int row) {
+    list_.InsertBefore(row);
+    ShowList();
+    return true;
+  };
+  names->DeleteRowKey = [this](int row) {
+    list_.DeleteRow(row);
+    ShowList();
+    return true;
+  };
   names->RowsPut = [this](int, int) {
     // The list still ends with its empty row for the next file.
     if (!list_.Rows.back().empty()) list_.Rows.emplace_back();
@@ -228,6 +240,10 @@ TFormFileMerge::~TFormFileMerge() {
   // said on the console, nobody being there to read a box.
   if (running_ && merge_ && merge_->state() != QProcess::NotRunning && ProgramEndRequested() == TProgramEnd::Signal)
     StopMerge(false);
+  // A name still being typed goes into the list while the window is whole; the grid, which
+  // outlives this part of the window, tells it nothing more.
+  TypingRulesOf(sgTab)->CloseCurrentEditor();
+  disconnect(sgTab, nullptr, this, nullptr);
   StopPdfMerge(merge_);
   TIniFile ini(ProgramFile("Korvix.ini"));
   SavePdfMergeList(ini, list_);

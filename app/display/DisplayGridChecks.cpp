@@ -100,12 +100,10 @@ struct TypedTable {
   std::function<std::vector<QWidget*>()> Widgets;
   std::set<std::string> OutsideSkip;  // controls outside that show what the table holds
   int TabStops = 0;            // the cells of a row Tab stops at
-  bool RowKeys = true;         // Alt+Del, Alt+Ins and Ins add and remove rows
   bool EnterGoesDown = false;  // Enter goes to the cell below, as in a spreadsheet
   bool Numbers = true;         // a column of row numbers
   bool EscKeepsEdit = false;   // Esc leaves what was typed into the cell
   bool AltDelKeepsText = false;  // after Alt+Del the row moved up takes what is typed after its text
-  bool ClickEdits = false;       // a click on a cell opens its editor (a paste goes into it)
   bool ClickKeepsText = false;  // a click on a cell or an arrow puts the caret after its text
   bool RowForEntries = true;   // an empty row at the end takes new entries (Alt+Del leaves one)
   std::string Word = "ёж";     // what is typed after the keys: what the columns take
@@ -167,9 +165,9 @@ std::vector<Sequence> Sequences(const TypedTable& table) {
   const auto newRow = [](const TypedTable&, const Rows& o, const std::string& w) -> std::vector<Rows> {
     return {PlusRow(o, static_cast<int>(o.size()), w)};
   };
-  const auto insert = [](const TypedTable& t, const Rows& o, const std::string& w) -> std::vector<Rows> {
-    if (t.RowKeys) return {PlusRow(o, 1, w)};
-    return {With(o, 1, 0, w)};
+  // Every table takes Alt+Ins and Ins: an empty row before the current one, which takes the word.
+  const auto insert = [](const TypedTable&, const Rows& o, const std::string& w) -> std::vector<Rows> {
+    return {PlusRow(o, 1, w)};
   };
   // From the first cell through every cell (the last row's first among them) and past the last;
   // then from each other column of the last row.
@@ -199,17 +197,15 @@ std::vector<Sequence> Sequences(const TypedTable& table) {
       // The row moved up into the deleted one's place is current in the column clicked.
       {"Alt+Del on a middle row", 1, 0, {"alt+Delete", "word"},
        [](const TypedTable& t, const Rows& o, const std::string& w) -> std::vector<Rows> {
-         if (t.RowKeys) return {With(Without(o, 1), 1, 0, t.AltDelKeepsText ? o[2][0] + w : w)};
-         return {With(o, 1, 0, w)};
+         return {With(Without(o, 1), 1, 0, t.AltDelKeepsText ? o[2][0] + w : w)};
        }},
       // The last row deleted: the empty row left for new entries takes the word.
       {"Alt+Del on the last row", -1, 0, {"alt+Delete", "word"},
        [](const TypedTable& t, const Rows& o, const std::string& w) -> std::vector<Rows> {
          const int last = static_cast<int>(o.size()) - 1;
-         if (t.RowKeys && t.RowForEntries) return {PlusRow(Without(o, last), last, w)};
+         if (t.RowForEntries) return {PlusRow(Without(o, last), last, w)};
          // Without such a row, the row above is current, as shown, and takes the word after its text.
-         if (t.RowKeys) return {With(Without(o, last), last - 1, 0, t.AltDelKeepsText ? o[last - 1][0] + w : w)};
-         return {With(o, last, 0, w)};
+         return {With(Without(o, last), last - 1, 0, t.AltDelKeepsText ? o[last - 1][0] + w : w)};
        }},
       {"Alt+Ins on a middle row", 1, 0, {"alt+Insert", "word"}, insert},
       {"Ins on a middle row", 1, 0, {"Insert", "word"}, insert},
@@ -235,7 +231,8 @@ std::vector<Sequence> Sequences(const TypedTable& table) {
        [](const TypedTable& t, const Rows& o, const std::string& w) -> std::vector<Rows> {
          return {With(o, 0, 0, t.ClickKeepsText ? o[0][0] + w : w)};
        }},
-      // A line of text holding a tab goes into the cell whole, as typed.
+      // A line of text holding a tab goes into the cell whole, as typed: a chosen cell takes it in
+      // place of its text, in every table.
       {"a line holding a tab pasted", 1, 0, {"paste", "word"},
        [](const TypedTable& t, const Rows& o, const std::string& w) -> std::vector<Rows> {
          const std::string pasted = std::string(kPastedLine) + w;
@@ -273,7 +270,6 @@ void TypeSequences(const TypedTable& table, const Rows& rows) {
   };
   for (const Sequence& s : Sequences(table)) {
     if (s.Col == -1 && !table.Numbers) continue;
-    if (std::find(s.Keys.begin(), s.Keys.end(), "paste") != s.Keys.end() && !table.ClickEdits) continue;
     SCOPED_TRACE(std::string(table.Name) + ": " + s.What);
     table.Put(rows);
     Pause(300);
@@ -409,7 +405,6 @@ TypedTable PageTable() {
   t.Widgets = [] { return std::vector<QWidget*>{FormComplexEdit->sgTask_0, FormComplexEdit->edTask_0}; };
   t.TabStops = 3;
   t.AltDelKeepsText = true;
-  t.ClickEdits = true;
   return t;
 }
 
@@ -450,7 +445,6 @@ TypedTable EnlargedTable() {
   t.AltDelKeepsText = true;
   // Esc takes the edit back, the window staying (a second Esc closes it, which gives what it holds
   // back to the page).
-  t.ClickEdits = true;
   return t;
 }
 
@@ -509,7 +503,6 @@ TypedTable EditorTable() {
   t.Widgets = [] { return std::vector<QWidget*>{FormUpdateFile2->sgTcnt[1]}; };
   t.TabStops = 3;
   t.AltDelKeepsText = true;
-  t.ClickEdits = true;
   return t;
 }
 
@@ -556,7 +549,6 @@ TypedTable ListTable() {
   t.TabStops = 2;
   t.AltDelKeepsText = true;
   t.ClickKeepsText = true;
-  t.ClickEdits = true;
   return t;
 }
 
@@ -649,7 +641,7 @@ TypedTable MergeTable() {
   };
   t.Widgets = [] { return std::vector<QWidget*>{FormFileMerge->sgTab}; };
   t.TabStops = 1;
-  t.RowKeys = false;
+  t.AltDelKeepsText = true;
   t.Words = {"вт", "тр"};
   return t;
 }
@@ -704,7 +696,8 @@ TypedTable TableEditorTable() {
   // The row count shows the rows Enter and Tab open.
   t.OutsideSkip = {"seRows"};
   t.TabStops = 3;
-  t.RowKeys = false;
+  t.AltDelKeepsText = true;
+  t.RowForEntries = false;
   t.EnterGoesDown = true;
   t.Numbers = false;
   return t;
@@ -742,7 +735,7 @@ TypedTable DataBaseTable() {
   };
   t.Widgets = [] { return std::vector<QWidget*>{FormDataBase->sgCntxt}; };
   t.TabStops = 3;
-  t.RowKeys = false;
+  t.AltDelKeepsText = true;
   return t;
 }
 

@@ -34,9 +34,11 @@ inline std::string ControlsOutside(QWidget* window, const std::vector<QWidget*>&
   };
   std::ostringstream out;
   int n = 0;
+  // (Numbered among the widgets outside the table: an editor the table opens shifts no number.)
   for (QWidget* w : window->findChildren<QWidget*>()) {
+    if (inTable(w)) continue;
     ++n;
-    if (inTable(w) || skipped(w)) continue;
+    if (skipped(w)) continue;
     const std::string name = w->objectName().isEmpty() ? "#" + std::to_string(n) : w->objectName().toStdString();
     if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->isCheckable())
       out << name << " checked " << b->isChecked() << "\n";

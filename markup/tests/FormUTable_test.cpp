@@ -229,6 +229,54 @@ TEST_F(TableWindow, AfterARowIsDeletedTheWordGoesAfterTheTextOfTheRowMovedUp) {
   }
 }
 
+// Ctrl+V on a chosen cell after a row was deleted: the cell takes the line in place of its text,
+// a tab and all, as typing over it does; Ctrl+Z takes that paste back, whether the cell is still
+// open or the paste was taken with Tab, and never the deletion made before it. Nothing outside
+// the table changes ("Заголовок таблицы" among them), and the keyboard stays in the table.
+TEST_F(TableWindow, APasteOnAChosenCellGoesThereAndCtrlZTakesItBack) {
+  for (const bool taken : {false, true}) {
+    SCOPED_TRACE(taken ? "the paste taken with Tab" : "the cell still open");
+    TFormUTable* w = Show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    w->seCols->setValue(2);
+    w->seRows->setValue(3);
+    Flush();
+    ClickCell(w, 0, 0);
+    TypeTableAtFocus("a1\tb1\na2\tb2\na3\tb3");
+    ClickCell(w, 0, 1);
+    ChooseMenuItem(w, "hmOpt2", w->hmOpt2_DelRow);
+    ClickCell(w, 0, 0);
+    const std::vector<QWidget*> table{w->sgTab};
+    const std::string before = ControlsOutside(w, table);
+    // A cell as the table shows it: an editor open over it shows what it holds.
+    const auto cell = [w](int col, int row) {
+      auto* editor = qobject_cast<QLineEdit*>(w->sgTab->indexWidget(w->sgTab->model()->index(row, col)));
+      return editor ? FromQt(editor->text()) : w->Table.Cell(col, row);
+    };
+    QGuiApplication::clipboard()->setText(QStringLiteral(u"колонка1\tколонка2"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(cell(0, 0), "колонка1\tколонка2");
+    EXPECT_EQ(cell(1, 0), "b1");
+    if (taken) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      Flush();
+      EXPECT_EQ(w->Table.Cell(0, 0), "колонка1\tколонка2");
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+    Flush();
+    EXPECT_EQ(cell(0, 0), "a1");
+    // The row deleted before stays deleted.
+    EXPECT_EQ(w->Table.RowCount(), 2);
+    EXPECT_EQ(cell(0, 1) + "|" + cell(1, 1), "a3|b3");
+    EXPECT_EQ(ControlsOutside(w, table), before) << ChangedControls(before, ControlsOutside(w, table));
+    EXPECT_TRUE(KeyboardInTable(table));
+    w->ClearChanged();
+    CloseFormUTable();
+    Flush();
+  }
+}
+
 // A table typed row by row, each row ended with Enter, the last one too: the Enter after the last
 // value opens a row for the next entries, which is no row of the table saved while nothing is
 // typed into it; a row typed into there is, and so is an empty row the user counted in with the
