@@ -32,6 +32,15 @@ void TypeInto(QLineEdit* editor, const QString& text) {
 // Ctrl and that letter (Qt names a letter key by its capital).
 constexpr int kRussianKeyOfV = 0x041C;
 
+// And the key that bears Z bears Я: Ctrl+Z there, which a line editor takes for no undo of its own.
+constexpr int kRussianKeyOfZ = 0x042F;
+
+bool IsRussianUndo(const QKeyEvent* key) {
+  return key->key() == kRussianKeyOfZ && (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
+}
+
+bool IsUndo(const QKeyEvent* key) { return key->matches(QKeySequence::Undo) || IsRussianUndo(key); }
+
 bool IsPaste(const QKeyEvent* key, bool shiftInsert) {
   const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
   return ((key->key() == Qt::Key_V || key->key() == kRussianKeyOfV) && mods == Qt::ControlModifier) ||
@@ -75,7 +84,7 @@ class TCellEditorKeys : public QObject {
     switch (event->type()) {
       case QEvent::ShortcutOverride:
         if (IsPaste(static_cast<QKeyEvent*>(event), shiftInsert_) || TakesEditBack(static_cast<QKeyEvent*>(event)) ||
-            GivesUndoToTable(static_cast<QKeyEvent*>(event))) {
+            GivesUndoToTable(static_cast<QKeyEvent*>(event)) || TakesRussianUndo(static_cast<QKeyEvent*>(event))) {
           event->accept();
           return true;
         }
@@ -87,6 +96,10 @@ class TCellEditorKeys : public QObject {
           // (Nothing typed to take back: the editor gives its cell nothing new as it closes.)
           rules_->CloseCurrentEditor();
           rules_->TableUndo();
+          return true;
+        }
+        if (TakesRussianUndo(key)) {
+          editor_->undo();
           return true;
         }
         // Shift+Tab from the first cell: the edit goes on where it is.
@@ -144,8 +157,10 @@ class TCellEditorKeys : public QObject {
 
   // Ctrl+Z in an item editor with nothing typed to take back, in a table with a history of its own.
   bool GivesUndoToTable(const QKeyEvent* key) const {
-    return itemEditor_ && rules_->TableUndo && key->matches(QKeySequence::Undo) && !editor_->isUndoAvailable();
+    return itemEditor_ && rules_->TableUndo && IsUndo(key) && !editor_->isUndoAvailable();
   }
+  // Ctrl+Z on a Russian keyboard layout alone is the editor's undo, as on any other.
+  bool TakesRussianUndo(const QKeyEvent* key) const { return IsRussianUndo(key) && !editor_->isReadOnly(); }
 
   // False when the window's own key takes it (a row a grid copied, over an editor of the window's).
   bool Paste() {

@@ -5,7 +5,8 @@
 // Tab from each column of the last row past its last cell, Enter on the first, a middle and the
 // last row, rows typed one after another with Tab and Enter, Alt+Del, Alt+Ins, Ins, Esc in an
 // edit, a click on a row's number, Backspace, the arrows (Up onto the titles too), a line holding
-// a tab pasted - each followed by what is typed from a
+// a tab pasted (on a chosen cell, and after Enter), a paste taken back with Ctrl+Z - each followed
+// by what is typed from a
 // Russian keyboard at a person's pace. After each, every word stands in the cell the keys chose,
 // every row they did not choose is as it was, and nothing outside the table changed: every check
 // box, field, drop-down box and list of the window is as it was, and the keyboard is still the
@@ -238,6 +239,15 @@ std::vector<Sequence> Sequences(const TypedTable& table) {
          const std::string pasted = std::string(kPastedLine) + w;
          return {With(o, 1, 0, t.ClickKeepsText ? o[1][0] + pasted : pasted)};
        }},
+      // After Enter the line goes whole into the first cell of the row opened, never parted into
+      // its search and replacement.
+      {"Enter on the last row, then a line holding a tab pasted", -1, 0, {"Return", "paste", "word"},
+       [](const TypedTable&, const Rows& o, const std::string& w) -> std::vector<Rows> {
+         return {PlusRow(o, static_cast<int>(o.size()), std::string(kPastedLine) + w)};
+       }},
+      // Ctrl+Z (the key that bears Z, on the keyboard the words are typed from) takes the paste back.
+      {"a line pasted, then Ctrl+Z", 1, 0, {"paste", "undo"},
+       [](const TypedTable&, const Rows& o, const std::string&) -> std::vector<Rows> { return {o}; }},
   };
   all.insert(all.end(), more.begin(), more.end());
   return all;
@@ -287,7 +297,11 @@ void TypeSequences(const TypedTable& table, const Rows& rows) {
         ASSERT_TRUE(tabs(table.TabStops - s.Col));
       } else if (key == "paste") {
         OnGui([] { QGuiApplication::clipboard()->setText(ToQt(kPastedLine)); });
-        ASSERT_TRUE(Xdo("key ctrl+Cyrillic_em"));
+        // (The key that bears V, on the keyboard the words are typed from.)
+        ASSERT_TRUE(Xdo(russian ? "key ctrl+Cyrillic_em" : "key ctrl+v"));
+        Pause(250);
+      } else if (key == "undo") {
+        ASSERT_TRUE(Xdo(russian ? "key ctrl+Cyrillic_ya" : "key ctrl+z"));
         Pause(250);
       } else if (key.rfind("row ", 0) == 0) {
         const std::vector<std::string> cells = TypedRow(table, std::stoi(key.substr(4)));
