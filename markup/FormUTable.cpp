@@ -30,6 +30,7 @@
 #include <algorithm>
 
 #include "foundation/DesktopAdapters.h"
+#include "foundation/HeldFile.h"
 #include "foundation/DesktopOpen.h"
 #include "foundation/FileIO.h"
 #include "foundation/FormBuild.h"
@@ -148,6 +149,9 @@ TFormUTable::TFormUTable() {
   BuildControls();
   BuildMenus();
   Table.OnChange = [this](TableItem item) { ModelChanged(item); };
+  // A table file the program changed under the window (a run's result, a list's copy) leaves the
+  // table as it is, marked changed: its close asks, and its save asks before it writes over it.
+  heldFile_ = std::make_unique<THeldFile>([this] { return TableModified; }, [this] { MarkChanged(); });
   {
     TIniFile ini(ProgramFile("Korvix.ini"));
     TableRecentFiles.Read(ini);
