@@ -535,6 +535,15 @@ bool PrepareEditSession(const TPageSnapshot& p, bool ask, bool keep, const TOutd
         ShowMsg(Lines2("Переопределите параметры", "выходного каталога!"), 1);
         return false;
       }
+      // A folder the walk enters holds inputs: results written there (or a folder emptied there
+      // for them) would take the run's own inputs. Refused before anything is cleared or written.
+      if (OutdirOptions.RegWorkInd == RegWorkToWorkDir && p.InputKind == InputFromDirectory && e.IncludeSubdirs) {
+        for (const std::string& dir : {Trim(OutdirOptions.Outdir), Trim(OutdirOptions.Rabdir)}) {
+          if (dir.empty() || dir[0] != '/' || !PathIsInside(ToFsPath(AddBackslash(dir)), ToFsPath(e.BaseDir))) continue;
+          ShowMsg(TranslateStr("Каталог назначения лежит внутри исходного каталога") + kCrLf + AddBackslash(dir), 1);
+          return false;
+        }
+      }
       if (OutdirOptions.RegWorkInd == RegWorkToSourceDir && !p.ProtocolOnly && !e.ByFileList &&
           !SamePath(OutdirOptions.Outdir, e.BaseDir)) {
         ShowMsg(Lines2("Переопределите параметры", "выходного и рабочего каталогов!"), 1);

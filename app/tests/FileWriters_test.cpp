@@ -107,8 +107,10 @@ TOutcome Expected(TKind kind, TTarget target) {
   // the name are the writer's own refusals before anything is emptied.
   static const O emptying[] = {O::Written, O::Trashed, O::Trashed, O::Refused, O::Trashed,
                                O::Trashed, O::None,    O::None,    O::Trashed};
+  // On a full disk the earlier file stays in its place: it goes to the trash only once the new
+  // file is whole.
   static const O trashing[] = {O::Written, O::Trashed, O::Refused, O::Refused, O::Through,
-                               O::Through, O::Refused, O::Refused, O::Trashed};
+                               O::Through, O::Refused, O::Refused, O::Refused};
   switch (kind) {
     case TKind::Replay: return replay[static_cast<int>(target)];
     case TKind::Emptying:
@@ -764,6 +766,7 @@ const TCallerRow kCallerRows[] = {
     {"lists/DirFileOps.cpp", "DeleteLoop", "asked: the directory manager's F8, asked in its window"},
     {"lists/DirFileOps.cpp", "RenameListFile", "asked: the directory manager's rename, asked in its window"},
     {"lists/FileLists.cpp", "SaveFileList", "asked: the list's save dialog asks; a replay gives the earlier file to the trash (UsersWordReplay.EveryReplayedSaveGivesTheEarlierFileToTheTrashAndARefusalFailsTheReplay)"},
+    {"lists/ArchiveCommand.cpp", "PlaceExtractedFiles", "asked: the archiver's extraction, each file that stands asked through the door's answers (ArchiverWindowTest.AnExtractionAsksBeforeItReplacesTheUsersFile)"},
     {"lists/ListFileCopy.cpp", "CopyListFile", "table: \"Переписать\" by a list"},
     {"lists/ListFileCopy.cpp", "RenameListEntry", "asked: a rename that never replaces: an existing target is refused before"},
     {"lists/ListFileOperations.cpp", "CopyMoveDirs", "table: \"Переписать\" of a list's folders"},
@@ -786,9 +789,8 @@ const TCallerRow kCallerRows[] = {
     {"pageblock/FormComplexEditScript.cpp", "TUserTableKeep::PutBack", "own: the user code table put back as it was before a replay changed it"},
     {"pageblock/FormScriptCycle.cpp", "TFormScriptCycle::SaveScript", "own: the script being recorded, which the loop designer writes"},
     {"pageblock/FormTabUser.cpp", "TFormTabUser::WriteTableText", "table: the code-table editor's \"Сохранить\""},
-    {"pageblock/OutputPlacement.cpp", "CompleteOutputFile", "asked: a run's results by the output rules (UsersFilesReplay, UsersWordReplay, UsersWordByHand)"},
+    {"pageblock/OutputPlacement.cpp", "CopyIntoPlace", "asked: the summary file and the clipboard's text by the output rules; an earlier entry of the output folder goes to the trash first, a link never followed (UsersWordReplay.ALinkInTheOutputFolderIsTheFoldersEntryNeverAWayOut)"},
     {"pageblock/OutputPlacement.cpp", "PlaceOnto", "asked: a run's results by the output rules; a file open in the program asked about (UsersWordByHand.ARunAsksBeforeItReplacesAFileOpenInTheEditor), a file the trash could not take kept (UsersWordReplay.AFileTheTrashCannotTakeIsNeverWrittenOver)"},
-    {"pageblock/OutputPlacement.cpp", "PutSummary", "asked: the summary file by the output rules (UsersWordReplay.TheSummaryAndABackupNeverTakeTheUsersFileOrTheInput)"},
     {"pageblock/PageCommands.cpp", "CopyProtocolFile", "table: the page block's \"Сохранить\" of the protocol"},
     {"pageblock/PageContinue.cpp", "ContinuePageRun", "own: the summary file of a continue in the program folder"},
     {"pageblock/PageRun.cpp", "PrepareEditSession", "own: the run's exchange files of the program folder"},
