@@ -274,13 +274,17 @@ void HeldRefusedInReplay(const std::string& path) {
           2);
 }
 
-// The question about a held file; an operation the user named the file for (a copy of a list)
-// names the holder's edits not saved yet besides.
-std::string HeldQuestion(const std::string& path, THeld held, bool edits) {
+std::string HeldQuestion(const std::string& path) {
   return TranslateStr("Файл ") + ShortenPath(path, 50) + kCrLf + TranslateStr("открыт в программе.") + " " +
-         (edits && held == THeld::Edited ? TranslateStr("В окне есть его несохраненные изменения.") + kCrLf
-                                         : std::string()) +
          TranslateStr("Заменить его?");
+}
+
+// The question about replacing a file the user named, with a note where the file is open in the
+// program, naming the holder's edits not saved yet.
+std::string WithHeldNote(const std::string& question, THeld held) {
+  if (held == THeld::No) return question;
+  return question + kCrLf + TranslateStr("Файл открыт в программе.") +
+         (held == THeld::Edited ? " " + TranslateStr("В окне есть его несохраненные изменения.") : std::string());
 }
 
 }  // namespace
@@ -289,18 +293,13 @@ bool ConfirmReplacement(const std::string& path, const std::string& question) {
   bool existing = false;
   if (!ReplacementAllowed(path, existing)) return false;
   if (!existing) return true;
-  if (const THeld held = HeldState(path); held != THeld::No) {
-    if (ScriptRunning) {
-      HeldRefusedInReplay(path);
-      return false;
-    }
-    return Ui().Ask(HeldQuestion(path, held, true), std::string(), BtnYes | BtnNo, UiAnswer::No) == UiAnswer::Yes;
-  }
+  const THeld held = HeldState(path);
   if (ScriptRunning) {
-    RefusedInReplay(path);
+    if (held == THeld::No) RefusedInReplay(path);
+    else HeldRefusedInReplay(path);
     return false;
   }
-  const std::string asked = !question.empty() ? question : ReplaceQuestion(path);
+  const std::string asked = WithHeldNote(!question.empty() ? question : ReplaceQuestion(path), held);
   return Ui().Ask(asked, std::string(), BtnYes | BtnNo, UiAnswer::No) == UiAnswer::Yes;
 }
 
@@ -321,7 +320,7 @@ TReplaceAnswer TReplacementAnswers::Confirm(const std::string& path, const std::
     else HeldRefusedInReplay(path);
     return TReplaceAnswer::Refused;
   }
-  const std::string asked = held != THeld::No ? HeldQuestion(path, held, true) : question.empty() ? ReplaceQuestion(path) : question;
+  const std::string asked = WithHeldNote(question.empty() ? ReplaceQuestion(path) : question, held);
   switch (Ui().Ask(asked, std::string(), BtnYes | BtnNo | BtnAll | BtnCancel, UiAnswer::No)) {
     case UiAnswer::Yes:
       return replace();
@@ -506,7 +505,7 @@ bool ConfirmTakingFileInUse(const std::string& path) {
     HeldRefusedInReplay(path);
     return false;
   }
-  return Ui().Ask(HeldQuestion(path, held, false), std::string(), BtnYes | BtnNo, UiAnswer::No) == UiAnswer::Yes;
+  return Ui().Ask(HeldQuestion(path), std::string(), BtnYes | BtnNo, UiAnswer::No) == UiAnswer::Yes;
 }
 
 void TellFileInUseChanged(const fs::path& file) {

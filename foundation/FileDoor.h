@@ -238,10 +238,11 @@ class TFilesInUseEntry {
 std::vector<std::string> FilesInUse();
 // Whether an operation may replace or remove a file that stands under path: a file no holder
 // holds goes; one held (FilesInUse, by any of its names) is asked about in a window, naming it
-// and the holder's edits not saved yet ("Файл ... открыт в программе. Заменить его?", "Нет" by
-// default); an unattended replay refuses it naming it (an error: the replay stops short).
-// ConfirmReplacement and TReplacementAnswers ask so about a held file, in place of their question
-// about an existing one (an earlier "Все" passes over no held file).
+// ("Файл ... открыт в программе. Заменить его?", "Нет" by default); an unattended replay refuses
+// it naming it (an error: the replay stops short). The questions of ConfirmReplacement and
+// TReplacementAnswers about a held file add that it is open in the program and whether its holder
+// holds edits of it not saved yet (an earlier "Все" passes over no held file); a replay refuses it
+// so.
 bool ConfirmTakingFileInUse(const std::string& path);
 // Tells the holders of the file (by any of its names) that the program changed or replaced it:
 // the door's writers tell it of every file they change (WriteFileAtomic, TempOutFile::Commit,

@@ -356,7 +356,7 @@ class FileWriters : public TPageBlockRunsTest {
         if (t == TTarget::Held && writer.kind != TKind::Named) {
           const std::vector<std::string> asked = TestUi().Texts("ask");
           EXPECT_TRUE(std::any_of(asked.begin(), asked.end(),
-                                  [](const std::string& q) { return q.find("открыт в программе.") != std::string::npos; }))
+                                  [](const std::string& q) { return q.find("открыт в программе") != std::string::npos; }))
               << "not asked as the open file it is";
         }
         break;

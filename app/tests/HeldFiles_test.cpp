@@ -168,7 +168,8 @@ TEST_F(HeldFiles, AListCopyOntoAFileOpenInTheEditorNamesItsEdits) {
   TestUi().Clear();
   QTest::mouseClick(w->bb1FileOper_4, Qt::LeftButton);
   EXPECT_EQ(TestUi().Texts("ask"), Lines{"Файл " + ShortenPath(open, 50) +
-                                         "\r\nоткрыт в программе. В окне есть его несохраненные изменения.\r\nЗаменить его?"});
+                                         "\r\nуже существует. Заменить его?\r\nФайл открыт в программе. В окне есть его "
+                                         "несохраненные изменения."});
   EXPECT_EQ(Get(open), "МОЙ текст\r\n");
 }
 
