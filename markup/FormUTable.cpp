@@ -149,9 +149,10 @@ TFormUTable::TFormUTable() {
   BuildControls();
   BuildMenus();
   Table.OnChange = [this](TableItem item) { ModelChanged(item); };
-  // A table file the program changed under the window (a run's result, a list's copy) leaves the
-  // table as it is, marked changed: its close asks, and its save asks before it writes over it.
-  heldFile_ = std::make_unique<THeldFile>([this] { return TableModified; }, [this] { MarkChanged(); });
+  // The table file is the user's work in hand: a run or a list's copy asks before it takes it.
+  // One changed under the window all the same is read anew when the window shows again while the
+  // table holds no edits; with edits, the window's save asks before it writes over it.
+  heldFile_ = std::make_unique<THeldFile>([this] { return TableModified; });
   {
     TIniFile ini(ProgramFile("Korvix.ini"));
     TableRecentFiles.Read(ini);
