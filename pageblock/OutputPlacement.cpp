@@ -157,16 +157,20 @@ fs::path ThroughLinks(const fs::path& name) {
   return fs::is_symlink(fs::symlink_status(name, ec)) ? FileNameLeadsTo(name) : name;
 }
 
-// Gives the earlier entry of an output folder to the desktop trash, the protocol naming it under the
-// file's line; false (the entry stays) when the trash cannot take it.
+// Gives the earlier entry of an output folder to the desktop trash; false (the entry stays) when
+// the trash cannot take it. A link that went is named in the protocol under the file's line: the
+// result no longer goes where it led. An earlier result of the folder goes as a run's results
+// always replaced it, the trash keeping where it lay.
 bool GiveEarlierEntryToTrash(const fs::path& entry) {
   std::string name;
   if (!FromFsPath(entry, name)) name = entry.string();
+  std::error_code ec;
+  const bool link = fs::is_symlink(fs::symlink_status(entry, ec));
   if (!MoveToTrash(entry)) {
     ReportFailure(TranslateStr("Не удалось перенести файл в корзину") + kCrLf + name);
     return false;
   }
-  TellUnderFileLine(MovedToTrashLine(name));
+  if (link) TellUnderFileLine(MovedToTrashLine(name));
   return true;
 }
 
