@@ -1,12 +1,16 @@
 // The files the windows hold for the user, met by the program's own operations as a user meets
 // them: a table open in the table editor with a cell typed, then a run into its folder (the
 // folder emptied for the output spares it, the run asks before its result takes it, and the table
-// editor's "Сохранить" asks before it writes over that result); a file open in the editor with
-// text typed, then "Переписать" by a list onto it (the question names the open file and its
-// edits not saved).
+// editor's "Сохранить" asks before it writes over that result); the code-table editor's file
+// changed under it; a file open in the editor with text typed, then "Переписать" by a list onto
+// it (the question names the open file and its edits not saved).
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <algorithm>
@@ -17,8 +21,10 @@
 #include "PageRunsByHand.h"
 #include "editor/FormShowFile2.h"
 #include "foundation/FileIO.h"
+#include "foundation/FileDoor.h"
 #include "foundation/FileUtils.h"
 #include "foundation/FormShowFile1.h"
+#include "foundation/ModalResult.h"
 #include "foundation/testing/ScopedEnv.h"
 #include "foundation/testing/TestSupport.h"
 #include "foundation/testing/TypeText.h"
@@ -26,6 +32,7 @@
 #include "lists/FileOperPage.h"
 #include "markup/FormUTable.h"
 #include "pageblock/FormEditOutdir.h"
+#include "pageblock/FormTabUser.h"
 
 namespace {
 
@@ -137,6 +144,49 @@ TEST_F(HeldFiles, ARunAndTheTableEditorsSaveMeetTheTableOpenInIt) {
   TestUi().Clear();
   t->hmOpt1_Save->trigger();
   EXPECT_TRUE(TestUi().Texts("ask").empty());
+}
+
+// The code-table editor's file loaded and typed into, then changed under it (as a run's result or
+// another program changes it): "Сохранить" asks first, and the default keeps the new file; "Да"
+// writes the table and leaves the changed file in the trash. A folder emptied for an output spares
+// the loaded file.
+TEST_F(HeldFiles, TheCodeTableEditorsSaveAsksOverItsFileChangedSinceItLoadedIt) {
+  ScopedEnv trash("XDG_DATA_HOME", root + "xdg");
+  const std::string file = root + "codes/мои.tab";
+  Put(file, "строка таблицы\r\n");
+  TFormTabUser* t = GetFormTabUser();
+  t->show();
+  t->cmbTabtrans->setFocus();
+  QTest::keyClick(t->cmbTabtrans, Qt::Key_Down);
+  t->cmbTabtrans->lineEdit()->setText(ToQt(file));
+  QTest::mouseClick(t->bbLoadTab, Qt::LeftButton);
+  ASSERT_EQ(FromQt(t->mmTabuser->toPlainText()), "строка таблицы");
+  QTest::keyClick(t->mmTabuser, Qt::Key_End, Qt::ControlModifier);
+  TypeText(t->mmTabuser, " моя");
+  Put(root + "codes/другой.txt", "другой\r\n");
+  TestUi().Clear();
+  TestUi().answers = {UiAnswer::Yes};
+  EXPECT_EQ(EmptyFolderForOutput(root + "codes/", {}), TEmptied::Done);
+  EXPECT_EQ(Get(file), "строка таблицы\r\n");
+  EXPECT_FALSE(FileExists(root + "codes/другой.txt"));
+
+  ASSERT_TRUE(WriteFileAtomic(file, "НОВЫЙ файл\r\n"));
+  const std::string asked = "Файл " + ShortenPath(file, 50) +
+                            "\r\nизменен после чтения в окне.\r\nЗаписать содержимое окна поверх него? Измененный файл "
+                            "будет перенесен в корзину.";
+  TestUi().Clear();
+  QTest::mouseClick(t->bbSaveTab, Qt::LeftButton);
+  EXPECT_EQ(TestUi().Texts("ask"), Lines{asked});
+  EXPECT_EQ(Get(file), "НОВЫЙ файл\r\n");
+  TestUi().Clear();
+  TestUi().answers = {UiAnswer::Yes};
+  QTest::mouseClick(t->bbSaveTab, Qt::LeftButton);
+  EXPECT_EQ(TestUi().Texts("ask"), Lines{asked});
+  EXPECT_EQ(Get(file), "строка таблицы моя\r\n");
+  EXPECT_TRUE(InTrash(root + "xdg/", "НОВЫЙ файл\r\n"));
+  t->mmTabuser->document()->setModified(false);
+  t->done(mrAbort);
+  QApplication::processEvents();
 }
 
 // "Переписать" by a list onto a file open in the editor with text typed and not saved: the
