@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <filesystem>
+#include <optional>
 
 #include "compare/CompareEdit.h"
 #include "compare/EditorSearch.h"
@@ -25,6 +26,7 @@
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
 #include "foundation/FormShowFile1.h"
+#include "foundation/HeldFile.h"
 #include "foundation/Messages.h"
 #include "foundation/ModalResult.h"
 #include "foundation/ProgramFolder.h"
@@ -60,6 +62,7 @@ void Saved(TFormShowFile2* form, int file) {
   TCompareFile& f = CompareRec.Cmp(file);
   f.Name = DiskName(file);
   f.Modified = false;
+  ComparedFileWritten(file);
   // A window of the editor that holds this file meets the new content when it is shown again.
   NoteFileWrittenAside(f.Name);
   CompareRec.Caption = CompareCaption(CompareRec);
@@ -312,7 +315,11 @@ void RunCompareEditDialog(TFormShowFile2* form, int file) {
 
 bool SaveCompareWindow(TFormShowFile2* form, int file) {
   ActiveCompareFile = file;
-  if (!SaveCompareFile(CompareRec, file, DiskName(file))) return false;
+  // A file changed since the comparison read it is written over only on the user's word.
+  const THeldFile* held = ComparedHeldFile(file);
+  std::optional<TSaveOverChanged> over;
+  if (held) over.emplace(*held, DiskName(file));
+  if ((over && !*over) || !SaveCompareFile(CompareRec, file, DiskName(file))) return false;
   Saved(form, file);
   return true;
 }

@@ -20,6 +20,7 @@
 #include "foundation/TextBoundary.h"
 #include "foundation/Translate.h"
 #include "foundation/StartState.h"
+#include "foundation/HeldFile.h"
 #include "foundation/UnsavedWork.h"
 #include "foundation/WindowPlacement.h"
 
@@ -30,9 +31,13 @@ namespace {
 // program), or, at a signal, each kept in a recovery file beside its own file, which the next
 // start offers in the editor.
 std::unique_ptr<TUnsavedWorkEntry> ComparisonWork;
+// The compared files as the comparison read or wrote them, the user's work in hand while it
+// stands: a file the program changed under a pane marks it changed, and its save asks first.
+std::unique_ptr<THeldFile> ComparedHeld[2];
 // A test whose program a signal ended leaves its comparison to no one: the next starts without.
 const TStartStateRestore kRestore([] {
   ComparisonWork.reset();
+  for (auto& held : ComparedHeld) held.reset();
   CompareRec = TCompareState{};
   ActiveCompareFile = 0;
   CompareFileName1.clear();
@@ -59,6 +64,11 @@ void WatchComparedFiles(TFormShowFile2* form) {
         return EndLineCompare(editor);
       },
       [] { KeepComparedFiles(); }});
+  for (int n : {1, 2}) {
+    ComparedHeld[n - 1] = std::make_unique<THeldFile>([n] { return CompareRec.Active && CompareRec.Cmp(n).Modified; },
+                                                      [n] { CompareRec.Cmp(n).Modified = true; });
+    ComparedHeld[n - 1]->Took(n == 1 ? CompareFileName1 : CompareFileName2);
+  }
 }
 
 void ShowPageOf(TFormShowFile2* form) {
@@ -74,6 +84,15 @@ QColor Colour(int bgr) { return ColourOfBgr(bgr); }
 }  // namespace
 
 void ShowComparePage(TFormShowFile2* form) { ShowPageOf(form); }
+
+const THeldFile* ComparedHeldFile(int file) {
+  return file == 1 || file == 2 ? ComparedHeld[file - 1].get() : nullptr;
+}
+
+void ComparedFileWritten(int file) {
+  if ((file == 1 || file == 2) && ComparedHeld[file - 1])
+    ComparedHeld[file - 1]->Took(file == 1 ? CompareFileName1 : CompareFileName2);
+}
 
 void ShowComparePosition(TFormShowFile2* form) {
   const int rh = std::max(StrucRec.RowHeight, 1), cw = std::max(StrucRec.CharWidth, 1);
@@ -192,6 +211,7 @@ bool StartLineCompare(TFormShowFile2* form, const std::string& name1, const std:
 bool EndLineCompare(TFormShowFile2* form) {
   if (!QuerySaveComparedFiles(CompareRec)) return false;
   ComparisonWork.reset();
+  for (auto& held : ComparedHeld) held.reset();
   // The comparison dialog kept for "Перезагрузить" is closed for good (its settings written).
   if (FormMatchFiles && !FormMatchFiles->isVisible()) FormMatchFiles->done(mrAbort);
   FreeFragmentData(CompareRec, FragRec);

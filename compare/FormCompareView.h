@@ -8,6 +8,7 @@
 
 #include "compare/CompareState.h"
 
+class THeldFile;
 class QColor;
 class QFont;
 class QImage;
@@ -45,6 +46,12 @@ bool RunCompareInEditor(TFormShowFile2* form, const std::string& name1, const st
 // Leaves the comparison (Esc): asks about modified compared files, frees the comparison and
 // gives the parked file back. False when the user cancelled.
 bool EndLineCompare(TFormShowFile2* form);
+// The compared file (1 or 2) as the comparison read it or last wrote it, known to the door as a
+// file in use while the comparison stands; nullptr without a comparison.
+const THeldFile* ComparedHeldFile(int file);
+// The comparison wrote its file under the file's name (CompareFileName1 or 2): what stands there
+// is what the pane shows.
+void ComparedFileWritten(int file);
 // A key of view mode 3: PgDn, PgUp, Ctrl+Home, Ctrl+End, Up on row 0, Down on the last row,
 // Home, End, Left, Right and Esc. True when the key was the comparison's.
 bool CompareLineViewKey(TFormShowFile2* form, int key, bool ctrl);

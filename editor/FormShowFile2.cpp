@@ -100,6 +100,14 @@ const TFilesInUseEntry kOpenFilesInUse(
       for (const auto& win : FileWinList)
         if (win && win->Visible && win->State.FileName == file) mark(win->State);
       FormShowFile2->ShowEditStatus();
+    },
+    // A question about replacing an open file names the edits typed into it and not saved.
+    [](const std::string& file) {
+      if (!FormShowFile2) return false;
+      if (StrucRec.FileName == file && StrucRec.Modified) return true;
+      for (const auto& win : FileWinList)
+        if (win && win->Visible && win->State.FileName == file && win->State.Modified) return true;
+      return false;
     });
 
 // The paint box: it only shows the picture the form draws.

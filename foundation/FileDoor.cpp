@@ -37,6 +37,7 @@ const char* const kCrLf = "\r\n";
 struct THolder {
   std::function<std::vector<std::string>()> files;
   std::function<void(const std::string&)> changed;
+  std::function<bool(const std::string&)> edited;
 };
 std::map<int, THolder>& Holders() {
   static std::map<int, THolder> holders;
@@ -243,33 +244,89 @@ void FoldersInside(const fs::path& dir, std::vector<fs::path>& folders) {
 
 }  // namespace
 
+namespace {
+
+// Whether a holder holds the file that stands under path (by any of its names), and whether a
+// holder of it holds edits of it not saved yet.
+enum class THeld { No, Held, Edited };
+THeld HeldState(const std::string& path) {
+  const fs::path p = ToFsPath(path);
+  std::error_code ec;
+  if (!fs::exists(fs::symlink_status(p, ec))) return THeld::No;
+  THeld held = THeld::No;
+  for (const auto& [id, holder] : Holders()) {
+    if (!holder.files) continue;
+    for (const std::string& f : holder.files())
+      if (!f.empty() && SameFile(p, ToFsPath(f))) {
+        held = THeld::Held;
+        if (holder.edited && holder.edited(f)) return THeld::Edited;
+      }
+  }
+  if (held == THeld::No && ScriptRunning && !ScriptFileName.empty() && SameFile(p, ToFsPath(ScriptFileName)))
+    held = THeld::Held;
+  return held;
+}
+
+// A replay never replaces a held file: said naming it, an error that stops the replay.
+void HeldRefusedInReplay(const std::string& path) {
+  ShowMsg(TranslateStr("Файл ") + path + " " + TranslateStr("открыт в программе.") + kCrLf +
+              TranslateStr("Сценарий не заменяет открытые файлы"),
+          2);
+}
+
+std::string HeldQuestion(const std::string& path) {
+  return TranslateStr("Файл ") + ShortenPath(path, 50) + kCrLf + TranslateStr("открыт в программе.") + " " +
+         TranslateStr("Заменить его?");
+}
+
+// The question about replacing a file the user named, with a note where the file is open in the
+// program, naming the holder's edits not saved yet.
+std::string WithHeldNote(const std::string& question, THeld held) {
+  if (held == THeld::No) return question;
+  return question + kCrLf + TranslateStr("Файл открыт в программе.") +
+         (held == THeld::Edited ? " " + TranslateStr("В окне есть его несохраненные изменения.") : std::string());
+}
+
+}  // namespace
+
 bool ConfirmReplacement(const std::string& path, const std::string& question) {
   bool existing = false;
   if (!ReplacementAllowed(path, existing)) return false;
   if (!existing) return true;
+  const THeld held = HeldState(path);
   if (ScriptRunning) {
-    RefusedInReplay(path);
+    if (held == THeld::No) RefusedInReplay(path);
+    else HeldRefusedInReplay(path);
     return false;
   }
-  const std::string asked = !question.empty() ? question : ReplaceQuestion(path);
+  const std::string asked = WithHeldNote(!question.empty() ? question : ReplaceQuestion(path), held);
   return Ui().Ask(asked, std::string(), BtnYes | BtnNo, UiAnswer::No) == UiAnswer::Yes;
 }
 
 TReplaceAnswer TReplacementAnswers::Confirm(const std::string& path, const std::string& question) {
+  earlier_.Wait({}, {});
   bool existing = false;
   if (!ReplacementAllowed(path, existing)) return TReplaceAnswer::Refused;
-  if (!existing || all_) return TReplaceAnswer::Replace;
+  if (!existing) return TReplaceAnswer::Replace;
+  const auto replace = [this, &path] {
+    if (toTrash_) earlier_.Wait(path, {});
+    return TReplaceAnswer::Replace;
+  };
+  // A file open in the program is asked about whatever was answered before, its edits named.
+  const THeld held = HeldState(path);
+  if (all_ && held == THeld::No) return replace();
   if (ScriptRunning) {
-    RefusedInReplay(path);
+    if (held == THeld::No) RefusedInReplay(path);
+    else HeldRefusedInReplay(path);
     return TReplaceAnswer::Refused;
   }
-  switch (Ui().Ask(question.empty() ? ReplaceQuestion(path) : question, std::string(), BtnYes | BtnNo | BtnAll | BtnCancel,
-                   UiAnswer::No)) {
+  const std::string asked = WithHeldNote(question.empty() ? ReplaceQuestion(path) : question, held);
+  switch (Ui().Ask(asked, std::string(), BtnYes | BtnNo | BtnAll | BtnCancel, UiAnswer::No)) {
     case UiAnswer::Yes:
-      return TReplaceAnswer::Replace;
+      return replace();
     case UiAnswer::All:
       all_ = true;
-      return TReplaceAnswer::Replace;
+      return replace();
     case UiAnswer::Cancel:
     case UiAnswer::Abort:
       return TReplaceAnswer::Cancel;
@@ -278,20 +335,73 @@ TReplaceAnswer TReplacementAnswers::Confirm(const std::string& path, const std::
   }
 }
 
-bool ConfirmReplacementOrTrash(const std::string& path, const std::function<void(const std::string&)>& told) {
-  const TInsideDoor door;
-  if (!ScriptRunning) return ConfirmReplacement(path);
-  bool existing = false;
-  if (!ReplacementAllowed(path, existing)) return false;
-  if (!existing) return true;
-  // The file itself goes, where the name is a link: the link stays and is written through.
+namespace {
+
+// The earlier files that replays' saves give to the trash once their new files are whole, by the
+// file (device and inode), with the name shown and whom to tell.
+struct TEarlier {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  std::string shown;
+  std::function<void(const std::string&)> told;
+};
+std::map<int, TEarlier>& EarlierFiles() {
+  static std::map<int, TEarlier> earlier;
+  return earlier;
+}
+int NextEarlier = 0;
+
+}  // namespace
+
+TEarlierToTrash::~TEarlierToTrash() {
+  if (id_) EarlierFiles().erase(id_);
+}
+
+void TEarlierToTrash::Wait(const std::string& path, std::function<void(const std::string&)> told) {
+  if (id_) EarlierFiles().erase(id_);
+  id_ = 0;
+  if (path.empty()) return;
   const fs::path leadsTo = FileNameLeadsTo(ToFsPath(path));
-  const std::string earlier = Shown(leadsTo);
-  if (!MoveToTrash(leadsTo)) {
-    ShowMsg(TranslateStr("Не удалось перенести файл в корзину") + kCrLf + earlier, 2);
-    return false;
+  struct stat st {};
+  if (::stat(leadsTo.c_str(), &st) != 0) return;
+  id_ = ++NextEarlier;
+  EarlierFiles()[id_] = {st.st_dev, st.st_ino, Shown(leadsTo), std::move(told)};
+}
+
+TReplacementOrTrash::TReplacementOrTrash(const std::string& path, std::function<void(const std::string&)> told) {
+  if (!ScriptRunning) {
+    allowed_ = ConfirmReplacement(path);
+    return;
   }
-  if (told) told(earlier);
+  bool existing = false;
+  if (!ReplacementAllowed(path, existing)) return;
+  // A file open in the program is never written over by a replay.
+  if (existing && HeldState(path) != THeld::No) {
+    HeldRefusedInReplay(path);
+    return;
+  }
+  allowed_ = true;
+  if (existing) earlier_.Wait(path, std::move(told));
+}
+
+bool EarlierFileToTrash(const fs::path& file) {
+  if (EarlierFiles().empty()) return true;
+  const TInsideDoor door;
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) return true;
+  for (auto it = EarlierFiles().begin(); it != EarlierFiles().end(); ++it) {
+    if (it->second.dev != st.st_dev || it->second.ino != st.st_ino) continue;
+    if (!MoveToTrash(file)) {
+      const int err = errno != 0 ? errno : EPERM;
+      ShowMsg(TranslateStr("Не удалось перенести файл в корзину") + kCrLf + it->second.shown, 2);
+      errno = err;
+      return false;
+    }
+    const TEarlier gone = std::move(it->second);
+    EarlierFiles().erase(it);
+    if (gone.told) gone.told(gone.shown);
+    return true;
+  }
   return true;
 }
 
@@ -369,9 +479,10 @@ TEmptied EmptyFolderForOutput(const std::string& folder, const std::function<voi
 // ---- The files the program holds for the user ----
 
 TFilesInUseEntry::TFilesInUseEntry(std::function<std::vector<std::string>()> files,
-                                   std::function<void(const std::string&)> changed)
+                                   std::function<void(const std::string&)> changed,
+                                   std::function<bool(const std::string&)> edited)
     : id_(++NextHolder) {
-  Holders()[id_] = {std::move(files), std::move(changed)};
+  Holders()[id_] = {std::move(files), std::move(changed), std::move(edited)};
 }
 
 TFilesInUseEntry::~TFilesInUseEntry() { Holders().erase(id_); }
@@ -386,22 +497,15 @@ std::vector<std::string> FilesInUse() {
   return files;
 }
 
+
 bool ConfirmTakingFileInUse(const std::string& path) {
-  const fs::path p = ToFsPath(path);
-  std::error_code ec;
-  if (!fs::exists(fs::symlink_status(p, ec))) return true;
-  const std::vector<std::string> held = FilesInUse();
-  if (std::none_of(held.begin(), held.end(), [&p](const std::string& f) { return SameFile(p, ToFsPath(f)); }))
-    return true;
+  const THeld held = HeldState(path);
+  if (held == THeld::No) return true;
   if (ScriptRunning) {
-    ShowMsg(TranslateStr("Файл ") + path + " " + TranslateStr("открыт в программе.") + kCrLf +
-                TranslateStr("Сценарий не заменяет открытые файлы"),
-            2);
+    HeldRefusedInReplay(path);
     return false;
   }
-  return Ui().Ask(TranslateStr("Файл ") + ShortenPath(path, 50) + kCrLf + TranslateStr("открыт в программе.") + " " +
-                      TranslateStr("Заменить его?"),
-                  std::string(), BtnYes | BtnNo, UiAnswer::No) == UiAnswer::Yes;
+  return Ui().Ask(HeldQuestion(path), std::string(), BtnYes | BtnNo, UiAnswer::No) == UiAnswer::Yes;
 }
 
 void TellFileInUseChanged(const fs::path& file) {

@@ -42,7 +42,7 @@
 //                             program's own files; RemoveUsersFile, RenameReplacing,
 //                             MoveToTrash, ShellFileOperation and DeleteFilesInTree for the
 //                             user's, on the user's word
-//   questions                 ConfirmReplacement, TReplacementAnswers, ConfirmReplacementOrTrash,
+//   questions                 ConfirmReplacement, TReplacementAnswers, TReplacementOrTrash,
 //                             EmptyFolderForOutput, ConfirmTakingFileInUse (below)
 //   the files in use          TFilesInUseEntry, FilesInUse, TellFileInUseChanged: a file open in the
 //                             program is asked about before an operation replaces it, and its
@@ -116,6 +116,25 @@ bool RenameReplacing(const std::filesystem::path& source, const std::filesystem:
 // in its protocol (an error: the replay stops short).
 bool ConfirmReplacement(const std::string& path, const std::string& question = {});
 
+// The earlier file under a name, given to the desktop trash by the door's writer that puts a new
+// file whole in its place: while the object waits for it (Wait), WriteFileAtomic, CopyFileSafely and a
+// ReplacementFile writing that file (by any of its names) first give it to the trash, told naming
+// it, and fail, the file staying, where the trash cannot take it (said in a message). A write that
+// fails before the new file is whole (a full disk) leaves the earlier file where it was.
+class TEarlierToTrash {
+ public:
+  TEarlierToTrash() = default;
+  ~TEarlierToTrash();
+  TEarlierToTrash(const TEarlierToTrash&) = delete;
+  TEarlierToTrash& operator=(const TEarlierToTrash&) = delete;
+  // Waits for the file that stands under path now (the one a link leads to; the link stays); an
+  // empty path waits for none.
+  void Wait(const std::string& path, std::function<void(const std::string&)> told);
+
+ private:
+  int id_ = 0;
+};
+
 // How the question about one file of many ended.
 enum class TReplaceAnswer {
   Replace,  // no file there yet, or the user's "Да" (or an earlier "Все")
@@ -128,22 +147,46 @@ enum class TReplaceAnswer {
 // ("Нет" by default), with "Все" (every later file of the operation replaced without a question; a
 // file the user may not write still refused) and "Отмена" besides "Да" and "Нет". An unattended
 // replay refuses every existing file, the reason in its protocol (an error: the replay stops once
-// the operation ends). An operation with a question of its own gives its text.
+// the operation ends). An operation with a question of its own gives its text. An operation that
+// keeps what it replaces ("Использовать корзину") gives each file it may replace to the desktop
+// trash once the new file is whole (TEarlierToTrash, waiting from the answer to the next).
+enum class TReplaced { Gone, ToTrash };
 class TReplacementAnswers {
  public:
+  explicit TReplacementAnswers(TReplaced replaced = TReplaced::Gone) : toTrash_(replaced == TReplaced::ToTrash) {}
   TReplaceAnswer Confirm(const std::string& path, const std::string& question = {});
 
  private:
   bool all_ = false;
+  bool toTrash_ = false;
+  TEarlierToTrash earlier_;
 };
 
 // Whether a name the user's own command names may be written now (the protocol saved by
-// ">СОХРАНИТЬ ПРОТОКОЛ"). In a window as ConfirmReplacement. In an unattended replay the recorded
-// command is the user's word for writing the name, but the earlier bytes are not lost without a
-// trace: an existing file (the one a link leads to; the link stays) goes to the desktop trash first,
-// told naming it (the caller's protocol). A file the user may not write, a folder of the name, a
-// missing folder and a file that cannot be moved to the trash are refused with a message.
-bool ConfirmReplacementOrTrash(const std::string& path, const std::function<void(const std::string&)>& told);
+// ">СОХРАНИТЬ ПРОТОКОЛ", a list or an archive saved by a replay): true once the answer allows it.
+// In a window as ConfirmReplacement. In an unattended replay the recorded command is the user's
+// word for writing the name, but the earlier bytes are not lost without a trace: while the answer
+// lives, the door's writer that puts the new file in place there (WriteFileAtomic, CopyFileSafely,
+// a ReplacementFile) first gives the file that stands there (the one a link leads to; the link
+// stays) to the desktop trash, told naming it (the caller's protocol), and only once the new file
+// is whole: a write that fails before (a full disk) leaves the earlier file where it was, and one
+// whose earlier file the trash cannot take fails with it in its place, said in a message. A file
+// the user may not write, a folder of the name and a missing folder are refused with a message.
+class TReplacementOrTrash {
+ public:
+  TReplacementOrTrash(const std::string& path, std::function<void(const std::string&)> told);
+  TReplacementOrTrash(const TReplacementOrTrash&) = delete;
+  TReplacementOrTrash& operator=(const TReplacementOrTrash&) = delete;
+  explicit operator bool() const { return allowed_; }
+
+ private:
+  bool allowed_ = false;
+  TEarlierToTrash earlier_;
+};
+// For the door's writers: the new bytes for file are whole and about to take its place. An earlier
+// file a TEarlierToTrash waits for goes to the trash now; false (errno set, said in a message)
+// when the trash could not take it: the writer then puts nothing in place.
+bool EarlierFileToTrash(const std::filesystem::path& file);
 
 // How the emptying of a folder for an output ended.
 enum class TEmptied {
@@ -176,11 +219,14 @@ std::string MovedToTrashLine(const std::string& file);
 // A holder of files the user works with, asked whenever they are wanted, for as long as the entry
 // lives (the editor's open files, the page block's query file): each name a full path in
 // Windows-1251. changed, where given, is told of a file of the holder's that the program changed
-// under it (TellFileInUseChanged): the holder keeps what it shows and marks it changed.
+// under it (TellFileInUseChanged): the holder keeps what it shows and marks it changed. edited,
+// where given, tells whether the holder holds edits of a file of its own not saved yet: a
+// question about replacing the file names them.
 class TFilesInUseEntry {
  public:
   explicit TFilesInUseEntry(std::function<std::vector<std::string>()> files,
-                            std::function<void(const std::string& file)> changed = {});
+                            std::function<void(const std::string& file)> changed = {},
+                            std::function<bool(const std::string& file)> edited = {});
   ~TFilesInUseEntry();
   TFilesInUseEntry(const TFilesInUseEntry&) = delete;
   TFilesInUseEntry& operator=(const TFilesInUseEntry&) = delete;
@@ -193,7 +239,10 @@ std::vector<std::string> FilesInUse();
 // Whether an operation may replace or remove a file that stands under path: a file no holder
 // holds goes; one held (FilesInUse, by any of its names) is asked about in a window, naming it
 // ("Файл ... открыт в программе. Заменить его?", "Нет" by default); an unattended replay refuses
-// it naming it (an error: the replay stops short).
+// it naming it (an error: the replay stops short). The questions of ConfirmReplacement and
+// TReplacementAnswers about a held file add that it is open in the program and whether its holder
+// holds edits of it not saved yet (an earlier "Все" passes over no held file); a replay refuses it
+// so.
 bool ConfirmTakingFileInUse(const std::string& path);
 // Tells the holders of the file (by any of its names) that the program changed or replaced it:
 // the door's writers tell it of every file they change (WriteFileAtomic, TempOutFile::Commit,

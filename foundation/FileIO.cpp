@@ -91,6 +91,7 @@ bool WriteFileAtomic(const std::string& path, const std::string& bytes) {
     ::fchmod(fd, 0644);
   }
   if (::close(fd) != 0 && err == 0) err = errno;
+  if (err == 0 && !EarlierFileToTrash(target)) err = errno;
   if (err == 0 && ::rename(tmpl.c_str(), target.c_str()) != 0) err = errno;
   if (err == 0) {
     TellFileInUseChanged(target);

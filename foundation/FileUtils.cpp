@@ -1217,7 +1217,7 @@ bool TempOutFile::Commit(const fs::path& target) {
     err_ = errno;
     return false;
   }
-  if (::rename(path_.c_str(), file.c_str()) != 0) {
+  if (!EarlierFileToTrash(file) || ::rename(path_.c_str(), file.c_str()) != 0) {
     err_ = errno;
     return false;
   }

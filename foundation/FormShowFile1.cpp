@@ -23,6 +23,7 @@
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
 #include "foundation/FormQueryInfo.h"
+#include "foundation/HeldFile.h"
 #include "foundation/IniFile.h"
 #include "foundation/Messages.h"
 #include "foundation/ModalResult.h"
@@ -290,8 +291,8 @@ namespace {
 // The viewer's edits as they stand (what an answer "Нет" at the program's end was given about).
 std::string ViewerText(const TFormShowFile1* f) { return f->mmInfo->toPlainText().toStdString(); }
 
-bool AnswerViewerEdits(TFormShowFile1* f, const std::string& fileName, CyrPage page, const std::string& lineEnd,
-                       TLetGoInThisEnd& letGo) {
+bool AnswerViewerEdits(TFormShowFile1* f, const THeldFile& held, const std::string& fileName, CyrPage page,
+                       const std::string& lineEnd, TLetGoInThisEnd& letGo) {
   if (!f->mmInfo->document()->isModified() || letGo.Holds(ViewerText(f))) return true;
   const UiAnswer a =
       Ui().Ask(TranslateStr("Записать изменения в файл?"), "Korvix", BtnYes | BtnNo | BtnCancel, UiAnswer::Yes);
@@ -300,6 +301,9 @@ bool AnswerViewerEdits(TFormShowFile1* f, const std::string& fileName, CyrPage p
     TLostChars lost;
     const std::vector<std::string> lines = f->Lines(page, &lost);
     if (lost.Count > 0 && !AskToWriteLostChars(lost, CyrPageName(page))) return false;
+    // A file changed since the viewer read it is written over only on the user's word.
+    const TSaveOverChanged over(held, fileName);
+    if (!over) return false;
     if (!SaveViewedText(fileName, lines, lineEnd)) {
       ReportFileNotWritten(fileName, errno);
       return false;
@@ -357,18 +361,22 @@ void ShowTextFile(const std::string& fileName, const std::string& caption, bool 
   // The program's end meets the edits as the viewer's close does, or keeps them.
   const std::string lineEnd = text.LineEnd;
   TLetGoInThisEnd letGo;
+  // The file shown is the user's work in hand while the viewer holds it.
+  THeldFile held([f] { return f->mmInfo->document()->isModified(); },
+                 [f] { f->mmInfo->document()->setModified(true); });
+  held.Took(fileName);
   const TUnsavedWorkEntry edits(TUnsavedWork{
       f, [f, &letGo] { return f->mmInfo->document()->isModified() && !letGo.Holds(ViewerText(f)); },
-      [f, fileName, page, lineEnd, &letGo] {
+      [f, &held, fileName, page, lineEnd, &letGo] {
         ShowInFront(f);
-        return AnswerViewerEdits(f, fileName, page, lineEnd, letGo);
+        return AnswerViewerEdits(f, held, fileName, page, lineEnd, letGo);
       },
       [f, fileName, page, lineEnd] { KeepViewerEdits(f, fileName, page, lineEnd); }});
   for (;;) {
     f->exec();
     // Ended by a signal: the edits are kept beside the file, and nothing is written over it.
     if (ProgramEndRequested() == TProgramEnd::Signal) break;
-    if (AnswerViewerEdits(f, fileName, page, lineEnd, letGo)) break;
+    if (AnswerViewerEdits(f, held, fileName, page, lineEnd, letGo)) break;
   }
   f->done(mrAbort);
 }

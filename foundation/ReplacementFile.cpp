@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "foundation/CompilerAlarms.h"
+#include "foundation/FileDoor.h"
 #include "foundation/FileDoorMark.h"
 #include "foundation/FileIO.h"
 #include "foundation/ItemStop.h"
@@ -381,6 +382,8 @@ bool ReplacementFile::Commit(const TCopyWatch& watch) {
     if (!done) err_ = work_->Error();
   } else if (!work_->Close()) {
     err_ = work_->Error();
+  } else if (!EarlierFileToTrash(target_)) {
+    err_ = errno;
   } else {
     done = CopyOver(watch);
   }

@@ -35,6 +35,17 @@
 // check of the run stops it with the file as it was (or as the model leaves it, where the file was
 // done before that check).
 //
+// The result goes into an output folder (flat: "Создать дерево" off) where something may stand under
+// its name already, laid before the run by a generator of its own seeded by the input (so an input
+// makes the cases it made before): nothing, the user's file, a file of mode 0444, a symbolic link
+// to the user's file outside the folder, one to another file of the folder, one to no file, a hard
+// link to the user's file outside, a link to the run's own input. The model: no byte outside the
+// names the user gave changes (the file outside, the folder's other file, the input, the place
+// the dangling link leads to stays empty); a result written is a plain file of its own under its
+// name; a file of mode 0444 is never replaced (the entry stays as it was); whatever else stood
+// under the name and was replaced is in the desktop trash whole (a link as the link); an entry
+// nothing replaced stays as it was.
+//
 // Input: cases one after the other (past the input's end the bytes come from a generator seeded
 // by the input). A case: the code page (bits 0-1: Windows-1251, 866, KOI8-R, "Auto"; bit 2 with
 // "Auto": the text a sentence, else a short line; bits 3 to 7: the variable's value), the lines (a
@@ -44,6 +55,7 @@
 // behind or in front of what they find, or alone, one or two, their lines end or begin with what
 // the first row finds or hold only that, end with LF in one case of two, and their last line may
 // have no line end (so the inputs that found faults before still make the cases they made).
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -76,6 +88,13 @@ class Bytes {
  public:
   Bytes(const std::uint8_t* data, size_t size) : data_(data), size_(size) {
     for (size_t k = 0; k < size; ++k) seed_ = seed_ * 31 + data[k] + 1;
+  }
+  // A generator of its own, seeded by the whole input and salt: it draws no byte of the input.
+  static Bytes Generator(const std::uint8_t* data, size_t size, std::uint64_t salt) {
+    Bytes g(data, size);
+    g.at_ = g.size_;
+    g.seed_ ^= salt;
+    return g;
   }
   int Next(int modulo) {
     std::uint8_t b;
@@ -183,7 +202,11 @@ struct Case {
   std::vector<Row> rows;
   Text value;  // the variable's value
   int esc = -1;
+  int landing = 0;  // what stands under the result's name before the run (Landing)
 };
+
+// What stands under the result's name in the output folder before the run.
+enum class Landing { Absent, UsersFile, ReadOnly, LinkOut, LinkIn, Dangling, HardLink, LinkToInput, Count };
 
 // A replacement's items: around each "#" (one for each group) a literal of up to two characters,
 // or one literal alone, or a replacement inside the replacement alone.
@@ -570,10 +593,13 @@ std::string ShownBytes(const std::string& b) {
   for (const Row& r : c.rows) table += " [" + SearchCell(r) + " -> " + ReplaceCell(r) + "]";
   const std::string ends = std::string(c.lfEnds ? " (lines ending with LF)" : "") +
                            (c.finalLineEnd ? "" : " (no line end after the last)");
-  std::fprintf(stderr, "replace writes: %s file (written in %s) of%s%s, the variable %s, table%s%s: %s\n",
+  static const char* const kLandings[] = {"nothing",           "the user's file",     "a file of mode 0444",
+                                          "a link outside",    "a link inside",       "a link to no file",
+                                          "a hard link outside", "a link to the input"};
+  std::fprintf(stderr, "replace writes: %s file (written in %s) of%s%s, the variable %s, table%s%s, %s under the result's name: %s\n",
                kPages[static_cast<int>(c.page)], kPages[static_cast<int>(c.written)], lines.c_str(), ends.c_str(),
                Shown(c.value).c_str(), table.c_str(),
-               c.esc >= 0 ? (", Esc at check " + std::to_string(c.esc)).c_str() : "", what.c_str());
+               c.esc >= 0 ? (", Esc at check " + std::to_string(c.esc)).c_str() : "", kLandings[c.landing], what.c_str());
   std::abort();
 }
 
@@ -594,6 +620,103 @@ int CheckBound(const Case& c) {
   return 16 * chars * (static_cast<int>(c.rows.size()) + 2);
 }
 
+// ---- Where the result lands ----
+
+const char* const kMine = "THE USER'S OWN FILE\r\n";
+const char* const kOther = "ANOTHER FILE OF THE OUTPUT FOLDER\r\n";
+const char* const kEarlier = "AN EARLIER FILE OF THAT NAME\r\n";
+const std::string kNotPlaced = "(not placed)";
+
+std::string Got(const std::string& path) {
+  std::string bytes;
+  return ReadWholeFile(path, bytes) ? bytes : std::string("(none)");
+}
+
+std::string TrashDir() { return std::string(std::getenv("XDG_DATA_HOME")) + "/Trash"; }
+
+// What was laid under the result's name: the entry's own status (a link not followed), its
+// bytes or the link's text.
+struct TLaid {
+  Landing kind = Landing::Absent;
+  bool exists = false;
+  struct stat st {};
+  std::string bytes, link;
+};
+
+TLaid Lay(Landing kind) {
+  const TByTheTargetsHand hand;
+  std::error_code ec;
+  for (const std::string& dir : {Root + "mine", TrashDir()}) std::filesystem::remove_all(dir, ec);
+  // The results the earlier cases kept in the program folder.
+  for (const auto& e : std::filesystem::directory_iterator(ProgramFile("."), ec))
+    if (e.path().filename().string().rfind("a.txt.edited", 0) == 0) std::filesystem::remove(e.path(), ec);
+  std::filesystem::create_directories(Root + "mine", ec);
+  FuzzWrite(Root + "mine/a.txt", kMine);
+  // Another file of the folder, where the folder is not emptied for the output.
+  if (kind != Landing::Absent) FuzzWrite(OutDir + "other.txt", kOther);
+  const std::string name = OutDir + "a.txt";
+  switch (kind) {
+    case Landing::UsersFile:
+    case Landing::ReadOnly:
+      FuzzWrite(name, kEarlier);
+      if (kind == Landing::ReadOnly) ::chmod(name.c_str(), 0444);
+      break;
+    case Landing::LinkOut: std::filesystem::create_symlink("../mine/a.txt", name, ec); break;
+    case Landing::LinkIn: std::filesystem::create_symlink("other.txt", name, ec); break;
+    case Landing::Dangling: std::filesystem::create_symlink("../mine/later.txt", name, ec); break;
+    case Landing::HardLink: std::filesystem::create_hard_link(Root + "mine/a.txt", name, ec); break;
+    case Landing::LinkToInput: std::filesystem::create_symlink("../in/a.txt", name, ec); break;
+    default: break;
+  }
+  TLaid laid;
+  laid.kind = kind;
+  laid.exists = ::lstat(name.c_str(), &laid.st) == 0;
+  if (laid.exists && S_ISLNK(laid.st.st_mode)) laid.link = std::filesystem::read_symlink(name, ec).string();
+  else if (laid.exists) laid.bytes = Got(name);
+  return laid;
+}
+
+// Whether the desktop trash holds the laid entry whole: the link with its text, or the bytes.
+bool InTrash(const TLaid& laid) {
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(TrashDir() + "/files", ec)) {
+    if (S_ISLNK(laid.st.st_mode)) {
+      if (e.is_symlink(ec) && std::filesystem::read_symlink(e.path(), ec).string() == laid.link) return true;
+    } else if (!e.is_symlink(ec) && e.is_regular_file(ec) && Got(e.path().string()) == laid.bytes) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The bytes of the result under its name, or kNotPlaced with the entry as it was laid; fails the
+// case where a byte outside the names the user gave changed, or a replaced entry is not in the
+// trash whole.
+std::string CheckLanding(const Case& c, const TLaid& laid) {
+  const std::string name = OutDir + "a.txt";
+  std::error_code ec;
+  if (Got(Root + "mine/a.txt") != kMine) Fail(c, "the user's file outside the output folder was changed");
+  if (laid.kind != Landing::Absent && Got(OutDir + "other.txt") != kOther)
+    Fail(c, "another file of the output folder was changed");
+  if (std::filesystem::exists(std::filesystem::symlink_status(Root + "mine/later.txt", ec)))
+    Fail(c, "a file was made where a link of the output folder led");
+  struct stat now {};
+  const bool there = ::lstat(name.c_str(), &now) == 0;
+  const bool placed = there && S_ISREG(now.st_mode) && (!laid.exists || now.st_ino != laid.st.st_ino);
+  if (placed) {
+    if (laid.kind == Landing::ReadOnly) Fail(c, "a file of mode 0444 was replaced");
+    if (laid.exists && !InTrash(laid)) Fail(c, "what stood under the result's name is not in the trash whole");
+    return Got(name);
+  }
+  if (there != laid.exists) Fail(c, "the entry under the result's name came or went, and no result is there");
+  if (there && (now.st_ino != laid.st.st_ino || now.st_mode != laid.st.st_mode))
+    Fail(c, "the entry under the result's name was changed, and no result is there");
+  if (there && S_ISLNK(now.st_mode) && std::filesystem::read_symlink(name, ec).string() != laid.link)
+    Fail(c, "the link under the result's name leads elsewhere");
+  if (there && S_ISREG(now.st_mode) && Got(name) != laid.bytes) Fail(c, "the file under the result's name was written over");
+  return kNotPlaced;
+}
+
 void RunCase(const Case& c) {
   Fresh();
   std::error_code ec;
@@ -608,10 +731,14 @@ void RunCase(const Case& c) {
   for (size_t k = 0; k < c.lines.size(); ++k)
     bytes += Encode(c.lines[k], written) + (k + 1 < c.lines.size() || c.finalLineEnd ? c.lfEnds ? "\n" : "\r\n" : "");
   FuzzWrite(InDir + "a.txt", bytes);
+  const TLaid laid = Lay(static_cast<Landing>(c.landing));
 
   ActivateOutdirPage(0);
   OutdirOptions = TOutdirOptions{};
   OutdirOptions.Outdir = OutdirOptions.Rabdir = OutDir;
+  // An output folder emptied first ("Создать дерево исходного каталога") takes whatever stands
+  // there: an entry under the result's name is met by a flat output only.
+  OutdirOptions.StructDir = laid.kind == Landing::Absent;
   SaveOutdirOptions(false);
   TPageSnapshot p;
   p.Page = 0;
@@ -640,11 +767,13 @@ void RunCase(const Case& c) {
   if (!started) Fail(c, "the run did not start");
   std::string protocol;
   ReadWholeFile(ProgramFile("_protoc.txt"), protocol);
-  std::string out;
-  const bool wrote = ReadWholeFile(OutDir + "a.txt", out);
   std::string now;
   ReadWholeFile(InDir + "a.txt", now);
   if (now != bytes) Fail(c, "the input was changed");
+  // The result written is a plain file of its own under its name; else the entry stays as laid.
+  const std::string landed = CheckLanding(c, laid);
+  const bool wrote = landed != kNotPlaced;
+  const std::string out = wrote ? landed : std::string();
 
   const bool escPressed = c.esc >= 0 && checks >= c.esc;
   if (!escPressed && checks >= bound)
@@ -687,6 +816,8 @@ void RunCase(const Case& c) {
     if (wrote && out != bytes) Fail(c, "the file was written as " + ShownBytes(out) + ", the model changes nothing");
     return;
   }
+  // A file of mode 0444 under the result's name keeps it from being written (checked above).
+  if (!wrote && laid.kind == Landing::ReadOnly) return;
   if (!wrote) Fail(c, "the file was not written; the model's " + Shown(Decode(want, read)));
   if (out != want)
     Fail(c, "the file read in " + std::string(CyrPageName(read)) + " is " + Shown(Decode(out, read)) + " (" +
@@ -709,7 +840,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   Bytes in(data, size);
-  for (int k = 0; k < kCasesPerInput; ++k) RunCase(Read(in));
-  for (int k = 0; k < kCasesWithBreaks; ++k) RunCase(ReadWithBreaks(in));
+  Bytes landings = Bytes::Generator(data, size, 0x6C616E64ull);
+  const auto landed = [&landings](Case c) {
+    c.landing = landings.Next(static_cast<int>(Landing::Count));
+    return c;
+  };
+  for (int k = 0; k < kCasesPerInput; ++k) RunCase(landed(Read(in)));
+  for (int k = 0; k < kCasesWithBreaks; ++k) RunCase(landed(ReadWithBreaks(in)));
   return 0;
 }

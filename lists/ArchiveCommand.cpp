@@ -1,13 +1,22 @@
 #include "lists/ArchiveCommand.h"
 
+#include <stdlib.h>
+
 #include <filesystem>
+#include <system_error>
+#include <vector>
 
 #include "foundation/CodeTables.h"
+#include "foundation/FileDoor.h"
+#include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
+#include "foundation/Messages.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
 #include "lists/ProcessStart.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -103,4 +112,78 @@ bool ArchiveOfFileName(const std::string& fileName, std::string& name, int& type
 
 bool ArchiveOfSelection(const std::vector<std::string>& selected, std::string& name, int& type) {
   return selected.size() == 1 && ArchiveOfFileName(selected.front(), name, type);
+}
+
+std::string MakeExtractionFolder(const std::string& unpackDir) {
+  const std::string dir = AddBackslash(unpackDir);
+  std::error_code ec;
+  if (!DirExists(dir)) fs::create_directories(ToFsPath(dir), ec);
+  std::string made = ToFsPath(dir + ".korvix-unpack-XXXXXX").string();
+  if (!DirExists(dir) || ::mkdtemp(made.data()) == nullptr) {
+    ShowMsg(TranslateStr("Не удалось создать каталог") + "\r\n" + dir, 2);
+    return {};
+  }
+  std::string cp;
+  if (!FromFsPath(fs::path(made), cp)) return {};
+  return cp + "/";
+}
+
+namespace {
+
+// The files of an extraction folder's tree relative to it (links as files, folders never
+// followed), each folder sorted by name.
+void ExtractedFiles(const fs::path& dir, const fs::path& rel, std::vector<fs::path>& files) {
+  std::vector<fs::path> entries;
+  std::error_code ec;
+  if (!ListFolder(dir, entries, ec)) return;
+  for (const fs::path& e : entries) {
+    if (fs::is_directory(fs::symlink_status(e, ec)))
+      ExtractedFiles(e, rel / e.filename(), files);
+    else
+      files.push_back(rel / e.filename());
+  }
+}
+
+}  // namespace
+
+TUnpacked PlaceExtractedFiles(const std::string& work, const std::string& unpackDir, bool toTrash) {
+  const fs::path from = ToFsPath(AddBackslash(work)), into = ToFsPath(AddBackslash(unpackDir));
+  std::vector<fs::path> files;
+  ExtractedFiles(from, {}, files);
+  TReplacementAnswers answers(toTrash ? TReplaced::ToTrash : TReplaced::Gone);
+  TUnpacked result = TUnpacked::Done;
+  std::vector<std::string> failed;
+  for (const fs::path& rel : files) {
+    const fs::path source = from / rel, target = into / rel;
+    std::string shown;
+    if (!FromFsPath(target, shown)) shown = target.string();
+    std::error_code ec;
+    fs::create_directories(target.parent_path(), ec);
+    const TReplaceAnswer a = answers.Confirm(shown);
+    if (a == TReplaceAnswer::Cancel) {
+      result = TUnpacked::Stopped;
+      break;
+    }
+    if (a == TReplaceAnswer::Keep) continue;
+    if (a == TReplaceAnswer::Refused) {
+      result = TUnpacked::Failed;
+      continue;
+    }
+    // A new name takes the file by a rename; an existing file gets its bytes as a list's move
+    // gives them (a link written through).
+    const bool stands = fs::exists(fs::symlink_status(target, ec));
+    const bool placed = stands ? fs::is_regular_file(fs::symlink_status(source, ec)) && MoveOverFile(source, target, ec)
+                               : RenameAsNew(source, target, ec) || (ec == std::errc::cross_device_link && MoveEntry(source, target, ec));
+    if (!placed) {
+      failed.push_back(shown);
+      result = TUnpacked::Failed;
+    }
+  }
+  if (!failed.empty()) {
+    std::string text = TranslateStr("Не удалось переписать файл");
+    for (size_t i = 0; i < failed.size() && i < 10; ++i) text += "\r\n" + failed[i];
+    ShowMsg(text, 2);
+  }
+  RemoveOwnFolder(from);
+  return result;
 }

@@ -52,3 +52,22 @@ std::string ArchiverWorkDir(const TArchInput& in);
 bool ArchiveOfSelection(const std::vector<std::string>& selected, std::string& name, int& type);
 // The same for one file name.
 bool ArchiveOfFileName(const std::string& fileName, std::string& name, int& type);
+
+// ---- Extraction ----
+
+// The archiver extracts (e, x) into a folder of the run's own made inside the unpack folder
+// (made first where it is missing), never over the user's files: an empty folder whose name no
+// user's file takes. Empty (said in a message) when it cannot be made.
+std::string MakeExtractionFolder(const std::string& unpackDir);
+// How the files extracted so were put in place.
+enum class TUnpacked {
+  Done,     // every file is in the unpack folder (those the user kept as they were passed over)
+  Stopped,  // the user's "Отмена": the files after it stay where the archiver put them
+  Failed,   // a file could not be placed or was refused (said in a message)
+};
+// Places every file of work (the extraction folder) under the same relative name in unpackDir,
+// as the list operations place their files: a file that stands there is asked about ("Да",
+// "Все", "Нет", "Отмена"; a file open in the program named so), refused by a replay, and with
+// toTrash ("Использовать корзину") it goes to the desktop trash once the new one is in place.
+// Then the extraction folder goes, with whatever was not placed.
+TUnpacked PlaceExtractedFiles(const std::string& work, const std::string& unpackDir, bool toTrash);

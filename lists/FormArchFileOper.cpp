@@ -18,8 +18,10 @@
 #include "foundation/FileUtils.h"
 #include "foundation/FormBuild.h"
 #include "foundation/FormSelectFile.h"
+#include "foundation/IniFile.h"
 #include "foundation/Messages.h"
 #include "foundation/ModalResult.h"
+#include "foundation/ProgramFolder.h"
 #include "foundation/QtUiPort.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
@@ -31,6 +33,7 @@
 #include "lists/FormCallWinExec.h"
 #include "lists/ProcessLauncher.h"
 #include "lists/ProcessStart.h"
+#include "pageblock/FormComplexEdit.h"
 
 TFormArchFileOper* FormArchFileOper = nullptr;
 
@@ -245,6 +248,17 @@ void TFormArchFileOper::reject() {
   if (!running_) done(mrCancel);
 }
 
+namespace {
+
+// "Использовать корзину" of the page "Файловые операции" as it stands, or as its settings keep it.
+bool RecycleBinChosen() {
+  if (FormComplexEdit && FormComplexEdit->cbReclBin_4) return FormComplexEdit->cbReclBin_4->isChecked();
+  const TIniFile ini(ProgramFile("Korvix.ini"));
+  return ini.ReadBool("OperFile", "ReclBin", true);
+}
+
+}  // namespace
+
 void TFormArchFileOper::RunArchiver() {
   const TArchInput in = Input();
   const std::string problem = CheckArchInput(in);
@@ -256,11 +270,20 @@ void TFormArchFileOper::RunArchiver() {
       Ui().Ask(RestOfFolderQuestion(in.Command), "Korvix", BtnYes | BtnNo, UiAnswer::Yes) != UiAnswer::Yes)
     return;
 
+  // An extraction goes into a folder of its own first: the archiver replaces nothing of the
+  // user's, and each file is then placed as the list operations place theirs.
+  const bool extract = in.Command == 'e' || in.Command == 'x';
+  TArchInput run = in;
+  if (extract) {
+    run.UnpackDir = MakeExtractionFolder(in.UnpackDir);
+    if (run.UnpackDir.empty()) return;
+  }
   TLaunchRequest rq;
   rq.Name = in.Archiver;
   rq.Item = ItemArchiver;
   rq.ItemText = LaunchItemTexts[ItemArchiver];
-  rq.Params = JoinCommandLine(ArchiverArgs(in));
+  rq.Params = JoinCommandLine(ArchiverArgs(run));
+  if (extract) rq.RecordedParams = JoinCommandLine(ArchiverArgs(in));
   rq.Catalog = ArchiverWorkDir(in);
   rq.ShowMode = 1;  // SW_HIDE: the archiver works without a window of its own
   rq.Time = FromQt(edWinRarTime->text());
@@ -280,6 +303,13 @@ void TFormArchFileOper::RunArchiver() {
   const int result = launcher->LastResult();
   const int exitStatus = launcher->LastOutcome().Abandoned ? -1 : launcher->LastOutcome().ExitCode;
   launcher->done(mrAbort);
+  if (extract) {
+    // An archiver not waited for may still write there: its folder stays, named.
+    if (launcher->LastOutcome().Abandoned)
+      ShowMsg(TranslateStr("Извлеченные файлы оставлены в каталоге") + "\r\n" + run.UnpackDir, 1);
+    else
+      (void)PlaceExtractedFiles(run.UnpackDir, in.UnpackDir, RecycleBinChosen());
+  }
   // The pane is read again only after the archiver was started; a refused or failed start
   // leaves it as it was.
   if (result == mrOk && opening_.RefreshPane) opening_.RefreshPane(ArchiverWorkDir(in), exitStatus);

@@ -149,6 +149,8 @@ TLaunchRequest TFormCallWinExec::Request() const {
   r.FilePath = cbFilePath->isChecked();
   r.ShowMode = cmbRegOpen->currentIndex();
   r.Time = FromQt(edTimeProc->text());
+  // Parameters typed since the request was set are what a script records.
+  if (r.Params == requestParams_) r.RecordedParams = recordedParams_;
   return r;
 }
 
@@ -159,6 +161,8 @@ void TFormCallWinExec::SetRequest(const TLaunchRequest& r) {
   else
     cmbNameProcess->setCurrentIndex(-1);
   edComParams->setText(ToQt(r.Params));
+  requestParams_ = r.Params;
+  recordedParams_ = r.RecordedParams;
   edCatalog->setText(ToQt(r.Catalog));
   cbFilePath->setChecked(r.FilePath);
   cmbRegOpen->setCurrentIndex(r.ShowMode >= 0 && r.ShowMode < ShowModeCount ? r.ShowMode : -1);

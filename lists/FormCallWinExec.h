@@ -79,6 +79,8 @@ class TFormCallWinExec : public QDialog {
   int lastResult_ = 0;
   TLaunchOutcome lastOutcome_;
   bool running_ = false;
+  // The parameters of the request set last, and those a script records for them.
+  std::string requestParams_, recordedParams_;
   bool settingsRead_ = false;
 };
 

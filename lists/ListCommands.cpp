@@ -134,12 +134,20 @@ bool RunFileListScriptCommand(const std::string& word, const std::string& args) 
   if (w == "ЗАПИСАТЬ СПИСОК") {
     const std::string rows = ArgField(args, 3), file = ArgField(args, 0);
     const bool append = ArgField(args, 1) == "fAdd";
-    // A file the recorded command writes anew goes to the desktop trash first, named in the
-    // protocol, as the replayed protocol's save does; one that cannot go is not written.
+    // A file the recorded command writes anew goes to the desktop trash once the new list is
+    // whole, named in the protocol, as the replayed protocol's save does; one that cannot go is
+    // not written over, nor one the new list cannot be written whole for.
     const auto told = [](const std::string& f) { WriteScriptProtocol(MovedToTrashLine(f), false); };
-    if (!append && !IsClipboardName(file) && !ConfirmReplacementOrTrash(file, told)) return true;
-    SaveFileList(file, append, ArgField(args, 2) == "fRight" ? 1 : 0,
-                 rows == "rChk" ? ListRowsMarked : rows == "rNul" ? ListRowsUnmarked : ListRowsAll);
+    const auto save = [&] {
+      SaveFileList(file, append, ArgField(args, 2) == "fRight" ? 1 : 0,
+                   rows == "rChk" ? ListRowsMarked : rows == "rNul" ? ListRowsUnmarked : ListRowsAll);
+    };
+    if (append || IsClipboardName(file)) {
+      save();
+      return true;
+    }
+    const TReplacementOrTrash earlier(file, told);
+    if (earlier) save();
     return true;
   }
   return false;

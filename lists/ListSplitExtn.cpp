@@ -251,8 +251,9 @@ void SplitListFiles(TFileOperPage& page, TPartListParams params, int kind) {
   int total = 0;
   int row = 0;
   std::string item;
-  // The parts that meet files of their names are asked about across the whole operation.
-  TReplacementAnswers answers;
+  // The parts that meet files of their names are asked about across the whole operation; with
+  // "Использовать корзину" a part replaced leaves the earlier file in the trash.
+  TReplacementAnswers answers(page.RecycleBin ? TReplaced::ToTrash : TReplaced::Gone);
   for (TRowStep step; (step = frame.NextItem(column, row, item)) != TRowStep::End;) {
     anyItem = true;
     if (step == TRowStep::Stop) return;

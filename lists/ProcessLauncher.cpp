@@ -452,7 +452,11 @@ TLaunchOutcome RunExternalProcess(const TLaunchRequest& rq) {
     Failed(out);
     return out;
   }
-  if (record) RecordLaunchScript(rq);
+  if (record) {
+    TLaunchRequest recorded = rq;
+    if (!rq.RecordedParams.empty()) recorded.Params = rq.RecordedParams;
+    RecordLaunchScript(recorded);
+  }
   if (!ScriptRunning && LaunchResultCode == LaunchStarted) {
     if (!out.Abandoned && out.ExitCode > 0)
       ShowMsg(FailedEndText(out), 1);

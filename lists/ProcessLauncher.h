@@ -96,6 +96,9 @@ struct TLaunchRequest {
   bool FilePath = false; // cbFilePath
   int ShowMode = 0;      // cmbRegOpen index (-1: none)
   std::string Time;      // edTimeProc: empty = no wait; else the waiting slice in milliseconds
+  // The parameters a script being recorded takes in place of Params, where they differ (an
+  // extraction run into a folder of its own records the folder the user named); empty: Params.
+  std::string RecordedParams;
 };
 
 // The launcher window's own settings: NameProcess, NameProcessInd (default 0), ParamsProcess,

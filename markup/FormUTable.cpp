@@ -30,6 +30,7 @@
 #include <algorithm>
 
 #include "foundation/DesktopAdapters.h"
+#include "foundation/HeldFile.h"
 #include "foundation/DesktopOpen.h"
 #include "foundation/FileIO.h"
 #include "foundation/FormBuild.h"
@@ -148,6 +149,10 @@ TFormUTable::TFormUTable() {
   BuildControls();
   BuildMenus();
   Table.OnChange = [this](TableItem item) { ModelChanged(item); };
+  // The table file is the user's work in hand: a run or a list's copy asks before it takes it.
+  // One changed under the window all the same is read anew when the window shows again while the
+  // table holds no edits; with edits, the window's save asks before it writes over it.
+  heldFile_ = std::make_unique<THeldFile>([this] { return TableModified; });
   {
     TIniFile ini(ProgramFile("Korvix.ini"));
     TableRecentFiles.Read(ini);

@@ -22,6 +22,7 @@
 class QAction;
 struct TChartOptions;
 class TUnsavedWorkEntry;
+class THeldFile;
 class QActionGroup;
 class QCheckBox;
 class QLabel;
@@ -225,6 +226,8 @@ class TFormUTable : public QMainWindow {
   bool openingEntryRow_ = false;
   // A changed table is asked about, or kept, at every end of the program.
   std::unique_ptr<TUnsavedWorkEntry> unsavedWork_;
+  // The table file as the window read or wrote it: known to the door as a file in use.
+  std::unique_ptr<THeldFile> heldFile_;
 };
 
 // Cells and the title keep CR LF line ends; the widgets show LF.

@@ -13,6 +13,7 @@
 #include "foundation/FileDoor.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
+#include "foundation/HeldFile.h"
 #include "foundation/FormShowFile1.h"
 #include "foundation/IniFile.h"
 #include "foundation/Messages.h"
@@ -64,6 +65,7 @@ std::string TableChangedQuestion(bool named) {
 
 void TFormUTable::SetFileName(const std::string& file) {
   TableFileName = file;
+  if (heldFile_) heldFile_->Took(file);
   lbFileTab->setText(ToQt(ShortenPath(file, 30)));
   lbFileTab->setToolTip(lbFileTab->text().contains(QStringLiteral("...")) ? ToQt(file) : QString());
 }
@@ -124,7 +126,8 @@ void TFormUTable::OpfClick(int index) {
 }
 
 bool TFormUTable::SaveTo(const std::string& file) {
-  if (!WriteFileTable(TableToWrite(), file)) return false;
+  const TSaveOverChanged over(*heldFile_, file);
+  if (!over || !WriteFileTable(TableToWrite(), file)) return false;
   SetFileName(file);
   ClearChanged();
   Status(TranslateStr(kSavedAs) + "\r\n" + file);

@@ -203,12 +203,16 @@ std::string EditText(const TScriptCall& call) {
   return comma == std::string::npos ? std::string() : call.Args.substr(comma + 1);
 }
 
-// A file the replayed save writes anew goes to the desktop trash first, named in the script
-// protocol, as the replayed protocol's save does; a refused one is the replay's failure, said
-// with its reason. The clipboard's exchange file is the program's own.
-bool EarlierFileTrashed(const TArchiveTarget& t) {
-  if (t.Kind == ArchiveClipboardTarget) return true;
-  return ConfirmReplacementOrTrash(t.File, [](const std::string& f) { WriteScriptProtocol(MovedToTrashLine(f), false); });
+// A replayed save: a file it writes anew goes to the desktop trash once the new one is whole,
+// named in the script protocol, as the replayed protocol's save does; a refused one is the
+// replay's failure, said with its reason. The clipboard's exchange file is the program's own.
+void SaveReplayed(const TArchiveTarget& t, const std::function<void()>& save) {
+  if (t.Kind == ArchiveClipboardTarget) {
+    save();
+    return;
+  }
+  const TReplacementOrTrash earlier(t.File, [](const std::string& f) { WriteScriptProtocol(MovedToTrashLine(f), false); });
+  if (earlier) save();
 }
 
 }  // namespace
@@ -223,8 +227,8 @@ void RegisterArchiveScriptHandlers() {
   };
   RegisterScriptHandler("SaveArchive", [](const TScriptCall&) {
     TArchiveTarget t;
-    if (ScriptArchiveTarget(ScriptArgText, ScriptArgItem, t) && EarlierFileTrashed(t))
-      (void)WriteArchiveTarget(t, ArchiveCellTexts());
+    if (ScriptArchiveTarget(ScriptArgText, ScriptArgItem, t))
+      SaveReplayed(t, [&t] { (void)WriteArchiveTarget(t, ArchiveCellTexts()); });
   });
   RegisterScriptHandler("LoadArchive", [](const TScriptCall&) {
     TArchiveTarget t;
@@ -236,9 +240,11 @@ void RegisterArchiveScriptHandlers() {
   RegisterScriptHandler("SaveArchiveCell", [](const TScriptCall&) {
     TArchiveTarget t;
     const int cell = ScriptArgCell;
-    if (cell < 1 || !ScriptArchiveTarget(ScriptArgText, ScriptArgItem, t) || !EarlierFileTrashed(t)) return;
+    if (cell < 1 || !ScriptArchiveTarget(ScriptArgText, ScriptArgItem, t)) return;
     // A cell beyond the archive is saved as the empty cell it would be.
-    (void)WriteArchiveCellTarget(t, cell <= ArchiveCells.Count() ? ArchiveCells[cell - 1] : std::string());
+    SaveReplayed(t, [&t, cell] {
+      (void)WriteArchiveCellTarget(t, cell <= ArchiveCells.Count() ? ArchiveCells[cell - 1] : std::string());
+    });
   });
   RegisterScriptHandler("LoadArchiveCell", [](const TScriptCall&) {
     TArchiveTarget t;

@@ -17,6 +17,7 @@
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
 #include "foundation/FormBuild.h"
+#include "foundation/HeldFile.h"
 #include "foundation/FormSelectFile.h"
 #include "foundation/Messages.h"
 #include "foundation/ModalResult.h"
@@ -141,6 +142,8 @@ TFormScriptCycle::TFormScriptCycle(QWidget* parent) : QDialog(parent) {
         KeepWorkText(TranslateStr("Сценарий редактирования") + " " + ScriptFileName, ScriptFileName, bytes,
                      TRecovered::Text);
       }});
+  heldFile_ = std::make_unique<THeldFile>([this] { return HoldsChangedScript(); },
+                                          [this] { mmScript->document()->setModified(true); });
 }
 
 TFormScriptCycle::~TFormScriptCycle() {
@@ -178,6 +181,7 @@ void TFormScriptCycle::FormShow() {
   mmScript->clear();
   std::string bytes;
   if (ReadWholeFile(ScriptFileName, bytes)) SetScriptLines(SplitLines(bytes));
+  heldFile_->Took(ScriptFileName);
   mmScript->document()->setModified(false);
   lbScript->setText(ToQt(TranslateStr("Сценарий: ") + ShortenPath(ScriptFileName, 30)));
   bbRetEdit->setEnabled(!design_.LoopUndoStack.empty());
@@ -230,7 +234,12 @@ void TFormScriptCycle::bbRetEditClick() {
 bool TFormScriptCycle::SaveScript() {
   std::string bytes;
   for (const std::string& line : ScriptLines()) bytes += line + "\r\n";
-  if (WriteFileAtomic(ScriptFileName, bytes)) return true;
+  const TSaveOverChanged over(*heldFile_, ScriptFileName);
+  if (!over) return false;
+  if (WriteFileAtomic(ScriptFileName, bytes)) {
+    heldFile_->Took(ScriptFileName);
+    return true;
+  }
   ShowMsg(TranslateStr("Ошибка ввода/вывода") + "\r\n" + ScriptFileName, 2);
   return false;
 }

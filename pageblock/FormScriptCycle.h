@@ -13,6 +13,7 @@
 #include "foundation/UnsavedWork.h"
 #include "pageblock/ScriptLoops.h"
 
+class THeldFile;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -87,6 +88,8 @@ class TFormScriptCycle : public QDialog {
   bool AskAboutChangedScript();
   TScriptLoopDesign design_;
   std::unique_ptr<TUnsavedWorkEntry> unsavedWork_;
+  // The script file loaded or saved last, known to the door as a file in use.
+  std::unique_ptr<THeldFile> heldFile_;
   // "Нет" at the program's end: for the rest of that end only.
   TLetGoInThisEnd letGo_;
 };

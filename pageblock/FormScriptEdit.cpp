@@ -29,6 +29,7 @@
 #include "foundation/ControlKeys.h"
 #include "foundation/FileIO.h"
 #include "foundation/FormBuild.h"
+#include "foundation/HeldFile.h"
 #include "foundation/FormShowFile1.h"
 #include "foundation/Messages.h"
 #include "foundation/ModalResult.h"
@@ -263,6 +264,7 @@ TFormScriptEdit::TFormScriptEdit(QWidget* parent) : QDialog(parent) {
         const bool file = kind == ScriptBoxKind::File || kind == ScriptBoxKind::SystemFile;
         KeepWorkText(what, file ? ScriptBoxFile(text) : ProgramFile(what + ".txt"), JoinCrLf(ScriptLines()));
       }});
+  heldFile_ = std::make_unique<THeldFile>([this] { return HoldsUnsavedScript(); }, [this] { shCol->show(); });
 }
 
 bool TFormScriptEdit::HoldsUnsavedScript() const {
@@ -407,10 +409,13 @@ bool TFormScriptEdit::SaveScript() {
     return stored;
   }
   const std::string file = ScriptBoxFile(text);
+  const TSaveOverChanged over(*heldFile_, file);
+  if (!over) return false;
   if (!SaveScriptFile(file, lines)) {
     ShowMsg(TranslateStr("Ошибка ввода/вывода") + "\r\n" + file, 2);
     return false;
   }
+  heldFile_->Took(file);
   SetStatus(TranslateStr("Сценарий сохранен в файле ") + ScriptBoxShownName(text));
   shCol->hide();
   return true;
@@ -442,6 +447,7 @@ void TFormScriptEdit::bbLoadscrClick() {
   SetScriptLines(lines);
   SetStatus(TranslateStr("Сценарий загружен из файла ") + ScriptBoxShownName(text));
   ScriptFileName = file;
+  heldFile_->Took(file);
 }
 
 void TFormScriptEdit::pmScriptClick() {

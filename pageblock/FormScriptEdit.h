@@ -14,6 +14,7 @@
 #include <vector>
 #include "foundation/UnsavedWork.h"
 
+class THeldFile;
 class QAction;
 class QComboBox;
 class QFrame;
@@ -111,6 +112,8 @@ class TFormScriptEdit : public QDialog {
   bool AskAboutUnsavedScript();
   bool filling_ = false;  // the script field is set by the window, not typed
   std::unique_ptr<TUnsavedWorkEntry> unsavedWork_;
+  // The script file loaded or saved last, known to the door as a file in use.
+  std::unique_ptr<THeldFile> heldFile_;
   // "Нет" to the script at the program's end: for the rest of that end.
   TLetGoInThisEnd letGo_;
 };

@@ -23,6 +23,7 @@
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
 #include "foundation/FormBuild.h"
+#include "foundation/HeldFile.h"
 #include "foundation/Messages.h"
 #include "foundation/ModalResult.h"
 #include "foundation/ProgramFolder.h"
@@ -151,6 +152,10 @@ TFormTabUser::TFormTabUser(QWidget* parent) : QDialog(parent) {
   unsavedWork_ = std::make_unique<TUnsavedWorkEntry>(TUnsavedWork{
       this, [this] { return mmTabuser->document()->isModified(); }, [this] { return AskToKeepTable(); },
       [this] { KeepTable(); }});
+  // A table file the program changed under the window leaves the typed table as it is, marked
+  // changed: the window's save asks before it writes over the file.
+  heldFile_ = std::make_unique<THeldFile>([this] { return mmTabuser->document()->isModified(); },
+                                          [this] { mmTabuser->document()->setModified(true); });
 }
 
 TFormTabUser::~TFormTabUser() {
@@ -183,6 +188,7 @@ void TFormTabUser::bbMakeTabClick() {
   mmTabuser->clear();
   lbTabuserName->setText(ToQt("(" + FromQt(cmbInpcode->currentText()) + " --> " + FromQt(cmbOutcode->currentText()) + ")"));
   SetTableLines(MakeCodeTableTemplate(cmbInpcode->currentIndex(), cmbOutcode->currentIndex()));
+  heldFile_->Took({});
 }
 
 void TFormTabUser::bbLoadTabClick() {
@@ -193,6 +199,7 @@ void TFormTabUser::bbLoadTabClick() {
     return;
   }
   SetTableLines(SplitLines(bytes));
+  heldFile_->Took(file);
   lbTabuserName->setText(ToQt(TranslateStr("(загрузка из файла)")));
 }
 
@@ -209,10 +216,13 @@ void TFormTabUser::bbSaveTabClick() {
 bool TFormTabUser::WriteTableText(const std::string& file) {
   std::string bytes;
   for (const std::string& line : TableLines()) bytes += line + "\r\n";
+  const TSaveOverChanged over(*heldFile_, file);
+  if (!over) return false;
   if (!WriteFileAtomic(file, bytes)) {
     ShowMsg(TranslateStr("Ошибка ввода/вывода") + "\r\n" + file, 2);
     return false;
   }
+  heldFile_->Took(file);
   mmTabuser->document()->setModified(false);
   SetStatus(TranslateStr("Таблица перекодировки сохранена в файле") + " " + file);
   return true;

@@ -18,6 +18,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QStatusBar;
 class TUnsavedWorkEntry;
+class THeldFile;
 
 class TFormTabUser : public QDialog {
   Q_OBJECT
@@ -80,6 +81,8 @@ class TFormTabUser : public QDialog {
   bool wheelReady_ = false;  // the memo was clicked since the window was shown
   // A typed table is asked about, or kept, at every end of the program.
   std::unique_ptr<TUnsavedWorkEntry> unsavedWork_;
+  // The table file loaded or saved last, known to the door as a file in use.
+  std::unique_ptr<THeldFile> heldFile_;
 };
 
 extern TFormTabUser* FormTabUser;

@@ -24,6 +24,7 @@
 #include "foundation/ProgramWorkFiles.h"
 #include "foundation/ReplacementFile.h"
 #include "foundation/SharedState.h"
+#include "foundation/ShellFileOperation.h"
 #include "foundation/StartState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
@@ -156,6 +157,23 @@ fs::path ThroughLinks(const fs::path& name) {
   return fs::is_symlink(fs::symlink_status(name, ec)) ? FileNameLeadsTo(name) : name;
 }
 
+// Gives the earlier entry of an output folder to the desktop trash; false (the entry stays) when
+// the trash cannot take it. A link that went is named in the protocol under the file's line: the
+// result no longer goes where it led. An earlier result of the folder goes as a run's results
+// always replaced it, the trash keeping where it lay.
+bool GiveEarlierEntryToTrash(const fs::path& entry) {
+  std::string name;
+  if (!FromFsPath(entry, name)) name = entry.string();
+  std::error_code ec;
+  const bool link = fs::is_symlink(fs::symlink_status(entry, ec));
+  if (!MoveToTrash(entry)) {
+    ReportFailure(TranslateStr("Не удалось перенести файл в корзину") + kCrLf + name);
+    return false;
+  }
+  if (link) TellUnderFileLine(MovedToTrashLine(name));
+  return true;
+}
+
 // Renames the work file onto target, replacing an existing file in one step; the new file takes
 // the permissions of the file it replaces. A read-only file (its owner may not write it) is not
 // replaced, whoever runs the program. False with ec on failure (the work file then stays).
@@ -166,7 +184,12 @@ bool PlaceOnto(const std::string& work, const std::string& target, std::error_co
   ec.clear();
   const fs::path t = ToFsPath(target);
   std::error_code st;
-  const auto status = known ? *known : fs::status(t, st);
+  // An entry of an output folder that this run did not write is an earlier file of that folder,
+  // whatever it is: a symbolic link there is the folder's entry, never a way to a file elsewhere
+  // (not even to the run's own input). It goes to the desktop trash once the result is whole, and
+  // the result takes its name as a file of its own.
+  const bool earlier = replace && ResultLeavesInputTree && !RunWrote(target) && Exists(target);
+  const auto status = earlier ? fs::symlink_status(t, st) : known ? *known : fs::status(t, st);
   if (fs::is_regular_file(status) && (status.permissions() & fs::perms::owner_write) == fs::perms::none) {
     ec = std::make_error_code(std::errc::permission_denied);
     return false;
@@ -177,7 +200,7 @@ bool PlaceOnto(const std::string& work, const std::string& target, std::error_co
     ec = std::make_error_code(std::errc::file_exists);
     return false;
   }
-  if (replace && !ConfirmTakingFileInUse(target)) {
+  if (replace && !fs::is_symlink(status) && !ConfirmTakingFileInUse(target)) {
     ec = std::make_error_code(std::errc::operation_canceled);
     return false;
   }
@@ -194,7 +217,11 @@ bool PlaceOnto(const std::string& work, const std::string& target, std::error_co
     ec = std::make_error_code(std::errc::operation_canceled);
     return false;
   }
-  if (!replace) {
+  if (earlier && !GiveEarlierEntryToTrash(t)) {
+    ec = std::make_error_code(std::errc::operation_not_permitted);
+    return false;
+  }
+  if (!replace || earlier) {
     // Into another file system the name is looked at first.
     if (!RenameAsNew(ToFsPath(work), t, ec) &&
         (ec != std::errc::cross_device_link || Exists(target) || !MoveEntry(ToFsPath(work), t, ec))) {
@@ -204,6 +231,8 @@ bool PlaceOnto(const std::string& work, const std::string& target, std::error_co
   } else if (!MoveEntry(ToFsPath(work), ThroughLinks(t), ec)) {
     return false;
   }
+  // The holder of a file the result took the place of hears of it (a move told it already).
+  if (earlier) TellFileInUseChanged(t);
   ResultPlaced();
   PlacedTarget = target;
   NoteRunWrote(target);
@@ -314,6 +343,45 @@ bool PlaceResult(TRunOutput& out, const std::string& input, const std::string& t
   return false;
 }
 
+// Copies source to target. An entry of an output folder (entry) that stands under target is an
+// earlier file of that folder, as PlaceOnto takes it: the copy is made whole beside it first, then
+// the entry (a link as the link) goes to the desktop trash and the copy takes its name. False with
+// ec when it could not (the entry stays where the copy was not whole, or the trash took nothing).
+bool CopyIntoPlace(const std::string& source, const std::string& target, bool entry, std::error_code& ec) {
+  ec.clear();
+  const fs::path t = ToFsPath(target);
+  fs::file_status status;
+  if (!entry || !Exists(target, status)) return CopyFileSafely(ToFsPath(source), t, ec);
+  if (fs::is_directory(status)) {
+    ec = std::make_error_code(std::errc::is_a_directory);
+    return false;
+  }
+  if (fs::is_regular_file(status) && (status.permissions() & fs::perms::owner_write) == fs::perms::none) {
+    ec = std::make_error_code(std::errc::permission_denied);
+    return false;
+  }
+  if (!fs::is_symlink(status) && !ConfirmTakingFileInUse(target)) {
+    ec = std::make_error_code(std::errc::operation_canceled);
+    return false;
+  }
+  const std::string work = RunWorkFilePath(DirOf(target));
+  const fs::path w = ToFsPath(work);
+  NoteRunWorkFile(work);
+  if (!CopyAsNew(ToFsPath(source), w, ec)) return false;
+  if (!GiveEarlierEntryToTrash(t)) {
+    RemoveRunWorkFile(work);
+    ec = std::make_error_code(std::errc::operation_not_permitted);
+    return false;
+  }
+  if (!RenameAsNew(w, t, ec)) {
+    RemoveRunWorkFile(work);
+    return false;
+  }
+  NoteRunWorkFileGone(work);
+  TellFileInUseChanged(t);
+  return true;
+}
+
 // The summary file's place. In an output folder it is its name, replacing what lies there as a
 // result does. Editing in place it goes into the input folder, where it never replaces a file the
 // run did not make (a user's file of that name, an input of the run): it takes the first free name
@@ -337,7 +405,7 @@ bool PutSummary(const TOutdirOptions& o, const std::string& name, const std::str
   if (o.RegWorkInd == RegWorkToSourceDir)
     NoteRunFile(TRunFileKind::Result, target, ProgramFile(kSummaryFile), told ? target : AddBackslash(o.Outdir) + name);
   NoteRunWrote(target);
-  return CopyFileSafely(ToFsPath(ProgramFile(kSummaryFile)), ToFsPath(target), ec);
+  return CopyIntoPlace(ProgramFile(kSummaryFile), target, o.RegWorkInd != RegWorkToSourceDir && !told, ec);
 }
 
 void DeliverToDirectory(TRunOutput& out, const TEditRec& e, bool clipboardByContent) {
@@ -605,7 +673,7 @@ bool CompleteOutputFile(TRunOutput& out, bool trim) {
       // 5. The clipboard's text unchanged, under its short name.
       const std::string target = AddBackslash(OutdirOptions.Outdir) + e.OutputShortName;
       std::error_code ec;
-      if (!MakeTargetDir(target) || !CopyFileSafely(ToFsPath(out.Path()), ToFsPath(target), ec))
+      if (!MakeTargetDir(target) || !CopyIntoPlace(out.Path(), target, !RunWrote(target), ec))
         ReportFailure(RenameFailure(target, CodeOf(ec, target)));
     }
     // 6. The work file goes (unless it is the summary or a kept result).

@@ -132,7 +132,8 @@ bool CopyProtocolFile(const std::string& protocol, const std::string& target) {
     return false;
   }
   const auto told = [](const std::string& file) { WriteScriptProtocol(MovedToTrashLine(file), false); };
-  if (!ConfirmReplacementOrTrash(target, told)) return false;
+  const TReplacementOrTrash earlier(target, told);
+  if (!earlier) return false;
   if (!CopyFileSafely(from, to, ec)) {
     ReportFileNotWritten(target, ec.value());
     return false;

@@ -76,6 +76,14 @@ int SpecialNameCode(const std::string& text) {
   return 0;
 }
 
+// Whether a folder's tree holds anything but folders (links as files, never followed).
+bool FolderHoldsAFile(const fs::path& dir) {
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+    if (!it->is_directory(ec) || it->is_symlink(ec)) return true;
+  return false;
+}
+
 bool SamePath(const std::string& a, const std::string& b) {
   if (Trim(a).empty() || Trim(b).empty()) return Trim(a) == Trim(b);
   const fs::path pa = ToFsPath(AddBackslash(Trim(a))), pb = ToFsPath(AddBackslash(Trim(b)));
@@ -534,6 +542,19 @@ bool PrepareEditSession(const TPageSnapshot& p, bool ask, bool keep, const TOutd
       if (OutdirOptions.RegWorkInd == RegWorkToWorkDir && SamePath(OutdirOptions.Outdir, e.BaseDir)) {
         ShowMsg(Lines2("Переопределите параметры", "выходного каталога!"), 1);
         return false;
+      }
+      // A folder the walk enters holds inputs: results written there (or a folder emptied there
+      // for them) would take the run's own inputs, and the walk would take what stands there
+      // for its input. Refused before anything is cleared or written. A folder there that holds
+      // no file yet (one the run makes) takes only the run's results, which no walk takes.
+      if (OutdirOptions.RegWorkInd == RegWorkToWorkDir && p.InputKind == InputFromDirectory && e.IncludeSubdirs) {
+        for (const std::string& dir : {Trim(OutdirOptions.Outdir), Trim(OutdirOptions.Rabdir)}) {
+          if (dir.empty() || dir[0] != '/' || !PathIsInside(ToFsPath(AddBackslash(dir)), ToFsPath(e.BaseDir)) ||
+              !FolderHoldsAFile(ToFsPath(AddBackslash(dir))))
+            continue;
+          ShowMsg(TranslateStr("Каталог назначения лежит внутри исходного каталога") + kCrLf + AddBackslash(dir), 1);
+          return false;
+        }
       }
       if (OutdirOptions.RegWorkInd == RegWorkToSourceDir && !p.ProtocolOnly && !e.ByFileList &&
           !SamePath(OutdirOptions.Outdir, e.BaseDir)) {

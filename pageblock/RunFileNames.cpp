@@ -149,9 +149,13 @@ std::string RunFileNameLine(TRunFileKind kind, const std::string& wanted, const 
 }
 
 void TellRunFileName(TRunFileKind kind, const std::string& wanted, const std::string& path) {
+  TellUnderFileLine(RunFileNameLine(kind, wanted, path));
+}
+
+void TellUnderFileLine(const std::string& line) {
   if (!EDR) return;
   if (!EDR->FileProtocolLines) EDR->FileProtocolLines = std::make_unique<TStringList>();
-  EDR->FileProtocolLines->Add(RunFileNameLine(kind, wanted, path));
+  EDR->FileProtocolLines->Add(line);
   Told = true;
 }
 

@@ -51,6 +51,9 @@ void NoteRunFile(TRunFileKind kind, const std::string& path, const std::string& 
 // told under the file's line.
 std::string RunFileNameLine(TRunFileKind kind, const std::string& wanted, const std::string& path);
 void TellRunFileName(TRunFileKind kind, const std::string& wanted, const std::string& path);
+// A line told under the file's line in the protocol, whatever the protocol's kind (an earlier
+// entry of the output folder given to the trash).
+void TellUnderFileLine(const std::string& line);
 // Lines were added under the file's line in the protocol since the last call: they are written
 // whatever the protocol's kind.
 bool TakeRunFileNamesTold();

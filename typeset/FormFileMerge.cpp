@@ -22,6 +22,7 @@
 #include "foundation/ControlKeys.h"
 #include "foundation/DesktopOpen.h"
 #include "foundation/Drives.h"
+#include "foundation/FileDoor.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
 #include "foundation/FormBuild.h"
@@ -414,10 +415,11 @@ void TFormFileMerge::RunPdfMerge() {
           ShowMsg(TranslateStr("Ошибка объединения PDF файлов:") + "\r\n" + report, 2);
       },
       [](const std::string& path, bool merged) {
+        // The door's question: a file open in the program is asked about as such.
+        if (!merged) return ConfirmReplacement(path);
         return Ui().Ask(TranslateStr("Файл ") + ShortenPath(path, 50) + "\r\n" +
-                            TranslateStr(merged ? "уже существует и является одним из объединяемых файлов."
-                                                : "уже существует.") +
-                            " " + TranslateStr("Заменить его?"),
+                            TranslateStr("уже существует и является одним из объединяемых файлов.") + " " +
+                            TranslateStr("Заменить его?"),
                         std::string(), BtnYes | BtnNo, UiAnswer::No) == UiAnswer::Yes;
       });
   if (!merge_) {

@@ -8,7 +8,9 @@
 // script window. The names:
 // none there yet, the user's file, a file of mode 0444, the user's file in a folder of mode 0555,
 // a symbolic link to the user's file, a link that leads to no file yet, the writer's own input, a
-// folder, and the user's file on a full disk (the system's limit of a file's size). One table
+// folder, the user's file on a full disk (the system's limit of a file's size), a second name (a
+// hard link) and a symbolic link of the user's file kept in a folder elsewhere, whose bytes never
+// change, and a file open in the editor with text typed, asked about as open. One table
 // says what the user finds afterwards, by the kind of writer: a window's save replaces a file
 // only after "Да", writes a link through, keeps the earlier bytes where the new ones cannot be
 // written whole and refuses what the user may not write; a replay never replaces a file; an
@@ -50,6 +52,7 @@
 #include "foundation/testing/ScopedEnv.h"
 #include "foundation/testing/SourceFunctions.h"
 #include "foundation/testing/TestSupport.h"
+#include "foundation/testing/TypeText.h"
 #include "lists/FileLists.h"
 #include "lists/FileOperPage.h"
 #include "markup/FormUTable.h"
@@ -61,13 +64,21 @@ namespace {
 namespace fs = std::filesystem;
 
 // The kinds of name a writer is told to write.
-enum class TTarget { Absent, UsersFile, ReadOnly, SharedFolder, Link, DanglingLink, Input, Folder, FullDisk };
+enum class TTarget {
+  Absent, UsersFile, ReadOnly, SharedFolder, Link, DanglingLink, Input, Folder, FullDisk, HardLink, LinkOutside, Held
+};
 const char* const kTargetNames[] = {"no file yet",     "the user's file", "a file of mode 0444",
                                     "a 0555 folder's file", "a link to the user's file", "a link to no file yet",
-                                    "the writer's own input", "a folder",       "a full disk"};
+                                    "the writer's own input", "a folder",       "a full disk",
+                                    "a second name of the user's file elsewhere", "a link to the user's file elsewhere",
+                                    "a file open in the editor with text typed"};
 constexpr TTarget kTargets[] = {TTarget::Absent,       TTarget::UsersFile, TTarget::ReadOnly,
                                 TTarget::SharedFolder, TTarget::Link,      TTarget::DanglingLink,
-                                TTarget::Input,        TTarget::Folder,    TTarget::FullDisk};
+                                TTarget::Input,        TTarget::Folder,    TTarget::FullDisk,
+                                TTarget::HardLink,     TTarget::LinkOutside, TTarget::Held};
+// The targets whose user's file lies outside the folder the writer is told to write: not a byte
+// of it changes, whatever the writer does with the name.
+bool ElsewhereStays(TTarget t) { return t == TTarget::HardLink; }
 
 // What the user finds under the name afterwards.
 enum class TOutcome {
@@ -99,16 +110,23 @@ bool ByReplay(TKind kind) {
 // The one table of outcomes.
 TOutcome Expected(TKind kind, TTarget target) {
   using O = TOutcome;
-  static const O save[] = {O::Written, O::Written, O::Refused, O::Written, O::Through,
-                           O::Through, O::Written, O::Refused, O::Refused};
-  static const O replay[] = {O::Written, O::Refused, O::Refused, O::Refused, O::Refused,
-                             O::Through, O::Refused, O::Refused, O::Refused};
-  // A folder emptied takes links and files of mode 0444 as any file; its input and a folder under
-  // the name are the writer's own refusals before anything is emptied.
-  static const O emptying[] = {O::Written, O::Trashed, O::Trashed, O::Refused, O::Trashed,
-                               O::Trashed, O::None,    O::None,    O::Trashed};
-  static const O trashing[] = {O::Written, O::Trashed, O::Refused, O::Refused, O::Through,
-                               O::Through, O::Refused, O::Refused, O::Trashed};
+  // A file open in the program is asked about as open (and "Да" replaces it); a replay never
+  // takes it. A second name of the user's file is replaced as a name, the other keeping the bytes.
+  static const O save[] = {O::Written, O::Written, O::Refused, O::Written, O::Through, O::Through,
+                           O::Written, O::Refused, O::Refused, O::Written, O::Through, O::Written};
+  static const O replay[] = {O::Written, O::Refused, O::Refused, O::Refused, O::Refused, O::Through,
+                             O::Refused, O::Refused, O::Refused, O::Refused, O::Refused, O::Refused};
+  // A folder emptied takes links and files of mode 0444 as any file (a link as the link, the file
+  // it leads to elsewhere staying); its input and a folder under the name are the writer's own
+  // refusals before anything is emptied; the file open in the editor it spares, asked about
+  // before it is written over (a replay refuses it).
+  if (kind == TKind::EmptyingReplay && target == TTarget::Held) return O::Refused;
+  static const O emptying[] = {O::Written, O::Trashed, O::Trashed, O::Refused, O::Trashed, O::Trashed,
+                               O::None,    O::None,    O::Trashed, O::Trashed, O::Trashed, O::Written};
+  // On a full disk the earlier file stays in its place: it goes to the trash only once the new
+  // file is whole.
+  static const O trashing[] = {O::Written, O::Trashed, O::Refused, O::Refused, O::Through, O::Through,
+                               O::Refused, O::Refused, O::Refused, O::Trashed, O::Through, O::Refused};
   switch (kind) {
     case TKind::Replay: return replay[static_cast<int>(target)];
     case TKind::Emptying:
@@ -253,6 +271,27 @@ class FileWriters : public TPageBlockRunsTest {
         fs::create_directories(file);
         EXPECT_TRUE(WriteFileAtomic(Cp(file / "inside.txt"), kUsers));
         break;
+      case TTarget::HardLink:
+      case TTarget::LinkOutside: {
+        // The user's file in a folder of its own beside the case's.
+        const fs::path elsewhere = ToFsPath(root + "elsewhere" + std::to_string(n) + "/");
+        fs::create_directories(elsewhere);
+        c.leadsTo = elsewhere / ("mine" + writer.ext);
+        EXPECT_TRUE(WriteFileAtomic(Cp(c.leadsTo), kUsers));
+        if (t == TTarget::HardLink) {
+          fs::create_hard_link(c.leadsTo, file);
+        } else {
+          fs::create_symlink(c.leadsTo, file);
+          c.linkTo = c.leadsTo.string();
+        }
+        break;
+      }
+      case TTarget::Held:
+        EXPECT_TRUE(WriteFileAtomic(c.name, kUsers));
+        OpenInEditor(c.name);
+        QTest::keyClick(FormShowFile2->pbInfo, Qt::Key_End);
+        TypeText(FormShowFile2->pbInfo, "!");
+        break;
     }
     c.existed = ::lstat(ToFsPath(c.name).c_str(), &c.before) == 0;
     if (c.existed && S_ISREG(c.before.st_mode)) c.bytes = Read(ToFsPath(c.name));
@@ -285,6 +324,9 @@ class FileWriters : public TPageBlockRunsTest {
       if (t == TTarget::Link) {
         EXPECT_TRUE(Holds(trash, kUsers)) << "the file the link led to is not in the trash";
       }
+      if (t == TTarget::LinkOutside && writer.kind != TKind::ReplayTrashing) {
+        EXPECT_EQ(Read(c.leadsTo), kUsers) << "the file the link led to outside the folder was changed";
+      }
     } else {
       EXPECT_TRUE(Holds(trash, c.bytes)) << "the earlier bytes are not in the trash";
     }
@@ -310,13 +352,21 @@ class FileWriters : public TPageBlockRunsTest {
         if (c.existed && t != TTarget::Input && writer.kind == TKind::Save) {
           EXPECT_FALSE(TestUi().Texts("ask").empty()) << "replaced without a question";
         }
+        // The file open in the editor is asked about as the open file it is.
+        if (t == TTarget::Held && writer.kind != TKind::Named) {
+          const std::vector<std::string> asked = TestUi().Texts("ask");
+          EXPECT_TRUE(std::any_of(asked.begin(), asked.end(),
+                                  [](const std::string& q) { return q.find("открыт в программе") != std::string::npos; }))
+              << "not asked as the open file it is";
+        }
         break;
       }
       case TOutcome::Through: {
         ASSERT_TRUE(there && S_ISLNK(now.st_mode)) << "the link is gone";
         EXPECT_EQ(fs::read_symlink(name).filename(), c.leadsTo.filename());
         EXPECT_TRUE(writer.isOutput(Read(c.leadsTo))) << Read(c.leadsTo).substr(0, 80);
-        if (writer.kind == TKind::ReplayTrashing && t == TTarget::Link) EarlierInTrash(writer, t, c, Cp(c.leadsTo));
+        if (writer.kind == TKind::ReplayTrashing && (t == TTarget::Link || t == TTarget::LinkOutside))
+          EarlierInTrash(writer, t, c, Cp(c.leadsTo));
         break;
       }
       case TOutcome::Trashed: {
@@ -354,6 +404,9 @@ class FileWriters : public TPageBlockRunsTest {
       case TOutcome::None:
         break;
     }
+    if (ElsewhereStays(t)) {
+      EXPECT_EQ(Read(c.leadsTo), kUsers) << "the user's file elsewhere was changed through its second name";
+    }
   }
 
   // Every target of the writer, each in a folder of its own.
@@ -371,6 +424,10 @@ class FileWriters : public TPageBlockRunsTest {
       Write(writer, t, c);
       if (t == TTarget::SharedFolder) ::chmod(ToFsPath(c.name).parent_path().c_str(), 0755);
       Check(writer, t, c, want);
+      if (t == TTarget::Held) {
+        delete FormShowFile2;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      }
       EXPECT_EQ(WorkFilesLeft(c.folder), std::vector<std::string>{});
       EXPECT_EQ(WorkFilesLeft(ToFsPath(src)), std::vector<std::string>{});
     }
@@ -764,6 +821,7 @@ const TCallerRow kCallerRows[] = {
     {"lists/DirFileOps.cpp", "DeleteLoop", "asked: the directory manager's F8, asked in its window"},
     {"lists/DirFileOps.cpp", "RenameListFile", "asked: the directory manager's rename, asked in its window"},
     {"lists/FileLists.cpp", "SaveFileList", "asked: the list's save dialog asks; a replay gives the earlier file to the trash (UsersWordReplay.EveryReplayedSaveGivesTheEarlierFileToTheTrashAndARefusalFailsTheReplay)"},
+    {"lists/ArchiveCommand.cpp", "PlaceExtractedFiles", "asked: the archiver's extraction, each file that stands asked through the door's answers (ArchiverWindowTest.AnExtractionAsksBeforeItReplacesTheUsersFile)"},
     {"lists/ListFileCopy.cpp", "CopyListFile", "table: \"Переписать\" by a list"},
     {"lists/ListFileCopy.cpp", "RenameListEntry", "asked: a rename that never replaces: an existing target is refused before"},
     {"lists/ListFileOperations.cpp", "CopyMoveDirs", "table: \"Переписать\" of a list's folders"},
@@ -786,9 +844,8 @@ const TCallerRow kCallerRows[] = {
     {"pageblock/FormComplexEditScript.cpp", "TUserTableKeep::PutBack", "own: the user code table put back as it was before a replay changed it"},
     {"pageblock/FormScriptCycle.cpp", "TFormScriptCycle::SaveScript", "own: the script being recorded, which the loop designer writes"},
     {"pageblock/FormTabUser.cpp", "TFormTabUser::WriteTableText", "table: the code-table editor's \"Сохранить\""},
-    {"pageblock/OutputPlacement.cpp", "CompleteOutputFile", "asked: a run's results by the output rules (UsersFilesReplay, UsersWordReplay, UsersWordByHand)"},
+    {"pageblock/OutputPlacement.cpp", "CopyIntoPlace", "asked: the summary file and the clipboard's text by the output rules; an earlier entry of the output folder goes to the trash first, a link never followed (UsersWordReplay.ALinkInTheOutputFolderIsTheFoldersEntryNeverAWayOut)"},
     {"pageblock/OutputPlacement.cpp", "PlaceOnto", "asked: a run's results by the output rules; a file open in the program asked about (UsersWordByHand.ARunAsksBeforeItReplacesAFileOpenInTheEditor), a file the trash could not take kept (UsersWordReplay.AFileTheTrashCannotTakeIsNeverWrittenOver)"},
-    {"pageblock/OutputPlacement.cpp", "PutSummary", "asked: the summary file by the output rules (UsersWordReplay.TheSummaryAndABackupNeverTakeTheUsersFileOrTheInput)"},
     {"pageblock/PageCommands.cpp", "CopyProtocolFile", "table: the page block's \"Сохранить\" of the protocol"},
     {"pageblock/PageContinue.cpp", "ContinuePageRun", "own: the summary file of a continue in the program folder"},
     {"pageblock/PageRun.cpp", "PrepareEditSession", "own: the run's exchange files of the program folder"},

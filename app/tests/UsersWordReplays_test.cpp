@@ -29,6 +29,7 @@
 #include "foundation/FormShowFile1.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/TextBoundary.h"
+#include "foundation/testing/FileSizeLimit.h"
 #include "foundation/testing/ModalDriver.h"
 #include "foundation/testing/ScopedEnv.h"
 #include "foundation/testing/TestSupport.h"
@@ -325,6 +326,33 @@ TEST_F(UsersWordReplay, EveryReplayedSaveGivesTheEarlierFileToTheTrashAndARefusa
   }
 }
 
+// A list saved by a replay onto the user's file where the disk has no room for it (the list of
+// some hundred kilobytes, the room a third of it): the earlier file stays where it was, whole, and
+// nothing goes to the trash; the replay fails, saying why.
+TEST_F(UsersWordReplay, AReplayedSaveWithoutRoomLeavesTheEarlierFileInItsPlace) {
+  for (int i = 0; i < 4000; ++i) Write("list/" + std::string(190, 'n') + std::to_string(10000 + i) + ".txt", "a");
+  Write("t.lst", "МОЙ список\r\n");
+  Lines lines = ListOperationLines(Path("list/"), Path("d/"), ">ПЕРЕПИСАТЬ", false, false);
+  lines.resize(12);
+  lines.push_back(">ЗАПИСАТЬ СПИСОК: " + Path("t.lst") + ",fNew,fLeft,rAll");
+  TCommandLineReplay r;
+  {
+    const FileSizeLimit full(300 * 1024);
+    r = Replay("сценарий.txt", lines);
+  }
+  ASSERT_TRUE(r.finished) << r.err;
+  EXPECT_EQ(r.rc, 1) << r.err << Read("_protscr.txt");
+  EXPECT_EQ(Read("t.lst"), "МОЙ список\r\n");
+  EXPECT_TRUE(Files(Path("xdg/Trash/files/")).empty());
+  EXPECT_FALSE(Holds(ScriptProtocol(), "~~Перенесен в корзину: " + Path("t.lst"))) << Read("_protscr.txt");
+  // With room, the same save gives the earlier file to the trash and takes its place.
+  r = Replay("сценарий.txt", lines);
+  ASSERT_TRUE(r.finished) << r.err;
+  EXPECT_EQ(r.rc, 0) << r.err << Read("_protscr.txt");
+  EXPECT_EQ(Read("xdg/Trash/files/t.lst"), "МОЙ список\r\n");
+  EXPECT_GT(Read("t.lst").size(), 300u * 1024);
+}
+
 // The summary file written into the input folder takes a free name where the user's file of its
 // name stands, or where an input of the run does; the protocol says which name it took. An input
 // named like a backup ("a.bak", the backup of an earlier run) gets a backup of its own: run twice
@@ -435,6 +463,85 @@ TEST_F(UsersWordReplay, ACopyThatCannotBeKeptApartFromItsOriginalIsRefusedFirst)
 // window asks first, naming the folder and how many files would go. "Нет" starts nothing and the
 // files stay; "Да" moves them to the desktop's trash, the protocol naming each, and the run
 // writes its results there. A file of the folder open in the editor is not counted and stays.
+// An output folder inside the input folder the run walks, by any spelling (the folder itself, a
+// path through another folder, a link to it), with or without "Создать дерево исходного
+// каталога": the replay refuses the run before anything is cleared or written, and says why. The
+// inputs stay, none goes to the trash.
+TEST_F(UsersWordReplay, AnOutputFolderInsideTheInputIsRefusedBeforeAnythingIsTouched) {
+  Query("запрос.txt");
+  Write("in/a.txt", "кот\r\n");
+  Write("in/sub/b.txt", "кот и кот\r\n");
+  Write("in/sub/keep.dat", "DATA\r\n");
+  fs::create_directories(ToFsPath(Path("out")));
+  fs::create_symlink(ToFsPath(Path("in/sub")), ToFsPath(Path("outl")));
+  const TTree inputs = Files(Path("in/"));
+  for (const std::string& spelling : {Path("in/sub/"), Path("out/../in/sub/"), Path("outl/")}) {
+    for (const char* tree : {"0", "1"}) {
+      SCOPED_TRACE(spelling + " tree " + tree);
+      Lines lines = ContextSection("in/",
+                                   {"/1/запись измененных файлов (индекс): 0", "/2/выходной каталог: " + spelling,
+                                    "/4/рабочий каталог: " + spelling,
+                                    std::string("/5/создать дерево исходного каталога (признак): ") + tree},
+                                   "запрос.txt", {"/9/выходной каталог: " + spelling});
+      lines.push_back(">НАЧАТЬ: 14");
+      const TCommandLineReplay r = Replay("сценарий.txt", lines);
+      ASSERT_TRUE(r.finished) << r.err;
+      EXPECT_NE(r.rc, 0) << Read("_protscr.txt");
+      EXPECT_NE(Read("_protscr.txt").find("Каталог назначения лежит внутри исходного каталога"), std::string::npos)
+          << Read("_protscr.txt");
+      EXPECT_EQ(Files(Path("in/")), inputs);
+      EXPECT_TRUE(Files(Path("xdg/Trash/files/")).empty());
+    }
+  }
+}
+
+// A symbolic link in the output folder ("Создать дерево" off) is an entry of that folder, never a
+// way out of it: to the user's file elsewhere, to the run's own input, to no file, and the summary
+// file's name too. Each goes to the desktop trash (the protocol names it), the result takes its
+// name as a file of its own, and the files the links led to stay as they were.
+TEST_F(UsersWordReplay, ALinkInTheOutputFolderIsTheFoldersEntryNeverAWayOut) {
+  Query("запрос.txt");
+  Write("in/a.txt", "кот\r\n");
+  Write("in/b.txt", "кот кот\r\n");
+  Write("in/c.txt", "кот\r\n");
+  Write("mine/a.txt", "МОЙ важный файл\r\n");
+  Write("mine/итог.txt", "МОЙ итог\r\n");
+  fs::create_directories(ToFsPath(Path("out")));
+  fs::create_symlink("../mine/a.txt", ToFsPath(Path("out/a.txt")));
+  fs::create_symlink("../in/b.txt", ToFsPath(Path("out/b.txt")));
+  fs::create_symlink("../mine/later.txt", ToFsPath(Path("out/c.txt")));
+  fs::create_symlink(ToFsPath("../mine/итог.txt"), ToFsPath(Path("out/итог.txt")));
+  const Lines outdir = {"/1/запись измененных файлов (индекс): 0", "/2/выходной каталог: " + Path("out/"),
+                        "/4/рабочий каталог: " + Path("out/"), "/5/создать дерево исходного каталога (признак): 0"};
+  Lines lines = ContextSection("in/", outdir, "запрос.txt", {"/9/выходной каталог: " + Path("out/")});
+  lines.insert(lines.end(), {">НАЧАТЬ: 14", ">СОХРАНИТЬ ПРОТОКОЛ: " + Path("protocol.txt")});
+  const Lines summary = ContextSection("in/", outdir, "запрос.txt",
+                                       {"/9/выходной каталог: " + Path("out/"), "/11/сводный файл строк редакции (признак): 1",
+                                        "/16/выходной сводный файл: итог.txt"});
+  lines.insert(lines.end(), summary.begin(), summary.end());
+  lines.insert(lines.end(), {">НАЧАТЬ: 14", ">СОХРАНИТЬ ПРОТОКОЛ: " + Path("summary.txt")});
+  const TCommandLineReplay r = Replay("сценарий.txt", lines);
+  ASSERT_TRUE(r.finished) << r.err;
+  EXPECT_EQ(r.rc, 0) << r.err << Read("_protscr.txt");
+
+  EXPECT_EQ(Read("mine/a.txt"), "МОЙ важный файл\r\n");
+  EXPECT_EQ(Read("mine/итог.txt"), "МОЙ итог\r\n");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(ToFsPath(Path("mine/later.txt")))));
+  EXPECT_EQ(Read("in/b.txt"), "кот кот\r\n");
+  for (const auto& [name, result] : {std::pair{"a.txt", "пёс\r\n"}, {"b.txt", "пёс пёс\r\n"}, {"c.txt", "пёс\r\n"}}) {
+    SCOPED_TRACE(name);
+    const fs::path out = ToFsPath(Path(std::string("out/") + name));
+    EXPECT_FALSE(fs::is_symlink(fs::symlink_status(out)));
+    EXPECT_EQ(Read(std::string("out/") + name), result);
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(ToFsPath(Path(std::string("xdg/Trash/files/") + name)))));
+    EXPECT_TRUE(Holds(SplitLines(Read("protocol.txt")), "~~Перенесен в корзину: " + Path(std::string("out/") + name)))
+        << Read("protocol.txt");
+  }
+  EXPECT_FALSE(fs::is_symlink(fs::symlink_status(ToFsPath(Path("out/итог.txt")))));
+  EXPECT_NE(Read("out/итог.txt").find("пёс"), std::string::npos) << Read("out/итог.txt");
+  EXPECT_EQ(fs::read_symlink(ToFsPath(Path("xdg/Trash/files/итог.txt"))), ToFsPath("../mine/итог.txt"));
+}
+
 class UsersWordByHand : public TPageBlockRunsTest {
  protected:
   void SetUpPage(const std::string& in, const std::string& work) {

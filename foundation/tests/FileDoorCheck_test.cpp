@@ -9,7 +9,7 @@
 //   - a door entry that replaces or removes a file without a question of its own (CopyFileSafely,
 //     MoveEntry, MoveOverFile, DeleteFilesInTree, ShellFileOperation, CopyListFile,
 //     RenameReplacing, RemoveUsersFile) is called only in a function that asks through the door first
-//     (ConfirmReplacement, ConfirmReplacementOrTrash, the answers of a many-file operation
+//     (ConfirmReplacement, TReplacementOrTrash, the answers of a many-file operation
 //     TReplacementAnswers, EmptyFolderForOutput) or that the allow-list names with why the user's
 //     word is there.
 // Each place that breaks a rule is named with its file, line and function; so is an entry of the
@@ -92,7 +92,7 @@ const TAllowed kReplacingAllowed[] = {
 
 // A door entry that replaces or removes without a question, and the door's questions.
 const std::regex kReplacingCall(R"((^|[^\w.>])(CopyFileSafely|MoveEntry|MoveOverFile|DeleteFilesInTree|ShellFileOperation|CopyListFile|RenameReplacing|RemoveUsersFile)\s*\()");
-const std::regex kDoorQuestion(R"(\b(ConfirmReplacement|ConfirmReplacementOrTrash|EmptyFolderForOutput)\s*\(|\bTReplacementAnswers\b)");
+const std::regex kDoorQuestion(R"(\b(ConfirmReplacement|EmptyFolderForOutput)\s*\(|\b(TReplacementAnswers|TReplacementOrTrash)\b)");
 
 // ---- The rules ----
 

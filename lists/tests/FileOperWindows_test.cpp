@@ -115,6 +115,42 @@ TEST_F(FileOperWindows, SplitDialog) {
   EXPECT_EQ(Ini("PartListFiles", "SizeByte"), "");
 }
 
+// "Разделить" over parts that stand already, answered "Все": with "Использовать корзину" each
+// part it replaces leaves the earlier file whole in the desktop trash; without it they are
+// replaced outright.
+TEST_F(FileOperWindows, ASplitOverItsPartsKeepsThemInTheTrashWhenAsked) {
+  tree.Write("in/data.bin", std::string(30, 'x'));
+  for (const bool bin : {true, false}) {
+    SCOPED_TRACE(bin ? "with the trash" : "without");
+    std::filesystem::remove_all(tree("xdg"));
+    tree.Write("out/part1.pt", "EARLIER 1");
+    tree.Write("out/part2.pt", "EARLIER 2");
+    Fill({"data.bin"});
+    driver.Then([](QWidget* w) {
+      auto* f = qobject_cast<TFormPartListFiles*>(w);
+      ASSERT_NE(f, nullptr);
+      f->edNamefile->setText(QStringLiteral("part"));
+      f->edByte->setText(QStringLiteral("10"));
+      f->edAddfile->setText(QStringLiteral("pt"));
+      f->bbRunByte->click();
+    });
+    TestUi().Clear();
+    TestUi().answers = {UiAnswer::All};
+    TFileOperPage page = Page("in", "out");
+    page.RecycleBin = bin;
+    SplitListFiles(page);
+    EXPECT_EQ(TestUi().Texts("ask").size(), 1u);
+    EXPECT_EQ(tree.List("out"), (Lines{"part1.pt", "part2.pt", "part3.pt"}));
+    EXPECT_EQ(tree.Read("out/part2.pt"), std::string(10, 'x'));
+    const Lines trashed = std::filesystem::exists(tree("xdg/Trash/files")) ? tree.List("xdg/Trash/files") : Lines{};
+    EXPECT_EQ(trashed, bin ? (Lines{"part1.pt", "part2.pt"}) : Lines{});
+    if (bin) {
+      EXPECT_EQ(tree.Read("xdg/Trash/files/part1.pt"), "EARLIER 1");
+      EXPECT_EQ(tree.Read("xdg/Trash/files/part2.pt"), "EARLIER 2");
+    }
+  }
+}
+
 // The extension dialog: the tables' keys and column filters, its settings, and a change by the
 // size table.
 TEST_F(FileOperWindows, ExtensionDialog) {

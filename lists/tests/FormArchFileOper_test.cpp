@@ -27,6 +27,7 @@
 
 #include "StandIn.h"
 #include "foundation/FileIO.h"
+#include "foundation/FileUtils.h"
 #include "foundation/FormSelectFile.h"
 #include "foundation/IniFile.h"
 #include "foundation/ModalResult.h"
@@ -35,6 +36,7 @@
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/testing/ModalDriver.h"
+#include "foundation/testing/ScopedEnv.h"
 #include "foundation/testing/TestSupport.h"
 #include "foundation/testing/TypeText.h"
 #include "lists/FormArchFileOper.h"
@@ -48,6 +50,23 @@ namespace {
 using Lines = std::vector<std::string>;
 
 TFormArchFileOper* Arch(QWidget* w) { return qobject_cast<TFormArchFileOper*>(w); }
+
+// The log of an extraction: the archiver was given a folder of the run's own inside the unpack
+// folder ("<out/.korvix-unpack-XXXXXX/>"), which is gone afterwards; the log with that folder
+// read as the unpack folder it stands for.
+Lines ExtractionLog(const std::string& log) {
+  Lines lines = ReadLog(log);
+  const std::string stem = ".korvix-unpack-";
+  EXPECT_FALSE(lines.empty());
+  if (lines.empty()) return lines;
+  std::string& last = lines.back();
+  const size_t at = last.find(stem);
+  EXPECT_NE(at, std::string::npos) << last;
+  if (at == std::string::npos || last.size() < at + stem.size() + 8) return lines;
+  EXPECT_FALSE(fs::exists(ToFsPath(last.substr(1, last.size() - 2)))) << last;
+  last.erase(at, stem.size() + 7);
+  return lines;
+}
 
 std::string Text(const QLineEdit* e) { return FromQt(e->text()); }
 
@@ -179,7 +198,7 @@ TEST_F(ArchiverWindowTest, DeleteAndExtractCommands) {
     QTest::mouseClick(a->bbRunWinRar, Qt::LeftButton);
   });
   OpenArchFileOper(Files({"a.txt"}));
-  EXPECT_EQ(ReadLog(log), (Lines{"cwd=" + pane, "<e>", "<-afrar>", "<-y>", "<-->", archive, "<" + dir + "out dir/>"}));
+  EXPECT_EQ(ExtractionLog(log), (Lines{"cwd=" + pane, "<e>", "<-afrar>", "<-y>", "<-->", archive, "<" + dir + "out dir/>"}));
 
   fs::remove(log);
   driver
@@ -197,7 +216,7 @@ TEST_F(ArchiverWindowTest, DeleteAndExtractCommands) {
         QTest::mouseClick(p->bbOK, Qt::LeftButton);
       });
   OpenArchFileOper(Files({}));
-  EXPECT_EQ(ReadLog(log), (Lines{"cwd=" + pane, "<x>", "<-afzip>", "<-y>", "<-->", archive, "<" + archDir + ">"}));
+  EXPECT_EQ(ExtractionLog(log), (Lines{"cwd=" + pane, "<x>", "<-afzip>", "<-y>", "<-->", archive, "<" + archDir + ">"}));
 }
 
 // A stand-in for a rar-compatible archiver that extracts zip archives as one does: it logs its
@@ -226,27 +245,30 @@ with zipfile.ZipFile(archive) as z:
 
 // "x" and "e" give every name as the archive holds it: capitals stay, and two names that differ
 // only in letter case are two files, neither overwriting the other.
-TEST_F(ArchiverWindowTest, ExtractedNamesKeepTheirLetterCase) {
+// The extracting stand-in as the archiver, and the archive "backup.zip" of the members (name,
+// text) in the archive folder.
+void ExtractingArchiverOf(const std::string& dir, const std::string& archiver, const std::string& log,
+                          const std::string& archDir, const std::vector<std::pair<std::string, std::string>>& members) {
   ASSERT_TRUE(WriteFileAtomic(archiver, "#!/bin/sh\nexec '" + dir + "rar.py' '" + log + "' \"$@\"\n"));
   ASSERT_EQ(chmod(archiver.c_str(), 0755), 0);
   ASSERT_TRUE(WriteFileAtomic(dir + "rar.py", kExtractingArchiver));
   ASSERT_EQ(chmod((dir + "rar.py").c_str(), 0755), 0);
+  QProcess zip;
+  QStringList arguments = {QStringLiteral("-c"),
+                           QStringLiteral("import sys, zipfile\n"
+                                          "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+                                          "    for i in range(2, len(sys.argv), 2): z.writestr(sys.argv[i], sys.argv[i + 1])\n"),
+                           ToQt(archDir + "backup.zip")};
+  for (const auto& [name, text] : members) arguments << ToQt(name) << ToQt(text);
+  zip.start(QStringLiteral("/usr/bin/python3"), arguments);
+  ASSERT_TRUE(zip.waitForFinished(-1));
+  ASSERT_EQ(zip.exitCode(), 0) << zip.readAllStandardError().toStdString();
+}
+
+TEST_F(ArchiverWindowTest, ExtractedNamesKeepTheirLetterCase) {
   // The archive: a folder and a name with capitals, and two names one letter case apart.
   const std::string report = "Отчёты 2024/Итог Года.txt";
-  const std::vector<std::pair<std::string, std::string>> members = {
-      {report, "total"}, {"README.TXT", "upper"}, {"readme.txt", "lower"}};
-  {
-    QProcess zip;
-    QStringList arguments = {QStringLiteral("-c"),
-                             QStringLiteral("import sys, zipfile\n"
-                                            "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
-                                            "    for i in range(2, len(sys.argv), 2): z.writestr(sys.argv[i], sys.argv[i + 1])\n"),
-                             ToQt(archDir + "backup.zip")};
-    for (const auto& [name, text] : members) arguments << ToQt(name) << ToQt(text);
-    zip.start(QStringLiteral("/usr/bin/python3"), arguments);
-    ASSERT_TRUE(zip.waitForFinished(-1));
-    ASSERT_EQ(zip.exitCode(), 0) << zip.readAllStandardError().toStdString();
-  }
+  ExtractingArchiverOf(dir, archiver, log, archDir, {{report, "total"}, {"README.TXT", "upper"}, {"readme.txt", "lower"}});
   const struct {
     int item;  // of the command box: 3 "e", 4 "x"
     const char* command;
@@ -264,8 +286,8 @@ TEST_F(ArchiverWindowTest, ExtractedNamesKeepTheirLetterCase) {
       QTest::mouseClick(a->bbRunWinRar, Qt::LeftButton);
     });
     EXPECT_EQ(OpenArchFileOper(Files({})), mrOk);
-    EXPECT_EQ(ReadLog(log), (Lines{"cwd=" + pane, "<" + std::string(c.command) + ">", "<-afzip>", "<-y>", "<-->",
-                                   "<" + archDir + "backup>", "<" + out + ">"}));
+    EXPECT_EQ(ExtractionLog(log), (Lines{"cwd=" + pane, "<" + std::string(c.command) + ">", "<-afzip>", "<-y>", "<-->",
+                                         "<" + archDir + "backup>", "<" + out + ">"}));
     std::vector<std::string> landed;
     for (const auto& entry : fs::recursive_directory_iterator(ToFsPath(out))) {
       std::string name;
@@ -281,6 +303,43 @@ TEST_F(ArchiverWindowTest, ExtractedNamesKeepTheirLetterCase) {
     EXPECT_EQ(text, "lower");
     EXPECT_TRUE(ReadWholeFile(out + c.reportLands, text));
     EXPECT_EQ(text, "total");
+  }
+}
+
+// "x" into a folder that holds the user's file of a member's name: the archiver never replaces it
+// itself; each file is placed as the list operations place theirs: the question about the one
+// that stands ("Нет" by default keeps it, the others land), "Да" replaces it and, with
+// "Использовать корзину" (its setting kept on), the earlier file is in the desktop trash whole.
+TEST_F(ArchiverWindowTest, AnExtractionAsksBeforeItReplacesTheUsersFile) {
+  const ScopedEnv trash("XDG_DATA_HOME", dir + "xdg");
+  ExtractingArchiverOf(dir, archiver, log, archDir, {{"README.TXT", "upper"}, {"sub/new.txt", "new"}});
+  const std::string out = dir + "out/";
+  fs::create_directories(ToFsPath(out));
+  ASSERT_TRUE(WriteFileAtomic(out + "README.TXT", "МОЙ файл"));
+  const std::string asked = "Файл " + ShortenPath(out + "README.TXT", 50) + "\r\nуже существует. Заменить его?";
+  for (const bool yes : {false, true}) {
+    SCOPED_TRACE(yes ? "Да" : "the default");
+    fs::remove_all(ToFsPath(out + "sub"));
+    TestUi().Clear();
+    if (yes) TestUi().answers = {UiAnswer::Yes};
+    driver.Then([&](QWidget* w) {
+      TFormArchFileOper* a = Arch(w);
+      ChooseCommand(a, 4);
+      QTest::keyClicks(a->edUnpacDir, ToQt(out));
+      QTest::mouseClick(a->bbRunWinRar, Qt::LeftButton);
+    });
+    EXPECT_EQ(OpenArchFileOper(Files({})), mrOk);
+    EXPECT_EQ(TestUi().Texts("ask"), Lines{asked});
+    std::string text;
+    EXPECT_TRUE(ReadWholeFile(out + "README.TXT", text));
+    EXPECT_EQ(text, yes ? "upper" : "МОЙ файл");
+    EXPECT_TRUE(ReadWholeFile(out + "sub/new.txt", text));
+    EXPECT_EQ(text, "new");
+    EXPECT_EQ(ReadWholeFile(dir + "xdg/Trash/files/README.TXT", text) ? text : std::string("(none)"),
+              yes ? "МОЙ файл" : "(none)");
+    // Nothing of the extraction's own folder is left.
+    for (const auto& e : fs::directory_iterator(ToFsPath(out)))
+      EXPECT_EQ(e.path().filename().string().find(".korvix-unpack-"), std::string::npos);
   }
 }
 
