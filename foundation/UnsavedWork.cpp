@@ -149,6 +149,12 @@ void TLetGoInThisEnd::Forget() {
   end_ = 0;
 }
 
+bool RegisteredAsWork(const QWidget* window) {
+  for (const auto& [id, work] : Registered())
+    if (window && work.Window == window) return true;
+  return false;
+}
+
 bool AskAboutUnsavedWork(const QWidget* closing) {
   // A second close while the questions of the first stand is no new end.
   if (Asking) return false;
