@@ -34,6 +34,7 @@
 #include "pageblock/FormScriptEdit.h"
 #include "pageblock/FormShowTask.h"
 #include "typeset/FormMathFormulEdit.h"
+#include "typeset/FormSpecSetScaleEdit.h"
 
 namespace {
 
@@ -75,7 +76,8 @@ std::string KeptFileOnConsole(const std::string& console, const std::string& wha
 
 // The editor the page block opens with a file opened in it ("Открыть" and its dialog), as its
 // commands need one, the step that makes the work, and back to the page block.
-void InTheEditor(TFormComplexEdit* block, const std::function<void(TFormShowFile2*)>& step) {
+// A modal window's step stays in the editor: the ends come while the window stands.
+void InTheEditor(TFormComplexEdit* block, const std::function<void(TFormShowFile2*)>& step, bool back = true) {
   TFormShowFile2* editor = EditorFromThePageBlock(block);
   ASSERT_NE(editor, nullptr);
   const std::string notes = ProgramDir() + "заметки.txt";
@@ -84,7 +86,7 @@ void InTheEditor(TFormComplexEdit* block, const std::function<void(TFormShowFile
   editor->Action("aOpen")->trigger();
   ASSERT_EQ(StrucRec.FileName, CanonicalFilePath(notes));
   step(editor);
-  if (::testing::Test::HasFatalFailure()) return;
+  if (::testing::Test::HasFatalFailure() || !back) return;
   BackToThePageBlock(editor);
 }
 
@@ -112,11 +114,11 @@ std::string Keys(const std::vector<std::pair<std::string, std::string>>& rows) {
   return keys;
 }
 
-// The grid's first search cell clicked and five rows typed.
-void TypeFiveRowsInto(QTableWidget* grid) {
+// The grid's first search cell clicked and the rows typed (five unless said).
+void TypeFiveRowsInto(QTableWidget* grid, const std::vector<std::pair<std::string, std::string>>& rows = kFiveRows) {
   QApplication::setActiveWindow(grid->window());
   QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(1, 1)).center());
-  TypeTableAtFocus(Keys(kFiveRows));
+  TypeTableAtFocus(Keys(rows));
 }
 
 // The kept work "Korvix.ini" remembers for the next start ([Recovery]: what, of what, where),
@@ -193,7 +195,7 @@ std::vector<TWorkCase> WorkCases() {
        [](TFormComplexEdit* block, const auto&) { TypeFiveRows(block); }, false,
        [] { return FormComplexEdit && HoldsFiveRows(FormComplexEdit->TaskTable()); },
        "Таблица контекстов не сохранена в файле запроса.", "Таблица контекстов", QueryFileHoldsFiveRows},
-      {"TFormUpdateFile2", "a search or replacement table of more than three rows, not in a query file",
+      {"TFormUpdateFile2", "a search or replacement table not in a query file (asked about from its fourth row)",
        [](TFormComplexEdit* block, const auto&) {
          InTheEditor(block, [](TFormShowFile2* e) {
            ModalDriver modal;
@@ -325,6 +327,50 @@ std::vector<TWorkCase> WorkCases() {
          block->pmTask_0->trigger();
        },
        true, [] { return FormShowTask && FormShowTask->isVisible(); }, "", "Таблица контекстов", QueryFileHoldsFiveRows},
+      {"TFormMatchFileEdit", "the characters typed for an edit of a compared file, the edit not made",
+       [c1, c2](TFormComplexEdit* block, const std::function<void(QWidget*)>& then) {
+         InTheEditor(block, [&](TFormShowFile2* e) {
+           ModalDriver modal;
+           QueueComparison(modal, c1, c2);
+           modal.Then([then](QWidget* w) {
+             // Three characters typed for the edit at the caret of file 1, not made.
+             auto* d = qobject_cast<TFormMatchFileEdit*>(w);
+             ASSERT_NE(d, nullptr);
+             TypeText(d->edOutSymb, "дре");
+             then(d);
+           });
+           Item(e, "hmComp_1")->trigger();
+           ASSERT_TRUE(CompareRec.Active) << "no comparison";
+           for (int i = 0; i < 4; ++i) QTest::keyClick(e->pbInfo, Qt::Key_Right);
+           Item(ComparePopup(e, 1), "pmOptF1_4")->trigger();
+         }, false);
+       },
+       true, [] { return FormMatchFileEdit && FormMatchFileEdit->HoldsTypedEdit(); }, "", "Правка сравниваемого файла",
+       [c1](const std::string& f) { return Holding(f, c1 + "\r\n") && Holding(f, "\r\nдре\r\n"); }, {c1, c2}},
+      {"TFormSpecSetScaleEdit", "a field's text typed in the enlarged window, not yet written back",
+       [letter](TFormComplexEdit* block, const std::function<void(QWidget*)>& then) {
+         TFormShowFile2* e = EditorFromThePageBlock(block);
+         ASSERT_NE(e, nullptr);
+         Port().files.push_back(letter);
+         e->Action("aOpen")->trigger();
+         ModalDriver modal;
+         modal.Then([then](QWidget* w) {
+           // Two lines typed after the line the window shows.
+           auto* zoom = qobject_cast<TFormSpecSetScaleEdit*>(w);
+           ASSERT_NE(zoom, nullptr);
+           zoom->mmInfo->moveCursor(QTextCursor::End);
+           QTest::keyClick(zoom->mmInfo, Qt::Key_Return);
+           TypeText(zoom->mmInfo, "кошки");
+           QTest::keyClick(zoom->mmInfo, Qt::Key_Return);
+           TypeText(zoom->mmInfo, "собаки");
+           then(zoom);
+         });
+         // The double click on the first line opens it in the enlarged window.
+         QTest::mouseDClick(e->pbInfo, Qt::LeftButton, {}, QPoint(StrucRec.CharWidth * 2, StrucRec.RowHeight / 2));
+       },
+       true, [] { return FormSpecSetScaleEdit && FormSpecSetScaleEdit->HoldsTypedText(); },
+       "Текст окна увеличения не записан в поле.", "Текст окна увеличения",
+       [](const std::string& f) { return Holding(f, "Первая строка\r\nкошки\r\nсобаки"); }, {letter}},
   };
 }
 
@@ -811,6 +857,41 @@ TEST_F(UnsavedWorkEnds, FilesOpenedFromEveryEditorAreAskedAboutOrKeptAtEveryEnd)
       for (const std::string& file : {first, opened})
         EXPECT_NE(asked.find(ShortenPath(CanonicalFilePath(file), 30)), std::string::npos) << file << " not asked about:\n" << asked;
     }
+  }
+}
+
+// Two rows typed into the editor's search-and-replace table, too few to be asked about at the end
+// (nobody is asked about one search word): a SIGTERM keeps them all the same, in a recovery query
+// file the console names.
+TEST_F(UnsavedWorkEnds, ASignalKeepsTheFewRowsTypedIntoTheEditorsSearchTable) {
+  const std::vector<std::pair<std::string, std::string>> rows = {{"кот", "КОТ"}, {"пёс", "ПЁС"}};
+  std::string console;
+  const int rc = RunThePageBlock(
+      [&](TFormComplexEdit* block) {
+        InTheEditor(block, [&](TFormShowFile2* e) {
+          ModalDriver modal;
+          modal.Then([&](QWidget* w) {
+            auto* d = qobject_cast<TFormUpdateFile2*>(w);
+            ASSERT_NE(d, nullptr);
+            TypeFiveRowsInto(d->sgTcnt[1], rows);
+            d->close();
+          });
+          Item(e, "hmSrch_2")->trigger();
+        });
+        if (HasFatalFailure()) return;
+        SendSignal(SIGTERM);
+      },
+      console);
+  EXPECT_FALSE(timedOut);
+  EXPECT_EQ(rc, 128 + SIGTERM);
+  const std::string kept = KeptFileOnConsole(console, "Таблица контекстов Редактора файлов (\"Замена\")");
+  ContextTable table;
+  ASSERT_FALSE(kept.empty()) << console;
+  ASSERT_TRUE(LoadContextTable(table, kept, false).Ok()) << kept;
+  ASSERT_GE(table.Rows.size(), rows.size());
+  for (size_t r = 0; r < rows.size(); ++r) {
+    EXPECT_EQ(table.Rows[r].Search, rows[r].first);
+    EXPECT_EQ(table.Rows[r].Replace, rows[r].second);
   }
 }
 
