@@ -30,6 +30,7 @@
 #include "foundation/UnsavedWork.h"
 #include "foundation/WindowPlacement.h"
 #include "foundation/ProgramWorkFiles.h"
+#include "foundation/testing/NearlyFullDisk.h"
 #include "pageblock/FormScriptCycle.h"
 #include "pageblock/FormScriptEdit.h"
 #include "pageblock/FormShowTask.h"
@@ -892,6 +893,99 @@ TEST_F(UnsavedWorkEnds, ASignalKeepsTheFewRowsTypedIntoTheEditorsSearchTable) {
   for (size_t r = 0; r < rows.size(); ++r) {
     EXPECT_EQ(table.Rows[r].Search, rows[r].first);
     EXPECT_EQ(table.Rows[r].Replace, rows[r].second);
+  }
+}
+
+// The recovery file the console names on the line about that work, whatever the console adds
+// to the work's name (why it is not where it was looked for first); empty if none.
+std::string KeptFileOnConsoleLine(const std::string& console, const std::string& what, std::string* line = nullptr) {
+  const std::string start = Cp1251ToUtf8(what), kept = Cp1251ToUtf8(std::string(": ") + "сохранено в файле ");
+  for (size_t at = console.find(start); at != std::string::npos; at = console.find(start, at + 1)) {
+    const size_t end = std::min(console.find('\n', at), console.size());
+    const size_t in = console.find(kept, at);
+    if (in == std::string::npos || in > end) continue;
+    if (line) Utf8ToCp1251(console.substr(at, end - at), *line);
+    std::string file;
+    Utf8ToCp1251(console.substr(in + kept.size(), end - in - kept.size()), file);
+    return file;
+  }
+  return {};
+}
+
+// A line typed into a large file on a disk nearly full (a memory stick): its recovery file does
+// not fit beside it. A SIGTERM keeps the text in the program folder, and the console says why it
+// is not beside the file. With the program folder's disk full too, the user's state folder takes
+// it; "Korvix.ini", which cannot take its entry then, is no matter: the next start offers it all
+// the same.
+TEST_F(UnsavedWorkEnds, ARecoveryThatDoesNotFitBesideItsFileGoesWhereThereIsRoom) {
+  const std::string root = ProgramDir();
+  const std::string stick = root + "флешка/", state = root + "состояние/", folder = root + "программа/";
+  const ScopedEnv stateHome("XDG_STATE_HOME", Cp1251ToUtf8(state.substr(0, state.size() - 1)));
+  NearlyFullDisk disk(stick, "1m");
+  if (!disk.Mounted()) GTEST_SKIP() << "no disk of its own can be mounted here";
+  const std::string file = stick + "большой.txt";
+  std::string text;
+  for (int n = 1; text.size() < 400 * 1000; ++n) text += "строка " + std::to_string(n) + " текста\r\n";
+  Put(file, text);
+  disk.Fill(100 * 1000);
+  const std::string typed = "строка 1 текста!\r\n" + text.substr(text.find("\r\n") + 2);
+  const std::string what = "Несохраненный текст файла " + file;
+  // The editor opened on the file, "!" typed, and the signal; full (when given) fills its disk
+  // first. What the console said comes back.
+  const auto typeAndEnd = [&](const char* config, NearlyFullDisk* full) {
+    std::string console;
+    Port().Clear();
+    testing::internal::CaptureStderr();
+    const int rc = RunProgram(
+        [&] {
+          ASSERT_NE(FormShowFile2, nullptr);
+          OpenInTheEditorAndType(FormShowFile2, file, "!");
+          if (full) full->Fill(1024);
+          SendSignal(SIGTERM);
+        },
+        config);
+    console = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(timedOut);
+    EXPECT_EQ(rc, 128 + SIGTERM) << console;
+    EXPECT_EQ(Get(file), text) << "the file was written over";
+    return console;
+  };
+
+  // The program folder has room.
+  {
+    const std::string console = typeAndEnd("ED", nullptr);
+    std::string line;
+    const std::string kept = KeptFileOnConsoleLine(console, what, &line);
+    EXPECT_EQ(kept, root + "большой.recovered.txt") << console;
+    EXPECT_TRUE(!kept.empty() && Get(kept) == typed);
+    EXPECT_NE(line.find(stick), std::string::npos) << line;
+    EXPECT_NE(line.find(disk.Reason()), std::string::npos) << line;
+    (void)TakeRemembered();
+  }
+  // The program folder's disk full as well.
+  {
+    NearlyFullDisk programDisk(folder, "2m");
+    ASSERT_TRUE(programDisk.Mounted());
+    const ScopedEnv home("KORVIX_HOME", Cp1251ToUtf8(folder));
+    const std::string console = typeAndEnd("ED", &programDisk);
+    const std::string kept = KeptFileOnConsoleLine(console, what);
+    EXPECT_EQ(kept, state + "korvix/большой.recovered.txt") << console;
+    EXPECT_TRUE(!kept.empty() && Get(kept) == typed);
+    EXPECT_TRUE(TIniFile(ProgramFile("Korvix.ini")).ReadSection("Recovery").empty());
+
+    // The next start, its program folder still full, offers it ("Отмена": it stays).
+    Port().Clear();
+    Port().answers = {UiAnswer::Cancel};
+    const int next = RunProgram(
+        [] {
+          (void)QTest::qWaitFor([] { return !Asked().empty(); }, 10000);
+          if (FormShowFile2) FormShowFile2->close();
+        },
+        "ED");
+    EXPECT_EQ(next, 0);
+    std::string offers;
+    for (const UiRecord& a : Asked()) offers += a.text + "\n";
+    EXPECT_NE(offers.find("\r\n" + kept + "\r\n"), std::string::npos) << offers;
   }
 }
 
