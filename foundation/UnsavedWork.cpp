@@ -173,8 +173,10 @@ void Unlist(const std::string& list, const std::string& recovery) {
 }
 
 // The user's state folder of the program ($XDG_STATE_HOME/korvix, by default
-// ~/.local/state/korvix, made when missing), ending with "/"; empty when there is none.
-std::string StateFolder() {
+// ~/.local/state/korvix; made when missing and something is to go there), ending with "/"; empty
+// when there is none.
+enum class TMake { No, Yes };
+std::string StateFolder(TMake make = TMake::No) {
   std::string base;
   if (const char* state = std::getenv("XDG_STATE_HOME"); state && *state == '/') {
     Utf8ToCp1251(state, base);
@@ -186,7 +188,7 @@ std::string StateFolder() {
   }
   const std::string folder = base + "/korvix/";
   std::error_code ec;
-  fs::create_directories(ToFsPath(folder), ec);
+  if (make == TMake::Yes) fs::create_directories(ToFsPath(folder), ec);
   return folder;
 }
 
@@ -258,7 +260,7 @@ std::string RecoveryFileFor(const std::string& file) {
   const std::string name = file.substr(folder.size());
   if (folder.empty() || ::access(ToFsPath(folder).c_str(), W_OK) != 0 || RecoveryPlace == TRecoveryPlace::ProgramFolder)
     folder = ProgramDir();
-  if (RecoveryPlace == TRecoveryPlace::StateFolder) folder = StateFolder();
+  if (RecoveryPlace == TRecoveryPlace::StateFolder) folder = StateFolder(TMake::Yes);
   const size_t dot = name.rfind('.');
   const bool hasExt = dot != std::string::npos && dot > 0;
   const std::string stem = hasExt ? name.substr(0, dot) : name;
@@ -383,7 +385,7 @@ void RememberRecovered(TRecovered kind, const std::string& original, const std::
   if (ini.UpdateFile()) return;
   // A settings file that cannot take it (its disk full): the list in the state folder does.
   const int why = errno;
-  const std::string folder = StateFolder();
+  const std::string folder = StateFolder(TMake::Yes);
   if (!folder.empty() && AppendToFile(folder + kRecoveryList, ListLine({kind, original, recovery}))) return;
   SayOnConsole(Cp1251ToUtf8(recovery + ": " + TranslateStr("не будет предложен при следующем запуске") + " (" +
                             ProgramFile("Korvix.ini") + ": " + SaveErrorText(why) + ")"));
