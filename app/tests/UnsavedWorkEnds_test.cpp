@@ -896,6 +896,57 @@ TEST_F(UnsavedWorkEnds, ASignalKeepsTheFewRowsTypedIntoTheEditorsSearchTable) {
   }
 }
 
+// Characters typed for a comparison's edit when the window manager closes the page block: the
+// end asks about the edit first. "Отмена" keeps the program with the characters on the screen;
+// "Да" makes the edit, which the comparison's own question then asks about as an edited file
+// ("Нет": the program ends, the file as it was).
+TEST_F(UnsavedWorkEnds, AnEditTypedForAComparisonIsAskedAboutAtTheEnd) {
+  const std::string c1 = ProgramDir() + "c1.txt", c2 = ProgramDir() + "c2.txt";
+  Put(c1, "Кот спит на печи\r\n");
+  Put(c2, "Кот сидит на печи\r\n");
+  std::string console, cancelled;
+  bool stayed = false, edited = false;
+  std::vector<std::string> asked;
+  const int rc = RunThePageBlock(
+      [&](TFormComplexEdit* block) {
+        InTheEditor(
+            block,
+            [&](TFormShowFile2* e) {
+              ModalDriver modal;
+              QueueComparison(modal, c1, c2);
+              modal.Then([&, e](QWidget* w) {
+                auto* d = qobject_cast<TFormMatchFileEdit*>(w);
+                ASSERT_NE(d, nullptr);
+                d->edNumSymb->setValue(4);
+                TypeText(d->edOutSymb, "дре");
+                Port().answers = {UiAnswer::Cancel};
+                CloseAsTheWindowManagerDoes(block);
+                cancelled = Asked().empty() ? std::string() : Asked().back().text;
+                stayed = e->isVisible() && d->isVisible() && d->HoldsTypedEdit();
+                Port().answers = {UiAnswer::Yes, UiAnswer::No, UiAnswer::No, UiAnswer::No, UiAnswer::No};
+                CloseAsTheWindowManagerDoes(block);
+                edited = CompareRec.Cmp1.Modified;
+                for (const UiRecord& a : Asked()) asked.push_back(a.text);
+              });
+              Item(e, "hmComp_1")->trigger();
+              ASSERT_TRUE(CompareRec.Active) << "no comparison";
+              for (int i = 0; i < 4; ++i) QTest::keyClick(e->pbInfo, Qt::Key_Right);
+              Item(ComparePopup(e, 1), "pmOptF1_4")->trigger();
+            },
+            false);
+      },
+      console);
+  EXPECT_FALSE(timedOut);
+  EXPECT_EQ(rc, 0);
+  EXPECT_TRUE(cancelled.starts_with("Правка сравниваемого файла не выполнена:")) << cancelled;
+  EXPECT_TRUE(stayed) << "\"Отмена\" did not keep the typed edit on the screen";
+  EXPECT_TRUE(edited) << "\"Да\" did not make the edit";
+  std::string all;
+  for (const std::string& a : asked) all += a + "\n";
+  EXPECT_NE(all.find("Файл 1 "), std::string::npos) << all;
+  EXPECT_EQ(Get(c1), "Кот спит на печи\r\n");
+}
+
 // The recovery file the console names on the line about that work, whatever the console adds
 // to the work's name (why it is not where it was looked for first); empty if none.
 std::string KeptFileOnConsoleLine(const std::string& console, const std::string& what, std::string* line = nullptr) {
