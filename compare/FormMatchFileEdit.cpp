@@ -26,12 +26,16 @@
 #include "foundation/Messages.h"
 #include "foundation/ModalResult.h"
 #include "foundation/NumberSystems.h"
+#include "foundation/ProgramFolder.h"
+#include "foundation/RunStop.h"
 #include "foundation/SharedState.h"
 #include "foundation/StartState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/Translate.h"
 #include "foundation/TranslateForm.h"
+#include "foundation/UiPort.h"
+#include "foundation/WindowPlacement.h"
 #include "foundation/WindowScale.h"
 
 TFormMatchFileEdit* FormMatchFileEdit = nullptr;
@@ -198,6 +202,48 @@ TFormMatchFileEdit::TFormMatchFileEdit(QWidget* parent) : QDialog(parent) {
   InstallKeyFilter(edNumSymb, [this](QKeyEvent* key) { return FilterSpinDigitKey(edNumSymb, key); });
   InstallLayoutKeys(this);
   if (ScaleWindows) ScaleForm(this, 120);
+  unsavedWork_ = std::make_unique<TUnsavedWorkEntry>(TUnsavedWork{
+      this, [this] { return HoldsTypedEdit(); }, [this] { return AskAboutTypedEdit(); }, [this] { KeepTypedEdit(); }});
+}
+
+bool TFormMatchFileEdit::HoldsTypedEdit() const {
+  return isVisible() && pcEdit->currentWidget() == tsEdit && bbOKEdit->isEnabled() && edOutSymb->isModified() &&
+         !edOutSymb->text().isEmpty() && !letGo_.Holds(FromQt(edOutSymb->text()));
+}
+
+bool TFormMatchFileEdit::AskAboutTypedEdit() {
+  ShowInFront(this);
+  const UiAnswer a = Ui().Ask(TranslateStr("Правка сравниваемого файла не выполнена:") + "\r\n" +
+                                  FromQt(edOutSymb->text()) + "\r\n" + TranslateStr("Выполнить её?"),
+                              "Korvix", BtnYes | BtnNo | BtnCancel, UiAnswer::Yes);
+  if (a == UiAnswer::Yes) {
+    // A failed edit has said why: the window stays.
+    if (!bbOKEditClick(true)) return false;
+    done(mrOk);
+    return true;
+  }
+  if (a == UiAnswer::No) letGo_.Note(FromQt(edOutSymb->text()));
+  return a == UiAnswer::No;
+}
+
+void TFormMatchFileEdit::KeepTypedEdit() {
+  const TCompareEdit e = Edit();
+  const std::string what = TranslateStr("Правка сравниваемого файла");
+  // Where the edit was to go, then the characters typed for it.
+  const std::string place = binary_ ? TranslateStr("Байт: ") + std::to_string(e.Position)
+                                    : TranslateStr("Строка:") + " " + std::to_string(e.LineNum) + " " +
+                                          TranslateStr("Символ:") + " " + std::to_string(e.Position);
+  const std::string bytes = FromQt(lbFileName->text()) + (e.File == 2 ? CompareFileName2 : CompareFileName1) + "\r\n" + place + " " +
+                            TranslateStr("Заменить символов:") + " " + std::to_string(e.Count) + "\r\n" +
+                            FromQt(edOutSymb->text()) + "\r\n";
+  KeepWorkText(what, ProgramFile(what + ".txt"), bytes);
+}
+
+void TFormMatchFileEdit::reject() {
+  // The window's close that the program's end makes asks about the typed edit; Esc and
+  // "Отмена" of the user's own give it up.
+  if (ProgramEndRequested() == TProgramEnd::WindowClosed && HoldsTypedEdit() && !AskAboutTypedEdit()) return;
+  if (isVisible()) QDialog::reject();
 }
 
 TFormMatchFileEdit::~TFormMatchFileEdit() {

@@ -3,10 +3,15 @@
 // context in the compared file of the window chosen (ActiveCompareFile) through the editor's
 // search; the edit page ("Редактирование") replaces characters at the caret of that window in
 // its chain, shows the comparison again and records the edit as a return point. The file on disk
-// is not changed: saving is a command of its own.
+// is not changed: saving is a command of its own. Characters typed for an edit not yet made are
+// work of their own at the program's end: its close that asks, and the window's close that such
+// an end makes, ask whether to make the edit; a signal keeps them in a recovery file.
 #include <QDialog>
 #include <functional>
+#include <memory>
 #include <string>
+
+#include "foundation/UnsavedWork.h"
 
 #include "compare/CompareEdit.h"
 #include "compare/CompareSearch.h"
@@ -73,6 +78,11 @@ class TFormMatchFileEdit : public QDialog {
 
   // Abort frees the window; other results hide it.
   void done(int result) override;
+  // Esc and the close; at the program's end the typed edit is asked about first ("Отмена" keeps
+  // the window with it).
+  void reject() override;
+  // Characters typed for the edit of the page, the edit not made.
+  bool HoldsTypedEdit() const;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -85,6 +95,11 @@ class TFormMatchFileEdit : public QDialog {
   QString ShownSymbols(const std::string& text) const;
   std::string SymbolsOf(const QLineEdit* box, TLostChars* lost = nullptr) const;
   void UpdateHints();
+  // The question about the typed edit: "Да" makes it, "Нет" lets it go; false on "Отмена".
+  bool AskAboutTypedEdit();
+  void KeepTypedEdit();
+  std::unique_ptr<TUnsavedWorkEntry> unsavedWork_;
+  TLetGoInThisEnd letGo_;
   TCompareEditPlace place_;
   bool placed_ = false;
   bool binary_ = false;

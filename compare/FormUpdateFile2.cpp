@@ -89,14 +89,15 @@ const char* const kPageNames[2] = {"Поиск", "Замена"};
 // The page's table as it stands: in the window while it exists, else as its last close left it.
 ContextTable PageTable(int page) { return FormUpdateFile2 ? FormUpdateFile2->Table(page) : SearchPages[page].Table; }
 
-// A table kept nowhere: typed, not as its query file holds it, and longer than the few rows a
-// search is typed again with (the page block keeps such short tables in its settings; one search
-// word asked about at every end of the program would be a question nobody needs).
+// A table kept nowhere: typed, not as its query file holds it. Only one longer than the few rows
+// a search is typed again with is asked about at the end (one search word asked about at every
+// end of the program would be a question nobody needs); at a signal, any typed row is kept.
 bool KeptNowhere(int page) {
   const TQueryCells typed = TypedCells(PageTable(page));
-  return typed.size() > 3 && typed != InQueryFile[page];
+  return !typed.empty() && typed != InQueryFile[page];
 }
-bool HoldsUnsavedTable(int page) { return KeptNowhere(page) && !LetGo[page].Holds(CellsText(TypedCells(PageTable(page)))); }
+bool AskedAbout(int page) { return KeptNowhere(page) && TypedCells(PageTable(page)).size() > 3; }
+bool HoldsUnsavedTable(int page) { return AskedAbout(page) && !LetGo[page].Holds(CellsText(TypedCells(PageTable(page)))); }
 
 std::string TableWhat(int page) {
   return TranslateStr("Таблица контекстов Редактора файлов") + " (\"" + TranslateStr(kPageNames[page]) + "\")";
@@ -158,7 +159,8 @@ void WatchUnsavedTables() {
   static std::unique_ptr<TUnsavedWorkEntry> entry;
   entry.reset();
   entry = std::make_unique<TUnsavedWorkEntry>(TUnsavedWork{
-      nullptr, [] { return HoldsUnsavedTable(0) || HoldsUnsavedTable(1); }, [] { return AskAboutUnsavedTables(); },
+      nullptr, [] { return KeptNowhere(0) || KeptNowhere(1); },
+      [] { return AskAboutUnsavedTables(); },
       [] { KeepUnsavedTables(); }});
 }
 

@@ -496,6 +496,15 @@ class TFormShowFile2 : public QMainWindow {
   // on a cancel.
   bool SaveBeforeClose(bool styled, bool& saveAll);
   void CloseWithoutQuestion(int index);
+  // The open window, other than the active one, of the file a name leads to (by what the file is,
+  // a link or a second name of it included) whose changes are not saved; -1 when there is none.
+  int UnsavedWindowOfFile(const std::string& path) const;
+  // The question before a save or a rename replaces a file: it names that file's window with
+  // changes not saved (index, -1 when none) and says where they go.
+  std::string ReplaceOpenFileQuestion(const std::string& path, int index) const;
+  // Those changes kept in a recovery file beside that file before it is replaced, and the user
+  // told where; false (told why) when they could not be kept: nothing is replaced then.
+  bool KeepChangesOfReplacedFile(int index);
   bool ReleaseEditor();
   // The files open with changes not saved, as the program's end meets them (UnsavedWork.h), each
   // from the one place that holds its text: the record for the file shown in a text view, the

@@ -1,6 +1,8 @@
 // The editor window's file commands that write, close or remove files: saving, saving as and
 // renaming the active file, the close question with the release of the editor, the settings of
 // [ShowFile2], new files, the recent-file items, reloading, deleting and the file properties.
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QListWidget>
@@ -43,6 +45,61 @@
 
 namespace fs = std::filesystem;
 using namespace editorfiles;
+
+namespace {
+
+// Both names lead to one file on the disk (a link to it, a second name of it).
+bool OneFile(const std::string& a, const std::string& b) {
+  struct stat sa {}, sb {};
+  return ::stat(ToFsPath(a).c_str(), &sa) == 0 && ::stat(ToFsPath(b).c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+}  // namespace
+
+// ---- A file replaced while it is open ----
+
+int TFormShowFile2::UnsavedWindowOfFile(const std::string& path) const {
+  const int active = FindFileWindow("");
+  for (size_t i = 0; i < FileWinList.size(); ++i) {
+    const TFileWin& w = *FileWinList[i];
+    if (static_cast<int>(i) == active || !w.Visible || w.State.FileName.empty()) continue;
+    if (!w.State.Modified && !w.State.HasStyles) continue;
+    if (w.State.FileName == path || OneFile(w.State.FileName, path)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+std::string TFormShowFile2::ReplaceOpenFileQuestion(const std::string& path, int index) const {
+  const std::string shown = ShortenPath(path, 50);
+  if (index < 0) return Tr("Файл ") + shown + kCrLf + Tr("уже существует.") + " " + Tr("Заменить его?");
+  const std::string open = ShortenPath(FileWinList[static_cast<size_t>(index)]->State.FileName, 50);
+  return Tr("Файл ") + shown + kCrLf + Tr("уже существует и открыт в Редакторе") +
+         (open != shown ? " (" + open + ")" : std::string()) + "," + kCrLf +
+         Tr("его изменения не сохранены: они будут сохранены в файле восстановления рядом с ним.") + kCrLf +
+         Tr("Заменить его?");
+}
+
+bool TFormShowFile2::KeepChangesOfReplacedFile(int index) {
+  Tldfile& file = FileWinList[static_cast<size_t>(index)]->State;
+  std::string kept, why;
+  TBytesSum sum;
+  const bool written = KeepHeldText(file.Pieces, file.FileName, file.StartOffset, kept, why, &sum);
+  if (!written || !FileHoldsSum(kept, sum)) {
+    if (written) RemoveOwnFile(kept);
+    ShowMsg(Tr("Изменения файла") + kCrLf + file.FileName + kCrLf + Tr("не удалось сохранить:") + " " +
+                (written ? Tr("записанный файл восстановления не совпал с работой при чтении") : why) + kCrLf +
+                Tr("Файл не заменен."),
+            2);
+    return false;
+  }
+  ShowMsg(Tr("Несохраненные изменения файла") + kCrLf + file.FileName + kCrLf + Tr("сохранены в файле") + kCrLf + kept +
+              (why.empty() ? std::string() : kCrLf + why),
+          4);
+  // Kept: the window may go as a replaced file's window goes.
+  file.Modified = file.HasStyles = false;
+  return true;
+}
 
 // ---- Saving ----
 
@@ -102,8 +159,13 @@ void TFormShowFile2::hmSaveAsClick(const std::string& variant) {
     return;
   chosen = CanonicalFilePath(chosen);
   // The file's own name, as the dialog proposes it, is saved to as "Сохранить" saves (in the code
-  // page the item names): replacing the file with its own text needs no question.
-  if (chosen != rec.FileName && !MayReplace(chosen)) return;
+  // page the item names): replacing the file with its own text needs no question. Another file
+  // open with changes not saved is named in the question, and its changes kept before it goes.
+  if (chosen != rec.FileName) {
+    const int open = UnsavedWindowOfFile(chosen);
+    if (!ConfirmReplacement(chosen, ReplaceOpenFileQuestion(chosen, open))) return;
+    if (open >= 0 && !KeepChangesOfReplacedFile(open)) return;
+  }
   const int code = variant == "hmSaveAsWin" ? 0 : variant == "hmSaveAsKoi" ? 1 : variant == "hmSaveAsDos" ? 2 : -1;
   if (!SaveEditorFile(rec, rec.FileName, chosen, code)) return;
   SetPanelText(4, Tr("Файл ") + ShortenPath(chosen, 30) + Tr(" сохранен"));
@@ -139,14 +201,18 @@ void TFormShowFile2::hmReNameClick() {
     refused();
     return;
   }
-  if (FileExists(newPath) || DirExists(newPath)) {
+  // A name that leads to this very file (a link to it, a second name of it) is no other file: the
+  // rename is this file's, with its changes.
+  if ((FileExists(newPath) || DirExists(newPath)) && !OneFile(oldPath, newPath)) {
     if (DirExists(newPath)) {
       refused();
       return;
     }
-    if (Ui().Ask(Tr("Файл ") + newPath + kCrLf + Tr("уже существует.") + " " + Tr("Заменить его?"), "",
-                 BtnYes | BtnNo, UiAnswer::No) != UiAnswer::Yes)
-      return;
+    const int open = UnsavedWindowOfFile(CanonicalFilePath(newPath));
+    const std::string question = open >= 0 ? ReplaceOpenFileQuestion(newPath, open)
+                                           : Tr("Файл ") + newPath + kCrLf + Tr("уже существует.") + " " + Tr("Заменить его?");
+    if (Ui().Ask(question, "", BtnYes | BtnNo, UiAnswer::No) != UiAnswer::Yes) return;
+    if (open >= 0 && !KeepChangesOfReplacedFile(open)) return;
     const int other = FindFileWindow(CanonicalFilePath(newPath));
     if (other >= 0 && FileWinList[static_cast<size_t>(other)]->Visible) {
       // The window of the replaced file goes without a save question.

@@ -24,6 +24,7 @@
 
 #include "foundation/ItemStop.h"
 #include "foundation/RunStop.h"
+#include "foundation/ShownWindowCheck.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/Translate.h"
 #include "foundation/UiPort.h"
@@ -98,6 +99,7 @@ void KeepAtLostDisplay(QtMsgType type, const QMessageLogContext& context, const 
       EndTaken();
     }
     TakeTypedCells();
+    LookAtWindowsAtProgramEnd();
     KeepUnsavedWork();
     // Only windows without a parent: the others go with the window that owns them.
     QList<QPointer<QWidget>> windows;
@@ -159,6 +161,7 @@ class TProgramEnding final : public QObject, public QAbstractNativeEventFilter {
     // first, each as its own close asks, and "Отмена" keeps the program with it.
     if (window != main_ || ProgramEndRequested() == TProgramEnd::Signal) return false;
     TakeTypedCells();
+    LookAtWindowsAtProgramEnd();
     if (AskAboutUnsavedWork(main_)) return false;
     event->ignore();
     return true;
@@ -217,6 +220,8 @@ class TProgramEnding final : public QObject, public QAbstractNativeEventFilter {
         return;
       }
       closedModal_ = modal;
+      // The program's end closes what stands over its main window: what it holds is looked at first.
+      if (end == TProgramEnd::WindowClosed) LookAtWindowsAtProgramEnd();
       modal->close();
       return;
     }
@@ -285,6 +290,7 @@ class TProgramEnding final : public QObject, public QAbstractNativeEventFilter {
       return;
     }
     TakeTypedCells();
+    LookAtWindowsAtProgramEnd();
     KeepUnsavedWork();
     QCoreApplication::exit(128 + EndSignal);
   }

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -54,6 +55,12 @@ const TUnsavedWork* Find(int id) {
 }
 
 const char* const kRecoverySection = "Recovery";
+
+// Where a recovery file is written now (KeepInRecoveryFile tries each in turn until one takes it).
+enum class TRecoveryPlace { BesideTheFile, ProgramFolder, StateFolder };
+TRecoveryPlace RecoveryPlace = TRecoveryPlace::BesideTheFile;
+// The list of the recovery files "Korvix.ini" could not take, in the state folder.
+const char* const kRecoveryList = "recovered.lst";
 
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.rfind('/');
@@ -131,6 +138,60 @@ void Forget(int n) {
   if (ini.ReadSection(kRecoverySection).empty()) ini.EraseSection(kRecoverySection);
 }
 
+// The lines of the list: what, of what and where, separated by tabs.
+std::string ListLine(const TRemembered& r) { return std::string(KindName(r.Kind)) + '\t' + r.Original + '\t' + r.Recovery + "\r\n"; }
+
+std::vector<TRemembered> Listed(const std::string& list) {
+  std::vector<TRemembered> listed;
+  std::string bytes;
+  if (list.empty() || !ReadWholeFile(list, bytes)) return listed;
+  size_t at = 0;
+  while (at < bytes.size()) {
+    size_t end = bytes.find('\n', at);
+    if (end == std::string::npos) end = bytes.size();
+    std::string line = bytes.substr(at, end - at);
+    at = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const size_t t1 = line.find('\t'), t2 = t1 == std::string::npos ? t1 : line.find('\t', t1 + 1);
+    if (t2 == std::string::npos) continue;
+    listed.push_back({KindNamed(line.substr(0, t1)), line.substr(t1 + 1, t2 - t1 - 1), line.substr(t2 + 1)});
+  }
+  return listed;
+}
+
+// The list without the entry of that recovery file (gone with its last entry).
+void Unlist(const std::string& list, const std::string& recovery) {
+  std::string rest;
+  bool found = false;
+  for (const TRemembered& r : Listed(list)) {
+    if (r.Recovery == recovery) found = true;
+    else rest += ListLine(r);
+  }
+  if (!found) return;
+  if (rest.empty()) RemoveOwnFile(list);
+  else (void)WriteFileAtomic(list, rest);
+}
+
+// The user's state folder of the program ($XDG_STATE_HOME/korvix, by default
+// ~/.local/state/korvix; made when missing and something is to go there), ending with "/"; empty
+// when there is none.
+enum class TMake { No, Yes };
+std::string StateFolder(TMake make = TMake::No) {
+  std::string base;
+  if (const char* state = std::getenv("XDG_STATE_HOME"); state && *state == '/') {
+    Utf8ToCp1251(state, base);
+  } else if (const char* home = std::getenv("HOME"); home && *home == '/') {
+    Utf8ToCp1251(home, base);
+    base += "/.local/state";
+  } else {
+    return {};
+  }
+  const std::string folder = base + "/korvix/";
+  std::error_code ec;
+  if (make == TMake::Yes) fs::create_directories(ToFsPath(folder), ec);
+  return folder;
+}
+
 }  // namespace
 
 TUnsavedWorkEntry::TUnsavedWorkEntry(TUnsavedWork work) : id_(++NextId) { Registered().emplace(id_, std::move(work)); }
@@ -147,6 +208,12 @@ bool TLetGoInThisEnd::Holds(const std::string& work) const { return end_ != 0 &&
 void TLetGoInThisEnd::Forget() {
   work_.clear();
   end_ = 0;
+}
+
+bool RegisteredAsWork(const QWidget* window) {
+  for (const auto& [id, work] : Registered())
+    if (window && work.Window == window) return true;
+  return false;
 }
 
 bool AskAboutUnsavedWork(const QWidget* closing) {
@@ -191,7 +258,9 @@ void KeepUnsavedWork() {
 std::string RecoveryFileFor(const std::string& file) {
   std::string folder = FolderOf(file);
   const std::string name = file.substr(folder.size());
-  if (folder.empty() || ::access(ToFsPath(folder).c_str(), W_OK) != 0) folder = ProgramDir();
+  if (folder.empty() || ::access(ToFsPath(folder).c_str(), W_OK) != 0 || RecoveryPlace == TRecoveryPlace::ProgramFolder)
+    folder = ProgramDir();
+  if (RecoveryPlace == TRecoveryPlace::StateFolder) folder = StateFolder(TMake::Yes);
   const size_t dot = name.rfind('.');
   const bool hasExt = dot != std::string::npos && dot > 0;
   const std::string stem = hasExt ? name.substr(0, dot) : name;
@@ -214,9 +283,29 @@ void TellNotKept(const std::string& what, const std::string& why) {
 bool KeepInRecoveryFile(const std::string& what, const std::function<bool(std::string& kept, std::string& note)>& write,
                         const std::function<bool(const std::string& kept)>& holds,
                         const std::optional<TRecoveryOffer>& offer) {
-  std::string kept, note;
-  if (!write(kept, note)) {
-    TellNotKept(what, note);
+  // A place that cannot take the file (a full disk, a folder of another's) passes it on: beside
+  // its file, the program folder, the user's state folder, each tried once.
+  std::string kept, note, firstWhy;
+  std::vector<std::string> tried;  // the folders tried
+  bool written = false;
+  for (TRecoveryPlace place : {TRecoveryPlace::BesideTheFile, TRecoveryPlace::ProgramFolder, TRecoveryPlace::StateFolder}) {
+    if (place != TRecoveryPlace::BesideTheFile) {
+      const std::string folder = place == TRecoveryPlace::ProgramFolder ? ProgramDir() : StateFolder();
+      if (folder.empty() || std::find(tried.begin(), tried.end(), folder) != tried.end()) continue;
+    }
+    RecoveryPlace = place;
+    written = write(kept, note);
+    tried.push_back(FolderOf(kept));
+    if (written) break;
+    if (firstWhy.empty()) firstWhy = note;
+  }
+  // Not where it was looked for first: the console says why.
+  if (written && tried.size() > 1)
+    note = (note.empty() ? std::string() : note + ", ") + TranslateStr("в папке") + " " + tried.front() + " " +
+           TranslateStr("не сохранено:") + " " + firstWhy;
+  RecoveryPlace = TRecoveryPlace::BesideTheFile;
+  if (!written) {
+    TellNotKept(what, firstWhy);
     return false;
   }
   RecoveryWritten();
@@ -293,6 +382,13 @@ void RememberRecovered(TRecovered kind, const std::string& original, const std::
   if (kind != TRecovered::Text) ini.WriteString(kRecoverySection, "What" + n, KindName(kind));
   ini.WriteString(kRecoverySection, "Of" + n, original);
   ini.WriteString(kRecoverySection, "Kept" + n, recovery);
+  if (ini.UpdateFile()) return;
+  // A settings file that cannot take it (its disk full): the list in the state folder does.
+  const int why = errno;
+  const std::string folder = StateFolder(TMake::Yes);
+  if (!folder.empty() && AppendToFile(folder + kRecoveryList, ListLine({kind, original, recovery}))) return;
+  SayOnConsole(Cp1251ToUtf8(recovery + ": " + TranslateStr("не будет предложен при следующем запуске") + " (" +
+                            ProgramFile("Korvix.ini") + ": " + SaveErrorText(why) + ")"));
 }
 
 void OfferRecoveredWork(
@@ -302,6 +398,20 @@ void OfferRecoveredWork(
     const TIniFile ini(ProgramFile("Korvix.ini"));
     kept = Remembered(ini);
   }
+  // Then those "Korvix.ini" could not take, from the list in the state folder (numbered after
+  // the settings' own, each file once).
+  const std::string folder = StateFolder();
+  const std::string list = folder.empty() ? std::string() : folder + kRecoveryList;
+  const int settingsLast = kept.empty() ? 0 : kept.rbegin()->first;
+  int next = settingsLast;
+  for (const TRemembered& r : Listed(list))
+    if (std::none_of(kept.begin(), kept.end(), [&r](const auto& k) { return k.second.Recovery == r.Recovery; }))
+      kept[++next] = r;
+  // An answered entry goes from where it was remembered.
+  const auto forget = [&](int n, const std::string& recovery) {
+    if (n <= settingsLast) Forget(n);
+    Unlist(list, recovery);
+  };
   // A signal while a question stands answers it with nobody there: the files wait for a start
   // with a user.
   const auto ending = [] { return ProgramEndRequested() == TProgramEnd::Signal; };
@@ -309,7 +419,7 @@ void OfferRecoveredWork(
     if (ending()) return;
     const std::string& recovery = work.Recovery;
     if (!FileExists(recovery)) {
-      Forget(n);
+      forget(n, recovery);
       continue;
     }
     const UiAnswer a =
@@ -317,7 +427,7 @@ void OfferRecoveredWork(
     if (ending()) return;
     if (a == UiAnswer::Cancel) continue;  // offered again at the next start
     if (a == UiAnswer::Yes) {
-      Forget(n);
+      forget(n, recovery);
       if (open) open(work.Kind, recovery, work.Original);
       continue;
     }
@@ -328,6 +438,6 @@ void OfferRecoveredWork(
     if (remove == UiAnswer::Yes) {
       RemoveOwnFile(recovery);
     }
-    Forget(n);
+    forget(n, recovery);
   }
 }

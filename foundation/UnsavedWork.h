@@ -45,6 +45,9 @@ class TUnsavedWorkEntry {
   int id_;
 };
 
+// A work is registered now as held by that window (its own question and keep stand for what it
+// holds).
+bool RegisteredAsWork(const QWidget* window);
 // The program's end by the close of the window `closing`: the question of every other window's
 // unsaved work, the window opened last first; false as soon as one is answered "Отмена".
 bool AskAboutUnsavedWork(const QWidget* closing);

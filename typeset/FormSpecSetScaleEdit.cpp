@@ -10,11 +10,13 @@
 
 #include "foundation/FormBuild.h"
 #include "foundation/ModalResult.h"
+#include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/Translate.h"
 #include "foundation/TranslateForm.h"
 #include "foundation/UiPort.h"
+#include "foundation/WindowPlacement.h"
 #include "typeset/FormMathFormulEdit.h"
 #include "typeset/MathClipboard.h"
 
@@ -79,7 +81,46 @@ void TFormSpecSetScaleEdit::OpenOn(const std::string& target, const std::string&
   Ui().SetClipboardText(std::string());
   Ui().SetClipboardText(text);
   if (InterfaceLang == "EN") TranslateForm(this);
+  letGo_.Forget();
+  // Made anew at each opening: an end of the program asks about this text before the work of the
+  // window it was opened from, which the text goes into.
+  unsavedWork_.reset();
+  unsavedWork_ = std::make_unique<TUnsavedWorkEntry>(TUnsavedWork{
+      this, [this] { return HoldsTypedText(); }, [this] { return AskAboutTypedText(); }, [this] { KeepTypedText(); }});
   exec();
+}
+
+std::string TFormSpecSetScaleEdit::MemoNow() const { return FieldText(mmInfo->toPlainText()); }
+
+bool TFormSpecSetScaleEdit::HoldsTypedText() const {
+  return isVisible() && mmInfo->document()->isModified() && !letGo_.Holds(MemoNow());
+}
+
+bool TFormSpecSetScaleEdit::AskAboutTypedText() {
+  ShowInFront(this);
+  switch (Ui().Ask(TranslateStr("Текст окна увеличения не записан в поле.") + "\r\n" + TranslateStr("Записать его в поле?"),
+                   "Korvix", BtnYes | BtnNo | BtnCancel, UiAnswer::Yes)) {
+    case UiAnswer::Yes:
+      WriteBack();
+      return true;
+    case UiAnswer::No:
+      // Let go for this close, or this end of the program only.
+      letGo_.Note(MemoNow());
+      return true;
+    default:
+      return false;
+  }
+}
+
+void TFormSpecSetScaleEdit::KeepTypedText() {
+  const std::string what = TranslateStr("Текст окна увеличения");
+  KeepWorkText(what, ProgramFile(what + ".txt"), MemoNow() + "\r\n");
+}
+
+void TFormSpecSetScaleEdit::reject() {
+  if (HoldsTypedText() && !AskAboutTypedText()) return;
+  // "Да" has written the text back and closed the window already.
+  if (isVisible()) QDialog::reject();
 }
 
 void TFormSpecSetScaleEdit::showEvent(QShowEvent* event) {

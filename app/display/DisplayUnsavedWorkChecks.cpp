@@ -49,6 +49,7 @@
 #include "pageblock/FormDataBase.h"
 #include "pageblock/FormTabUser.h"
 #include "pageblock/FormUpdateArch.h"
+#include "typeset/FormSpecSetScaleEdit.h"
 
 namespace {
 
@@ -404,6 +405,77 @@ TEST_F(RealDisplay, ASignalKeepsWhatEveryWindowHolds) {
     EXPECT_NE(Read(kept).find(c.holds), std::string::npos) << console;
     EXPECT_NE(console.find(kept.string()), std::string::npos) << console;
   }
+}
+
+// ---- The enlarged field ----
+
+namespace {
+
+// The enlarged field of the editor's first line, up with two lines typed after its text (on the
+// program's thread).
+bool ZoomEditorTyped() {
+  return FormSpecSetScaleEdit && FormSpecSetScaleEdit->isVisible() &&
+         FormSpecSetScaleEdit->mmInfo->toPlainText() == QStringLiteral("First line\ncats\ndogs");
+}
+
+}  // namespace
+
+// Run by the check below in a start of its own (the editor alone): the letter opened, its first
+// line double-clicked (the enlarged field opens), two lines typed there; then the editor's close
+// box. The question about the typed text comes first, and Esc on it is "Отмена": the program goes
+// on with the text on the screen. Then the check waits for the signal, which keeps the text.
+TEST_F(EndsItself, TheEnlargedFieldsTypedTextIsAskedAboutAndKeptAtASignal) {
+  ASSERT_NO_FATAL_FAILURE(OpenInEditor(Letter(g_home)));
+  Pause(300);
+  const QPoint line = OnGui([] {
+    return FormShowFile2->pbInfo->mapToGlobal(QPoint(StrucRec.CharWidth * 3, StrucRec.RowHeight / 2));
+  });
+  ASSERT_TRUE(Xdo("mousemove " + std::to_string(line.x()) + " " + std::to_string(line.y())));
+  Pause(200);
+  ASSERT_TRUE(Xdo("click --repeat 2 --delay 80 1"));
+  ASSERT_TRUE(WaitFor([] { return FormSpecSetScaleEdit && FormSpecSetScaleEdit->isVisible(); })) << "no enlarged field";
+  Pause(500);
+  ASSERT_TRUE(Xdo("key ctrl+End"));
+  ASSERT_TRUE(Xdo("key Return"));
+  ASSERT_TRUE(Xdo("type --delay 40 cats"));
+  ASSERT_TRUE(Xdo("key Return"));
+  ASSERT_TRUE(Xdo("type --delay 40 dogs"));
+  ASSERT_TRUE(WaitFor(ZoomEditorTyped, 5000)) << "the two lines were not typed";
+
+  CloseAsTheWindowManagerDoes(OnGui([] { return static_cast<unsigned long>(FormShowFile2->winId()); }));
+  const std::string asked = QuestionShown();
+  ASSERT_NE(asked.find(Cp1251ToUtf8("Текст окна увеличения не записан в поле.")), std::string::npos)
+      << "no question about the typed text: " << asked;
+  ASSERT_TRUE(KeyAtTheQuestion("Escape"));
+  Pause(500);
+  EXPECT_FALSE(g_programEnded) << "Esc on the question ended the program";
+  if (g_programEnded) return;
+  EXPECT_TRUE(OnGui(ZoomEditorTyped)) << "the typed text is not on the screen after Esc";
+  ASSERT_TRUE(WriteBytes(g_home / "ready", "ready\n"));
+  for (int waited = 0; waited < 60000 && !g_programEnded; waited += 100) Pause(100);
+  EXPECT_TRUE(g_programEnded) << "the signal did not end the program";
+}
+
+// The check above in a start of its own, ended by a SIGTERM once it waits for it: the typed text
+// in a recovery file the console names, the letter as it was.
+TEST_F(RealDisplay, TheEnlargedFieldsTypedTextIsAskedAboutAtTheCloseAndKeptAtASignal) {
+  const fs::path home = g_home / "zoomtyped";
+  fs::create_directories(home);
+  ASSERT_TRUE(WriteBytes(Letter(home), kLetter));
+  const std::string check = "EndsItself.TheEnlargedFieldsTypedTextIsAskedAboutAndKeptAtASignal";
+  const std::optional<int> end = RunEndingCheck(home, check, 180000, [&](pid_t pid) {
+    if (!fs::exists(home / "ready")) return false;
+    kill(pid, SIGTERM);
+    return true;
+  });
+  const std::string console = EndingCheckConsole(home);
+  ASSERT_TRUE(end.has_value()) << "the program did not end: " << console;
+  EXPECT_TRUE(WIFSIGNALED(*end) && WTERMSIG(*end) == SIGTERM) << console;
+  EXPECT_TRUE(EndingCheckPassed(home, check)) << console;
+  EXPECT_EQ(Read(Letter(home)), kLetter);
+  const fs::path kept = home / Cp1251ToUtf8("Текст окна увеличения.recovered.txt");
+  EXPECT_EQ(Read(kept), "First line\r\ncats\r\ndogs\r\n") << console;
+  EXPECT_NE(console.find(kept.string()), std::string::npos) << console;
 }
 
 // ---- The X server's end ----

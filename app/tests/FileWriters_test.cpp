@@ -815,6 +815,7 @@ const TCallerRow kCallerRows[] = {
     {"foundation/TextView.cpp", "SaveViewedText", "asked: the text viewer's \"Сохранить\" of the file it shows, the user's own command"},
     {"foundation/UnsavedWork.cpp", "KeepRecoveryBytes", "own: a recovery file beside the work, under a name of the program's"},
     {"foundation/UnsavedWork.cpp", "SaveWorkTextAs", "asked: the unsaved work saved where the save dialog, which asks, chose"},
+    {"foundation/UnsavedWork.cpp", "Unlist", "own: the program's list of the recovery files the settings could not take"},
     {"lists/DirFileOps.cpp", "CopyLoop", "asked: the directory manager's F5, asked in its window"},
     {"lists/DirFileOps.cpp", "CopyOrMoveDirectory", "asked: the directory manager's F5 and F6, asked in its window"},
     {"lists/DirFileOps.cpp", "DeleteDirTree", "asked: the directory manager's F8, asked in its window"},

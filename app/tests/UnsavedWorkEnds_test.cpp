@@ -30,10 +30,12 @@
 #include "foundation/UnsavedWork.h"
 #include "foundation/WindowPlacement.h"
 #include "foundation/ProgramWorkFiles.h"
+#include "foundation/testing/NearlyFullDisk.h"
 #include "pageblock/FormScriptCycle.h"
 #include "pageblock/FormScriptEdit.h"
 #include "pageblock/FormShowTask.h"
 #include "typeset/FormMathFormulEdit.h"
+#include "typeset/FormSpecSetScaleEdit.h"
 
 namespace {
 
@@ -75,7 +77,8 @@ std::string KeptFileOnConsole(const std::string& console, const std::string& wha
 
 // The editor the page block opens with a file opened in it ("Открыть" and its dialog), as its
 // commands need one, the step that makes the work, and back to the page block.
-void InTheEditor(TFormComplexEdit* block, const std::function<void(TFormShowFile2*)>& step) {
+// A modal window's step stays in the editor: the ends come while the window stands.
+void InTheEditor(TFormComplexEdit* block, const std::function<void(TFormShowFile2*)>& step, bool back = true) {
   TFormShowFile2* editor = EditorFromThePageBlock(block);
   ASSERT_NE(editor, nullptr);
   const std::string notes = ProgramDir() + "заметки.txt";
@@ -84,7 +87,7 @@ void InTheEditor(TFormComplexEdit* block, const std::function<void(TFormShowFile
   editor->Action("aOpen")->trigger();
   ASSERT_EQ(StrucRec.FileName, CanonicalFilePath(notes));
   step(editor);
-  if (::testing::Test::HasFatalFailure()) return;
+  if (::testing::Test::HasFatalFailure() || !back) return;
   BackToThePageBlock(editor);
 }
 
@@ -112,11 +115,11 @@ std::string Keys(const std::vector<std::pair<std::string, std::string>>& rows) {
   return keys;
 }
 
-// The grid's first search cell clicked and five rows typed.
-void TypeFiveRowsInto(QTableWidget* grid) {
+// The grid's first search cell clicked and the rows typed (five unless said).
+void TypeFiveRowsInto(QTableWidget* grid, const std::vector<std::pair<std::string, std::string>>& rows = kFiveRows) {
   QApplication::setActiveWindow(grid->window());
   QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(1, 1)).center());
-  TypeTableAtFocus(Keys(kFiveRows));
+  TypeTableAtFocus(Keys(rows));
 }
 
 // The kept work "Korvix.ini" remembers for the next start ([Recovery]: what, of what, where),
@@ -193,7 +196,7 @@ std::vector<TWorkCase> WorkCases() {
        [](TFormComplexEdit* block, const auto&) { TypeFiveRows(block); }, false,
        [] { return FormComplexEdit && HoldsFiveRows(FormComplexEdit->TaskTable()); },
        "Таблица контекстов не сохранена в файле запроса.", "Таблица контекстов", QueryFileHoldsFiveRows},
-      {"TFormUpdateFile2", "a search or replacement table of more than three rows, not in a query file",
+      {"TFormUpdateFile2", "a search or replacement table not in a query file (asked about from its fourth row)",
        [](TFormComplexEdit* block, const auto&) {
          InTheEditor(block, [](TFormShowFile2* e) {
            ModalDriver modal;
@@ -325,6 +328,50 @@ std::vector<TWorkCase> WorkCases() {
          block->pmTask_0->trigger();
        },
        true, [] { return FormShowTask && FormShowTask->isVisible(); }, "", "Таблица контекстов", QueryFileHoldsFiveRows},
+      {"TFormMatchFileEdit", "the characters typed for an edit of a compared file, the edit not made",
+       [c1, c2](TFormComplexEdit* block, const std::function<void(QWidget*)>& then) {
+         InTheEditor(block, [&](TFormShowFile2* e) {
+           ModalDriver modal;
+           QueueComparison(modal, c1, c2);
+           modal.Then([then](QWidget* w) {
+             // Three characters typed for the edit at the caret of file 1, not made.
+             auto* d = qobject_cast<TFormMatchFileEdit*>(w);
+             ASSERT_NE(d, nullptr);
+             TypeText(d->edOutSymb, "дре");
+             then(d);
+           });
+           Item(e, "hmComp_1")->trigger();
+           ASSERT_TRUE(CompareRec.Active) << "no comparison";
+           for (int i = 0; i < 4; ++i) QTest::keyClick(e->pbInfo, Qt::Key_Right);
+           Item(ComparePopup(e, 1), "pmOptF1_4")->trigger();
+         }, false);
+       },
+       true, [] { return FormMatchFileEdit && FormMatchFileEdit->HoldsTypedEdit(); }, "", "Правка сравниваемого файла",
+       [c1](const std::string& f) { return Holding(f, c1 + "\r\n") && Holding(f, "\r\nдре\r\n"); }, {c1, c2}},
+      {"TFormSpecSetScaleEdit", "a field's text typed in the enlarged window, not yet written back",
+       [letter](TFormComplexEdit* block, const std::function<void(QWidget*)>& then) {
+         TFormShowFile2* e = EditorFromThePageBlock(block);
+         ASSERT_NE(e, nullptr);
+         Port().files.push_back(letter);
+         e->Action("aOpen")->trigger();
+         ModalDriver modal;
+         modal.Then([then](QWidget* w) {
+           // Two lines typed after the line the window shows.
+           auto* zoom = qobject_cast<TFormSpecSetScaleEdit*>(w);
+           ASSERT_NE(zoom, nullptr);
+           zoom->mmInfo->moveCursor(QTextCursor::End);
+           QTest::keyClick(zoom->mmInfo, Qt::Key_Return);
+           TypeText(zoom->mmInfo, "кошки");
+           QTest::keyClick(zoom->mmInfo, Qt::Key_Return);
+           TypeText(zoom->mmInfo, "собаки");
+           then(zoom);
+         });
+         // The double click on the first line opens it in the enlarged window.
+         QTest::mouseDClick(e->pbInfo, Qt::LeftButton, {}, QPoint(StrucRec.CharWidth * 2, StrucRec.RowHeight / 2));
+       },
+       true, [] { return FormSpecSetScaleEdit && FormSpecSetScaleEdit->HoldsTypedText(); },
+       "Текст окна увеличения не записан в поле.", "Текст окна увеличения",
+       [](const std::string& f) { return Holding(f, "Первая строка\r\nкошки\r\nсобаки"); }, {letter}},
   };
 }
 
@@ -811,6 +858,185 @@ TEST_F(UnsavedWorkEnds, FilesOpenedFromEveryEditorAreAskedAboutOrKeptAtEveryEnd)
       for (const std::string& file : {first, opened})
         EXPECT_NE(asked.find(ShortenPath(CanonicalFilePath(file), 30)), std::string::npos) << file << " not asked about:\n" << asked;
     }
+  }
+}
+
+// Two rows typed into the editor's search-and-replace table, too few to be asked about at the end
+// (nobody is asked about one search word): a SIGTERM keeps them all the same, in a recovery query
+// file the console names.
+TEST_F(UnsavedWorkEnds, ASignalKeepsTheFewRowsTypedIntoTheEditorsSearchTable) {
+  const std::vector<std::pair<std::string, std::string>> rows = {{"кот", "КОТ"}, {"пёс", "ПЁС"}};
+  std::string console;
+  const int rc = RunThePageBlock(
+      [&](TFormComplexEdit* block) {
+        InTheEditor(block, [&](TFormShowFile2* e) {
+          ModalDriver modal;
+          modal.Then([&](QWidget* w) {
+            auto* d = qobject_cast<TFormUpdateFile2*>(w);
+            ASSERT_NE(d, nullptr);
+            TypeFiveRowsInto(d->sgTcnt[1], rows);
+            d->close();
+          });
+          Item(e, "hmSrch_2")->trigger();
+        });
+        if (HasFatalFailure()) return;
+        SendSignal(SIGTERM);
+      },
+      console);
+  EXPECT_FALSE(timedOut);
+  EXPECT_EQ(rc, 128 + SIGTERM);
+  const std::string kept = KeptFileOnConsole(console, "Таблица контекстов Редактора файлов (\"Замена\")");
+  ContextTable table;
+  ASSERT_FALSE(kept.empty()) << console;
+  ASSERT_TRUE(LoadContextTable(table, kept, false).Ok()) << kept;
+  ASSERT_GE(table.Rows.size(), rows.size());
+  for (size_t r = 0; r < rows.size(); ++r) {
+    EXPECT_EQ(table.Rows[r].Search, rows[r].first);
+    EXPECT_EQ(table.Rows[r].Replace, rows[r].second);
+  }
+}
+
+// Characters typed for a comparison's edit when the window manager closes the page block: the
+// end asks about the edit first. "Отмена" keeps the program with the characters on the screen;
+// "Да" makes the edit, which the comparison's own question then asks about as an edited file
+// ("Нет": the program ends, the file as it was).
+TEST_F(UnsavedWorkEnds, AnEditTypedForAComparisonIsAskedAboutAtTheEnd) {
+  const std::string c1 = ProgramDir() + "c1.txt", c2 = ProgramDir() + "c2.txt";
+  Put(c1, "Кот спит на печи\r\n");
+  Put(c2, "Кот сидит на печи\r\n");
+  std::string console, cancelled;
+  bool stayed = false, edited = false;
+  std::vector<std::string> asked;
+  const int rc = RunThePageBlock(
+      [&](TFormComplexEdit* block) {
+        InTheEditor(
+            block,
+            [&](TFormShowFile2* e) {
+              ModalDriver modal;
+              QueueComparison(modal, c1, c2);
+              modal.Then([&, e](QWidget* w) {
+                auto* d = qobject_cast<TFormMatchFileEdit*>(w);
+                ASSERT_NE(d, nullptr);
+                d->edNumSymb->setValue(4);
+                TypeText(d->edOutSymb, "дре");
+                Port().answers = {UiAnswer::Cancel};
+                CloseAsTheWindowManagerDoes(block);
+                cancelled = Asked().empty() ? std::string() : Asked().back().text;
+                stayed = e->isVisible() && d->isVisible() && d->HoldsTypedEdit();
+                Port().answers = {UiAnswer::Yes, UiAnswer::No, UiAnswer::No, UiAnswer::No, UiAnswer::No};
+                CloseAsTheWindowManagerDoes(block);
+                edited = CompareRec.Cmp1.Modified;
+                for (const UiRecord& a : Asked()) asked.push_back(a.text);
+              });
+              Item(e, "hmComp_1")->trigger();
+              ASSERT_TRUE(CompareRec.Active) << "no comparison";
+              for (int i = 0; i < 4; ++i) QTest::keyClick(e->pbInfo, Qt::Key_Right);
+              Item(ComparePopup(e, 1), "pmOptF1_4")->trigger();
+            },
+            false);
+      },
+      console);
+  EXPECT_FALSE(timedOut);
+  EXPECT_EQ(rc, 0);
+  EXPECT_TRUE(cancelled.starts_with("Правка сравниваемого файла не выполнена:")) << cancelled;
+  EXPECT_TRUE(stayed) << "\"Отмена\" did not keep the typed edit on the screen";
+  EXPECT_TRUE(edited) << "\"Да\" did not make the edit";
+  std::string all;
+  for (const std::string& a : asked) all += a + "\n";
+  EXPECT_NE(all.find("Файл 1 "), std::string::npos) << all;
+  EXPECT_EQ(Get(c1), "Кот спит на печи\r\n");
+}
+
+// The recovery file the console names on the line about that work, whatever the console adds
+// to the work's name (why it is not where it was looked for first); empty if none.
+std::string KeptFileOnConsoleLine(const std::string& console, const std::string& what, std::string* line = nullptr) {
+  const std::string start = Cp1251ToUtf8(what), kept = Cp1251ToUtf8(std::string(": ") + "сохранено в файле ");
+  for (size_t at = console.find(start); at != std::string::npos; at = console.find(start, at + 1)) {
+    const size_t end = std::min(console.find('\n', at), console.size());
+    const size_t in = console.find(kept, at);
+    if (in == std::string::npos || in > end) continue;
+    if (line) Utf8ToCp1251(console.substr(at, end - at), *line);
+    std::string file;
+    Utf8ToCp1251(console.substr(in + kept.size(), end - in - kept.size()), file);
+    return file;
+  }
+  return {};
+}
+
+// A line typed into a large file on a disk nearly full (a memory stick): its recovery file does
+// not fit beside it. A SIGTERM keeps the text in the program folder, and the console says why it
+// is not beside the file. With the program folder's disk full too, the user's state folder takes
+// it; "Korvix.ini", which cannot take its entry then, is no matter: the next start offers it all
+// the same.
+TEST_F(UnsavedWorkEnds, ARecoveryThatDoesNotFitBesideItsFileGoesWhereThereIsRoom) {
+  const std::string root = ProgramDir();
+  const std::string stick = root + "флешка/", state = root + "состояние/", folder = root + "программа/";
+  const ScopedEnv stateHome("XDG_STATE_HOME", Cp1251ToUtf8(state.substr(0, state.size() - 1)));
+  NearlyFullDisk disk(stick, "1m");
+  if (!disk.Mounted()) GTEST_SKIP() << "no disk of its own can be mounted here";
+  const std::string file = stick + "большой.txt";
+  std::string text;
+  for (int n = 1; text.size() < 400 * 1000; ++n) text += "строка " + std::to_string(n) + " текста\r\n";
+  Put(file, text);
+  disk.Fill(100 * 1000);
+  const std::string typed = "строка 1 текста!\r\n" + text.substr(text.find("\r\n") + 2);
+  const std::string what = "Несохраненный текст файла " + file;
+  // The editor opened on the file, "!" typed, and the signal; full (when given) fills its disk
+  // first. What the console said comes back.
+  const auto typeAndEnd = [&](const char* config, NearlyFullDisk* full) {
+    std::string console;
+    Port().Clear();
+    testing::internal::CaptureStderr();
+    const int rc = RunProgram(
+        [&] {
+          ASSERT_NE(FormShowFile2, nullptr);
+          OpenInTheEditorAndType(FormShowFile2, file, "!");
+          if (full) full->Fill(1024);
+          SendSignal(SIGTERM);
+        },
+        config);
+    console = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(timedOut);
+    EXPECT_EQ(rc, 128 + SIGTERM) << console;
+    EXPECT_EQ(Get(file), text) << "the file was written over";
+    return console;
+  };
+
+  // The program folder has room.
+  {
+    const std::string console = typeAndEnd("ED", nullptr);
+    std::string line;
+    const std::string kept = KeptFileOnConsoleLine(console, what, &line);
+    EXPECT_EQ(kept, root + "большой.recovered.txt") << console;
+    EXPECT_TRUE(!kept.empty() && Get(kept) == typed);
+    EXPECT_NE(line.find(stick), std::string::npos) << line;
+    EXPECT_NE(line.find(disk.Reason()), std::string::npos) << line;
+    (void)TakeRemembered();
+  }
+  // The program folder's disk full as well.
+  {
+    NearlyFullDisk programDisk(folder, "2m");
+    ASSERT_TRUE(programDisk.Mounted());
+    const ScopedEnv home("KORVIX_HOME", Cp1251ToUtf8(folder));
+    const std::string console = typeAndEnd("ED", &programDisk);
+    const std::string kept = KeptFileOnConsoleLine(console, what);
+    EXPECT_EQ(kept, state + "korvix/большой.recovered.txt") << console;
+    EXPECT_TRUE(!kept.empty() && Get(kept) == typed);
+    EXPECT_TRUE(TIniFile(ProgramFile("Korvix.ini")).ReadSection("Recovery").empty());
+
+    // The next start, its program folder still full, offers it ("Отмена": it stays).
+    Port().Clear();
+    Port().answers = {UiAnswer::Cancel};
+    const int next = RunProgram(
+        [] {
+          (void)QTest::qWaitFor([] { return !Asked().empty(); }, 10000);
+          if (FormShowFile2) FormShowFile2->close();
+        },
+        "ED");
+    EXPECT_EQ(next, 0);
+    std::string offers;
+    for (const UiRecord& a : Asked()) offers += a.text + "\n";
+    EXPECT_NE(offers.find("\r\n" + kept + "\r\n"), std::string::npos) << offers;
   }
 }
 

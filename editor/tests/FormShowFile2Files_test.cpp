@@ -784,6 +784,95 @@ TEST_F(EditorFiles, RenameOntoAnOpenFileAndRenameOfAModifiedFile) {
   EXPECT_EQ(Disk(b), "R" + kText1);
 }
 
+// "Сохранить как" onto a file open in another window with changes not saved (by its name, or by a
+// link to it): the question names that window and says where its changes go. "Нет" leaves all as
+// it was; "Да" keeps those changes in a recovery file beside the file, tells the user where, and
+// only then the file is replaced and its window goes.
+TEST_F(EditorFiles, SaveAsOntoAFileOpenWithChangesKeepsThemAndSaysWhere) {
+  const std::string f = WriteFile("f.txt", kText1), g = WriteFile("g.txt", kText2);
+  const std::string link = ProgramFile("s.txt");
+  fs::create_symlink(ToFsPath(f), ToFsPath(link));
+  OpenByDialog({f, g});
+  Click(1);
+  TypeAtStart("F");
+  Click(2);
+  TypeAtStart("G");
+  for (const std::string& onto : {f, link}) {
+    SCOPED_TRACE(onto);
+    TestUi().files.push_back(onto);
+    TestUi().answers.push_back(UiAnswer::No);
+    w->hmSaveAsClick("hmSaveAs");
+    ASSERT_FALSE(Asked().empty());
+    EXPECT_NE(Asked().back().find("уже существует и открыт в Редакторе"), std::string::npos) << Asked().back();
+    EXPECT_NE(Asked().back().find("будут сохранены в файле восстановления"), std::string::npos) << Asked().back();
+    EXPECT_EQ(Disk(f), kText1);
+    EXPECT_EQ(OpenFileCount, 2);
+    EXPECT_EQ(StrucRec.FileName, g);
+  }
+  // "Да" onto the link: the changes of f.txt beside it, then f.txt written through the link.
+  TestUi().files.push_back(link);
+  TestUi().answers.push_back(UiAnswer::Yes);
+  w->hmSaveAsClick("hmSaveAs");
+  const std::string kept = ProgramFile("f.recovered.txt");
+  EXPECT_EQ(Disk(kept), "F" + kText1);
+  ASSERT_FALSE(Messages().empty());
+  EXPECT_NE(Messages().back().find(kept), std::string::npos) << Messages().back();
+  EXPECT_EQ(Disk(f), "G" + kText2);
+  EXPECT_TRUE(fs::is_symlink(ToFsPath(link)));
+  EXPECT_EQ(Disk(g), kText2);
+  EXPECT_EQ(StrucRec.FileName, f);
+  EXPECT_EQ(Text(), "G" + kText2);
+  EXPECT_EQ(OpenFileCount, 1);
+}
+
+// "Переименовать" onto the name of a file open in another window with changes not saved: asked as
+// "Сохранить как" asks, and those changes kept beside it before it is replaced. A rename onto a
+// link to the file itself is that file's rename: no file is replaced, and its changes go with it.
+TEST_F(EditorFiles, RenameOntoAFileOpenWithChangesOrOntoALinkToItselfLosesNoChange) {
+  const std::string f = WriteFile("f.txt", kText1), g = WriteFile("g.txt", kText2);
+  OpenByDialog({f, g});
+  Click(1);
+  TypeAtStart("F");
+  Click(2);
+  TypeAtStart("G");
+  {
+    ModalDriver modal;
+    Answer("f.txt");
+    TestUi().answers.push_back(UiAnswer::Yes);
+    w->findChild<QAction*>(QStringLiteral("hmReName"))->trigger();
+    EXPECT_EQ(modal.Unexpected(), 0);
+  }
+  ASSERT_FALSE(Asked().empty());
+  EXPECT_NE(Asked().back().find("уже существует и открыт в Редакторе"), std::string::npos) << Asked().back();
+  EXPECT_EQ(Disk(ProgramFile("f.recovered.txt")), "F" + kText1);
+  EXPECT_EQ(Disk(f), "G" + kText2);
+  EXPECT_FALSE(FileExists(g));
+  EXPECT_EQ(StrucRec.FileName, f);
+  EXPECT_EQ(OpenFileCount, 1);
+  EXPECT_EQ(w->PanelText(4), "Файл переименован в f.txt");
+
+  // The file typed into again, renamed onto a link to itself.
+  const std::string link = ProgramFile("s.txt");
+  fs::create_symlink(ToFsPath(f), ToFsPath(link));
+  TypeAtStart("S");
+  const size_t asked = Asked().size();
+  {
+    ModalDriver modal;
+    Answer("s.txt");
+    w->findChild<QAction*>(QStringLiteral("hmReName"))->trigger();
+    EXPECT_EQ(modal.Unexpected(), 0);
+  }
+  EXPECT_EQ(Asked().size(), asked) << Asked().back();
+  EXPECT_EQ(w->PanelText(4), "Файл переименован в s.txt");
+  EXPECT_FALSE(fs::is_symlink(ToFsPath(link)));
+  EXPECT_EQ(Disk(link), "SG" + kText2);
+  EXPECT_FALSE(FileExists(f));
+  EXPECT_EQ(StrucRec.FileName, CanonicalFilePath(link));
+  EXPECT_EQ(Text(), "SG" + kText2);
+  EXPECT_FALSE(StrucRec.Modified);
+  EXPECT_EQ(OpenFileCount, 1);
+}
+
 TEST_F(EditorFiles, RenameOntoTheNameOfAClosedWindow) {
   const std::string a = WriteFile("a.txt", kText1), b = WriteFile("b.txt", kText2);
   OpenByDialog({b, a});

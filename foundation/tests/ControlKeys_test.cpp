@@ -14,6 +14,7 @@
 
 #include "foundation/ControlKeys.h"
 #include "foundation/SharedState.h"
+#include "foundation/ShownWindowCheck.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/testing/TestSupport.h"
 
@@ -195,6 +196,7 @@ TEST(ControlKeys, EditHelpers) {
 
 TEST(ControlKeys, F12RetypesTheFocusedEdEditOnly) {
   QWidget window;
+  TestsOwnWindow(&window);
   auto* layout = new QVBoxLayout(&window);
   auto* edName = new QLineEdit(&window);
   edName->setObjectName(QStringLiteral("edName"));
@@ -229,6 +231,7 @@ TEST(ControlKeys, F12RetypesTheFocusedEdEditOnly) {
 // stands in the window's status bar, and goes with the map.
 TEST(ControlKeys, TheRussianKeyMapIsShownInTheStatusBarToo) {
   QWidget window;
+  TestsOwnWindow(&window);
   window.setWindowTitle(ToQt("Информационный запрос"));
   auto* layout = new QVBoxLayout(&window);
   auto* edQuery = new QLineEdit(&window);
@@ -262,6 +265,7 @@ TEST(ControlKeys, TheRussianKeyMapIsShownInTheStatusBarToo) {
 // the old text back. A read-only line keeps what the window showed there; F12 still switches.
 TEST(ControlKeys, F12RetypesAsTheUsersEditAndLeavesReadOnlyLines) {
   QWidget window;
+  TestsOwnWindow(&window);
   auto* layout = new QVBoxLayout(&window);
   auto* edName = new QLineEdit(&window);
   edName->setObjectName(QStringLiteral("edName"));

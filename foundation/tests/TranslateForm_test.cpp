@@ -19,6 +19,7 @@
 
 #include "foundation/FileIO.h"
 #include "foundation/SharedState.h"
+#include "foundation/ShownWindowCheck.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/Translate.h"
 #include "foundation/TranslateForm.h"
@@ -64,6 +65,7 @@ struct TestWindow {
   }
 
   TestWindow() {
+    TestsOwnWindow(&window);
     window.setWindowTitle(ToQt("Главное окно"));
     auto* central = new QWidget(&window);
     window.setCentralWidget(central);

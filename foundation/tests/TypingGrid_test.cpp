@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "foundation/FileIO.h"
+#include "foundation/ShownWindowCheck.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TypingGrid.h"
 #include "foundation/testing/TypeText.h"
@@ -34,6 +35,7 @@ struct TableWindow {
   int added = 0;  // rows the row for entries added
 
   explicit TableWindow(const Rows& rows, int cols = 3) {
+    TestsOwnWindow(&window);
     grid = new TTypingGrid<QTableWidget>(static_cast<int>(rows.size()), cols, &window);
     field = new QLineEdit(&window);
     auto* lay = new QHBoxLayout(&window);
