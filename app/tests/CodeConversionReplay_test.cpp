@@ -792,6 +792,44 @@ TEST_F(CodeConversionReplay, TheSummaryFileHoldsTheEditedLinesOfEveryFile) {
   }
 }
 
+// With "Только протокол" the summary file is the run's one output: it holds every edited line of
+// the walk whatever the last file holds (a find, or none), it goes into its output folder as an
+// ordinary run's does (made when it is not there yet), and the inputs stay as they are.
+TEST_F(CodeConversionReplay, TheSummaryFileOfAProtocolOnlyRunHoldsTheEditedLinesWhateverTheLastFileHolds) {
+  ContextTable query;
+  query.Titles = {"", "Поиск", "Замена", ""};
+  query.Rows = {{"1", "кот", "кит", ""}};
+  ASSERT_TRUE(SaveContextTable(query, root + "query.txt", false).Ok());
+  const struct {
+    const char* folder;
+    const char* last;  // the text of the walk's last file
+    bool outMade;      // the output folder is there before the run
+    std::string summary;
+  } runs[] = {
+      {"none-last", "нет", true, "кит один\r\nкит два\r\n"},
+      {"find-last", "кот три", false, "кит один\r\nкит два\r\nкит три\r\n"},
+  };
+  std::string script;
+  for (const auto& run : runs) {
+    const std::string in = root + "in/" + run.folder + "/";
+    if (run.outMade) fs::create_directories(ToFsPath(root + "sum/" + run.folder));
+    Put(in + "a.txt", "кот один\r\n");
+    Put(in + "b.txt", "кот два\r\n");
+    Put(in + "c.txt", std::string(run.last) + "\r\n");
+    script += ContextSection(in, root + "sum/" + run.folder + "/", 0, root + "query.txt",
+                             root + "prot-" + run.folder + ".txt",
+                             {"/11/сводный файл строк редакции (признак): 1", "/12/только протокол (признак): 1",
+                              "/16/выходной сводный файл: sum.txt"});
+  }
+  Replay(script);
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.folder);
+    EXPECT_EQ(Get(root + "sum/" + run.folder + "/sum.txt"), run.summary) << Get(root + "prot-" + run.folder + ".txt");
+    EXPECT_EQ(Get(root + "in/" + run.folder + "/a.txt"), "кот один\r\n");
+    EXPECT_FALSE(Exists(root + "sum/" + run.folder + "/a.txt"));
+  }
+}
+
 // A UTF-16 input paused in the run-step dialog ("Приостановить") after its first line and continued
 // at the paused position writes what the run without the pause writes: every line end and blank
 // line in UTF-16, and no line end the file did not have in Windows-1251 or UTF-8.
