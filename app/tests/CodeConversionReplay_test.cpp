@@ -908,4 +908,57 @@ TEST_F(CodeConversionReplay, AFileMarkedAsUtf16IsLeftByEveryRunThatReadsSingleBy
   EXPECT_EQ(Get(root + "in/be.txt"), wide(text, true));
 }
 
+// UTF-16 without a mark, and marked UTF-16 of odd size, are no single-byte texts: under "Auto" the
+// context page, the code page and the case page leave each as it is with the protocol's line that
+// says why (read as single bytes their units are Latin letters the case page would change), and so
+// does the case page under a named code page with the marked one. A Windows-1251 text that begins
+// with the mark's bytes ("яю") is still read as one. The code page's "Unicode_(UTF16)" reads the
+// marked file of odd size and says in the protocol that its last byte was no character.
+TEST_F(CodeConversionReplay, Utf16WithoutAMarkOrOfOddSizeIsLeftAsItIsAndAnOddByteIsSaid) {
+  auto wide = [](const char16_t* text, bool marked) {
+    const std::u16string units = (marked ? std::u16string(u"\xFEFF") : std::u16string()) + text;
+    return std::string(reinterpret_cast<const char*>(units.data()), units.size() * 2);
+  };
+  const std::vector<std::pair<const char*, std::string>> left = {
+      {"bare-ru.txt", wide(u"Привет, мир! Съешь же ещё этих мягких французских булок.\r\n", false)},
+      {"bare-en.txt", wide(u"Hello, world! The quick brown fox jumps over the lazy dog.\r\n", false)},
+      {"odd.txt", wide(u"Привет, мир!\r\nПока.\r\n", true) + "X"},
+  };
+  const std::string win = InCodePage(u"Поезд уходит в семь часов утра.\r\nГде ты был вчера вечером?\r\n", "CP1251");
+  const std::string yayu = "\xFF\xFEх\r\n";
+  for (const auto& [name, bytes] : left) Put(root + "in/" + name, bytes);
+  Put(root + "in/w.txt", win);
+  Put(root + "in/yayu.txt", yayu);
+  Put(root + "odd/odd.txt", left[2].second);
+  ContextTable query;
+  query.Titles = {"", "Поиск", "Замена", ""};
+  query.Rows = {{"1", "Поезд", "Поезда", ""}};
+  ASSERT_TRUE(SaveContextTable(query, root + "query.txt", false).Ok());
+  Replay(ContextSection(root + "in/", root + "out/ctx/", 3, root + "query.txt", root + "prot-ctx.txt") +
+         Section(1, root + "in/", root + "out/koi/", 4, 4, root + "prot-koi.txt") +
+         Section(2, root + "in/", root + "out/case/", 3, 0, root + "prot-case.txt") +
+         Section(2, root + "in/", root + "out/case-win/", 0, 0, root + "prot-case-win.txt") +
+         Section(1, root + "odd/", root + "out/wide/", 5, 10, root + "prot-wide.txt"));
+  for (const char* run : {"ctx", "koi", "case", "case-win"}) {
+    SCOPED_TRACE(run);
+    const std::string protocol = Get(root + "prot-" + run + ".txt");
+    for (const auto& [name, bytes] : left) {
+      // The case page under a named code page reads a file without a mark as it is told.
+      if (run == std::string("case-win") && std::string(name).rfind("bare", 0) == 0) continue;
+      SCOPED_TRACE(name);
+      EXPECT_FALSE(Exists(root + "out/" + run + "/" + name)) << Get(root + "out/" + run + "/" + name);
+      EXPECT_NE(protocol.find("~~Файл в кодировке UTF-16 оставлен без изменений: " + std::string(name) + "\r\n"),
+                std::string::npos)
+          << protocol;
+      EXPECT_EQ(Get(root + "in/" + name), bytes);
+    }
+    EXPECT_TRUE(Exists(root + "out/" + run + "/w.txt"));
+  }
+  EXPECT_EQ(Get(root + "out/case-win/yayu.txt"), "\xDF\xDEХ\r\n");
+  EXPECT_EQ(Get(root + "out/wide/odd.txt"), InCodePage(u"Привет, мир!\r\nПока.\r\n", "CP1251"));
+  const Lines protocol = ProtocolFrom(Get(root + "prot-wide.txt"), "~~Файл изменен: odd.txt");
+  ASSERT_GE(protocol.size(), 2u) << Get(root + "prot-wide.txt");
+  EXPECT_EQ(protocol[1], "~~Последний байт файла в кодировке UTF-16 (нечетное число байт) не прочитан");
+}
+
 }  // namespace
