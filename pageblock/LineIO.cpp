@@ -483,6 +483,16 @@ long long TextEvidence(std::string_view bytes, bool big) {
 
 }  // namespace
 
+bool Utf16BytesBigEndian(std::string_view bytes) {
+  if (bytes.size() < 2 || bytes[0] != '\xFE' || bytes[1] != '\xFF') return false;
+  // The mark says big-endian. The program's own UTF-16 files of before put FE FF before
+  // little-endian units: they are read so where only that order reads as text (its line ends and
+  // blanks, its letters in words of one script). Where both orders read as text (a single
+  // character: a Chinese "一" read the other way is "N"), the mark decides.
+  const std::string_view units = bytes.substr(2);
+  return TextEvidence(units, true) >= TextEvidence(units, false);
+}
+
 bool Utf16Text(std::string_view bytes, bool marked) {
   const std::string_view units = marked ? bytes.substr(std::min<size_t>(2, bytes.size())) : bytes;
   const long long count = static_cast<long long>(units.size() / 2);
@@ -503,17 +513,7 @@ bool UnicodeBigEndian(const std::string& fileName) {
   std::string head(kUtf16HeadBytes, '\0');
   in.read(head.data(), static_cast<std::streamsize>(head.size()));
   head.resize(static_cast<size_t>(in.gcount()));
-  if (head.size() < 2 || head[0] != '\xFE' || head[1] != '\xFF') return false;
-  // The program's own UTF-16 files of before put FE FF before little-endian units: where the units
-  // read little-endian are plainly the text (Latin and Cyrillic letters, digits, signs and line
-  // ends, U+0000 to U+00FF and U+0400 to U+04FF) and read big-endian are not, they are read so.
-  auto plain = [](unsigned char high) { return high == 0x00 || high == 0x04; };
-  size_t little = 0, big = 0;
-  for (size_t i = 2; i + 1 < head.size(); i += 2) {
-    little += plain(static_cast<unsigned char>(head[i + 1]));
-    big += plain(static_cast<unsigned char>(head[i]));
-  }
-  return big >= little;
+  return Utf16BytesBigEndian(head);
 }
 
 std::string UnicodeLineEnd(const std::string& fileName) {

@@ -961,4 +961,48 @@ TEST_F(CodeConversionReplay, Utf16WithoutAMarkOrOfOddSizeIsLeftAsItIsAndAnOddByt
   EXPECT_EQ(protocol[1], "~~Последний байт файла в кодировке UTF-16 (нечетное число байт) не прочитан");
 }
 
+// UTF-16 marked big-endian (FE FF) is read big-endian whatever its characters, also where many of
+// them end in 00 or 04 as Latin and Cyrillic letters do read the other way ("ค" U+0E04, "가"
+// U+AC00, "一" U+4E00, "各" U+5404, "退" U+9000, an emoji's second half): Thai, Korean, Chinese and
+// Japanese lines, a single "一" ("N" read the other way), emoji lines — each converted to UTF-8 as
+// iconv converts it. The program's own UTF-16 files of before (FE FF before
+// little-endian units of Latin and Cyrillic text) are read little-endian as ever.
+TEST_F(CodeConversionReplay, BigEndianUtf16OfAnyScriptIsReadInItsOrder) {
+  auto units = [](const char16_t* text, bool big) {
+    const std::u16string u = std::u16string(u"\xFEFF") + text;
+    std::string bytes(reinterpret_cast<const char*>(u.data()), u.size() * 2);
+    for (size_t i = 0; big && i < bytes.size(); i += 2) std::swap(bytes[i], bytes[i + 1]);
+    return bytes;
+  };
+  const struct {
+    const char* name;
+    const char16_t* text;
+    bool big;  // false: FE FF before little-endian units
+  } files[] = {
+      {"thai.txt", u"สวัสดีครับ ขอบคุณมาก\r\n", true},
+      {"thai-k.txt", u"คุณครูคนเก่ง", true},
+      {"korean.txt", u"가가호호 가가\r\n", true},
+      {"chinese.txt", u"各退一步", true},
+      {"japanese.txt", u"一つ一つ確認する", true},
+      {"one.txt", u"一", true},
+      {"ka.txt", u"가", true},
+      {"emoji.txt", u"Привет 😀🎉\r\n", true},
+      {"emoji-only.txt", u"😀😀", true},
+      {"old-en.txt", u"Hello world\r\n", false},
+      {"old-ru.txt", u"Привет, мир\r\n", false},
+      {"old-word.txt", u"кот", false},
+  };
+  std::string script;
+  for (const auto& f : files) {
+    const std::string in = root + "in/" + f.name + "/";
+    Put(in + f.name, units(f.text, f.big));
+    script += Section(1, in, root + "out/" + f.name + "/", 5, 9, root + "prot.txt");
+  }
+  Replay(script);
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.name);
+    EXPECT_EQ(Get(root + "out/" + f.name + "/" + f.name), kUtf8Mark + InCodePage(f.text, "UTF-8"));
+  }
+}
+
 }  // namespace
