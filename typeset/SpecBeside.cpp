@@ -505,11 +505,14 @@ bool AfterPictureBlock(bool ok) {
   return ok;
 }
 
-// The column beside the pictures of the group: right of them when they stand at the left, at the
-// left margin otherwise.
+// The column beside the pictures of the group: right of those that stand at the left (also where
+// the last of the group stands at the right: the text goes between them), at the left margin
+// otherwise.
 int PictureColumnX() {
   const SpecRunState& r = SpecRun();
-  return r.FlowSide == 1 ? r.LeftMargin + r.PictureGroupWidth + r.IndentUnit : r.LeftMargin;
+  return r.FlowSide == 1 || (r.FlowSide == 2 && r.PictureGroupWidth > 0)
+             ? r.LeftMargin + r.PictureGroupWidth + r.IndentUnit
+             : r.LeftMargin;
 }
 
 bool DrawSpecTextBesideLine() {
