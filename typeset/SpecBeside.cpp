@@ -452,8 +452,9 @@ bool DrawBlock(BesideCase kind, int x, int y) {
   for (int i = 0; i < lines.Count(); ++i) {
     const std::string& line = lines[i];
     if (Trim(line).empty() || SpecHoldsAlignMark(line)) continue;
-    const int chars =
-        PrinterCharsInWidth(face, SpecPrinterFontSize, PrinterSpecTextWidth(face, SpecPrinterFontSize, line, 0, 0));
+    // A link counts by the text it shows, not by its tag.
+    const int chars = PrinterCharsInWidth(
+        face, SpecPrinterFontSize, PrinterSpecTextWidth(face, SpecPrinterFontSize, LinksAsDisplayText(line), 0, 0));
     if (StartsWith(TrimLeft(line), "[h") || std::abs(chars - columnChars) <= SpecJustifySlack)
       lines[i] = SpecFirstBrokenLine(line, false, -column, 0);
   }
