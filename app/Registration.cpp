@@ -293,7 +293,9 @@ void RegisterKorvixParts() {
   CloseTableEditorWindow = CloseFormUTable;
   // The editor's exports and shows of its format resource, and its symbol tables; the page
   // block's code-page registry. Shown documents go to the desktop's application for their type.
-  SaveFormatResourceAs = SaveMarkupAs;
+  SaveFormatResourceAs = [](const std::string& file, const std::string* text, bool html, std::string& status) {
+    return SaveMarkupAs(file, text, html, status);
+  };
   ShowFormatResourceInWord = ShowMarkupInWord;
   ShowFileInWebBrowser = ShowMarkupInBrowser;
   OpenShownDocument = OpenWithAssociatedProgram;

@@ -674,8 +674,10 @@ extern std::function<void(TFormShowFile2*)> InstallCompareCommands;
 // What the commands of FormShowFile2Show.cpp call (the active file's name; status receives the
 // text of status panel 4, empty to clear it; true when the file was written or shown). Unset,
 // the command does nothing.
-// "Сохранить как Rtf ..." (html false) and "Сохранить как Htm ...".
-extern std::function<bool(const std::string& file, bool html, std::string& status)> SaveFormatResourceAs;
+// "Сохранить как Rtf ..." (html false) and "Сохранить как Htm ...": text is the file's text as the
+// editor shows it (null: the file as it lies).
+extern std::function<bool(const std::string& file, const std::string* text, bool html, std::string& status)>
+    SaveFormatResourceAs;
 // "Показать файл/формат-ресурс в Word": the file, or its RTF or HTML export, in the desktop's
 // application for it.
 extern std::function<bool(const std::string& file, std::string& status)> ShowFormatResourceInWord;

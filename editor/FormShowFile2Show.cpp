@@ -6,6 +6,8 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <algorithm>
+#include <vector>
 
 #include "editor/FormShowFile2.h"
 #include "editor/FormShowFile2FileTexts.h"
@@ -13,7 +15,7 @@
 #include "foundation/StartState.h"
 #include "foundation/TextBoundary.h"
 
-std::function<bool(const std::string&, bool, std::string&)> SaveFormatResourceAs;
+std::function<bool(const std::string&, const std::string*, bool, std::string&)> SaveFormatResourceAs;
 std::function<bool(const std::string&, std::string&)> ShowFormatResourceInWord;
 std::function<bool(const std::string&, std::string&)> ShowFileInWebBrowser;
 std::function<void()> ShowSymbolTablesWindow;
@@ -108,9 +110,21 @@ void TFormShowFile2::hmSaveAsHtmClick() { SaveAsExport(true); }
 
 void TFormShowFile2::SaveAsExport(bool html) {
   if (!SaveFormatResourceAs) return;
+  TStrucRec& rec = StrucRec;
+  // The export takes the text as the window shows it, its edits not saved yet included (a
+  // comparison or a preview holds no text of the file: there the file as it lies).
+  const bool shown = OpenFileCount > 0 && rec.ViewMode <= 2;
+  const std::string text = shown ? rec.Pieces.Read(0, rec.Pieces.Size()) : std::string();
+  // The files of the other windows that hold no edits: the one the export writes over is read
+  // again when the export shows it, as its window would otherwise hold the file's older text.
+  std::vector<std::string> unedited;
+  for (const auto& w : FileWinList)
+    if (w->Visible && !w->Down && !w->State.Modified) unedited.push_back(w->State.FileName);
   // Without a file the export itself says so.
   std::string status;
-  SaveFormatResourceAs(OpenFileCount == 0 ? std::string() : StrucRec.FileName, html, status);
+  const bool written =
+      SaveFormatResourceAs(OpenFileCount == 0 ? std::string() : rec.FileName, shown ? &text : nullptr, html, status);
+  if (written && std::find(unedited.begin(), unedited.end(), rec.FileName) != unedited.end()) ReopenActiveFile();
   SetPanelText(4, status);
 }
 

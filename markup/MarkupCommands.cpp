@@ -56,7 +56,7 @@ bool ExtensionBegins(const std::string& file, const char* start) { return Extens
 
 }  // namespace
 
-bool SaveMarkupAs(const std::string& activeFile, bool html, std::string& status) {
+bool SaveMarkupAs(const std::string& activeFile, const std::string* shownText, bool html, std::string& status) {
   status.clear();
   if (activeFile.empty()) {
     ShowMsg(TranslateStr("Нет файла записи"), 1);
@@ -79,7 +79,7 @@ bool SaveMarkupAs(const std::string& activeFile, bool html, std::string& status)
   // A file the user may not write, or a folder of the name, is refused before the question; a
   // link is written through (a dangling one makes the file it leads to).
   if (!ConfirmReplacement(file)) return false;
-  if (!ExportMarkupFile(activeFile, file, html)) {
+  if (shownText ? !ExportMarkupText(activeFile, *shownText, file, html) : !ExportMarkupFile(activeFile, file, html)) {
     if (html) status = TranslateStr("Ошибка доступа к данным");
     return false;
   }

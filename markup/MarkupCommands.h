@@ -6,10 +6,14 @@
 #include <functional>
 #include <string>
 
-// activeFile: the format resource shown (empty: none). status receives the text of the editor's
-// status panel 4: "Файл ... создан" after a written file, "Ошибка доступа к данным" after a
-// failed HTML export. True when the file was written whole.
-bool SaveMarkupAs(const std::string& activeFile, bool html, std::string& status);
+// activeFile: the format resource shown (empty: none); shownText: its text as the editor shows it,
+// its edits not saved yet included (null: the file as it lies). status receives the text of the
+// editor's status panel 4: "Файл ... создан" after a written file, "Ошибка доступа к данным" after
+// a failed HTML export. True when the file was written whole.
+bool SaveMarkupAs(const std::string& activeFile, const std::string* shownText, bool html, std::string& status);
+inline bool SaveMarkupAs(const std::string& activeFile, bool html, std::string& status) {
+  return SaveMarkupAs(activeFile, nullptr, html, status);
+}
 
 // The editor's "Показать файл/формат-ресурс в Word" (Ctrl+W): an ".rtf" or ".htm" file is shown
 // as it is; any other file is asked about (".RTF - Yes, .HTM - No, Exit - Cancel") and written

@@ -57,6 +57,9 @@ bool ExportMarkupToHtml(const std::vector<std::string>& lines, const std::string
 // The same for a format-resource file; relative names are taken from its folder. A file that
 // cannot be read is reported.
 bool ExportMarkupFile(const std::string& source, const std::string& target, bool html);
+// The same for the text of a format-resource file as the editor shows it (its edits not saved yet
+// included); relative names are taken from the file's folder.
+bool ExportMarkupText(const std::string& source, const std::string& text, const std::string& target, bool html);
 
 // The inline tags and characters of one text. error receives the message of a link or bookmark
 // tag without its closing bracket; the text is then converted up to that tag.

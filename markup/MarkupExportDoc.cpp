@@ -38,9 +38,13 @@ bool ExportMarkupFile(const std::string& source, const std::string& target, bool
     ReportTableFileBusy(source);
     return false;
   }
+  return ExportMarkupText(source, bytes, target, html);
+}
+
+bool ExportMarkupText(const std::string& source, const std::string& text, const std::string& target, bool html) {
   TMarkupExportOptions options;
   const size_t slash = source.rfind('/');
   if (slash != std::string::npos) options.BaseDir = source.substr(0, slash + 1);
-  const std::vector<std::string> lines = SplitLines(bytes);
+  const std::vector<std::string> lines = SplitLines(text);
   return html ? ExportMarkupToHtml(lines, target, options) : ExportMarkupToRtf(lines, target, options);
 }

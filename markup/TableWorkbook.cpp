@@ -184,6 +184,124 @@ std::string ItemText(const pugi::xml_node& si) {
   return s;
 }
 
+// What a cell format shows its number as: the number itself, or a date, a time of day or both.
+struct TDateShape {
+  bool Date = false;
+  bool Time = false;
+  bool Seconds = false;  // the time shows its seconds
+  bool Elapsed = false;  // hours counted past a day ("[h]:mm:ss")
+};
+
+// The shape of a built-in number format (the ids every workbook shares without writing them).
+TDateShape BuiltInDateShape(unsigned id) {
+  TDateShape s;
+  if ((id >= 14 && id <= 17) || (id >= 27 && id <= 31) || (id >= 34 && id <= 36) || (id >= 50 && id <= 58)) {
+    s.Date = true;
+  } else if (id >= 18 && id <= 21) {
+    s.Time = true;
+    s.Seconds = id == 19 || id == 21;
+  } else if (id == 22) {
+    s.Date = s.Time = true;
+  } else if (id >= 32 && id <= 33) {
+    s.Time = true;
+    s.Seconds = id == 33;
+  } else if (id >= 45 && id <= 47) {
+    s.Time = s.Seconds = true;
+    s.Elapsed = id == 46;
+  }
+  return s;
+}
+
+// The shape of a format code: its first section read for the letters of dates (y, d, m without
+// h or s beside) and of times (h, s, m beside them); quoted text, escaped characters and
+// bracketed colours and conditions are no letters of it, "[h]" "[m]" "[s]" are elapsed time.
+TDateShape CodeDateShape(const std::string& code) {
+  TDateShape s;
+  bool month = false, general = false;
+  for (size_t i = 0; i < code.size(); ++i) {
+    const char c = static_cast<char>(code[i] | 0x20);
+    if (code[i] == ';') break;
+    if (code[i] == '"') {
+      const size_t end = code.find('"', i + 1);
+      if (end == std::string::npos) break;
+      i = end;
+    } else if (code[i] == '\\' || code[i] == '_' || code[i] == '*') {
+      ++i;
+    } else if (code[i] == '[') {
+      const size_t end = code.find(']', i + 1);
+      if (end == std::string::npos) break;
+      const std::string inside = LowerAscii(code.substr(i + 1, end - i - 1));
+      if (!inside.empty() && inside.find_first_not_of("hms") == std::string::npos) {
+        s.Time = s.Elapsed = true;
+        s.Seconds = s.Seconds || inside[0] == 's';
+      }
+      i = end;
+    } else if (c == 'y' || c == 'd') {
+      s.Date = true;
+    } else if (c == 'h') {
+      s.Time = true;
+    } else if (c == 's') {
+      s.Time = s.Seconds = true;
+    } else if (c == 'm') {
+      month = true;
+    } else if (c == 'g' && LowerAscii(code.substr(i, 7)) == "general") {
+      general = true;
+      i += 6;
+    }
+  }
+  // "m" is the month of a date and the minutes of a time; alone it is the month.
+  if (month && !s.Time) s.Date = true;
+  if (general && !s.Date && !s.Time) return {};
+  return s;
+}
+
+// A day's number as the calendar's day, month and year (days from 1 January 1970).
+void CivilDate(long long days, int& d, int& m, long long& y) {
+  days += 719468;
+  const long long era = (days >= 0 ? days : days - 146096) / 146097;
+  const long long doe = days - era * 146097;
+  const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const long long mp = (5 * doy + 2) / 153;
+  d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  y = yoe + era * 400 + (m <= 2);
+}
+
+std::string TwoDigits(long long n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+
+// A cell's number as its date format shows it, in the Russian form: "ДД.ММ.ГГГГ", "ЧЧ:ММ" or
+// "ЧЧ:ММ:СС", a date and a time apart by a blank. The number counts days from the workbook's
+// epoch: 30 December 1899 (where day 60 is the 29 February 1900 the first spreadsheets counted,
+// and the days before it one later), or 1 January 1904. Empty for a number no date stands for.
+std::string DateText(double value, const TDateShape& shape, bool from1904) {
+  if (!std::isfinite(value) || value < 0 || value >= 2958466) return {};
+  long long days = static_cast<long long>(std::floor(value));
+  long long seconds = std::llround((value - static_cast<double>(days)) * 86400.0);
+  if (seconds >= 86400) {
+    ++days;
+    seconds -= 86400;
+  }
+  std::string date;
+  if (shape.Date) {
+    int d = 0, m = 0;
+    long long y = 0;
+    if (!from1904 && days == 60) {
+      d = 29, m = 2, y = 1900;
+    } else if (!from1904 && days == 0) {
+      d = 0, m = 1, y = 1900;
+    } else {
+      CivilDate(days + (from1904 ? -24107 : days < 60 ? -25568 : -25569), d, m, y);
+    }
+    date = TwoDigits(d) + "." + TwoDigits(m) + "." + std::to_string(y);
+  }
+  if (!shape.Time) return date;
+  const long long hours = seconds / 3600 + (shape.Elapsed && !shape.Date ? days * 24 : 0);
+  std::string time = TwoDigits(hours) + ":" + TwoDigits(seconds / 60 % 60);
+  if (shape.Seconds) time += ":" + TwoDigits(seconds % 60);
+  return date.empty() ? time : date + " " + time;
+}
+
 // "BC12" -> row 12, column 55. A reference past the last row or column a sheet can have is
 // refused as soon as its letters or digits pass it, so a long run never overflows the numbers.
 bool CellPlace(const char* ref, int& row, int& col) {
@@ -227,10 +345,17 @@ bool ReadTableWorkbook(const std::string& file, TWorkbookSheet& sheet, std::stri
   if (ReadPart(zip.get(), "xl/sharedStrings.xml", bytes) && strings.load_buffer(bytes.data(), bytes.size()))
     for (const auto si : strings.child("sst").children("si")) shared.push_back(ItemText(si));
 
-  // The sides of each cell format's border: bit 0 left, 1 right, 2 top, 3 bottom.
+  // The sides of each cell format's border: bit 0 left, 1 right, 2 top, 3 bottom; and the date or
+  // time each cell format shows its number as.
   std::vector<int> formatSides;
+  std::vector<TDateShape> formatDates;
+  const auto pr = workbook.child("workbook").child("workbookPr");
+  const bool from1904 = pr.attribute("date1904").as_bool();
   pugi::xml_document styles;
   if (ReadPart(zip.get(), "xl/styles.xml", bytes) && styles.load_buffer(bytes.data(), bytes.size())) {
+    std::map<unsigned, TDateShape> codes;
+    for (const auto f : styles.child("styleSheet").child("numFmts").children("numFmt"))
+      codes[f.attribute("numFmtId").as_uint()] = CodeDateShape(f.attribute("formatCode").value());
     std::vector<int> borderSides;
     for (const auto b : styles.child("styleSheet").child("borders").children("border")) {
       int sides = 0, bit = 0;
@@ -244,6 +369,9 @@ bool ReadTableWorkbook(const std::string& file, TWorkbookSheet& sheet, std::stri
     for (const auto xf : styles.child("styleSheet").child("cellXfs").children("xf")) {
       const size_t id = xf.attribute("borderId").as_uint();
       formatSides.push_back(id < borderSides.size() ? borderSides[id] : 0);
+      const unsigned format = xf.attribute("numFmtId").as_uint();
+      const auto code = codes.find(format);
+      formatDates.push_back(code != codes.end() ? code->second : BuiltInDateShape(format));
     }
   }
   std::map<std::pair<int, int>, int> sidesAt;
@@ -257,6 +385,7 @@ bool ReadTableWorkbook(const std::string& file, TWorkbookSheet& sheet, std::stri
       int r = 0, col = 0;
       if (!CellPlace(c.attribute("r").value(), r, col)) continue;
       const std::string type = c.attribute("t").value();
+      const size_t xf = c.attribute("s").as_uint();
       const char* v = c.child("v").text().get();
       std::string text;
       if (type == "s") {
@@ -270,9 +399,15 @@ bool ReadTableWorkbook(const std::string& file, TWorkbookSheet& sheet, std::stri
         text = std::string(v) == "1" ? "1" : "0";
       } else {
         double value = 0;
-        text = ReadsAsNumber(v, value) ? NumberText(value) : std::string(v);
+        if (ReadsAsNumber(v, value)) {
+          // A number the cell's format shows as a date or a time comes in as it is shown.
+          if (xf < formatDates.size() && (formatDates[xf].Date || formatDates[xf].Time))
+            text = DateText(value, formatDates[xf], from1904);
+          if (text.empty()) text = NumberText(value);
+        } else {
+          text = v;
+        }
       }
-      const size_t xf = c.attribute("s").as_uint();
       if (xf < formatSides.size() && formatSides[xf]) sidesAt[{r, col}] = formatSides[xf];
       // A cell with a format but no value is used too, as the sheet's last cell counts it.
       sheet.Rows = std::max(sheet.Rows, r);

@@ -58,7 +58,10 @@ struct TWorkbookSheet {
 };
 // Reads the first sheet (its last used cell: the sheet's recorded range or its last cell, a
 // cell with only a format included): shared and inline strings, numbers (the shortest text that reads back
-// as the same number, with "."), booleans ("1"/"0") and formula results. False with the reason
+// as the same number, with "."), booleans ("1"/"0") and formula results. A number whose cell format
+// shows a date or a time comes in as the workbook shows it, in the Russian form: "ДД.ММ.ГГГГ",
+// "ЧЧ:ММ" or "ЧЧ:ММ:СС" as the format shows seconds, a date and a time apart by a blank; hours
+// past a day where the format counts them ("[h]"). False with the reason
 // in error for a file that is no workbook (not a zip archive, parts missing or unreadable).
 [[nodiscard]] bool ReadTableWorkbook(const std::string& file, TWorkbookSheet& sheet, std::string& error);
 

@@ -106,33 +106,78 @@ std::string Cp1251OfUtf8(const std::string& utf8) {
   return FromQt(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
 }
 
-void CollectRow(const GumboElement& tr, TWebRows& rows) {
-  std::vector<std::string> cells;
-  for (unsigned i = 0; i < tr.children.length; ++i) {
-    const GumboNode* c = Child(tr, i);
-    if (!IsElement(c, GUMBO_TAG_TD) && !IsElement(c, GUMBO_TAG_TH)) continue;
-    TInnerText text;
-    const GumboElement& cell = c->v.element;
-    for (unsigned k = 0; k < cell.children.length; ++k) text.Walk(Child(cell, k));
-    cells.push_back(Cp1251OfUtf8(text.Result()));
-  }
-  rows.push_back(std::move(cells));
+// A cell's span ("rowspan", "colspan") as a reader takes it: a number from 1 (a missing, bad or
+// zero value is 1), at most limit.
+int CellSpan(const GumboElement& cell, const char* name, int limit) {
+  const GumboAttribute* a = gumbo_get_attribute(&cell.attributes, name);
+  if (!a) return 1;
+  long long n = 0;
+  for (const char* p = a->value; *p >= '0' && *p <= '9' && n <= limit; ++p) n = n * 10 + (*p - '0');
+  return static_cast<int>(std::clamp<long long>(n, 1, limit));
 }
+
+// The rows of a table grid: each cell takes the columns the page shows it in, after the places
+// that the merged cells of rows above still hold (rowspan) and across the columns it spans itself
+// (colspan). A merged cell's text stands in its first row and column; the places it covers besides
+// are empty cells.
+class TGridRows {
+ public:
+  void AddRow(const GumboElement& tr) {
+    std::vector<std::string> cells;
+    size_t col = 0;
+    auto skipHeld = [&] {
+      while (col < held_.size() && held_[col] > 0) {
+        if (cells.size() <= col) cells.resize(col + 1);
+        ++col;
+      }
+    };
+    for (unsigned i = 0; i < tr.children.length; ++i) {
+      const GumboNode* c = Child(tr, i);
+      if (!IsElement(c, GUMBO_TAG_TD) && !IsElement(c, GUMBO_TAG_TH)) continue;
+      const GumboElement& cell = c->v.element;
+      TInnerText text;
+      for (unsigned k = 0; k < cell.children.length; ++k) text.Walk(Child(cell, k));
+      skipHeld();
+      const int across = CellSpan(cell, "colspan", kMaxSpan), down = CellSpan(cell, "rowspan", kMaxSpan);
+      if (cells.size() < col + 1) cells.resize(col + 1);
+      cells[col] = Cp1251OfUtf8(text.Result());
+      if (held_.size() < col + static_cast<size_t>(across)) held_.resize(col + static_cast<size_t>(across), 0);
+      for (int k = 0; k < across; ++k) {
+        // The row's own place counts too: it is taken down from every place as the row ends.
+        held_[col + static_cast<size_t>(k)] = std::max(held_[col + static_cast<size_t>(k)], down);
+        if (k > 0) cells.emplace_back();
+      }
+      col += static_cast<size_t>(across);
+    }
+    // Places merged cells of rows above hold after the row's last cell.
+    skipHeld();
+    for (int& h : held_)
+      if (h > 0) --h;
+    rows_.push_back(std::move(cells));
+  }
+  TWebRows Take() { return std::move(rows_); }
+
+ private:
+  // Beyond what any table editor holds: a span written larger is read as this.
+  static constexpr int kMaxSpan = 1000;
+  std::vector<int> held_;  // per column: the rows (this one included) a merged cell still holds
+  TWebRows rows_;
+};
 
 // The table's own rows: its tr and those of its own thead, tbody and tfoot.
 TWebRows OwnRows(const GumboElement& table) {
-  TWebRows rows;
+  TGridRows grid;
   for (unsigned i = 0; i < table.children.length; ++i) {
     const GumboNode* c = Child(table, i);
     if (IsElement(c, GUMBO_TAG_TR)) {
-      CollectRow(c->v.element, rows);
+      grid.AddRow(c->v.element);
     } else if (IsElement(c, GUMBO_TAG_TBODY) || IsElement(c, GUMBO_TAG_THEAD) || IsElement(c, GUMBO_TAG_TFOOT)) {
       const GumboElement& section = c->v.element;
       for (unsigned k = 0; k < section.children.length; ++k)
-        if (IsElement(Child(section, k), GUMBO_TAG_TR)) CollectRow(Child(section, k)->v.element, rows);
+        if (IsElement(Child(section, k), GUMBO_TAG_TR)) grid.AddRow(Child(section, k)->v.element);
     }
   }
-  return rows;
+  return grid.Take();
 }
 
 // The value of an attribute as a tag writes it again (in double quotes, its own quotes escaped).

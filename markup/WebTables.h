@@ -1,7 +1,9 @@
 #pragma once
 // Tables of web pages for the table editor. A page is parsed once; every table of it, nested ones
 // included, gets its number in document order (0 for the first), its own rows (the tr elements
-// of the table itself and of its own thead, tbody and tfoot) and a selection icon before it. The
+// of the table itself and of its own thead, tbody and tfoot, each cell in the column the page
+// shows it in: after the places merged cells of rows above hold, across the columns it spans,
+// the places a merged cell covers besides its first empty) and a selection icon before it. The
 // page the view shows is the source with the marks written in at the parser's source positions,
 // so everything else of the page reaches the view as it stands; the marks follow the state of
 // each table's icon (not picked, under the mouse, picked).

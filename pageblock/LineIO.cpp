@@ -410,24 +410,110 @@ bool ForEachUnitBlock(const std::string& fileName, Visit visit) {
   return true;
 }
 
+// What a 16-bit unit is to a reader of text: a unit that breaks the text into lines and words, a
+// sign of no script (digits, punctuation), a letter of one script, a unit no text holds, or any
+// other character (of a script or block a text of either order seldom shows).
+enum class UnitKind {
+  Break,     // a line end, a blank, a tab, the ideographic blank
+  Sign,      // digits, punctuation, symbols beside any script
+  Latin,     // Latin letters
+  Greek,
+  Cyrillic,
+  Armenian,
+  Hebrew,
+  Arabic,
+  Indic,     // the scripts of India, from Devanagari to Malayalam
+  Thai,      // Thai and Lao
+  Hangul,
+  Cjk,       // Chinese characters, kana, their punctuation and the full-width forms
+  High,      // the first half of a surrogate pair
+  Low,       // its second half
+  Invalid,   // a control, a private-use unit, a noncharacter
+  Rare,      // any other character
+};
+
+UnitKind KindOf(char16_t u) {
+  if (u == u'\t' || u == u'\n' || u == u'\r' || u == u' ' || u == 0x3000) return UnitKind::Break;
+  if (u < 0x20 || (u >= 0x7F && u <= 0x9F)) return UnitKind::Invalid;
+  if ((u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z')) return UnitKind::Latin;
+  if (u < 0x80 || (u >= 0xA0 && u <= 0xBF) || u == 0xD7 || u == 0xF7) return UnitKind::Sign;
+  if (u <= 0x24F || (u >= 0x1E00 && u <= 0x1EFF)) return UnitKind::Latin;
+  if (u >= 0x370 && u <= 0x3FF) return UnitKind::Greek;
+  if (u >= 0x400 && u <= 0x52F) return UnitKind::Cyrillic;
+  if (u >= 0x531 && u <= 0x58F) return UnitKind::Armenian;
+  if (u >= 0x591 && u <= 0x5F4) return UnitKind::Hebrew;
+  if (u >= 0x600 && u <= 0x6FF) return UnitKind::Arabic;
+  if (u >= 0x900 && u <= 0xD7F) return UnitKind::Indic;
+  if (u >= 0xE01 && u <= 0xEDF) return UnitKind::Thai;
+  if ((u >= 0x1100 && u <= 0x11FF) || (u >= 0x3131 && u <= 0x318E) || (u >= 0xAC00 && u <= 0xD7A3))
+    return UnitKind::Hangul;
+  if ((u >= 0x2010 && u <= 0x2027) || (u >= 0x2030 && u <= 0x205E) || (u >= 0x20A0 && u <= 0x20C0) ||
+      (u >= 0x2100 && u <= 0x22FF) || (u >= 0x2500 && u <= 0x25FF))
+    return UnitKind::Sign;
+  if ((u >= 0x3001 && u <= 0x30FF) || (u >= 0x4E00 && u <= 0x9FFF) || (u >= 0xFF01 && u <= 0xFF9F))
+    return UnitKind::Cjk;
+  if (u >= 0xD800 && u <= 0xDBFF) return UnitKind::High;
+  if (u >= 0xDC00 && u <= 0xDFFF) return UnitKind::Low;
+  if ((u >= 0xE000 && u <= 0xF8FF) || (u >= 0xFDD0 && u <= 0xFDEF) || u >= 0xFFFE) return UnitKind::Invalid;
+  return UnitKind::Rare;
+}
+
+bool IsLetterKind(UnitKind k) { return k >= UnitKind::Latin && k <= UnitKind::Cjk; }
+
+// How plainly the units of a UTF-16 text read as text in one byte order: the breaks (line ends and
+// blanks), the letters next to a letter of their own script and the whole surrogate pairs count
+// for it; each unit no text holds (a control, a lone half of a pair) counts twice against it. A
+// text read in the wrong order keeps none of these: its line ends and blanks become other
+// characters (CR LF as U+0D00 U+0A00, a blank as U+2000), and its letters scatter over blocks.
+long long TextEvidence(std::string_view bytes, bool big) {
+  long long evidence = 0;
+  UnitKind before = UnitKind::Rare;
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    const auto a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
+    const UnitKind k = KindOf(static_cast<char16_t>(big ? a << 8 | b : b << 8 | a));
+    if (k == UnitKind::Break) ++evidence;
+    else if (IsLetterKind(k) && k == before) ++evidence;
+    else if (k == UnitKind::Low && before == UnitKind::High) ++evidence;
+    else if (k == UnitKind::Invalid || (before == UnitKind::High && k != UnitKind::Low)) evidence -= 2;
+    if (k == UnitKind::Low && before != UnitKind::High) evidence -= 2;
+    before = k;
+  }
+  return evidence;
+}
+
 }  // namespace
+
+bool Utf16BytesBigEndian(std::string_view bytes) {
+  if (bytes.size() < 2 || bytes[0] != '\xFE' || bytes[1] != '\xFF') return false;
+  // The mark says big-endian. The program's own UTF-16 files of before put FE FF before
+  // little-endian units: they are read so where only that order reads as text (its line ends and
+  // blanks, its letters in words of one script). Where both orders read as text (a single
+  // character: a Chinese "一" read the other way is "N"), the mark decides.
+  const std::string_view units = bytes.substr(2);
+  return TextEvidence(units, true) >= TextEvidence(units, false);
+}
+
+bool Utf16Text(std::string_view bytes, bool marked) {
+  const std::string_view units = marked ? bytes.substr(std::min<size_t>(2, bytes.size())) : bytes;
+  const long long count = static_cast<long long>(units.size() / 2);
+  if (count < 2) return marked && bytes.size() % 2 == 0;
+  // Control bytes no single-byte text holds: the halves of the units of European scripts (00,
+  // 04), of line ends and blanks.
+  long long controls = 0;
+  for (const char c : units) {
+    const auto b = static_cast<unsigned char>(c);
+    controls += b < 0x20 && b != '\t' && b != '\n' && b != '\r' && b != '\f';
+  }
+  const long long evidence = std::max(TextEvidence(units, false), TextEvidence(units, true));
+  return controls * 8 >= count && evidence * 2 >= count;
+}
 
 bool UnicodeBigEndian(const std::string& fileName) {
   std::ifstream in(ToFsPath(fileName), std::ios::binary);
-  std::string head(1 << 16, '\0');
+  std::string head(kUtf16HeadBytes, '\0');
   in.read(head.data(), static_cast<std::streamsize>(head.size()));
   head.resize(static_cast<size_t>(in.gcount()));
-  if (head.size() < 2 || head[0] != '\xFE' || head[1] != '\xFF') return false;
-  // The program's own UTF-16 files of before put FE FF before little-endian units: where the units
-  // read little-endian are plainly the text (Latin and Cyrillic letters, digits, signs and line
-  // ends, U+0000 to U+00FF and U+0400 to U+04FF) and read big-endian are not, they are read so.
-  auto plain = [](unsigned char high) { return high == 0x00 || high == 0x04; };
-  size_t little = 0, big = 0;
-  for (size_t i = 2; i + 1 < head.size(); i += 2) {
-    little += plain(static_cast<unsigned char>(head[i + 1]));
-    big += plain(static_cast<unsigned char>(head[i]));
-  }
-  return big >= little;
+  return Utf16BytesBigEndian(head);
 }
 
 std::string UnicodeLineEnd(const std::string& fileName) {

@@ -17,6 +17,7 @@
 // in memory (HeldOutputLines) and written once at the end of the file.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "foundation/CodeTables.h"
 #include "foundation/FileUtils.h"
@@ -36,9 +37,21 @@ bool ReadUnicodeLine(const std::string& fileName, int n, std::string& line, bool
                      bool* marked = nullptr);
 // A UTF-16 file whose mark (FE FF) says its units are big-endian: it is read in that order. A file
 // without a mark, or with FF FE, is little-endian, and so is one whose FE FF stands before units
-// that are plainly its text read little-endian and not read big-endian (the form of the program's
-// own UTF-16 files of before).
+// that read as text more plainly little-endian than big-endian (line ends, blanks, letters in
+// words of one script: the form of the program's own UTF-16 files of before). Where both orders
+// read as text alike, the mark decides.
 bool UnicodeBigEndian(const std::string& fileName);
+// The bytes of a file's head the rules below read.
+inline constexpr size_t kUtf16HeadBytes = size_t{1} << 16;
+// The same rule on the bytes of a file's head (its mark first).
+bool Utf16BytesBigEndian(std::string_view bytes);
+// Whether the bytes of a file's head (after its mark FF FE or FE FF when marked) are UTF-16 text:
+// bytes no single-byte text holds (the zero and control halves of the units of Latin and Cyrillic
+// letters, of line ends and blanks), and units that read plainly as text in one byte order (line
+// ends, blanks, letters in words of one script). A marked file of whole units is UTF-16 whatever
+// it holds; one of odd size only by its text (a single-byte text may begin with the mark's bytes,
+// "яю" in Windows-1251).
+bool Utf16Text(std::string_view bytes, bool marked);
 // The line end of a UTF-16 file, by its units as the byte rule takes a file's bytes: LF when it
 // holds the unit LF and no CR (its lines end with LF and go back with it), else CR LF.
 std::string UnicodeLineEnd(const std::string& fileName);

@@ -643,14 +643,20 @@ bool CompleteOutputFile(TRunOutput& out, bool trim) {
     // Bytes that could not be written (the last buffered ones, or any before) leave a work file
     // shorter than the result: it is not put in place.
     const bool written = out.Close() && !out.Lost();
-    // 1. Only a protocol: nothing is changed, moved or deleted; the work file goes.
+    // The summary holds lines of the run (of any of its files, not only of the last one).
+    std::int64_t summaryBytes = 0;
+    if (e.SummaryFileOn) {
+      std::error_code ec;
+      summaryBytes = static_cast<std::int64_t>(fs::file_size(ToFsPath(ProgramFile(kSummaryFile)), ec));
+      if (ec) summaryBytes = 0;
+    }
+    const bool summaryHolds = e.SummaryFileOn && (SummaryHasOutput || summaryBytes > 0);
+    // 1. Only a protocol: nothing is changed, moved or deleted; the work file goes. The summary
+    // file of the edited lines is the run's one output: it is delivered as ever.
     if (e.ProtocolOnly) {
-      if (e.SummaryFileOn && e.FileChanged && !e.SummaryShortName.empty()) {
-        std::error_code ec;
-        (void)PutSummary(OutdirOptions, e.SummaryShortName, SummaryTarget(OutdirOptions, e.SummaryShortName), ec);
-      }
+      if (summaryHolds) Deliver(out, e, clipboardByContent);
       if (!e.SummaryFileOn) RemoveRunWorkFile(e.WorkFileName);
-      return true;
+      return !PlacementFailed;
     }
     if (!written) throw FileIoError(out.Error() ? out.Error() : 5, out.Path());
     Ui().ProcessEvents();
@@ -658,13 +664,7 @@ bool CompleteOutputFile(TRunOutput& out, bool trim) {
     if (trim && FinalLineEndToCut(e) && Exists(out.Path()) && !CutFinalLineEnd(out.Path()))
       throw FileIoError(5, out.Path());
     // 3. Delivered when the file was changed, or the summary holds lines.
-    std::int64_t summaryBytes = 0;
-    if (e.SummaryFileOn) {
-      std::error_code ec;
-      summaryBytes = static_cast<std::int64_t>(fs::file_size(ToFsPath(ProgramFile(kSummaryFile)), ec));
-      if (ec) summaryBytes = 0;
-    }
-    const bool delivered = (e.FileChanged && e.LineTouched) || (e.SummaryFileOn && (SummaryHasOutput || summaryBytes > 0));
+    const bool delivered = (e.FileChanged && e.LineTouched) || summaryHolds;
     if (delivered) {
       Deliver(out, e, clipboardByContent);
       if (!PlacedTarget.empty() && PlacedTarget == GetCurrentFileDir(true) + e.CurrentFileName)

@@ -210,7 +210,7 @@ class Session {
   Next StartFile();
   Next FileChecks();
   Next FitTableToFilePage();
-  bool MarkedUtf16(const std::string& file) const;
+  bool Utf16File(const std::string& file, bool unmarked) const;
   Next EndFile();
   Next Summary();
   Next NextFile();
@@ -351,9 +351,12 @@ Next Session::FileChecks() {
   // would write its units as letters of a single-byte code page, and "Auto" would find too few
   // Russian letters in it. Only the code page's "Unicode_(UTF16)" reads it; every other run of the
   // code and case pages, and the context page under "Auto", leaves it as it is and says why (it is
-  // no binary file to ask about). (A call that resumes the file has read it already.)
+  // no binary file to ask about). "Auto" knows UTF-16 without a mark too, by its units: read as
+  // single bytes they are Latin letters and signs (the case page would change them). (A call that
+  // resumes the file has read it already.)
   if (!e_.NoPageStatus && !e_.InputUtf16 && e_.PrevLineNumber == 0 &&
-      (e_.PageIndex == 1 || e_.PageIndex == 2 || e_.InputCode == InCodeAuto) && MarkedUtf16(file)) {
+      (e_.PageIndex == 1 || e_.PageIndex == 2 || e_.InputCode == InCodeAuto) &&
+      Utf16File(file, e_.InputCode == InCodeAuto)) {
     Protocol(ProtocolText("~~Файл в кодировке UTF-16 оставлен без изменений: ") + GetCurrentFileDir(false) +
              e_.CurrentFileName);
     return Next::PassOn;
@@ -486,23 +489,26 @@ Next Session::FileChecks() {
   return FitTableToFilePage();
 }
 
-// Whether the file in hand begins with the mark of UTF-16 (FF FE, or FE FF for big-endian units)
-// and holds whole units: a single-byte text that begins with those two bytes ("яю" in
-// Windows-1251) is told apart by its odd size at least.
-bool Session::MarkedUtf16(const std::string& file) const {
-  std::string head(2, '\0');
-  std::int64_t size = 0;
+// Whether the file in hand is UTF-16 text: it begins with the mark of UTF-16 (FF FE, or FE FF for
+// big-endian units) and holds whole units, or its units read as text after the mark (an odd
+// last byte after them); without a mark (unmarked is true) only by its units (Utf16Text).
+bool Session::Utf16File(const std::string& file, bool unmarked) const {
+  std::string head;
   if (e_.InputImageChecked) {
     const std::string_view bytes = RunInputImage.Bytes();
-    size = static_cast<std::int64_t>(bytes.size());
-    head = std::string(bytes.substr(0, 2));
+    head = std::string(bytes.substr(0, kUtf16HeadBytes));
   } else {
-    std::ifstream in(ToFsPath(file), std::ios::binary | std::ios::ate);
-    size = in ? static_cast<std::int64_t>(in.tellg()) : 0;
-    if (size < 2 || !in.seekg(0) || !in.read(head.data(), 2)) return false;
+    std::ifstream in(ToFsPath(file), std::ios::binary);
+    head.resize(kUtf16HeadBytes);
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<size_t>(in.gcount()));
   }
-  if (size < 2 || size % 2 != 0) return false;
-  return head == std::string("\xFF\xFE", 2) || head == std::string("\xFE\xFF", 2);
+  if (head.size() < 2) return false;
+  const std::int64_t size = head.size() < kUtf16HeadBytes ? static_cast<std::int64_t>(head.size())
+                                                          : SizeOfInput(file, e_.InputImageChecked);
+  const bool marked = head.compare(0, 2, "\xFF\xFE", 2) == 0 || head.compare(0, 2, "\xFE\xFF", 2) == 0;
+  if (marked) return size % 2 == 0 || Utf16Text(head, true);
+  return unmarked && Utf16Text(head, false);
 }
 
 // 7.7 A context run's table as the file's text needs it: a KOI8-R or 866 text holds stand-ins
@@ -687,6 +693,9 @@ Next Session::Summary() {
                                  : std::string();
     auto lostLine = [&] {
       if (!lost.empty()) Protocol(lost);
+      // A UTF-16 input of odd size: its last byte is half a unit, no character of the text.
+      if (e_.InputUtf16 && e_.FileSize % 2 != 0)
+        Protocol(ProtocolText("~~Последний байт файла в кодировке UTF-16 (нечетное число байт) не прочитан"));
       for (const std::string& line : e_.PageRefusals) Protocol(line);
       e_.PageRefusals.clear();
     };

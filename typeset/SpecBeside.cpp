@@ -452,8 +452,9 @@ bool DrawBlock(BesideCase kind, int x, int y) {
   for (int i = 0; i < lines.Count(); ++i) {
     const std::string& line = lines[i];
     if (Trim(line).empty() || SpecHoldsAlignMark(line)) continue;
-    const int chars =
-        PrinterCharsInWidth(face, SpecPrinterFontSize, PrinterSpecTextWidth(face, SpecPrinterFontSize, line, 0, 0));
+    // A link counts by the text it shows, not by its tag.
+    const int chars = PrinterCharsInWidth(
+        face, SpecPrinterFontSize, PrinterSpecTextWidth(face, SpecPrinterFontSize, LinksAsDisplayText(line), 0, 0));
     if (StartsWith(TrimLeft(line), "[h") || std::abs(chars - columnChars) <= SpecJustifySlack)
       lines[i] = SpecFirstBrokenLine(line, false, -column, 0);
   }
@@ -505,11 +506,14 @@ bool AfterPictureBlock(bool ok) {
   return ok;
 }
 
-// The column beside the pictures of the group: right of them when they stand at the left, at the
-// left margin otherwise.
+// The column beside the pictures of the group: right of those that stand at the left (also where
+// the last of the group stands at the right: the text goes between them), at the left margin
+// otherwise.
 int PictureColumnX() {
   const SpecRunState& r = SpecRun();
-  return r.FlowSide == 1 ? r.LeftMargin + r.PictureGroupWidth + r.IndentUnit : r.LeftMargin;
+  return r.FlowSide == 1 || (r.FlowSide == 2 && r.PictureGroupWidth > 0)
+             ? r.LeftMargin + r.PictureGroupWidth + r.IndentUnit
+             : r.LeftMargin;
 }
 
 bool DrawSpecTextBesideLine() {

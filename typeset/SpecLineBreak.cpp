@@ -153,7 +153,7 @@ class Breaker {
       for (;; ++k) {
         if (k > first_) blanks += static_cast<long long>(t_[k - 1].Gap.size());
         const long long room = width_ - used_ - blanks * blank_;
-        if (t_[k].Width > room && !SplitWideLink(k, room)) {
+        if (t_[k].Width > room && !SplitLink(k, room)) {
           if (CutWideWord(k, room)) {
             EndWithCutWord(k, room);
             break;
@@ -174,12 +174,12 @@ class Breaker {
     }
   }
 
-  // A link wider than a whole line: its text goes on over lines as other words do, the words
-  // that fit in the room left on this line first (each piece a link area of its own). True when
-  // token k is now a head that fits, the rest after it.
-  bool IsWideLink(int k) const { return t_[k].Width > width_ && Holds(t_[k].Text, "[r]("); }
-  bool SplitWideLink(int k, long long room) {
-    if (!IsWideLink(k) || room <= 0) return false;
+  // A link that does not fit the room left on its line breaks between the words of its text as
+  // text does: the words that fit stay on this line (each piece a link area of its own), the rest
+  // goes on. True when token k is now a head that fits, the rest after it.
+  bool IsLink(int k) const { return Holds(t_[k].Text, "[r]("); }
+  bool SplitLink(int k, long long room) {
+    if (!IsLink(k) || room <= 0) return false;
     SpecToken rest;
     // The room is never more than the line's width, so it fits an int.
     if (!SplitSpecLinkToken(canvas_, font_, size_, static_cast<int>(room), t_[k], rest)) return false;
@@ -392,8 +392,9 @@ class Breaker {
       Emit();
       return;
     }
-    // A wide link of which not even a word fits here starts the next line.
-    if (IsFormula(t_[k]) || NoHyphenation || IsWideLink(k)) {
+    // A link of which not even a word fits here starts the next line: its words are never
+    // hyphenated, and no line holds more of it than its room.
+    if (IsFormula(t_[k]) || NoHyphenation || IsLink(k)) {
       Widen(first_, last_, n, StartsWithIndent() ? 1 : 0);
       Emit();
       return;

@@ -34,8 +34,9 @@ std::vector<SpecToken> SpecWordTokens(const QPaintDevice* canvas, const std::str
                                       int headingLevel, bool firstLineIndent, int widthSign, int blankWidth,
                                       TStringList& lines);
 
-// A link word (one link tag) wider than a line cut at a blank of its text: token keeps the
-// words up to the last blank after which it is at most room pixels wide, rest gets the others as
+// A link word (one link tag) that does not fit the room left on its line cut at a blank of its
+// text, as text breaks between its words: token keeps the words up to the last blank after
+// which it is at most room pixels wide, rest gets the others as
 // a link of its own, registered to the same target (each piece of the link is an area of its
 // own). False, and nothing changed, when the word is not such a link or not even its first word
 // fits.

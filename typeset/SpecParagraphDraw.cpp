@@ -264,6 +264,10 @@ bool LayoutSpecParagraph(const SpecParagraphPlace& place, int width, int firstLi
       widen = false;
     }
     line = ExpandSpacingTags(line, " ");
+    // A line with links too wide for the column on this target gives its excess back before its
+    // links are measured, as a line without links does when it is widened.
+    if (hadLink && widen && column != 0)
+      SpecTakeLinkLineExcess(place.canvas, place.fontName, place.size, column, printer && place.brokenToColumn, line);
     if (hadLink) widen = MeasureLayoutLinks(place, y, printer, line) && widen;
     const std::string trimmed = TrimLeft(line);
     bool formulaLine = false;

@@ -209,6 +209,12 @@ void FineAdjustSpecLine(std::string& line, int target, bool hasLink, int step = 
 // a blank turns one blank into a formula blank of (blankWidth - rest) * unitsPerPixel units. A
 // line without such a blank stays as it is.
 void SpecTakeExcessBlanks(std::string& line, int excess, int blankWidth, long double unitsPerPixel);
+// A line holding links that is wider than width pixels of the canvas (its links as the texts they
+// show) gives the excess back from its word gaps, its link tags set aside so that no blank of a
+// link's text changes: by the printed font's units (printer, SpecTakePrinterExcess) or by whole
+// blanks (SpecTakeExcessBlanks). The links are measured afterwards, where they then stand.
+void SpecTakeLinkLineExcess(const QPaintDevice* canvas, const std::string& fontName, int size, int width, bool printer,
+                            std::string& line);
 // The printer's excess rule: a line excess pixels too wide gives them back from its word gaps
 // (runs of blanks outside formulas between its words, each blankWidth a blank): the widest gap,
 // the rightmost of equals, becomes a formula blank a unit (pixels of Space(1)) narrower, again

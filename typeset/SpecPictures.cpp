@@ -149,7 +149,7 @@ bool LayOutPicture(const std::string& trimmed) {
   if (newGroup) {
     l.BesideHeight = 0;
     l.GroupTop = r.CurY;
-    l.ObjectWidth = 0;
+    l.ObjectWidth = l.LeftPicturesWidth = l.RightPicturesWidth = 0;
   }
   // 3. The line itself.
   std::string line = trimmed;
@@ -193,15 +193,23 @@ bool LayOutPicture(const std::string& trimmed) {
   int advance = totalHeight;
   if (l.TableBefore && (previous < 0 || Trim(source[previous]) != "[sz]()")) r.CurY -= totalHeight;
   if (index + 1 < source.Count() && StartsWith(TrimLeft(source[index + 1]), "[sz]()")) l.BesideHeight += totalHeight;
-  // 9. The placement.
+  // 9. The placement. Pictures at both margins leave the text the column between them.
   const std::string align = attrs.align;
+  if (align == "left") l.LeftPicturesWidth = std::max(l.LeftPicturesWidth, totalWidth + r.IndentUnit);
+  if (align == "right") l.RightPicturesWidth = std::max(l.RightPicturesWidth, totalWidth + r.IndentUnit);
+  if (l.LeftPicturesWidth > 0 && l.RightPicturesWidth > 0)
+    l.ObjectWidth = std::max(l.ObjectWidth, l.LeftPicturesWidth + l.RightPicturesWidth);
   if (align == "left") {
     l.Placement = 1;
     l.RowHeight = totalHeight;
     l.RowCount = 0;
   } else if (align == "right") {
+    // Right after a picture at the left margin it stands beside that one, from its top: the two
+    // are as high as the higher, and so is the text between them.
+    const bool besideLeft = !newGroup && l.Placement == 1 && l.RowHeight > 0;
+    if (besideLeft) l.GroupBottom = std::max(l.GroupBottom, l.GroupBottom - totalHeight + l.RowHeight);
+    l.RowHeight = besideLeft ? std::max(l.RowHeight, totalHeight) : 0;
     l.Placement = 2;
-    l.RowHeight = 0;
     l.RowCount = 0;
   } else if (align == "line") {
     l.Placement = 0;

@@ -174,6 +174,10 @@ struct LayoutState {
   // The next plain lines flow beside the picture or table just placed (set by their layout).
   bool TextBesideObject = false;
   int ObjectWidth = 0;         // the width taken by the current group of pictures or tables
+  // The widest picture of the group at the left margin and at the right one (their indent
+  // included): text beside pictures at both sides flows in the column between them.
+  int LeftPicturesWidth = 0;
+  int RightPicturesWidth = 0;
 
   // Lists: one record per level (kept for deeper levels when a nested list closes) and the item
   // layout of the innermost open level.

@@ -437,6 +437,20 @@ int SizeStepOf(const Shift& shift) { return shift.sizeAdjust - (!shift.mark.empt
 
 }  // namespace
 
+void SpecTakeLinkLineExcess(const QPaintDevice* canvas, const std::string& fontName, int size, int width, bool printer,
+                            std::string& line) {
+  LinkTagsAside aside(line);
+  if (!aside.Ok()) return;
+  const int excess = CanvasSpecTextWidth(canvas, fontName, size, 0, 0, aside.Shown()) - width;
+  if (excess <= 0) return;
+  const int blank = std::max(1, SpecBlankWidth(canvas, fontName, size));
+  if (printer)
+    SpecTakePrinterExcess(aside.held, excess, blank, SpecPrintFontScale);
+  else
+    SpecTakeExcessBlanks(aside.held, excess, blank, 1);
+  line = aside.Line();
+}
+
 int SpecLineSizeStep(const std::string& line) {
   if (!Holds(line, "[s]")) return 0;
   TStringList runs, codes;

@@ -792,6 +792,44 @@ TEST_F(CodeConversionReplay, TheSummaryFileHoldsTheEditedLinesOfEveryFile) {
   }
 }
 
+// With "Только протокол" the summary file is the run's one output: it holds every edited line of
+// the walk whatever the last file holds (a find, or none), it goes into its output folder as an
+// ordinary run's does (made when it is not there yet), and the inputs stay as they are.
+TEST_F(CodeConversionReplay, TheSummaryFileOfAProtocolOnlyRunHoldsTheEditedLinesWhateverTheLastFileHolds) {
+  ContextTable query;
+  query.Titles = {"", "Поиск", "Замена", ""};
+  query.Rows = {{"1", "кот", "кит", ""}};
+  ASSERT_TRUE(SaveContextTable(query, root + "query.txt", false).Ok());
+  const struct {
+    const char* folder;
+    const char* last;  // the text of the walk's last file
+    bool outMade;      // the output folder is there before the run
+    std::string summary;
+  } runs[] = {
+      {"none-last", "нет", true, "кит один\r\nкит два\r\n"},
+      {"find-last", "кот три", false, "кит один\r\nкит два\r\nкит три\r\n"},
+  };
+  std::string script;
+  for (const auto& run : runs) {
+    const std::string in = root + "in/" + run.folder + "/";
+    if (run.outMade) fs::create_directories(ToFsPath(root + "sum/" + run.folder));
+    Put(in + "a.txt", "кот один\r\n");
+    Put(in + "b.txt", "кот два\r\n");
+    Put(in + "c.txt", std::string(run.last) + "\r\n");
+    script += ContextSection(in, root + "sum/" + run.folder + "/", 0, root + "query.txt",
+                             root + "prot-" + run.folder + ".txt",
+                             {"/11/сводный файл строк редакции (признак): 1", "/12/только протокол (признак): 1",
+                              "/16/выходной сводный файл: sum.txt"});
+  }
+  Replay(script);
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.folder);
+    EXPECT_EQ(Get(root + "sum/" + run.folder + "/sum.txt"), run.summary) << Get(root + "prot-" + run.folder + ".txt");
+    EXPECT_EQ(Get(root + "in/" + run.folder + "/a.txt"), "кот один\r\n");
+    EXPECT_FALSE(Exists(root + "sum/" + run.folder + "/a.txt"));
+  }
+}
+
 // A UTF-16 input paused in the run-step dialog ("Приостановить") after its first line and continued
 // at the paused position writes what the run without the pause writes: every line end and blank
 // line in UTF-16, and no line end the file did not have in Windows-1251 or UTF-8.
@@ -868,6 +906,103 @@ TEST_F(CodeConversionReplay, AFileMarkedAsUtf16IsLeftByEveryRunThatReadsSingleBy
   }
   EXPECT_EQ(Get(root + "in/le.txt"), wide(text, false));
   EXPECT_EQ(Get(root + "in/be.txt"), wide(text, true));
+}
+
+// UTF-16 without a mark, and marked UTF-16 of odd size, are no single-byte texts: under "Auto" the
+// context page, the code page and the case page leave each as it is with the protocol's line that
+// says why (read as single bytes their units are Latin letters the case page would change), and so
+// does the case page under a named code page with the marked one. A Windows-1251 text that begins
+// with the mark's bytes ("яю") is still read as one. The code page's "Unicode_(UTF16)" reads the
+// marked file of odd size and says in the protocol that its last byte was no character.
+TEST_F(CodeConversionReplay, Utf16WithoutAMarkOrOfOddSizeIsLeftAsItIsAndAnOddByteIsSaid) {
+  auto wide = [](const char16_t* text, bool marked) {
+    const std::u16string units = (marked ? std::u16string(u"\xFEFF") : std::u16string()) + text;
+    return std::string(reinterpret_cast<const char*>(units.data()), units.size() * 2);
+  };
+  const std::vector<std::pair<const char*, std::string>> left = {
+      {"bare-ru.txt", wide(u"Привет, мир! Съешь же ещё этих мягких французских булок.\r\n", false)},
+      {"bare-en.txt", wide(u"Hello, world! The quick brown fox jumps over the lazy dog.\r\n", false)},
+      {"odd.txt", wide(u"Привет, мир!\r\nПока.\r\n", true) + "X"},
+  };
+  const std::string win = InCodePage(u"Поезд уходит в семь часов утра.\r\nГде ты был вчера вечером?\r\n", "CP1251");
+  const std::string yayu = "\xFF\xFEх\r\n";
+  for (const auto& [name, bytes] : left) Put(root + "in/" + name, bytes);
+  Put(root + "in/w.txt", win);
+  Put(root + "in/yayu.txt", yayu);
+  Put(root + "odd/odd.txt", left[2].second);
+  ContextTable query;
+  query.Titles = {"", "Поиск", "Замена", ""};
+  query.Rows = {{"1", "Поезд", "Поезда", ""}};
+  ASSERT_TRUE(SaveContextTable(query, root + "query.txt", false).Ok());
+  Replay(ContextSection(root + "in/", root + "out/ctx/", 3, root + "query.txt", root + "prot-ctx.txt") +
+         Section(1, root + "in/", root + "out/koi/", 4, 4, root + "prot-koi.txt") +
+         Section(2, root + "in/", root + "out/case/", 3, 0, root + "prot-case.txt") +
+         Section(2, root + "in/", root + "out/case-win/", 0, 0, root + "prot-case-win.txt") +
+         Section(1, root + "odd/", root + "out/wide/", 5, 10, root + "prot-wide.txt"));
+  for (const char* run : {"ctx", "koi", "case", "case-win"}) {
+    SCOPED_TRACE(run);
+    const std::string protocol = Get(root + "prot-" + run + ".txt");
+    for (const auto& [name, bytes] : left) {
+      // The case page under a named code page reads a file without a mark as it is told.
+      if (run == std::string("case-win") && std::string(name).rfind("bare", 0) == 0) continue;
+      SCOPED_TRACE(name);
+      EXPECT_FALSE(Exists(root + "out/" + run + "/" + name)) << Get(root + "out/" + run + "/" + name);
+      EXPECT_NE(protocol.find("~~Файл в кодировке UTF-16 оставлен без изменений: " + std::string(name) + "\r\n"),
+                std::string::npos)
+          << protocol;
+      EXPECT_EQ(Get(root + "in/" + name), bytes);
+    }
+    EXPECT_TRUE(Exists(root + "out/" + run + "/w.txt"));
+  }
+  EXPECT_EQ(Get(root + "out/case-win/yayu.txt"), "\xDF\xDEХ\r\n");
+  EXPECT_EQ(Get(root + "out/wide/odd.txt"), InCodePage(u"Привет, мир!\r\nПока.\r\n", "CP1251"));
+  const Lines protocol = ProtocolFrom(Get(root + "prot-wide.txt"), "~~Файл изменен: odd.txt");
+  ASSERT_GE(protocol.size(), 2u) << Get(root + "prot-wide.txt");
+  EXPECT_EQ(protocol[1], "~~Последний байт файла в кодировке UTF-16 (нечетное число байт) не прочитан");
+}
+
+// UTF-16 marked big-endian (FE FF) is read big-endian whatever its characters, also where many of
+// them end in 00 or 04 as Latin and Cyrillic letters do read the other way ("ค" U+0E04, "가"
+// U+AC00, "一" U+4E00, "各" U+5404, "退" U+9000, an emoji's second half): Thai, Korean, Chinese and
+// Japanese lines, a single "一" ("N" read the other way), emoji lines — each converted to UTF-8 as
+// iconv converts it. The program's own UTF-16 files of before (FE FF before
+// little-endian units of Latin and Cyrillic text) are read little-endian as ever.
+TEST_F(CodeConversionReplay, BigEndianUtf16OfAnyScriptIsReadInItsOrder) {
+  auto units = [](const char16_t* text, bool big) {
+    const std::u16string u = std::u16string(u"\xFEFF") + text;
+    std::string bytes(reinterpret_cast<const char*>(u.data()), u.size() * 2);
+    for (size_t i = 0; big && i < bytes.size(); i += 2) std::swap(bytes[i], bytes[i + 1]);
+    return bytes;
+  };
+  const struct {
+    const char* name;
+    const char16_t* text;
+    bool big;  // false: FE FF before little-endian units
+  } files[] = {
+      {"thai.txt", u"สวัสดีครับ ขอบคุณมาก\r\n", true},
+      {"thai-k.txt", u"คุณครูคนเก่ง", true},
+      {"korean.txt", u"가가호호 가가\r\n", true},
+      {"chinese.txt", u"各退一步", true},
+      {"japanese.txt", u"一つ一つ確認する", true},
+      {"one.txt", u"一", true},
+      {"ka.txt", u"가", true},
+      {"emoji.txt", u"Привет 😀🎉\r\n", true},
+      {"emoji-only.txt", u"😀😀", true},
+      {"old-en.txt", u"Hello world\r\n", false},
+      {"old-ru.txt", u"Привет, мир\r\n", false},
+      {"old-word.txt", u"кот", false},
+  };
+  std::string script;
+  for (const auto& f : files) {
+    const std::string in = root + "in/" + f.name + "/";
+    Put(in + f.name, units(f.text, f.big));
+    script += Section(1, in, root + "out/" + f.name + "/", 5, 9, root + "prot.txt");
+  }
+  Replay(script);
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.name);
+    EXPECT_EQ(Get(root + "out/" + f.name + "/" + f.name), kUtf8Mark + InCodePage(f.text, "UTF-8"));
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <filesystem>
 
 #include "app/Registration.h"
@@ -26,10 +27,13 @@
 #include "foundation/TextBoundary.h"
 #include "foundation/testing/ModalDriver.h"
 #include "foundation/testing/TestSupport.h"
+#include "foundation/testing/TypeText.h"
 #include "lists/Associations.h"
 #include "markup/FormDemoBrowser.h"
 #include "markup/FormDemoCodeBrowser.h"
 #include "markup/FormDemoSSHBrowser.h"
+#include "markup/WebTables.h"
+#include "markup/tests/RtfReader.h"
 #include "pageblock/FormComplexEdit.h"
 
 namespace fs = std::filesystem;
@@ -180,6 +184,57 @@ TEST_F(FormatShowWiring, CtrlBShowsTheExportInTheWebViewAndAltWSavesItAsRtf) {
   EXPECT_TRUE(FileExists(ProgramFile("doc.rtf")));
   EXPECT_EQ(StrucRec.FileName, CanonicalFilePath(ProgramFile("doc.rtf")));
   EXPECT_NE(e->PanelText(4).find("создан"), std::string::npos) << e->PanelText(4);
+  EXPECT_EQ(driver.Unexpected(), 0);
+}
+
+// Alt+W and Alt+B export the text as the editor shows it: a word typed on a line and a new line
+// typed after it, not saved, are in the RTF and the HTML file, and the file itself stays as it
+// was. The export writes over a file open in another window without edits: that window shows the
+// new file, with nothing unsaved in it.
+TEST_F(FormatShowWiring, AltWAndAltBExportTheTextAsTheEditorShowsIt) {
+  const std::string source = ProgramFile("doc.txt"), rtf = ProgramFile("doc.rtf"), htm = ProgramFile("doc.htm");
+  std::error_code ec;
+  fs::remove(ToFsPath(rtf), ec);
+  ASSERT_TRUE(WriteFileAtomic(source, "[p]Первый абзац\r\n"));
+  ASSERT_TRUE(WriteFileAtomic(htm, "<p>старый текст</p>\r\n"));
+  Editor(htm);
+  TFormShowFile2* e = Editor(source);
+  QTest::keyClick(e->pbInfo, Qt::Key_End);
+  TypeText(e->pbInfo, " ПРАВКА");
+  QTest::keyClick(e->pbInfo, Qt::Key_Return);
+  TypeText(e->pbInfo, "[p]Новая ДОБАВКА");
+  ASSERT_TRUE(StrucRec.Modified);
+
+  TestUi().files.push_back(rtf);
+  Press(e, Qt::Key_W, Qt::AltModifier);
+  std::string bytes;
+  ASSERT_TRUE(ReadWholeFile(rtf, bytes));
+  const TRtfRead read = ReadRtf(bytes);
+  EXPECT_EQ(read.error, "");
+  EXPECT_NE(read.text.find("Первый абзац ПРАВКА"), std::string::npos) << read.text;
+  EXPECT_NE(read.text.find("Новая ДОБАВКА"), std::string::npos) << read.text;
+
+  Editor(source);
+  ASSERT_TRUE(StrucRec.Modified);
+  TestUi().files.push_back(htm);
+  TestUi().answers.push_back(UiAnswer::Yes);  // the file is there: replace it
+  Press(e, Qt::Key_B, Qt::AltModifier);
+  ASSERT_TRUE(ReadWholeFile(htm, bytes));
+  QTextDocument html;
+  html.setHtml(HtmlPageText(bytes));
+  const std::string plain = FromQt(html.toPlainText());
+  EXPECT_NE(plain.find("Первый абзац ПРАВКА"), std::string::npos) << plain;
+  EXPECT_NE(plain.find("Новая ДОБАВКА"), std::string::npos) << plain;
+  // The window of the written file shows it as it lies now, unchanged.
+  EXPECT_EQ(StrucRec.FileName, CanonicalFilePath(htm));
+  EXPECT_EQ(StrucRec.Pieces.Read(0, StrucRec.Pieces.Size()), bytes);
+  EXPECT_FALSE(StrucRec.Modified);
+
+  std::string kept;
+  ASSERT_TRUE(ReadWholeFile(source, kept));
+  EXPECT_EQ(kept, "[p]Первый абзац\r\n");
+  Editor(source);
+  EXPECT_TRUE(StrucRec.Modified);
   EXPECT_EQ(driver.Unexpected(), 0);
 }
 

@@ -270,6 +270,14 @@ inline std::vector<std::vector<SpecPdfWordLine>> SpecPdfWordLines(const std::str
   return pages;
 }
 
+// The lines of a page (as SpecPdfWordLines gives them) from its top down.
+inline std::vector<const SpecPdfWordLine*> SpecPdfLinesTopDown(const std::vector<SpecPdfWordLine>& page) {
+  std::vector<const SpecPdfWordLine*> lines;
+  for (const SpecPdfWordLine& line : page) lines.push_back(&line);
+  std::sort(lines.begin(), lines.end(), [](const auto* a, const auto* b) { return a->front().top < b->front().top; });
+  return lines;
+}
+
 // The link areas of a page of a PDF file as pypdf reads them: the address (empty for a link into
 // the document) and the rectangle, in points from the page's top left corner.
 struct SpecPdfLinkArea {

@@ -397,10 +397,7 @@ TEST_F(SpecSetInlineForms, EveryWordOfEveryInlineFormInEveryKindOfLineIsOnThePag
   static const QRegularExpression number(QStringLiteral("^\\d+\\.(?=\\S)")), dots(QStringLiteral("\\.{2,}$"));
   std::vector<PlacedWord> all;
   for (int p = 0; p < pages; ++p) {
-    std::vector<const SpecPdfWordLine*> lines;
-    for (const SpecPdfWordLine& line : text[static_cast<size_t>(p)]) lines.push_back(&line);
-    std::sort(lines.begin(), lines.end(), [](const auto* a, const auto* b) { return a->front().top < b->front().top; });
-    for (const SpecPdfWordLine* line : lines)
+    for (const SpecPdfWordLine* line : SpecPdfLinesTopDown(text[static_cast<size_t>(p)]))
       for (const SpecPdfWord& w : *line) {
         PlacedWord placed{p + 1, w};
         placed.numbered = number.match(placed.word.text).hasMatch();

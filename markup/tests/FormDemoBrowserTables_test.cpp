@@ -145,6 +145,41 @@ TEST_F(WebTablesWindow, PagesInTwoCodePagesPickedExportedAndSaved) {
   EXPECT_TRUE(ini.ReadBool("DemoBrws", "rbFlg2", false));
 }
 
+// Merged cells of a page: each cell comes into the table editor in the column the page shows it
+// in, after the places a cell of a row above still holds (rowspan) and across the columns it
+// spans (colspan); a merged cell's text stands in its first place, the places it covers besides
+// are empty.
+TEST_F(WebTablesWindow, CellsTakeTheColumnsThePageShowsAfterMergedCells) {
+  const std::string page = dir.Write("города.htm", Cp1251ToUtf8(
+      "<html><head><meta charset=\"utf-8\"></head><body><table border=1>"
+      "<tr><td rowspan=2>Область</td><td>Город</td><td>Население</td></tr>"
+      "<tr><td>первый ряд</td><td>второй ряд</td></tr>"
+      "<tr><th colspan=2>Итого</th><td>9</td></tr>"
+      "<tr><td>А</td><td rowspan=\"3\" colspan=\"2\">блок</td></tr>"
+      "<tr><td>Б</td></tr>"
+      "<tr><td>В</td></tr>"
+      "<tr><td>Г</td><td>Д</td><td>Е</td></tr>"
+      "</table></body></html>"));
+  TFormUTable* table = GetFormUTable();
+  table->show();
+  RunInWindow(table->hmOpt1_FromWEBFile, [&](TFormDemoBrowser* b) {
+    b->cmbURL->setEditText(ToQt(page));
+    b->bbLoadFile->click();
+    ASSERT_EQ(b->Page.Tables.size(), 1u);
+    emit b->WebBrowser1->anchorClicked(QUrl(QStringLiteral("#0")));
+    b->rbFlg1->setChecked(true);
+    b->bbExrtFile->click();
+  });
+  const std::vector<std::vector<std::string>> expected = {
+      {"Область", "Город", "Население"}, {"", "первый ряд", "второй ряд"}, {"Итого", "", "9"}, {"А", "блок", ""},
+      {"Б", "", ""},                     {"В", "", ""},                   {"Г", "Д", "Е"}};
+  ASSERT_EQ(table->Table.RowCount(), 7);
+  ASSERT_EQ(table->Table.ColCount(), 3);
+  for (int r = 0; r < 7; ++r)
+    for (int c = 0; c < 3; ++c)
+      EXPECT_EQ(table->Table.Cell(c, r), expected[static_cast<size_t>(r)][static_cast<size_t>(c)]) << r << " " << c;
+}
+
 TEST_F(WebTablesWindow, ClipboardAndRefusals) {
   TFormUTable* table = GetFormUTable();
   const std::string text = dir.Write("x.txt", "text");

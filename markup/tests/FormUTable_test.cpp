@@ -1072,6 +1072,58 @@ TEST_F(TableWindow, HelpShowsTheTableHelpOfTheProgramFolderWhenItIsThere) {
   std::filesystem::remove(ToFsPath(help), ec);
 }
 
+// A workbook's dates and times come into the table as the workbook shows them, in the Russian
+// form ("ДД.ММ.ГГГГ", "ЧЧ:ММ:СС"), whatever format shows them: a real writer's own date and
+// date-time formats, a format code typed by hand, a built-in one, a time past a day. Numbers of
+// other formats stay numbers. The table's export to a workbook writes the dates as those texts.
+TEST_F(TableWindow, WorkbookDatesAndTimesComeInAsTheWorkbookShowsThem) {
+  const std::string file = dir.Path("даты.xlsx");
+  Python(R"(
+import sys, datetime, openpyxl
+wb = openpyxl.Workbook()
+ws = wb.active
+ws['A1'] = datetime.date(2026, 3, 1)
+ws['A2'] = datetime.datetime(2026, 3, 2, 14, 30)
+ws['A3'] = 46387
+ws['A3'].number_format = 'DD.MM.YYYY'
+ws['A4'] = datetime.time(9, 5)
+ws['A5'] = 12.5
+ws['A5'].number_format = '0.00'
+ws['A6'] = 45000
+ws['A6'].number_format = 'mm-dd-yy'
+ws['A7'] = 1.5
+ws['A7'].number_format = '[h]:mm:ss'
+ws['A8'] = 46082
+ws['A8'].number_format = '"Итог" 0'
+ws['B1'] = 'Дата'
+wb.save(sys.argv[1])
+)",
+         {ToQt(file)});
+  TFormUTable* w = Show();
+  TestUi().answers.push_back(UiAnswer::No);
+  TestUi().files.push_back(file);
+  w->hmOpt1_FromEXL0->trigger();
+  const std::vector<std::string> expected = {"01.03.2026", "02.03.2026 14:30:00", "31.12.2026", "09:05:00",
+                                             "12.5",       "15.03.2023",          "36:00:00",   "46082"};
+  for (int r = 0; r < static_cast<int>(expected.size()); ++r)
+    EXPECT_EQ(w->Table.Cell(0, r), expected[static_cast<size_t>(r)]) << r;
+  EXPECT_EQ(w->Table.Cell(1, 0), "Дата");
+
+  std::vector<std::string> opened;
+  const auto keep = OpenTableWorkbook;
+  OpenTableWorkbook = [&](const std::string& book) {
+    opened.push_back(book);
+    return true;
+  };
+  w->hmOpt1_ToEXL0->trigger();
+  OpenTableWorkbook = keep;
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(Python("import sys, openpyxl\nws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                   "print(ws['A1'].value, ws['A3'].value, ws['A5'].value)",
+                   {ToQt(opened[0])}),
+            "01.03.2026 31.12.2026 12.5\n");
+}
+
 TEST_F(TableWindow, SpreadsheetCommandsWriteNewWorkbooksAndReadTheFirstSheet) {
   TFormUTable* w = Show();
   std::vector<std::string> opened;

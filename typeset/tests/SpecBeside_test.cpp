@@ -100,6 +100,9 @@ class SpecBeside : public ::testing::Test {
     QImage red(20, 10, QImage::Format_RGB32);
     red.fill(QColor(255, 0, 0));
     ASSERT_TRUE(red.save(QString::fromStdString(ProgramDir() + "red.png"), "png"));
+    QImage blue(20, 10, QImage::Format_RGB32);
+    blue.fill(QColor(0, 0, 255));
+    ASSERT_TRUE(blue.save(QString::fromStdString(ProgramDir() + "blue.png"), "png"));
     // A table of 2 x 2 cells of 40 x 20 pixels with its rules.
     TTableModel table = RuledGrid(2, 2, 40, 20);
     ASSERT_TRUE(WriteFileTable(table, ProgramDir() + "tab.tbl"));
@@ -319,6 +322,57 @@ TEST_F(SpecBeside, BlockIsDrawnInTheColumnBesideThePicture) {
   const InkBox line = Text(red.top, red.bottom + 1, red.right + 1, SpecPageWidth);
   ASSERT_FALSE(line.Empty());
   EXPECT_LT(line.right, red.right + (SpecRun().TextRight - red.right) / 2);
+}
+
+// A picture at the left margin and one at the right, then text: the text is set in the free column
+// between them, in the viewer and on the printed page, never over either picture; below the higher
+// picture the next paragraph runs over the whole width.
+TEST_F(SpecBeside, TextBesidePicturesAtBothMarginsIsSetBetweenThem) {
+  const std::vector<std::string> doc = {"[g](src=\"red.png\" width=\"120\" height=\"150\" align=\"left\")",
+                                        "[g](src=\"blue.png\" width=\"100\" height=\"100\" align=\"right\")",
+                                        Words, Words + " Конец.[/p]", "[pp]" + Repeat(Words, 2) + "[/p]"};
+  Generate(doc);
+  ASSERT_TRUE(Messages().empty());
+  const SpecRunState& r = SpecRun();
+  const InkBox red = Red();
+  const InkBox blue = Coloured([](const QColor& c) { return IsBlue(c); });
+  ASSERT_FALSE(red.Empty());
+  ASSERT_FALSE(blue.Empty());
+  ASSERT_LT(red.right, blue.left);
+  EXPECT_EQ(red.top, blue.top);
+  // Beside the pictures the ink lies between them, an indent away from each.
+  const InkBox between = Text(red.top, red.bottom + 1, red.right + 1, blue.left);
+  ASSERT_FALSE(between.Empty());
+  EXPECT_GE(between.left, red.right + r.IndentUnit - 1);
+  EXPECT_LE(between.right, blue.left - r.IndentUnit + 1);
+  EXPECT_LT(between.top - red.top, r.SpecScreenLineHeight / 2);
+  // A full line of the column reaches its far edge.
+  EXPECT_GE(Text(red.top, red.top + r.SpecScreenLineHeight - 2, red.right + 1, blue.left).right,
+            blue.left - r.IndentUnit - 5);
+  EXPECT_TRUE(Text(red.top, red.bottom + 1, 0, red.left).Empty());
+  EXPECT_TRUE(Text(blue.top, blue.bottom + 1, blue.right + 1, SpecPageWidth).Empty());
+  // No letter over either picture.
+  EXPECT_TRUE(ColouredIn(red.top, red.bottom + 1, red.left, red.right + 1, IsBlack).Empty());
+  EXPECT_TRUE(ColouredIn(blue.top, blue.bottom + 1, blue.left, blue.right + 1, IsBlack).Empty());
+  const InkBox below = Text(red.bottom + 1, red.bottom + 3 * r.SpecScreenLineHeight, 0, SpecPageWidth);
+  ASSERT_FALSE(below.Empty());
+  EXPECT_LE(below.left, r.TextLeft + 1);
+
+  // The printed page: between the pictures too.
+  const QImage page = PrintPage("both-sides", doc);
+  ASSERT_FALSE(page.isNull());
+  const InkBox printedRed = ImageBox(page, 0, page.height(), 0, page.width(), IsRed);
+  const InkBox printedBlue = ImageBox(page, 0, page.height(), 0, page.width(), IsBlue);
+  ASSERT_FALSE(printedRed.Empty());
+  ASSERT_FALSE(printedBlue.Empty());
+  const int top = std::max(printedRed.top, printedBlue.top), bottom = std::min(printedRed.bottom, printedBlue.bottom);
+  EXPECT_FALSE(ImageBox(page, top, bottom + 1, printedRed.right + 3, printedBlue.left - 2, IsBlack).Empty());
+  for (const InkBox& picture : {printedRed, printedBlue})
+    EXPECT_TRUE(ImageBox(page, top + 3, bottom - 2, picture.left + 3, picture.right - 2, IsBlack).Empty());
+  EXPECT_TRUE(ImageBox(page, top, bottom + 1, 0, printedRed.left - 2, IsBlack).Empty());
+  EXPECT_TRUE(ImageBox(page, top, bottom + 1, printedBlue.right + 3, page.width(), IsBlack).Empty());
+  SpecPageImages.clear();
+  EndSpecOutputTest();
 }
 
 // A picture near the end of a page: the block beside it fills the picture's height, and what

@@ -495,3 +495,28 @@ TEST_F(SpecLineBreak, AWiderWordWithSyllablesIsHyphenatedAtThem) {
     }
   }
 }
+
+// A link that does not fit the rest of its line breaks between the words of its text as text
+// does, wherever on the line it begins: no line is wider than the width, no word of the link is
+// hyphenated, every word stays once and in order, each piece a link to the one target.
+TEST_F(SpecLineBreak, ALinkThatDoesNotFitItsLineBreaksBetweenItsWords) {
+  const std::vector<std::string> before = {"дорога", "вела", "через", "поле", "к", "старому", "мосту", "над", "рекой"};
+  const std::string link = "пять слов одной длинной ссылки";
+  const int width = Measure("дорога вела через поле к старому мосту");
+  for (size_t n = 0; n <= before.size(); ++n) {
+    std::string text;
+    std::vector<std::string> words(before.begin(), before.begin() + static_cast<std::ptrdiff_t>(n));
+    for (const std::string& w : words) text += w + " ";
+    for (const char* w : {"пять", "слов", "одной", "длинной", "ссылки", "конец."}) words.push_back(w);
+    SCOPED_TRACE(n);
+    SpecLinkTargets.Clear();
+    const Lines out = Break({text + "[r](https://x.org,\"" + link + "\") конец."}, width);
+    Lines shown;
+    for (const std::string& line : out) {
+      EXPECT_LE(Measure(LinksShown(line)), width) << line;
+      shown.push_back(LinksShown(line));
+    }
+    EXPECT_EQ(WordsOf(shown), words);
+    for (const std::string& target : LinkTargetsOf(out)) EXPECT_EQ(target, "https://x.org");
+  }
+}
