@@ -249,6 +249,46 @@ bool ScriptContinueChoice(const TContinueRequest& request, TContinueChoice& choi
   return true;
 }
 
+// A continue that goes back to the file chosen from the list of changed files edits the files from
+// it on again: those a run of the pause edited in place (its result replaced the file) from their
+// originals, each with the backup that holds it (redo: every file with a backup of the run; the
+// walk reaches those from the chosen file on). A file of the list from the chosen one on that was
+// edited in place and has no backup would be edited a second time: the user is asked first, naming
+// them (a replay, which cannot ask, says so and stops). False when not agreed.
+bool AgreedToEditAgain(const TPauseFiles& files, const TContinueChoice& choice, const std::string& baseDir,
+                       std::vector<std::pair<std::string, std::string>>& redo) {
+  redo.clear();
+  const std::vector<std::pair<std::string, std::string>> backups = RunBackupsMade();
+  const auto backupOf = [&](const std::string& file) {
+    return std::find_if(backups.begin(), backups.end(), [&](const auto& b) { return b.second == file; });
+  };
+  for (const auto& [backup, file] : backups)
+    if (backupOf(file)->first == backup && FileExists(backup)) redo.emplace_back(file, backup);
+  const auto& rows = files.ChangedFiles;
+  const auto& finished = files.State.Finished;
+  std::vector<std::string> again;
+  for (auto row = std::find(rows.begin(), rows.end(), std::make_pair(choice.ChosenDir, choice.ChosenName));
+       row != rows.end(); ++row) {
+    const std::string file = baseDir + row->first + row->second;
+    if (std::find(again.begin(), again.end(), file) != again.end() ||
+        std::any_of(redo.begin(), redo.end(), [&](const auto& r) { return r.first == file; }))
+      continue;
+    if (backupOf(file) != backups.end() ||
+        std::any_of(finished.begin(), finished.end(),
+                    [&](const TFinishedFile& f) { return f.Path == file && f.Original != TFileIdentity{}; }))
+      again.push_back(file);
+  }
+  if (again.empty()) return true;
+  std::string text = TranslateStr("Файлы, отредактированные на месте без резервных копий, будут отредактированы повторно:");
+  for (const std::string& file : again) text += kCrLf + file;
+  if (ScriptRunning) {
+    ShowMsg(text + kCrLf + TranslateStr("Продолжение редактирования не выполнено."), 2);
+    return false;
+  }
+  return Ui().Ask(text + kCrLf + TranslateStr("Продолжить процесс редактирования?"), "Korvix", BtnYes | BtnNo,
+                  UiAnswer::No) == UiAnswer::Yes;
+}
+
 }  // namespace
 
 bool PartialOutputChanged(const std::string& partialFile, const std::string& inputFile) {
@@ -300,6 +340,12 @@ bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
     return false;
   }
   const TPauseState& s = files.State;
+  // A continue that came to its end but could not mark the pause spent (a full disk) has said so
+  // on its record: the pause is spent now, where it can be written.
+  if (files.RunEnded && s.Standing != TPauseStanding::Spent) {
+    SpendPause(p.Page, files.StateBytes);
+    files.State.Standing = TPauseStanding::Spent;
+  }
   // A pause is continued once: the run that continued it has ended. One that another run of the
   // page has overtaken since, by editing files (perhaps the files this one would edit once more),
   // goes on only when the user says so.
@@ -446,6 +492,15 @@ bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
   }
   const bool atPause = choice.Start == ContinueAtPausedPosition;
   const bool chosen = choice.Start == ContinueAtChosenFile;
+  // Going back to a file of the list edits the files from there on again: those the paused run
+  // edited in place from their originals, kept in its backups. One without a backup would be
+  // edited a second time, which the user agrees to first (a replay cannot: it stops).
+  std::vector<std::pair<std::string, std::string>> redo;
+  if (chosen && !AgreedToEditAgain(files, choice, e.BaseDir, redo)) {
+    if (host.Run.Status) host.Run.Status({});
+    if (ScriptRunning) ScriptStopRequest = true;
+    return false;
+  }
   // The summary file keeps the short name the run was given (asked again only of the files of
   // an older pause, which did not keep it).
   if (e.SummaryFileOn) {
@@ -606,6 +661,16 @@ bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
     if (ScriptRunning) ScriptStopRequest = true;
     return false;
   }
+  // The file gone on with, and the files after it, from their originals (the walk puts back those
+  // of the files after it as it takes them).
+  RedoFromOriginals(std::move(redo));
+  if (!gone) switch (PutOriginalBack(input)) {
+      case TRedo::Failed:
+        ShowMsg(EDR->StopError, 2);
+        return false;
+      case TRedo::Restored: RecountCurrentFile(input); break;
+      case TRedo::None: break;
+    }
   if (goOnInFile) {
     const std::string work = CurrentRunWorkFile();
     // With the summary file the run's output is that file, put back above; the file in hand is

@@ -856,6 +856,21 @@ Next Session::PassOn() {
     // A file the paused run this run continues had finished, met again (renamed behind the
     // paused file, or named twice), is not edited a second time.
     if (FinishedBeforePause(CurrentFile())) continue;
+    // Nor is a file this run edited in place met again under another name (a link to it, in the
+    // input or to a file elsewhere): the protocol says it was the same file.
+    if (const TFinishedFile* same = EditedUnderAnotherName(CurrentFile())) {
+      if (!ProtocolOff)
+        Protocol(ProtocolText("~~Тот же файл, что и ") + same->Path + ProtocolText(", повторно не редактируется: ") +
+                 CurrentFile());
+      continue;
+    }
+    // A continue that went back to a file of the list of changed files edits a file the paused
+    // run had edited in place from its original, which comes back from its backup first.
+    switch (PutOriginalBack(CurrentFile())) {
+      case TRedo::Failed: e_.StepMode = StepStop; return Next::EndByUser;
+      case TRedo::Restored: RecountCurrentFile(CurrentFile()); break;
+      case TRedo::None: break;
+    }
     ++e_.ProgressCount;
     ++CurrentListRow;
     Ui().Progress(e_.ProgressCount, e_.GaugeMax, {});

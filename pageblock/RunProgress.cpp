@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "foundation/EditRec.h"
+#include "foundation/StartState.h"
 #include "foundation/TextBoundary.h"
 #include "pageblock/WorkFiles.h"
 
@@ -14,6 +15,10 @@ namespace {
 std::string Tag;
 std::vector<TFinishedFile> Finished;    // in the order finished
 std::vector<TFinishedFile> PassedOver;  // sorted: those the walk passes over
+// The file in hand whose result is about to replace it, and its original.
+std::string ReplacedPath;
+TFileIdentity ReplacedOriginal;
+const TKeptStartState kKeptForTests(Tag, Finished, PassedOver, ReplacedPath, ReplacedOriginal);
 
 // The record of the run in EDR (a new run's is empty); false without a run.
 bool OwnRun() {
@@ -42,7 +47,23 @@ bool FileIdentityOf(const std::string& path, TFileIdentity& id) {
 void NoteFileFinished(const std::string& path) {
   TFinishedFile file;
   file.Path = path;
+  if (ReplacedPath == path) file.Original = ReplacedOriginal;
+  ReplacedPath.clear();
   if (OwnRun() && FileIdentityOf(path, file.Id)) Finished.push_back(std::move(file));
+}
+
+void NoteInputReplaced(const std::string& path) {
+  ReplacedPath.clear();
+  if (FileIdentityOf(path, ReplacedOriginal)) ReplacedPath = path;
+}
+
+const TFinishedFile* EditedUnderAnotherName(const std::string& path) {
+  if (!EDR || Tag != EDR->WorkTag || EDR->WorkTag.empty() || Finished.empty()) return nullptr;
+  TFileIdentity id;
+  if (!FileIdentityOf(path, id)) return nullptr;
+  for (const TFinishedFile& f : Finished)
+    if (f.Path != path && f.Original != TFileIdentity{} && (SameFile(f.Id, id) || SameFile(f.Original, id))) return &f;
+  return nullptr;
 }
 
 std::vector<TFinishedFile> RunFinishedFiles() {
