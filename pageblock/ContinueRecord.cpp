@@ -355,11 +355,30 @@ fs::path FileAt(const std::string& name) {
   return fs::is_symlink(fs::symlink_status(path, ec)) ? FileNameLeadsTo(path) : path;
 }
 
+// The name the result of file is kept under while its original is put back (k: the k-th free one).
+std::string AsideName(const std::string& file, int k) {
+  const size_t slash = file.rfind('/');
+  return file.substr(0, slash + 1) + "." + file.substr(slash + 1) + ".korvix-redo" +
+         (k > 1 ? "-" + std::to_string(k) : std::string());
+}
+
+// aside is a name of that form for file, a regular file: a record names nothing else (a damaged
+// one that reads whole all the same moves no other file).
+bool IsAsideOf(const std::string& file, const std::string& aside) {
+  if (file.empty() || file.front() != '/' || file.back() == '/') return false;
+  const std::string first = AsideName(file, 1);
+  if (aside != first && !(aside.starts_with(first + "-") && aside.size() > first.size() + 1 &&
+                          aside.find_first_not_of("0123456789", first.size() + 1) == std::string::npos))
+    return false;
+  std::error_code ec;
+  return fs::is_regular_file(fs::symlink_status(ToFsPath(aside), ec));
+}
+
 // The result of file, kept aside under the run's own name while its original was put back, back
 // in its place (the aside gone: nothing is done).
 void GiveResultBack(const std::string& file, const std::string& aside) {
   std::error_code ec;
-  if (!fs::exists(fs::symlink_status(ToFsPath(aside), ec))) return;
+  if (!IsAsideOf(file, aside)) return;
   if (!MoveEntry(ToFsPath(aside), FileAt(file), ec)) ShowMsg(RunIoErrorText(IoResultCode(ec.value(), file)) + " " + file, 1);
 }
 
@@ -381,7 +400,7 @@ void RemoveAsidesOf(const std::string& bytes) {
     if (rec.kind != KindRedo) continue;
     Reader r(rec.fields);
     std::string file, aside;
-    if (r.Text(file, false, "6") && r.Text(aside, false, "6")) RemoveOwnFile(aside);
+    if (r.Text(file, false, "6") && r.Text(aside, false, "6") && IsAsideOf(file, aside)) RemoveOwnFile(aside);
   }
 }
 
@@ -437,7 +456,7 @@ bool TakeUpDoneRecord(int page, TPauseFiles& files, bool& pausedFinished, std::s
       began = false;
     }
     if (const auto r = redone.find(d.file.Path); r != redone.end()) {
-      RemoveOwnFile(r->second);
+      if (IsAsideOf(r->first, r->second)) RemoveOwnFile(r->second);
       redone.erase(r);
     }
     s.Finished.erase(std::remove_if(s.Finished.begin(), s.Finished.end(),
@@ -632,7 +651,7 @@ TRedo PutOriginalBack(const std::string& file) {
   // A file gone since, or one that holds its original already, is edited as it is.
   if (!FileIdentityOf(file, now) || !FileIdentityOf(backup, original) || SameFile(now, original)) return TRedo::None;
   const fs::path real = FileAt(file);
-  const std::string dir = file.substr(0, file.rfind('/') + 1), name = file.substr(file.rfind('/') + 1);
+  const std::string dir = file.substr(0, file.rfind('/') + 1);
   const auto failed = [&](int err, const std::string& what) {
     const std::string text = RunIoErrorText(IoResultCode(err != 0 ? err : EIO, what)) + " " + what;
     if (EDR->StopError.empty()) EDR->StopError = text;
@@ -644,7 +663,7 @@ TRedo PutOriginalBack(const std::string& file) {
   std::string aside;
   std::error_code ec;
   for (int k = 1;; ++k) {
-    aside = dir + "." + name + ".korvix-redo" + (k > 1 ? "-" + std::to_string(k) : std::string());
+    aside = AsideName(file, k);
     if (fs::exists(fs::symlink_status(ToFsPath(aside), ec))) continue;
     if (LinkAsNew(real, ToFsPath(aside))) break;
     if (errno == EEXIST) continue;

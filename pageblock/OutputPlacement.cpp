@@ -575,6 +575,19 @@ std::string BackupName(const std::string& name) {
 
 const std::string& LastPlacedTarget() { return PlacedTarget; }
 
+// As DeliverToDirectory places a result.
+bool ResultsReplaceInputs() {
+  if (!EDR || EDR->EditorDriven || EDR->NoPageStatus || EDR->ProtocolOnly || EDR->SummaryFileOn) return false;
+  if (PageRunOptions.OutputKind != OutputToDirectory) return false;
+  const TOutdirOptions& o = OutdirOptions;
+  if (o.RegWorkInd != RegWorkToSourceDir) return false;
+  if (o.SaveCopy && o.ContDirInd == ContDirChangedFiles) return true;
+  if (o.RenameFile && o.FileRen) return false;
+  if (o.Outdir.empty() || o.Outdir == TranslateStr("ListFiles (путь к каталогу в списке)")) return true;
+  const std::string outdir = AddBackslash(o.Outdir);
+  return SameFolderOfRun(outdir, GetCurrentFileDir(true)) || (!EDR->BaseDir.empty() && SameFolderOfRun(outdir, EDR->BaseDir));
+}
+
 bool CompleteOutputFile(TRunOutput& out, bool trim) {
   PlacementFailed = false;
   PlacedTarget.clear();

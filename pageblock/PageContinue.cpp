@@ -275,7 +275,7 @@ bool AgreedToEditAgain(const TPauseFiles& files, const TContinueChoice& choice, 
       continue;
     if (backupOf(file) != backups.end() ||
         std::any_of(finished.begin(), finished.end(),
-                    [&](const TFinishedFile& f) { return f.Path == file && f.Original != TFileIdentity{}; }))
+                    [&](const TFinishedFile& f) { return f.Path == file && ReplacedInPlace(f); }))
       again.push_back(file);
   }
   if (again.empty()) return true;

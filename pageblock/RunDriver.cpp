@@ -673,7 +673,7 @@ Next Session::EndFile() {
 Next Session::Summary() {
   TellWriteRefusals();
   // The run is done with the file: its progress keeps it (what lies at its path now).
-  if (!e_.EditorDriven && !e_.NoPageStatus) NoteFileFinished(CurrentFile());
+  if (!e_.EditorDriven && !e_.NoPageStatus) NoteFileFinished(CurrentFile(), ResultsReplaceInputs());
   if (!ProtocolOff) {
     auto extraLines = [&] {
       if (!e_.FileProtocolLines) return;
@@ -856,9 +856,9 @@ Next Session::PassOn() {
     // A file the paused run this run continues had finished, met again (renamed behind the
     // paused file, or named twice), is not edited a second time.
     if (FinishedBeforePause(CurrentFile())) continue;
-    // Nor is a file this run edited in place met again under another name (a link to it, in the
+    // Nor is a file this run took in place met again under another name (a link to it, in the
     // input or to a file elsewhere): the protocol says it was the same file.
-    if (const TFinishedFile* same = EditedUnderAnotherName(CurrentFile())) {
+    if (const TFinishedFile* same = TakenUnderAnotherName(CurrentFile())) {
       if (!ProtocolOff)
         Protocol(ProtocolText("~~Тот же файл, что и ") + same->Path + ProtocolText(", повторно не редактируется: ") +
                  CurrentFile());

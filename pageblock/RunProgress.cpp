@@ -44,12 +44,15 @@ bool FileIdentityOf(const std::string& path, TFileIdentity& id) {
   return true;
 }
 
-void NoteFileFinished(const std::string& path) {
+void NoteFileFinished(const std::string& path, bool inPlace) {
   TFinishedFile file;
   file.Path = path;
-  if (ReplacedPath == path) file.Original = ReplacedOriginal;
+  const bool replaced = ReplacedPath == path;
   ReplacedPath.clear();
-  if (OwnRun() && FileIdentityOf(path, file.Id)) Finished.push_back(std::move(file));
+  if (!OwnRun() || !FileIdentityOf(path, file.Id)) return;
+  if (replaced) file.Original = ReplacedOriginal;
+  else if (inPlace) file.Original = file.Id;
+  Finished.push_back(std::move(file));
 }
 
 void NoteInputReplaced(const std::string& path) {
@@ -57,7 +60,7 @@ void NoteInputReplaced(const std::string& path) {
   if (FileIdentityOf(path, ReplacedOriginal)) ReplacedPath = path;
 }
 
-const TFinishedFile* EditedUnderAnotherName(const std::string& path) {
+const TFinishedFile* TakenUnderAnotherName(const std::string& path) {
   if (!EDR || Tag != EDR->WorkTag || EDR->WorkTag.empty() || Finished.empty()) return nullptr;
   TFileIdentity id;
   if (!FileIdentityOf(path, id)) return nullptr;

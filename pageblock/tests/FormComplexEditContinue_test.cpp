@@ -1028,7 +1028,8 @@ TEST_F(ContinueWindow, APauseOnTheCodeAndCasePagesOffersThePausedLineAgain) {
         TPauseState s;
         ASSERT_TRUE(DecodePauseState(bytes, s, error)) << error;
         s.LastMatchPos = 10;
-        // As that program wrote it: with no manifest.
+        // As that program wrote it: with no manifest, and none of the fields that came with one.
+        s.HasLostChars = s.HasOriginals = false;
         std::remove(PauseManifestFile(c.page).c_str());
         std::ofstream(ToFsPath(PauseStateFile(c.page)), std::ios::binary | std::ios::trunc) << EncodePauseState(s);
       };
@@ -1045,7 +1046,7 @@ TEST_F(ContinueWindow, APauseOnTheCodeAndCasePagesOffersThePausedLineAgain) {
 }
 
 // The originals of files edited in place stay in their backups whatever a continue goes on with:
-// a file the paused run changed, edited again from its start, keeps its first backup (the copy
+// a file the paused run changed, edited again from its original, keeps its first backup (the copy
 // of "Сохранить копию" in the working folder, or its ".bak" beside it), and so does a file the
 // continued run changed when the continued run's own pause is continued, and a file whose edited
 // part "Закончить" keeps. The first file is changed, the run is paused in the second and
@@ -1138,18 +1139,19 @@ TEST_F(ContinueWindow, AContinueNeverReplacesTheBackupOfAnOriginal) {
       EXPECT_EQ(tree.Read("in/sub/c.txt"), other);
       EXPECT_FALSE(FileExists(tree(c.backups[2])));
     };
-    // a.txt edited again (and b.txt for the first time), paused at the find of c.txt.
+    // a.txt edited again from its original (and b.txt for the first time), paused at the find of
+    // c.txt.
     goOn(ContinueAtChosenFile, 1, "111p");
-    EXPECT_EQ(tree.Read("in/a.txt"), "кот22 ест\r\nкот22\r\n");
+    EXPECT_EQ(tree.Read("in/a.txt"), "кот2 ест\r\nкот2\r\n");
     EXPECT_EQ(tree.Read("in/b.txt"), "кот2 ест\r\n");
     backupsHoldTheOriginals();
-    // The continued run's pause: b.txt, whose backup that run made, edited again.
+    // The continued run's pause: b.txt, whose backup that run made, edited again from it.
     goOn(ContinueAtChosenFile, 1, "1p");
-    EXPECT_EQ(tree.Read("in/b.txt"), "кот22 ест\r\n");
+    EXPECT_EQ(tree.Read("in/b.txt"), "кот2 ест\r\n");
     backupsHoldTheOriginals();
-    // a.txt once more, ended at its second find, its edited part kept.
+    // a.txt once more from its original, ended at its second find, its edited part kept.
     goOn(ContinueAtChosenFile, 2, "1x", true);
-    EXPECT_EQ(tree.Read("in/a.txt"), "кот222 ест\r\n");
+    EXPECT_EQ(tree.Read("in/a.txt"), "кот2 ест\r\n");
     backupsHoldTheOriginals();
   }
 }
