@@ -99,6 +99,56 @@ class ContinueWindow : public PageBlockTest {
     t.Rows = {{"1", "кот", "пёс", ""}};
     w->SetTaskTable(t);
   }
+  // The context page set up to replace "кот" by "кот2" in the tree in place: with a copy of each
+  // changed file in bak/ ("Сохранить копию"), or without (a ".bak" beside it where no start button
+  // began the run).
+  void SetUpInPlace(TFormComplexEdit* w, bool saveCopy) {
+    ActivateOutdirPage(0);
+    OutdirOptions = TOutdirOptions{};
+    OutdirOptions.RegWorkInd = RegWorkToSourceDir;
+    OutdirOptions.SaveCopy = saveCopy;
+    OutdirOptions.ContDirInd = ContDirChangedFiles;
+    OutdirOptions.Outdir = tree("in/");
+    OutdirOptions.Rabdir = saveCopy ? tree("bak/") : std::string();
+    OutdirOptions.StructDir = true;
+    SaveOutdirOptions(false);
+    w->edInpdir_0->setText(ToQt(tree("in/")));
+    w->cmbInpfile_0->setEditText(QStringLiteral("*.txt"));
+    w->cbSubdir_0->setChecked(true);
+    w->edOutdir_0->setText(ToQt(tree("in/")));
+    w->edRabdir_0->setText(ToQt(OutdirOptions.Rabdir));
+    ContextTable t = w->TaskTable();
+    t.Rows = {{"1", "кот", "кот2", ""}};
+    w->SetTaskTable(t);
+  }
+  // "Продолжить" with the start chosen (from the list: the paused file moved up by up rows), then
+  // the presses in the run-step dialog (none: no dialog comes); the answers queued after the
+  // continuation's own "Да".
+  static void GoOn(TFormComplexEdit* w, int start, int up, const char* presses, const std::vector<UiAnswer>& answers = {}) {
+    TestUi().answers.push_back(UiAnswer::Yes);
+    for (UiAnswer a : answers) TestUi().answers.push_back(a);
+    ModalDriver modal;
+    modal.Then([start](QWidget* d) {
+      auto* f = qobject_cast<TFormEditContinue*>(d);
+      ASSERT_NE(f, nullptr);
+      QTest::mouseClick(f->rgEdCont->Item(start), Qt::LeftButton);
+      QTest::mouseClick(f->bbOk, Qt::LeftButton);
+    });
+    if (start == ContinueAtChosenFile) {
+      modal.Then([up](QWidget* d) {
+        auto* list = qobject_cast<TFormListChangeFiles*>(d);
+        ASSERT_NE(list, nullptr);
+        list->sgListFiles->setFocus();
+        for (int k = 0; k < up; ++k) QTest::keyClick(list->sgListFiles, Qt::Key_Up);
+        QTest::mouseClick(list->bbOk, Qt::LeftButton);
+      });
+    }
+    if (*presses) modal.Then(StepPresses(presses));
+    QTest::mouseClick(w->bbContinue_0, Qt::LeftButton);
+    EXPECT_EQ(modal.Left(), 0u);
+    EXPECT_EQ(modal.Unexpected(), 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
   // "Начать", the run-step dialog answered by the presses.
   static void Begin(TFormComplexEdit* w, const std::string& presses) {
     ModalDriver modal;
@@ -1067,32 +1117,9 @@ TEST_F(ContinueWindow, AContinueNeverReplacesTheBackupOfAnOriginal) {
       {".bak beside each file", false, {"in/a.bak", "in/b.bak", "in/sub/c.bak"}},
   };
   TFormComplexEdit* w = Shown();
-  // "Продолжить" with the start chosen (from the list: the paused file moved up by up rows), then
-  // the presses in the run-step dialog; keep answers the question to keep the edited part.
+  // keep answers the question to keep the edited part.
   auto goOn = [w](int start, int up, const char* presses, bool keep = false) {
-    TestUi().answers.push_back(UiAnswer::Yes);
-    if (keep) TestUi().answers.push_back(UiAnswer::Yes);
-    ModalDriver modal;
-    modal.Then([start](QWidget* d) {
-      auto* f = qobject_cast<TFormEditContinue*>(d);
-      ASSERT_NE(f, nullptr);
-      QTest::mouseClick(f->rgEdCont->Item(start), Qt::LeftButton);
-      QTest::mouseClick(f->bbOk, Qt::LeftButton);
-    });
-    if (start == ContinueAtChosenFile) {
-      modal.Then([up](QWidget* d) {
-        auto* list = qobject_cast<TFormListChangeFiles*>(d);
-        ASSERT_NE(list, nullptr);
-        list->sgListFiles->setFocus();
-        for (int k = 0; k < up; ++k) QTest::keyClick(list->sgListFiles, Qt::Key_Up);
-        QTest::mouseClick(list->bbOk, Qt::LeftButton);
-      });
-    }
-    modal.Then(StepPresses(presses));
-    QTest::mouseClick(w->bbContinue_0, Qt::LeftButton);
-    EXPECT_EQ(modal.Left(), 0u);
-    EXPECT_EQ(modal.Unexpected(), 0);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    GoOn(w, start, up, presses, keep ? std::vector<UiAnswer>{UiAnswer::Yes} : std::vector<UiAnswer>{});
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1100,23 +1127,7 @@ TEST_F(ContinueWindow, AContinueNeverReplacesTheBackupOfAnOriginal) {
     Write("in/a.txt", a);
     Write("in/b.txt", other);
     Write("in/sub/c.txt", other);
-    ActivateOutdirPage(0);
-    OutdirOptions = TOutdirOptions{};
-    OutdirOptions.RegWorkInd = RegWorkToSourceDir;
-    OutdirOptions.SaveCopy = c.saveCopy;
-    OutdirOptions.ContDirInd = ContDirChangedFiles;
-    OutdirOptions.Outdir = tree("in/");
-    OutdirOptions.Rabdir = c.saveCopy ? tree("bak/") : std::string();
-    OutdirOptions.StructDir = true;
-    SaveOutdirOptions(false);
-    w->edInpdir_0->setText(ToQt(tree("in/")));
-    w->cmbInpfile_0->setEditText(QStringLiteral("*.txt"));
-    w->cbSubdir_0->setChecked(true);
-    w->edOutdir_0->setText(ToQt(tree("in/")));
-    w->edRabdir_0->setText(ToQt(OutdirOptions.Rabdir));
-    ContextTable t = w->TaskTable();
-    t.Rows = {{"1", "кот", "кот2", ""}};
-    w->SetTaskTable(t);
+    SetUpInPlace(w, c.saveCopy);
     {
       ModalDriver modal;
       modal.Then(StepPresses(c.saveCopy ? "11p" : "p"));
@@ -1154,6 +1165,40 @@ TEST_F(ContinueWindow, AContinueNeverReplacesTheBackupOfAnOriginal) {
     EXPECT_EQ(tree.Read("in/a.txt"), "кот2 ест\r\n");
     backupsHoldTheOriginals();
   }
+}
+
+// A run in place begun with "Начать" keeps no ".bak": paused in its second file and continued from
+// its first chosen from the list, it would edit that file a second time, and says so first, naming
+// it. "Нет" (the default) changes nothing and the pause stays; "Да" edits it again, from the text
+// the paused run left in it.
+TEST_F(ContinueWindow, AContinueWithoutBackupsAsksBeforeItEditsAFileAgain) {
+  Write("in/a.txt", "кот\r\n");
+  Write("in/b.txt", "кот\r\n");
+  TFormComplexEdit* w = Shown();
+  SetUpInPlace(w, false);
+  Begin(w, "1p");
+  ASSERT_EQ(tree.Read("in/a.txt"), "кот2\r\n");
+  ASSERT_FALSE(FileExists(tree("in/a.bak")));
+  std::string pause;
+  ASSERT_TRUE(ReadWholeFile(PauseStateFile(0), pause));
+  const std::string question = "Файлы, отредактированные на месте без резервных копий, будут отредактированы "
+                               "повторно:\r\n" + tree("in/a.txt") + "\r\nПродолжить процесс редактирования?";
+  TestUi().Clear();
+  GoOn(w, ContinueAtChosenFile, 1, "");
+  std::vector<std::string> asked = TestUi().Texts("ask");
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked.back(), question);
+  EXPECT_EQ(tree.Read("in/a.txt"), "кот2\r\n");
+  EXPECT_EQ(tree.Read("in/b.txt"), "кот\r\n");
+  std::string now;
+  EXPECT_TRUE(ReadWholeFile(PauseStateFile(0), now) && now == pause) << "the pause declined changed";
+  TestUi().Clear();
+  GoOn(w, ContinueAtChosenFile, 1, "11", {UiAnswer::Yes});
+  asked = TestUi().Texts("ask");
+  ASSERT_GE(asked.size(), 2u);
+  EXPECT_EQ(asked[1], question);
+  EXPECT_EQ(tree.Read("in/a.txt"), "кот22\r\n");
+  EXPECT_EQ(tree.Read("in/b.txt"), "кот2\r\n");
 }
 
 }  // namespace
