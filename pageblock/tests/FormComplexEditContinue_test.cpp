@@ -1167,6 +1167,52 @@ TEST_F(ContinueWindow, AContinueNeverReplacesTheBackupOfAnOriginal) {
   }
 }
 
+// A second run of the page, over another folder into another output folder, paused while the pause
+// of the first stands: "Приостановить" asks first, naming the first run's folder and the file it
+// stopped in. "Нет" (the default) keeps that pause and the run waits at its find, where the next
+// press answers it; "Продолжить" then goes on with the first run. "Да" replaces it.
+TEST_F(ContinueWindow, ASecondRunsPauseAsksBeforeItReplacesThePauseThatStands) {
+  Write("in/a.txt", "кот\r\nкот\r\n");
+  Write("other/b.txt", "кот\r\n");
+  TFormComplexEdit* w = Shown();
+  SetUpPage(w, "out");
+  Begin(w, "1p");
+  std::string first;
+  ASSERT_TRUE(ReadWholeFile(PauseStateFile(0), first));
+  SetUpPage(w, "out2");
+  w->edInpdir_0->setText(ToQt(tree("other/")));
+  TestUi().Clear();
+  Begin(w, "p1");
+  const std::vector<std::string> asked = TestUi().Texts("ask");
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked.front(), "На этой странице приостановлен другой сеанс редактирования.\r\nЕго входной каталог: " +
+                               tree("in/") + "\r\nНе закончены файл " + tree("in/a.txt") +
+                               " и файлы после него.\r\nНовая приостановка заменит его, и продолжить его будет "
+                               "нельзя.\r\nЗаменить приостановленный сеанс новым?");
+  EXPECT_EQ(tree.Read("out2/b.txt"), "пёс\r\n");
+  std::string now;
+  EXPECT_TRUE(ReadWholeFile(PauseStateFile(0), now) && now == first) << "the pause that stood was replaced";
+  // The first run goes on from its pause.
+  SetUpPage(w, "out");
+  GoOn(w, ContinueAtPausedPosition, 0, "1");
+  EXPECT_EQ(tree.Read("out/a.txt"), "пёс\r\nпёс\r\n");
+  // Paused again over the other folder with "Да": the new pause stands.
+  std::filesystem::remove_all(ToFsPath(tree("out")));
+  Begin(w, "1p");
+  TPauseState s;
+  std::string bytes, error;
+  ASSERT_TRUE(ReadWholeFile(PauseStateFile(0), bytes) && DecodePauseState(bytes, s, error)) << error;
+  ASSERT_EQ(s.CurrentFile, "a.txt");
+  SetUpPage(w, "out2");
+  w->edInpdir_0->setText(ToQt(tree("other/")));
+  TestUi().Clear();
+  TestUi().answers.push_back(UiAnswer::Yes);
+  Begin(w, "p");
+  EXPECT_EQ(TestUi().Texts("ask").size(), 1u);
+  ASSERT_TRUE(ReadWholeFile(PauseStateFile(0), bytes) && DecodePauseState(bytes, s, error)) << error;
+  EXPECT_EQ(s.CurrentFile, "b.txt");
+}
+
 // A run in place begun with "Начать" keeps no ".bak": paused in its second file and continued from
 // its first chosen from the list, it would edit that file a second time, and says so first, naming
 // it. "Нет" (the default) changes nothing and the pause stays; "Да" edits it again, from the text
