@@ -628,6 +628,9 @@ bool BeginDoneRecord(int page, const TPauseFiles& files, const std::string& dir,
 void EndDoneRecord() {
   if (Open.fd >= 0) ::close(Open.fd);
   Open = TOpenRecord{};
+  // What a continue was to edit again from the originals is its own: no later run puts one back.
+  RedoFiles.clear();
+  Asides.clear();
 }
 
 void RemoveDoneRecord(int page) {
@@ -638,13 +641,15 @@ void RemoveDoneRecord(int page) {
 }
 
 void RedoFromOriginals(std::vector<std::pair<std::string, std::string>> files) {
-  RedoFiles = std::move(files);
+  RedoFiles = OwnRecord() ? std::move(files) : std::vector<std::pair<std::string, std::string>>{};
   Asides.clear();
 }
 
 TRedo PutOriginalBack(const std::string& file) {
+  // Only the continue that keeps its record (and was given the files) puts an original back.
+  if (!OwnRecord()) return TRedo::None;
   const auto redo = std::find_if(RedoFiles.begin(), RedoFiles.end(), [&](const auto& f) { return f.first == file; });
-  if (redo == RedoFiles.end() || !EDR) return TRedo::None;
+  if (redo == RedoFiles.end()) return TRedo::None;
   const std::string backup = redo->second;
   RedoFiles.erase(redo);
   TFileIdentity now, original;

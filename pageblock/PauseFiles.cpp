@@ -953,10 +953,15 @@ bool PausedRunsFile(const TPauseState& s, const std::string& file) {
 
 namespace {
 
-// The run whose work tag is OvertakingTag has marked the open pause of its page overtaken, or
-// found none to mark.
-std::string OvertakingTag;
-const TKeptStartState kKeptForTests(OvertakingTag);
+// The open pause of the page of the run whose work tag is Tag, as that run read it once (Done: it
+// has marked it overtaken, or found none to mark).
+struct TOvertaking {
+  std::string Tag;
+  bool Done = false;
+  TPauseState State;
+};
+TOvertaking Overtaking;
+const TKeptStartState kKeptForTests(Overtaking);
 
 }  // namespace
 
@@ -965,22 +970,24 @@ bool MarkPauseOvertakenBefore(const std::string& file) {
       EDR->PageIndex > 2)
     return true;
   RunWorkFileName();  // the run's tag
-  if (OvertakingTag == EDR->WorkTag) return true;
   const int page = EDR->PageIndex;
-  TPauseState state;
-  std::string bytes;
-  if (!ReadPauseState(page, state, bytes) || state.Standing != TPauseStanding::Open || !CanSayStanding(state)) {
-    OvertakingTag = EDR->WorkTag;
-    return true;
+  if (Overtaking.Tag != EDR->WorkTag) {
+    // Read once a run: the pause stays as it is while the run writes (the run's own pause comes
+    // after its writes).
+    Overtaking = {EDR->WorkTag, true, {}};
+    std::string bytes;
+    if (ReadPauseState(page, Overtaking.State, bytes) && Overtaking.State.Standing == TPauseStanding::Open &&
+        CanSayStanding(Overtaking.State))
+      Overtaking.Done = false;
   }
-  if (!PausedRunsFile(state, file)) return true;
+  if (Overtaking.Done || !PausedRunsFile(Overtaking.State, file)) return true;
   std::string failure;
-  if (!WriteStanding(page, state, TPauseStanding::Overtaken, true, &failure)) {
+  if (!WriteStanding(page, Overtaking.State, TPauseStanding::Overtaken, true, &failure)) {
     if (EDR->StopError.empty()) EDR->StopError = failure;
     EDR->StopRequested = true;
     return false;
   }
-  OvertakingTag = EDR->WorkTag;
+  Overtaking.Done = true;
   return true;
 }
 
