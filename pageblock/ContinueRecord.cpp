@@ -723,7 +723,8 @@ bool RecordResultPlacing(const std::string& work, const std::string& target) {
   // input as it is.
   (void)FileIdentityOf(input, inputId);
   PutFileDone(fields,
-              target == input ? TFinishedFile{resultId, input, inputId} : TFinishedFile{inputId, input, TFileIdentity{}},
+              target == input ? TFinishedFile{resultId, input, OriginalOf(input, inputId)}
+                              : TFinishedFile{inputId, input, TFileIdentity{}},
               false);
   Append(KindPlacing, fields);
   return !Open.failed;

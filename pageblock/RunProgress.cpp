@@ -50,9 +50,16 @@ void NoteFileFinished(const std::string& path, bool inPlace) {
   const bool replaced = ReplacedPath == path;
   ReplacedPath.clear();
   if (!OwnRun() || !FileIdentityOf(path, file.Id)) return;
-  if (replaced) file.Original = ReplacedOriginal;
+  if (replaced) file.Original = OriginalOf(path, ReplacedOriginal);
   else if (inPlace) file.Original = file.Id;
   Finished.push_back(std::move(file));
+}
+
+TFileIdentity OriginalOf(const std::string& path, const TFileIdentity& now) {
+  if (!EDR || Tag != EDR->WorkTag) return now;
+  for (const TFinishedFile& f : Finished)
+    if (f.Path == path && ReplacedInPlace(f)) return f.Original;
+  return now;
 }
 
 void NoteInputReplaced(const std::string& path) {

@@ -55,6 +55,11 @@ inline bool ReplacedInPlace(const TFinishedFile& f) { return f.Original != TFile
 // The file in hand at path is about to be replaced by its result (edited in place): what lies
 // there now is its original, which the file's finish keeps.
 void NoteInputReplaced(const std::string& path);
+// The original of a file at path replaced now, lying there as now: a file this run (or a run it
+// continues) finished before under that path, replaced by its result then, keeps the original it
+// had then (its text edited again from that original, or a second time, is the same file, which
+// other names of its first original still reach).
+TFileIdentity OriginalOf(const std::string& path, const TFileIdentity& now);
 // The file at path is one this run (or the run it continues) took in place under another name:
 // what lies there is that file's result or its original. Null when it is none.
 const TFinishedFile* TakenUnderAnotherName(const std::string& path);
