@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <set>
 #include <system_error>
 
 #include "context/ContextLists.h"
@@ -258,24 +260,25 @@ bool ScriptContinueChoice(const TContinueRequest& request, TContinueChoice& choi
 bool AgreedToEditAgain(const TPauseFiles& files, const TContinueChoice& choice, const std::string& baseDir,
                        std::vector<std::pair<std::string, std::string>>& redo) {
   redo.clear();
-  const std::vector<std::pair<std::string, std::string>> backups = RunBackupsMade();
-  const auto backupOf = [&](const std::string& file) {
-    return std::find_if(backups.begin(), backups.end(), [&](const auto& b) { return b.second == file; });
-  };
-  for (const auto& [backup, file] : backups)
-    if (backupOf(file)->first == backup && FileExists(backup)) redo.emplace_back(file, backup);
+  // The first backup of each file (its original), and whether it is there still.
+  std::map<std::string, std::string> backupOf;
+  for (const auto& [backup, file] : RunBackupsMade()) backupOf.emplace(file, backup);
+  std::set<std::string> redone;
+  for (const auto& [file, backup] : backupOf)
+    if (FileExists(backup)) {
+      redo.emplace_back(file, backup);
+      redone.insert(file);
+    }
+  std::set<std::string> replaced;
+  for (const TFinishedFile& f : files.State.Finished)
+    if (ReplacedInPlace(f)) replaced.insert(f.Path);
   const auto& rows = files.ChangedFiles;
-  const auto& finished = files.State.Finished;
   std::vector<std::string> again;
+  std::set<std::string> named;
   for (auto row = std::find(rows.begin(), rows.end(), std::make_pair(choice.ChosenDir, choice.ChosenName));
        row != rows.end(); ++row) {
     const std::string file = baseDir + row->first + row->second;
-    if (std::find(again.begin(), again.end(), file) != again.end() ||
-        std::any_of(redo.begin(), redo.end(), [&](const auto& r) { return r.first == file; }))
-      continue;
-    if (backupOf(file) != backups.end() ||
-        std::any_of(finished.begin(), finished.end(),
-                    [&](const TFinishedFile& f) { return f.Path == file && ReplacedInPlace(f); }))
+    if (!redone.count(file) && (backupOf.count(file) || replaced.count(file)) && named.insert(file).second)
       again.push_back(file);
   }
   if (again.empty()) return true;

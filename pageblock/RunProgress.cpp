@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <map>
+#include <utility>
 
 #include "foundation/EditRec.h"
 #include "foundation/StartState.h"
@@ -18,7 +20,26 @@ std::vector<TFinishedFile> PassedOver;  // sorted: those the walk passes over
 // The file in hand whose result is about to replace it, and its original.
 std::string ReplacedPath;
 TFileIdentity ReplacedOriginal;
-const TKeptStartState kKeptForTests(Tag, Finished, PassedOver, ReplacedPath, ReplacedOriginal);
+// The files finished that a run in place took, by the device and node of their results and
+// originals (the first file finished of each), and the first original of each path replaced.
+std::map<std::pair<std::int64_t, std::int64_t>, size_t> TakenNodes;
+std::map<std::string, TFileIdentity> FirstOriginals;
+const TKeptStartState kKeptForTests(Tag, Finished, PassedOver, ReplacedPath, ReplacedOriginal, TakenNodes,
+                                    FirstOriginals);
+
+void Index(size_t k) {
+  const TFinishedFile& f = Finished[k];
+  if (f.Original == TFileIdentity{}) return;
+  TakenNodes.emplace(std::make_pair(f.Id.Device, f.Id.Node), k);
+  TakenNodes.emplace(std::make_pair(f.Original.Device, f.Original.Node), k);
+  if (ReplacedInPlace(f)) FirstOriginals.emplace(f.Path, f.Original);
+}
+
+void Reindex() {
+  TakenNodes.clear();
+  FirstOriginals.clear();
+  for (size_t k = 0; k < Finished.size(); ++k) Index(k);
+}
 
 // The record of the run in EDR (a new run's is empty); false without a run.
 bool OwnRun() {
@@ -28,6 +49,7 @@ bool OwnRun() {
     Tag = EDR->WorkTag;
     Finished.clear();
     PassedOver.clear();
+    Reindex();
   }
   return true;
 }
@@ -53,13 +75,13 @@ void NoteFileFinished(const std::string& path, bool inPlace) {
   if (replaced) file.Original = OriginalOf(path, ReplacedOriginal);
   else if (inPlace) file.Original = file.Id;
   Finished.push_back(std::move(file));
+  Index(Finished.size() - 1);
 }
 
 TFileIdentity OriginalOf(const std::string& path, const TFileIdentity& now) {
   if (!EDR || Tag != EDR->WorkTag) return now;
-  for (const TFinishedFile& f : Finished)
-    if (f.Path == path && ReplacedInPlace(f)) return f.Original;
-  return now;
+  const auto first = FirstOriginals.find(path);
+  return first == FirstOriginals.end() ? now : first->second;
 }
 
 void NoteInputReplaced(const std::string& path) {
@@ -71,9 +93,9 @@ const TFinishedFile* TakenUnderAnotherName(const std::string& path) {
   if (!EDR || Tag != EDR->WorkTag || EDR->WorkTag.empty() || Finished.empty()) return nullptr;
   TFileIdentity id;
   if (!FileIdentityOf(path, id)) return nullptr;
-  for (const TFinishedFile& f : Finished)
-    if (f.Path != path && f.Original != TFileIdentity{} && (SameFile(f.Id, id) || SameFile(f.Original, id))) return &f;
-  return nullptr;
+  const auto taken = TakenNodes.find({id.Device, id.Node});
+  if (taken == TakenNodes.end() || Finished[taken->second].Path == path) return nullptr;
+  return &Finished[taken->second];
 }
 
 std::vector<TFinishedFile> RunFinishedFiles() {
@@ -89,6 +111,7 @@ const TFinishedFile* LastFinishedFile() {
 void TakeUpFinishedFiles(const std::vector<TFinishedFile>& files, bool passOver) {
   if (!OwnRun()) return;
   Finished = files;
+  Reindex();
   PassedOver.clear();
   if (!passOver) return;
   PassedOver = files;
