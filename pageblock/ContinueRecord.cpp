@@ -591,8 +591,13 @@ bool BeginDoneRecord(int page, const TPauseFiles& files, const std::string& dir,
   std::vector<TRecord> records;
   size_t start = 0, end = 0;
   std::string kept;
-  if (ReadWholeFile(path, bytes) && Records(bytes, digest, records, start, end, why) == TRecordFile::Ours)
-    kept = bytes.substr(start, end - start);
+  if (ReadWholeFile(path, bytes)) switch (Records(bytes, digest, records, start, end, why)) {
+      case TRecordFile::Ours: kept = bytes.substr(start, end - start); break;
+      // The record of a pause that stands no more (a pause written since, whose writing ended
+      // before it removed the record): the results it kept aside belong to nothing now.
+      case TRecordFile::Other: RemoveAsidesOf(bytes); break;
+      case TRecordFile::Damaged: break;
+    }
   const std::string header = Header(digest, kHeaderBytes + kept.size());
   const auto failed = [&] {
     ShowMsg(RunIoErrorText(IoResultCode(errno != 0 ? errno : EIO, path)) + " " + path, 2);
