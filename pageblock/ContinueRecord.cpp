@@ -379,6 +379,12 @@ bool IsAsideOf(const std::string& file, const std::string& aside) {
 void GiveResultBack(const std::string& file, const std::string& aside) {
   std::error_code ec;
   if (!IsAsideOf(file, aside)) return;
+  // Ended before the original took the result's place: the file holds its result still.
+  TFileIdentity there, kept;
+  if (FileIdentityOf(file, there) && FileIdentityOf(aside, kept) && SameFile(there, kept)) {
+    RemoveOwnFile(aside);
+    return;
+  }
   if (!MoveEntry(ToFsPath(aside), FileAt(file), ec)) ShowMsg(RunIoErrorText(IoResultCode(ec.value(), file)) + " " + file, 1);
 }
 
