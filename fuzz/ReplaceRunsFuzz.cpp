@@ -1330,6 +1330,17 @@ void Disarm() {
 }
 
 bool LeftAside(const std::string& path);
+
+// Whether a pause of page p is left to continue: it stands open, and no continue of it has
+// recorded that it came to its end (whose writing of the spent pause was then ended).
+bool PauseLeftToContinue(int page) {
+  std::error_code ec;
+  if (PauseStandingOf(page) != TPauseStanding::Open || !std::filesystem::exists(PauseStateFile(page), ec)) return false;
+  TPauseFiles files;
+  std::string error;
+  bool pausedFinished = false;
+  return !ReadPauseFiles(page, files, error) || !TakeUpDoneRecord(page, files, pausedFinished, error) || !files.RunEnded;
+}
 std::string FirstDifference(const std::map<std::string, std::string>& got,
                             const std::map<std::string, std::string>& want);
 
@@ -1689,7 +1700,7 @@ PageResult RunPage(const Case& c, const PagePlan& plan, OfferView* view) {
         // pause, when the stop came only as the run had done everything): the pause before it, or
         // its own, stands whole, or the pause is spent and the run has done everything.
         if (inPauseWriting) {
-          result.killed = PauseStandingOf(c.page) == TPauseStanding::Open && std::filesystem::exists(PauseStateFile(c.page), ec);
+          result.killed = PauseLeftToContinue(c.page);
           std::map<std::string, std::string> left;
           for (const auto& [path, bytes] : result.atKill)
             if (!LeftAside(path)) left[path] = bytes;
@@ -1734,8 +1745,7 @@ PageResult RunPage(const Case& c, const PagePlan& plan, OfferView* view) {
         ForgetEsc();
         if (result.killed) {
           atStop();
-          const bool paused =
-              PauseStandingOf(c.page) == TPauseStanding::Open && std::filesystem::exists(PauseStateFile(c.page), ec);
+          const bool paused = PauseLeftToContinue(c.page);
           // A stop heard only once the run had come to its end leaves nothing to continue.
           std::map<std::string, std::string> left;
           for (const auto& [path, bytes] : result.atKill)

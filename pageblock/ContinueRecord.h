@@ -40,8 +40,8 @@
 //     6 a file's original put back to edit it again (a continue that went back to a file of the
 //       list of changed files): the file's path and the name its result is kept under meanwhile;
 //       while the file's own record 4 does not follow, the result is given back
-//     5 the continue came to its end, and its pause could not be marked spent (a full disk): no
-//       fields; the next "Продолжить" takes the pause as spent
+//     5 the continue came to its end (written before its pause is marked spent, which a kill or a
+//       full disk may end): no fields; the next "Продолжить" takes the pause as spent
 // Integers are little-endian, texts behind their 32-bit length, identities four 64-bit numbers.
 //
 // A record is written without waiting for the disk (no fsync): what the process wrote stays
@@ -88,7 +88,8 @@ void RecordRunFileMade(TRunFileKind kind, const std::string& path, const std::st
 bool RecordResultPlacing(const std::string& work, const std::string& target);
 // The file at path is finished (its summary written): the last file RunProgress noted.
 void RecordFileFinished(const std::string& path);
-// The run came to its end, but its pause could not be marked spent.
+// The run came to its end: its pause is marked spent next (where a few bytes still go; a failure
+// stops nothing).
 void RecordRunEnded();
 
 // A continue that goes back to a file of the list of changed files edits the files from there on

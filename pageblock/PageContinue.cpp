@@ -755,9 +755,13 @@ bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
   // left its own pause in the place of this one. Any other stop (Esc, the window's close, a
   // signal, an error, a write that failed; a stop that came where no pause of its own could be
   // taken) leaves this pause as it is, with the record of the files the run finished: the next
-  // continue goes on with the first file it had not finished, as after a kill.
-  if (EDR && !EDR->PausedByUser && (EDR->FinishedByUser || EDR->StepMode != StepStop))
+  // continue goes on with the first file it had not finished, as after a kill. The end is on the
+  // record first: whatever ends the writing of the spent pause (a kill, a full disk), the next
+  // "Продолжить" knows the run came to its end, and delivers nothing again.
+  if (EDR && !EDR->PausedByUser && (EDR->FinishedByUser || EDR->StepMode != StepStop)) {
+    RecordRunEnded();
     SpendPause(p.Page, files.StateBytes);
+  }
   TellRunStop(host.Run);
   return true;
 }

@@ -923,9 +923,8 @@ void SpendPause(int page, const std::string& stateRead) {
   }
   // The run is done all the same (a full disk refused only the pause's new standing): the pause
   // stays whole with the record of every file the run finished, which says the run came to its
-  // end where it can still be written, and the next "Продолжить" finds nothing left to do.
-  // Nothing of the run failed: the box warns, and a replay goes on.
-  RecordRunEnded();
+  // end where it could still be written (RecordRunEnded, before), and the next "Продолжить" finds
+  // nothing left to do. Nothing of the run failed: the box warns, and a replay goes on.
   ShowMsg(failure + kCrLf + TranslateStr("Сеанс редактирования закончен, но отметка об этом не записана.") + kCrLf +
               TranslateStr("Повторное продолжение не отредактирует ни одного файла."),
           1);

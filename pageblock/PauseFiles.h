@@ -262,8 +262,8 @@ struct TPauseFiles {
   std::vector<ContextRow> Contexts;
   std::uint64_t Digest = 0;  // names the pause as read (PauseDigest)
   std::string OutputFile;    // where the partial output lies (empty when the pause holds none)
-  // The record of a continue says it came to its end (its pause could not be marked spent then):
-  // the pause is spent (TakeUpDoneRecord).
+  // The record of a continue says it came to its end (its pause was not marked spent then: a kill
+  // or a full disk ended that writing): the pause is spent (TakeUpDoneRecord).
   bool RunEnded = false;
 };
 // Page p holds pause files (a manifest, or the state and the changed files of an older form).

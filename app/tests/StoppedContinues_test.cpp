@@ -21,7 +21,8 @@
 //   from each step on (a small tree of five files of three lines each, the lines of each its own):
 //   one whole pause stands, the new one or the one before it, and the next continue finishes the
 //   run; a pause not written is said. One that finishes every file and then finds its disk full
-//   as it marks its pause spent is reported as finished, and the next continue edits nothing.
+//   as it marks its pause spent is reported as finished, and the next continue edits nothing; so
+//   does the next continue after one killed at any step of marking its pause spent.
 // - One file under several names (links in the folder and to a file outside it) is edited once, in
 //   the run and in its continues; a continue from a file chosen from the list of changed files
 //   edits the files from there on from their originals, also after it was killed.
@@ -545,6 +546,42 @@ TEST_F(StoppedContinues, AContinueThatFinishesOnAFullDiskIsReportedAsFinished) {
   EXPECT_NE(next.err.find(Cp1251ToUtf8("уже продолжен и закончен")), std::string::npos) << next.err;
   const TTree got = ReadTree(in);
   EXPECT_TRUE(got == whole) << Differences(got, whole);
+}
+
+// A continue that edits every file (the summary "итог.txt" gathered into the input folder), killed
+// at each step of marking its pause spent, where it stopped itself: the job was done, so the next
+// "Продолжить" edits and writes nothing (the summary stays whole) and says the pause was continued
+// to its end, as it does after the continue that was not killed.
+TEST_F(StoppedContinues, AContinueKilledAsItMarksItsPauseSpentLeavesNothingToContinue) {
+  small = summary = true;
+  const TTree whole = Whole();
+  ASSERT_EQ(whole.count("итог.txt"), 1u);
+  int killed = 0;
+  for (int step = 1; step < 40; ++step) {
+    SCOPED_TRACE("killed before step " + std::to_string(step) + " of marking the pause spent");
+    ASSERT_NO_FATAL_FAILURE(Pause());
+    Script(Continue());
+    QProcess p;
+    QProcessEnvironment more;
+    more.insert(QStringLiteral("KORVIX_TEST_STOP_IN_PAUSE"), QString::number(step));
+    StartCommandLineScript(p, tmp.path(), "script.txt", more);
+    ASSERT_TRUE(p.waitForStarted(10000));
+    const bool stopped = StoppedItself(p);
+    if (stopped) ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
+    ASSERT_TRUE(p.waitForFinished(60000));
+    killed += stopped;
+    TTree got = ReadTree(in);
+    ASSERT_TRUE(got == whole) << "the continue stopped before its end\n" << Differences(got, whole);
+    const auto summaryWritten = fs::last_write_time(ToFsPath(in + "итог.txt"));
+    const TCommandLineReplay next = Replay(Continue());
+    ASSERT_TRUE(next.finished) << next.err;
+    EXPECT_NE(next.err.find(Cp1251ToUtf8("уже продолжен и закончен")), std::string::npos) << next.err;
+    got = ReadTree(in);
+    EXPECT_TRUE(got == whole) << Differences(got, whole);
+    EXPECT_TRUE(fs::last_write_time(ToFsPath(in + "итог.txt")) == summaryWritten) << "the summary was written again";
+    if (!stopped) break;
+  }
+  EXPECT_GE(killed, 2) << "marking the pause spent stopped at too few steps";
 }
 
 // One file under several names in the input folder, each a file the run edits in place: a
