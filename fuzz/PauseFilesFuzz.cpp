@@ -5,14 +5,17 @@
 //
 // With bit 2 of the first byte the state file is the one a pause writes for a state made of the
 // input's texts, with the results, the settings the paused run ran with and (perhaps) the page it
-// took with its user code table drawn from the input, and it must read back as that state, results,
-// settings and page and all, field by field. With bit 4 as well the record is the one a continue
+// took with its user code table, the characters it wrote as "?" and the originals of the files it
+// finished drawn from the input, and it must read back as that state, results, settings and page
+// and all, field by field: without a manifest when it is of the older form, and when it is of the
+// form the manifest came with only with its manifest (without one it is refused, naming it). With bit 4 as well the record is the one a continue
 // of that pause writes as it finishes files (paths, counts, changed rows and output drawn from the
 // fourth part, a backup or a result under a name of its own made for each), ended at a byte the
 // input chooses as a kill ends it: after a record written whole (its header counting it or not
 // yet) or in the middle of one, the header counting the records before it: taken up with the
-// pause, it gives exactly the files, counts, rows, output, backups and results of the records
-// written whole, and never a part of the one cut. With bit 5 too that record is damaged instead
+// pause, it gives exactly the files (with what lay at each as a run in place took it: the file, or
+// the original its result replaced), counts, rows, output, backups and results of the records
+// written whole, and whether the continue came to its end, and never a part of the one cut. With bit 5 too that record is damaged instead
 // (a byte of what its header counts changed, cut short of that, or emptied): it must be refused,
 // naming the file, and leave the pause as it was. Otherwise the fourth part follows a header that
 // names the pause (of the first form, or with bit 5 of today's, counting a part of it), as records
@@ -164,6 +167,10 @@ struct TWhole {
   std::vector<std::pair<std::string, std::string>> rows;
   // The backups and the results under names of their own made for the files finished.
   std::vector<std::pair<std::string, std::string>> backups{}, results{};
+  // What lay at each file finished as the run took it, where it edits in place (all zero
+  // otherwise); whether the continue came to its end, its pause not marked spent.
+  std::vector<TFileIdentity> originals{};
+  bool ended = false;
 };
 
 // The record file as it stood after one record was written (its header counting it), and what the
@@ -190,6 +197,9 @@ std::vector<TWritten> WriteRecord(int page, const TPauseFiles& files, Draw& d) {
   e.GatheredOutput = files.State.Output;
   TWhole now{{}, files.State.FoundCount, files.State.Output, files.ChangedFiles};
   if (!BeginDoneRecord(page, files, "", "")) std::abort();
+  // The run edits in place: each file finished keeps what lay there as the run took it (the file
+  // as it was, or the original its result replaced).
+  const bool inPlace = d.Flag();
   const auto size = [&] {
     std::string bytes;
     ReadWholeFile(PauseDoneFile(page), bytes);
@@ -208,7 +218,14 @@ std::vector<TWritten> WriteRecord(int page, const TPauseFiles& files, Draw& d) {
     NoteRunFile(result ? TRunFileKind::Result : TRunFileKind::Original, made, path);
     (result ? now.results : now.backups).emplace_back(made, path);
     whole.push_back({size(), now});
-    NoteFileFinished(path);
+    TFileIdentity original;
+    if (inPlace && FileIdentityOf(path, original) && d.Flag()) {
+      // Its result replaces it.
+      NoteInputReplaced(path);
+      FuzzProgramFile(name, d.Text() + "*");
+    }
+    if (!inPlace) original = {};
+    NoteFileFinished(path, inPlace);
     e.FoundCount += d.Byte() % 4;
     e.FileChanged = d.Flag();
     if (e.FileChanged) {
@@ -220,8 +237,15 @@ std::vector<TWritten> WriteRecord(int page, const TPauseFiles& files, Draw& d) {
     e.GatheredOutput += d.Text();
     RecordFileFinished(path);
     now.finished.push_back(path);
+    now.originals.push_back(original);
     now.found = e.FoundCount;
     now.output = e.GatheredOutput;
+    whole.push_back({size(), now});
+  }
+  // The continue came to its end and could not mark its pause spent.
+  if (d.Flag()) {
+    RecordRunEnded();
+    now.ended = true;
     whole.push_back({size(), now});
   }
   EndDoneRecord();
@@ -397,6 +421,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     if (written.HasPage) DrawPage(settings, written.Page, written);
     written.HasLostChars = written.HasPage && settings.Flag();
     if (written.HasLostChars) written.LostChars = settings.Byte();
+    // The originals of the files the run finished (of a run in place; all zero otherwise).
+    written.HasOriginals = written.HasLostChars && settings.Flag();
+    if (written.HasOriginals)
+      for (int n = settings.Byte() % 3; n > 0; --n) {
+        TFinishedFile f;
+        f.Path = settings.Text();
+        for (std::int64_t* v : {&f.Id.Device, &f.Id.Node, &f.Id.Size, &f.Id.Time}) *v = settings.Byte() - 100;
+        if (settings.Flag()) f.Original = {settings.Byte(), settings.Byte(), settings.Byte() - 1, settings.Byte()};
+        written.Finished.push_back(f);
+      }
     parts[0] = EncodePauseState(written);
   }
   // The names are full paths in the program folder; the files of an older form, with no manifest.
@@ -410,7 +444,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   }
   TPauseFiles files;
   std::string error;
-  const bool read = ReadPauseFiles(page, files, error);
+  bool read = ReadPauseFiles(page, files, error);
+  // A state of the form the manifest came with, without one, is no pause of the older form: it is
+  // refused, naming the manifest; written as a pause writes it, with its manifest, it is read.
+  if (wellFormed && WrittenWithManifest(written)) {
+    if (read || error.find(PauseManifestFile(page)) == std::string::npos) std::abort();
+    TPauseBytes record = {{PauseStateFile(page), parts[0]}, {PauseChangedFile(page), parts[1]}};
+    if (page == 0) record[PauseContextFile()] = parts[2];
+    if (!Commit(page, record)) std::abort();
+    read = ReadPauseFiles(page, files, error);
+  }
   if (wellFormed && (!read || EncodePauseState(files.State) != parts[0] || !files.State.HasRun ||
                     SettingsOf(files.State) != SettingsOf(written) || files.State.Results != written.Results ||
                     files.State.HasPage != written.HasPage || (written.HasPage && PageOf(files.State) != PageOf(written)) ||
@@ -456,7 +499,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
       const size_t before = files.State.Finished.size();
       if (f.size() != before + want.finished.size()) std::abort();
       for (size_t n = 0; n < want.finished.size(); ++n)
-        if (f[before + n].Path != want.finished[n]) std::abort();
+        if (f[before + n].Path != want.finished[n] || f[before + n].Original != want.originals[n]) std::abort();
+      if (again.RunEnded != want.ended) std::abort();
       // The files made for them follow those of the pause, in the order they were made.
       const auto madeAfter = [](const auto& got, const auto& pause, const auto& made) {
         return got.size() == pause.size() + made.size() && std::equal(made.begin(), made.end(), got.begin() + pause.size());

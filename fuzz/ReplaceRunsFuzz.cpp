@@ -35,9 +35,10 @@
 // language as the editor's run left it, as a run of the same program does. The continued run
 // writes the same files and backups, asks the same questions, ends with the same message (its
 // count of finds) and leaves the same list of changed files as the run without the pause. Only
-// a file changed in place before the pause and edited again from its start is edited from the
-// text the pause left in it: there the continued run is held against the run (without a pause)
-// over the files from that one on as the pause left them. Editing in place, every original
+// a file changed in place before the pause by a run that keeps no backups, and edited again from
+// its start, is edited from the text the pause left in it (after the continue's question): there
+// the continued run is held against the run (without a pause) over the files from that one on as
+// the pause left them. Editing in place, every original
 // stays in a backup, and every backup holds an original.
 //
 // So does a pause pressed while a step runs: the run is made again (over its folder, or over a
@@ -80,14 +81,22 @@
 //
 // A pause is continued once: after every continued run a second "Продолжить" says there is no
 // paused run to continue and changes nothing. Some cases cross the runs further: the first file
-// has two more names, a hard link and a symbolic link to it, there before the run (the runs,
-// paused or not, write them as files of their own); a new "Начать" run, answered as the run
-// without the pause, comes between the pause at a find and the continue: when it wrote files, the
-// continue first asks (saying another run has edited files since the pause) and, declined, changes
-// nothing, and into the output tree the new run leaves what the run without the pause left; when
-// it wrote none, the continue goes on as without it. A run in place without copies is in some cases
-// one started from the page, which keeps no ".bak" either (the originals are then nowhere, and a
-// file edited twice shows it).
+// has two more names, a hard link and a symbolic link to it, there before the run, and two
+// symbolic links lead to one file outside the input folder (into the output tree each name is a
+// file of its own; in place each file is taken once, under the name the walk meets first, and
+// edited once from its original: the run is the run over the files without their other names, and
+// each other name reads what its file holds, the hard link the first file's original); a new
+// "Начать" run comes between the pause at a find and the continue, answered as the run without the
+// pause, or paused at one of its finds (it asks whether to replace the pause that stands: declined,
+// that pause stays the paused run's, and the run goes on to its end), or killed outright after one
+// of its results: when it wrote files, the continue first asks (saying another run has edited
+// files since the pause) and, declined, changes nothing, and into the output tree the new run that
+// came to its end leaves what the run without the pause left; when it wrote none, the continue
+// goes on as without it. A run in place without copies is in some cases one started from the page,
+// which keeps no ".bak" either (the originals are then nowhere, and a file edited twice shows it).
+// Gone back in place to a file of the list of changed files, a continue edits that file and those
+// after it from their originals in the backups (it is the run without the pause); without backups
+// it asks first, and agreed to, it edits them from the text the pause left.
 //
 // Input: cases one after the other (kCasesPerInput of them; past the input's end its bytes come
 // from a generator seeded by the input). A case: the options (bits 0-1 the line ends: CR LF, LF, CR
@@ -180,6 +189,8 @@ class Input {
 };
 
 const std::string kKeepPart = "Сохранить отредактированную часть текущего файла?";
+const std::string kEditAgain = "Файлы, отредактированные на месте без резервных копий, будут отредактированы повторно:";
+const std::string kReplacePause = "На этой странице приостановлен другой сеанс редактирования.";
 
 // "Приостановить" pressed while a step runs lands where the program lets the window's events
 // through: at an Esc check, between the lines and passes of a step, or as a file's result is put
@@ -192,8 +203,16 @@ const std::string kKeepPart = "Сохранить отредактированн
 class PressPort : public QueuedUiPort {
  public:
   std::optional<UiAnswer> keepPart;
+  // The answer to a continue's question whether to edit files a second time (a run in place
+  // without backups gone back to a file it changed), whenever it comes; whether it came.
+  std::optional<UiAnswer> editAgain;
+  bool editAgainAsked = false;
   UiAnswer Ask(const std::string& text, const std::string& caption, unsigned buttons, UiAnswer def) override {
     if (keepPart && text == kKeepPart) answers.push_front(*keepPart);
+    if (text.starts_with(kEditAgain)) {
+      editAgainAsked = true;
+      if (editAgain) answers.push_front(*editAgain);
+    }
     return QueuedUiPort::Ask(text, caption, buttons, def);
   }
   void Arm(int at, bool atFileEnd, std::function<void()> press) {
@@ -304,6 +323,9 @@ struct Case {
   // How the pause that the stop of that continue makes is ended (PauseEnd below), and at which
   // step of its writing.
   int pauseEnd = 0, pauseStep = 0;
+  // How the new run between the pause and the continue ends (NewRunEnd below), and at which of its
+  // finds it is paused or after which of its results it is killed.
+  int newRunEnd = 0, newRunAt = 0;
 
   std::string TextOf(const std::vector<std::string>& ls, bool ends) const {
     std::string t;
@@ -335,6 +357,13 @@ const char* const kPageFiles[] = {"a.txt", "b.txt", "sub/c.txt"};
 // beside the first and before those of the subfolder.
 const char* const kHardLink = "z_hard.txt";
 const char* const kSymbolicLink = "z_link.txt";
+// Two symbolic links to one file outside the input folder (OutsideFile), the first met before the
+// first file's other names, the second after them.
+const char* const kOutsideLinks[] = {"y_out.txt", "z_out.txt"};
+std::string OutsideFile;
+// The outside file in a run's tree.
+const char* const kOutsideInTree = "<outside>";
+bool IsOutsideLink(const std::string& name) { return name == kOutsideLinks[0] || name == kOutsideLinks[1]; }
 
 std::string Letters(Input& in, int n) {
   std::string s;
@@ -582,9 +611,10 @@ size_t MostPageOffers(const Case& c) {
   size_t most = 8, widest = 1;
   for (const Row& r : c.rows) widest = std::max(widest, r.replace.size());
   for (const TextFile& t : c.PageFiles()) most += c.TextOf(t.lines, t.lastEnds).size() + t.lines.size();
-  // The first file's two other names are read as files of their own, and may read it as the run
-  // wrote it: every character of it replaced by the longest replacement.
-  if (c.links) most += 2 * most * widest;
+  // The first file's two other names and the outside file's second are read as files of their own
+  // into the output tree, and may read it as the run wrote it: every character of it replaced by
+  // the longest replacement.
+  if (c.links) most += 4 * most * widest;
   return most;
 }
 
@@ -937,6 +967,28 @@ class PauseEnds {
   SeededStream stream_;
 };
 
+// How the new run between a pause and its continue ends (Case::newRunEnd): answered to its end as
+// the run without the pause; "Приостановить" pressed at one of its finds (which asks whether the
+// pause that stands is to be replaced, declined: the run waits at its find and is answered to its
+// end); or killed outright right after one of its results is put in place.
+enum NewRunEnd : int { NewRunToItsEnd = 0, NewRunPaused, NewRunKilled };
+
+// The end of each case's new run between the pause and the continue, from a generator of its own
+// seeded by the whole input (the cases the streams above make stay as they were): to its end in
+// one case of two, else paused at one of its first finds or killed after one of its first results.
+class NewRunEnds {
+ public:
+  NewRunEnds(const std::uint8_t* data, size_t size) : stream_(data, size, 0xA0761D6478BD642Full) {}
+  void Take(Case& c) {
+    const std::uint8_t b = stream_.Byte();
+    c.newRunEnd = b % 4 < 2 ? NewRunToItsEnd : b % 4 - 1;
+    c.newRunAt = (b >> 2) % 4;
+  }
+
+ private:
+  SeededStream stream_;
+};
+
 // The folder a continue's page may write into instead: no run of a case writes there.
 std::string Out2Dir;
 
@@ -975,7 +1027,9 @@ struct PageResult {
   std::map<std::string, std::string> afterNewRun;
   bool newRunWrote = false;
   bool wentOnAfterNewRun = false;
-  bool symbolicLinkAtPause = false;  // kSymbolicLink was a symbolic link still as the pause left it
+  bool newRunKilled = false;   // killed after a result, before its end
+  bool editAgainAsked = false;  // a continue asked to edit files a second time
+  bool newRunPaused = false;   // "Приостановить" pressed at its find, and asked about the pause standing
   std::map<std::string, std::string> users;  // the user's files laid before the run, by path
   // A continue with the page set otherwise: whether it was killed before its end, and every file
   // below the runs' folder (its bytes and its stamp) as the kill left it.
@@ -1007,7 +1061,6 @@ struct PagePlan {
   int row = 0;          // the row of the list it removes
   bool byList = false;  // the input is a list file of the files, in the walk's order
   bool links = false;   // the inputs named kHardLink and kSymbolicLink are links to the first
-  bool symbolicLinkOnly = false;  // only the one named kSymbolicLink is
   // A file of the input folder that the masks do not take ("0.dat"): the walk takes the files of
   // the folder before its subfolder, as it does in the folder of a paused run, whose first file
   // stays there (a run over the files from a later one on holds only the subfolder and the links
@@ -1049,6 +1102,17 @@ std::map<std::string, std::tuple<std::uint64_t, std::int64_t, std::int64_t>> Sta
   return stamps;
 }
 
+// The stamps of every file below the runs' folder and of the file outside the input folder that
+// links reach (under the name its bytes have in a run's tree).
+std::map<std::string, std::tuple<std::uint64_t, std::int64_t, std::int64_t>> RunsStamps() {
+  auto stamps = Stamps(Root);
+  struct stat st;
+  if (::lstat(OutsideFile.c_str(), &st) == 0)
+    stamps[Root + kOutsideInTree] = {st.st_ino, st.st_size,
+                                     static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+  return stamps;
+}
+
 std::map<std::string, std::string> FilesBelow(const std::string& root, const std::string& under) {
   std::map<std::string, std::string> files;
   std::error_code ec;
@@ -1058,6 +1122,13 @@ std::map<std::string, std::string> FilesBelow(const std::string& root, const std
       files[entry.path().lexically_relative(root).string()] = bytes;
   }
   return files;
+}
+
+// Every file below the runs' folder, and the file outside the input folder that links reach.
+std::map<std::string, std::string> RunsTree() {
+  std::map<std::string, std::string> tree = FilesBelow(Root, "");
+  if (std::string outside; ReadWholeFile(OutsideFile, outside)) tree[kOutsideInTree] = outside;
+  return tree;
 }
 
 // Whether anything but folders stands below the folder.
@@ -1219,6 +1290,23 @@ void ArmStop(const Case& c, const std::function<void()>& stop) {
     if (point == at && ++seen == n) stop();
   };
 }
+// A run in a process of its own (fork): body arms its end and runs it. True when the process was
+// killed at its moment, false when it came to its end first; what: the run, for a failure.
+bool KilledInAProcessOfItsOwn(const Case& c, const char* run, const char* what, const std::function<void()>& body) {
+  std::fflush(stderr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    body();
+    std::_Exit(kContinueEnded);
+  }
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (pid < 0 || !WIFEXITED(status) || (WEXITSTATUS(status) != kContinueKilled && WEXITSTATUS(status) != kContinueEnded))
+    Fail(c, run, std::string(what) + " to be killed ended otherwise (status " + std::to_string(status) + ")");
+  return WEXITSTATUS(status) == kContinueKilled;
+}
+
 void ArmKill(const Case& c) {
   ArmStop(c, [] { std::_Exit(kContinueKilled); });
 }
@@ -1242,6 +1330,17 @@ void Disarm() {
 }
 
 bool LeftAside(const std::string& path);
+
+// Whether a pause of page p is left to continue: it stands open, and no continue of it has
+// recorded that it came to its end (whose writing of the spent pause was then ended).
+bool PauseLeftToContinue(int page) {
+  std::error_code ec;
+  if (PauseStandingOf(page) != TPauseStanding::Open || !std::filesystem::exists(PauseStateFile(page), ec)) return false;
+  TPauseFiles files;
+  std::string error;
+  bool pausedFinished = false;
+  return !ReadPauseFiles(page, files, error) || !TakeUpDoneRecord(page, files, pausedFinished, error) || !files.RunEnded;
+}
 std::string FirstDifference(const std::map<std::string, std::string>& got,
                             const std::map<std::string, std::string>& want);
 
@@ -1254,17 +1353,25 @@ PageResult RunPage(const Case& c, const PagePlan& plan, OfferView* view) {
   if (c.userTable) WriteUserTable(true);
   std::error_code ec;
   ResetTrees(std::any_of(plan.inputs.begin(), plan.inputs.end(), [](const auto& f) { return f.first.starts_with("sub/"); }));
+  {
+    const TByTheTargetsHand hand;
+    std::filesystem::remove(OutsideFile, ec);
+  }
   std::string list;
   if (plan.levelFirst) FuzzWrite(InDir + "0.dat", "");
   for (const auto& [name, text] : plan.inputs) {
     std::filesystem::create_directories(std::filesystem::path(InDir + name).parent_path(), ec);
-    // The first file's other names, there before the run.
-    if (plan.links && name == kHardLink)
+    // The first file's other names, there before the run, and the links to the outside file.
+    if (plan.links && name == kHardLink) {
       std::filesystem::create_hard_link(InDir + plan.inputs.front().first, InDir + name, ec);
-    else if ((plan.links || plan.symbolicLinkOnly) && name == kSymbolicLink)
+    } else if (plan.links && name == kSymbolicLink) {
       std::filesystem::create_symlink(plan.inputs.front().first, InDir + name, ec);
-    else
+    } else if (plan.links && IsOutsideLink(name)) {
+      if (!std::filesystem::exists(OutsideFile, ec)) FuzzWrite(OutsideFile, text);
+      std::filesystem::create_symlink(OutsideFile, InDir + name, ec);
+    } else {
       FuzzWrite(InDir + name, text);
+    }
     if (ec) Fail(c, run, name + " was not made: " + ec.message());
     list += InDir + name + "\r\n";
   }
@@ -1287,6 +1394,7 @@ PageResult RunPage(const Case& c, const PagePlan& plan, OfferView* view) {
     const TByTheTargetsHand hand;
     for (const std::string& file : {PauseStateFile(c.page), PauseChangedFile(c.page), PauseOutputFile(c.page)})
       std::filesystem::remove(file, ec);
+
     std::filesystem::remove_all(Out2Dir, ec);
     std::filesystem::remove(PauseDoneFile(c.page), ec);
   }
@@ -1342,6 +1450,9 @@ PageResult RunPage(const Case& c, const PagePlan& plan, OfferView* view) {
   result.next = plan.answersFrom;
   bool paused = false;
   bool continuing = false;
+  // The new run between the pause and the continue, paused at its find newRunPauseAt (-1: not).
+  int newRunPauseAt = -1;
+  size_t newRunOffers = 0;
   const size_t most = MostPageOffers(c);
   size_t partOffers = 0;  // the finds offered by the run, or by the continued run
   // A file renamed during the pause is the file of its old name.
@@ -1373,6 +1484,17 @@ PageResult RunPage(const Case& c, const PagePlan& plan, OfferView* view) {
         PauseEditRun(false);
         break;
       }
+      // The new run's pause would replace the one that stands: asked, and declined (the question's
+      // default), it is not written and the run waits at its find.
+      if (newRunPauseAt >= 0 && static_cast<int>(newRunOffers) == newRunPauseAt) {
+        newRunPauseAt = -1;
+        if (PauseEditRun(false)) Fail(c, run, "the new run's pause replaced the pause that stands");
+        const std::vector<std::string> asked = FuzzUi->Texts("ask");
+        result.newRunPaused = !asked.empty() && asked.back().starts_with(kReplacePause);
+        if (!result.newRunPaused) Fail(c, run, "the new run's pause asked nothing about the pause that stands");
+        continue;
+      }
+      if (newRunPauseAt >= 0) ++newRunOffers;
       // The main window closed at this prompt: the dialog goes without an answer, and the run
       // stops as that close stops it.
       if (continuing && CloseAtPrompt && static_cast<int>(partOffers) + 1 == c.killAt) {
@@ -1415,8 +1537,9 @@ PageResult RunPage(const Case& c, const PagePlan& plan, OfferView* view) {
     CloseStepDialog = nullptr;
     WritePauseFiles = nullptr;
     EditStepView = nullptr;
-    result.tree = FilesBelow(Root, "");
-    if (plan.crossed) result.stampsAtEnd = Stamps(Root);
+    result.editAgainAsked = Presses->editAgainAsked;
+    result.tree = RunsTree();
+    if (plan.crossed) result.stampsAtEnd = RunsStamps();
     // No run writes over a file it did not make.
     for (const auto& [path, bytes] : result.users) {
       const auto at = result.tree.find(path);
@@ -1425,8 +1548,11 @@ PageResult RunPage(const Case& c, const PagePlan& plan, OfferView* view) {
     }
     return result;
   };
-  // The user's answer to keeping the edited part, in every run of the case.
+  // The user's answer to keeping the edited part, in every run of the case; to editing files a
+  // second time, "Да".
   Presses->keepPart = c.keepPart ? UiAnswer::Yes : UiAnswer::No;
+  Presses->editAgain = UiAnswer::Yes;
+  Presses->editAgainAsked = false;
   const bool started = StartPageRun(p, {});
   FreeEditRecWhenIdle();
   if (!started) Fail(c, run, "the run did not start");
@@ -1437,7 +1563,6 @@ PageResult RunPage(const Case& c, const PagePlan& plan, OfferView* view) {
     if (!ReadWholeFile(PauseChangedFile(c.page), result.pausedList))
       Fail(c, run, "the pause wrote no list of changed files");
     result.atPause = FilesBelow(Root, "in");
-    result.symbolicLinkAtPause = std::filesystem::is_symlink(InDir + kSymbolicLink, ec);
     // A file finished before the pause (the one before the paused file in the walk) renamed to a
     // name the walk may meet again after the paused file.
     if (plan.during == FinishedRenamed) {
@@ -1460,14 +1585,40 @@ PageResult RunPage(const Case& c, const PagePlan& plan, OfferView* view) {
       FuzzUi->answers.clear();
       result.next = 0;
       partOffers = 0;
-      const auto before = Stamps(Root);
+      const auto before = RunsStamps();
       // Into the output tree the new run first asks to give what the folder holds to the trash;
       // the user agrees.
       if (c.output == IntoOutputTree && HoldsAFile(OutDir)) FuzzUi->answers = {UiAnswer::Yes};
-      if (!StartPageRun(p, {})) Fail(c, run, "the new run between the pause and the continue did not start");
-      FreeEditRecWhenIdle();
-      result.afterNewRun = FilesBelow(Root, "");
-      result.newRunWrote = Stamps(Root) != before;
+      std::string pauseBefore;
+      ReadWholeFile(PauseStateFile(c.page), pauseBefore);
+      if (c.newRunEnd == NewRunKilled) {
+        // In a process of its own, killed right after its result newRunAt + 1 is in place.
+        result.newRunKilled = KilledInAProcessOfItsOwn(c, run, "the new run", [&] {
+          StopPointReached = [n = c.newRunAt + 1, seen = 0](TStopPoint point) mutable {
+            if (point == TStopPoint::ResultPlaced && ++seen == n) std::_Exit(kContinueKilled);
+          };
+          StartPageRun(p, {});
+        });
+        // The program started again.
+        Fresh(c);
+        windowSlots();
+        PageRunStarted = c.noBackups;
+      } else {
+        if (c.newRunEnd == NewRunPaused) newRunPauseAt = c.newRunAt;
+        if (!StartPageRun(p, {})) Fail(c, run, "the new run between the pause and the continue did not start");
+        FreeEditRecWhenIdle();
+        if (newRunPauseAt >= 0) newRunPauseAt = -1;  // the run had fewer finds
+      }
+      // The pause that stands is the paused run's still (overtaken perhaps: its standing apart).
+      std::string pauseAfter, error;
+      ReadWholeFile(PauseStateFile(c.page), pauseAfter);
+      TPauseState was, is;
+      if (!DecodePauseState(pauseBefore, was, error) || !DecodePauseState(pauseAfter, is, error))
+        Fail(c, run, "the pause after the new run: " + error);
+      was.Standing = is.Standing = TPauseStanding::Open;
+      if (EncodePauseState(was) != EncodePauseState(is)) Fail(c, run, "the new run replaced the pause that stands");
+      result.afterNewRun = RunsTree();
+      result.newRunWrote = RunsStamps() != before;
     }
     FuzzUi->records.clear();
     FuzzUi->answers = {UiAnswer::Yes};
@@ -1503,7 +1654,9 @@ PageResult RunPage(const Case& c, const PagePlan& plan, OfferView* view) {
         choice.ChosenDir = row.first;
         choice.ChosenName = row.second;
         result.chosen = row.first + row.second;
-        if (c.output != IntoOutputTree && !c.renamed) {
+        // (With backups, each file from there on is edited again from its original, and answered
+        // as the run without the pause answered it.)
+        if (c.output != IntoOutputTree && !c.renamed && c.noBackups) {
           const auto& files = plan.ref->offerFiles;
           const auto first = std::find(files.begin(), files.end(), row.first + "\t" + row.second);
           result.next = first != files.end() ? static_cast<size_t>(first - files.begin())
@@ -1518,10 +1671,10 @@ PageResult RunPage(const Case& c, const PagePlan& plan, OfferView* view) {
       // The page as the user set it during the pause; a continue ended outright runs in a
       // process of its own, which is killed at its moment, and the program is started again.
       const TPageSnapshot q = CrossedPage(c, p, plan.byList);
-      result.stampsBeforeContinue = Stamps(Root);
+      result.stampsBeforeContinue = RunsStamps();
       const auto atStop = [&] {
-        result.atKill = FilesBelow(Root, "");
-        result.stampsAtKill = Stamps(Root);
+        result.atKill = RunsTree();
+        result.stampsAtKill = RunsStamps();
         for (const auto& [path, stamp] : result.stampsAtKill)
           if (std::filesystem::is_symlink(path, ec)) result.linksAtKill.push_back(path);
       };
@@ -1536,28 +1689,18 @@ PageResult RunPage(const Case& c, const PagePlan& plan, OfferView* view) {
       };
       const bool inPauseWriting = c.pauseEnd == KilledInPause || c.pauseEnd == DiskFullInPause;
       if (c.killKind != NotKilled && (c.stopHow == KilledOutright || inPauseWriting)) {
-        std::fflush(stderr);
-        const pid_t pid = ::fork();
-        if (pid == 0) {
+        result.killed = KilledInAProcessOfItsOwn(c, run, "the continue", [&] {
           if (inPauseWriting) ArmStop(c, stopInProgram);
           else ArmKill(c);
           ArmPauseEnd(c);
           ContinuePageRun(q, host);
-          std::_Exit(kContinueEnded);
-        }
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-        if (pid < 0 || !WIFEXITED(status) ||
-            (WEXITSTATUS(status) != kContinueKilled && WEXITSTATUS(status) != kContinueEnded))
-          Fail(c, run, "the continue to be killed ended otherwise (status " + std::to_string(status) + ")");
-        result.killed = WEXITSTATUS(status) == kContinueKilled;
+        });
         atStop();
         // Stopped in the program with its pause's writing ended (or the writing that spent the
         // pause, when the stop came only as the run had done everything): the pause before it, or
         // its own, stands whole, or the pause is spent and the run has done everything.
         if (inPauseWriting) {
-          result.killed = PauseStandingOf(c.page) == TPauseStanding::Open && std::filesystem::exists(PauseStateFile(c.page), ec);
+          result.killed = PauseLeftToContinue(c.page);
           std::map<std::string, std::string> left;
           for (const auto& [path, bytes] : result.atKill)
             if (!LeftAside(path)) left[path] = bytes;
@@ -1578,14 +1721,14 @@ PageResult RunPage(const Case& c, const PagePlan& plan, OfferView* view) {
                                                       : record;
           if (c.damage == ByteChanged) damaged[damaged.size() * 2 / 3] ^= 0x20;
           FuzzWrite(PauseDoneFile(c.page), damaged);
-          const std::map<std::string, std::string> before = FilesBelow(Root, "");
+          const std::map<std::string, std::string> before = RunsTree();
           const std::vector<std::string> told = FuzzUi->Texts("message");
           if (ContinuePageRun(q, host)) Fail(c, run, "the continue of a damaged record went on");
           const std::vector<std::string> now = FuzzUi->Texts("message");
           if (now.size() != told.size() + 1 ||
               now.back().rfind("Файл состояния прерванного сеанса испорчен", 0) != 0)
             Fail(c, run, "the continue of a damaged record told " + (now.size() > told.size() ? Shown(now.back()) : "nothing"));
-          if (FilesBelow(Root, "") != before) Fail(c, run, "the continue of a damaged record changed the files");
+          if (RunsTree() != before) Fail(c, run, "the continue of a damaged record changed the files");
           FuzzWrite(PauseDoneFile(c.page), record);
           FuzzUi->records.clear();
           FuzzUi->answers = {UiAnswer::Yes};
@@ -1602,8 +1745,7 @@ PageResult RunPage(const Case& c, const PagePlan& plan, OfferView* view) {
         ForgetEsc();
         if (result.killed) {
           atStop();
-          const bool paused =
-              PauseStandingOf(c.page) == TPauseStanding::Open && std::filesystem::exists(PauseStateFile(c.page), ec);
+          const bool paused = PauseLeftToContinue(c.page);
           // A stop heard only once the run had come to its end leaves nothing to continue.
           std::map<std::string, std::string> left;
           for (const auto& [path, bytes] : result.atKill)
@@ -1629,6 +1771,10 @@ PageResult RunPage(const Case& c, const PagePlan& plan, OfferView* view) {
     }
     if (!ContinuePageRun(p, host)) Fail(c, run, "the run did not go on");
     std::vector<std::string> asked = FuzzUi->Texts("ask");
+    // The question before a file is edited a second time is the continue's own (its answer "Да"):
+    // no run without the pause asks it.
+    asked.erase(std::remove_if(asked.begin(), asked.end(), [](const std::string& q) { return q.starts_with(kEditAgain); }),
+                asked.end());
     if (asked.empty() || asked.front().rfind("Будут восстановлены параметры редактирования", 0) != 0)
       Fail(c, run, "the continuation asked " + (asked.empty() ? std::string("nothing") : Shown(asked.front())));
     result.askedAfter.assign(asked.begin() + 1, asked.end());
@@ -1636,7 +1782,7 @@ PageResult RunPage(const Case& c, const PagePlan& plan, OfferView* view) {
     result.told = FuzzUi->Texts("message");
     // "Продолжить" once more: the pause is spent with the run that continued it. It says so and
     // goes no further, whatever its questions would be answered.
-    const std::map<std::string, std::string> before = FilesBelow(Root, "");
+    const std::map<std::string, std::string> before = RunsTree();
     FuzzUi->records.clear();
     FuzzUi->answers.clear();
     if (ContinuePageRun(p, host)) Fail(c, run, "a second continue of the pause went on");
@@ -1645,7 +1791,7 @@ PageResult RunPage(const Case& c, const PagePlan& plan, OfferView* view) {
         again.front().rfind("Нет приостановленного сеанса редактирования для продолжения", 0) != 0)
       Fail(c, run, "a second continue asked " + std::to_string(FuzzUi->Texts("ask").size()) + " questions and told " +
                        (again.empty() ? std::string("nothing") : Shown(again.front())));
-    if (FilesBelow(Root, "") != before) Fail(c, run, "a second continue changed the files");
+    if (RunsTree() != before) Fail(c, run, "a second continue changed the files");
   } else {
     result.told = FuzzUi->Texts("message");
   }
@@ -1717,21 +1863,26 @@ void CheckOriginalsKept(const Case& c, const char* run, const PageResult& r,
 }
 
 // The page block's files in the order its walk takes them, with their texts.
-std::vector<std::pair<std::string, std::string>> PageInputs(const Case& c) {
+// With links, the outside file holds the last file's text. Without its other names (links
+// false), the first outside link is a file of its own: what a run makes of the file its name
+// reaches first.
+std::vector<std::pair<std::string, std::string>> PageInputs(const Case& c, bool links = true) {
   std::vector<std::pair<std::string, std::string>> inputs;
   const std::vector<TextFile> files = c.PageFiles();
-  for (size_t f = 0; f < files.size(); ++f) {
-    // The first file's other names come after the files beside it, before the subfolder's.
-    if (c.links && f == 2) {
-      inputs.push_back({kHardLink, inputs.front().second});
-      inputs.push_back({kSymbolicLink, inputs.front().second});
-    }
-    inputs.push_back({kPageFiles[f], c.TextOf(files[f].lines, files[f].lastEnds)});
-  }
-  if (c.links && files.size() <= 2) {
+  const std::string outside = c.TextOf(files.back().lines, files.back().lastEnds);
+  const auto otherNames = [&] {
+    inputs.push_back({kOutsideLinks[0], outside});
+    if (!links) return;
     inputs.push_back({kHardLink, inputs.front().second});
     inputs.push_back({kSymbolicLink, inputs.front().second});
+    inputs.push_back({kOutsideLinks[1], outside});
+  };
+  for (size_t f = 0; f < files.size(); ++f) {
+    // The first file's other names come after the files beside it, before the subfolder's.
+    if (c.links && f == 2) otherNames();
+    inputs.push_back({kPageFiles[f], c.TextOf(files[f].lines, files[f].lastEnds)});
   }
+  if (c.links && files.size() <= 2) otherNames();
   return inputs;
 }
 
@@ -1800,16 +1951,18 @@ void CheckAsTheRunFrom(const Case& c, const char* run, const PageResult& got,
   same.byList = byList;
   same.levelFirst = true;
   bool on = false;
+  // The other names of a file the run took are passed over in the continue too, whatever lies there
+  // since (the first file's original under its hard link, the first file and the outside file
+  // under their second links): the run from that file on has them not.
+  const auto otherName = [&c](const std::string& name) {
+    return c.links && (name == kHardLink || name == kSymbolicLink || name == kOutsideLinks[1]);
+  };
   for (const auto& [name, text] : inputs) {
     on = on || name == fromName;
-    if (!on) continue;
+    if (!on || otherName(name)) continue;
     const auto was = got.atPause.find("in/" + name);
     same.inputs.push_back({name, was == got.atPause.end() ? text : was->second});
   }
-  // A symbolic link to the first file the pause left is one still when that file is edited
-  // again: it reads the file as the continued run leaves it. (A hard link reads what its own
-  // node holds, as a file of its own does.)
-  same.symbolicLinkOnly = got.symbolicLinkAtPause && !same.inputs.empty() && same.inputs.front().first == inputs.front().first;
   OfferView view2;
   const PageResult b = RunPage(c, same, &view2);
   for (const auto& [name, text] : same.inputs) {
@@ -1854,7 +2007,9 @@ void NewRunBetween(const Case& c, const PagePlan& paused, const PageResult& ref,
                    const std::string& described) {
   PagePlan plan = paused;
   plan.newRunBetween = true;
-  const std::string described2 = described + ", a new run made before the continue";
+  static const char* const kEnds[] = {"", ", paused at its find ", ", killed after its result "};
+  const std::string described2 = described + ", a new run made before the continue" + kEnds[c.newRunEnd] +
+                                 (c.newRunEnd != NewRunToItsEnd ? std::to_string(c.newRunAt + 1) : std::string());
   const char* run = described2.c_str();
   OfferView view;
   const PageResult got = RunPage(c, plan, &view);
@@ -1875,7 +2030,7 @@ void NewRunBetween(const Case& c, const PagePlan& paused, const PageResult& ref,
   if (asked.size() != 1 || got.wentOnAfterNewRun) Fail(c, run, "the continue went on, its question declined");
   if (got.tree != got.afterNewRun)
     Fail(c, run, "the continue declined changed the files: " + FirstDifference(got.tree, got.afterNewRun));
-  if (c.output == IntoOutputTree && got.afterNewRun != ref.tree)
+  if (c.output == IntoOutputTree && !got.newRunKilled && got.afterNewRun != ref.tree)
     Fail(c, run, "the new run left " + FirstDifference(got.afterNewRun, ref.tree) + " as the run without the pause");
 }
 
@@ -1951,6 +2106,39 @@ void ContinueCrossed(const Case& c, const PagePlan& paused, const PageResult& re
   }
 }
 
+// Editing in place, a file reached by several names is taken once, under the name the walk meets
+// first, and edited from its original: the run is the run over the files without their other
+// names (the first link to the outside file a file of its own there), its finds, questions, closing
+// message and list of changed files those of that run; every other name reads what its file holds:
+// the symbolic links the first file or the outside file as the run left it, the hard link the
+// first file's original (the node the result replaced). Into the output tree each name is a file
+// of its own, with a result of its own.
+void CheckTakenOnce(const Case& c, const PageResult& ref) {
+  if (c.output == IntoOutputTree || c.renamed || !c.links) return;
+  const char* run = "the page block's run over files of several names";
+  PagePlan plain;
+  plain.inputs = PageInputs(c, false);
+  OfferView view;
+  const PageResult once = RunPage(c, plain, &view);
+  const auto left = [&](const std::string& name) {
+    const auto at = once.tree.find("in/" + name);
+    return at == once.tree.end() ? std::string() : at->second;
+  };
+  std::map<std::string, std::string> want = once.tree, got;
+  want["in/" + std::string(kHardLink)] = plain.inputs.front().second;
+  want["in/" + std::string(kSymbolicLink)] = left(plain.inputs.front().first);
+  want["in/" + std::string(kOutsideLinks[1])] = want[kOutsideInTree] = left(kOutsideLinks[0]);
+  // The user's files under the other names' names are the user's, as they were.
+  for (const auto& [path, bytes] : ref.tree)
+    if (!ref.users.count(path) || once.users.count(path)) got[path] = bytes;
+  if (got != want) Fail(c, run, "it left " + FirstDifference(got, want) + " as the run over each file once");
+  if (ref.offers != once.offers || ref.asked != once.asked || ref.told != once.told || ref.changed != once.changed)
+    Fail(c, run,
+         std::to_string(ref.offers) + " finds offered, " + std::to_string(ref.asked.size()) +
+             " questions, the changed files " + Shown(ref.changed) + "; over each file once " +
+             std::to_string(once.offers) + ", " + std::to_string(once.asked.size()) + ", " + Shown(once.changed));
+}
+
 void PageRun(const Case& c) {
   const std::vector<std::pair<std::string, std::string>> inputs = PageInputs(c);
   OfferView view;
@@ -1958,8 +2146,10 @@ void PageRun(const Case& c) {
   refPlan.inputs = inputs;
   refPlan.links = c.links;
   const PageResult ref = RunPage(c, refPlan, &view);
-  // (The model knows the files of the case, not the links beside them.)
+  // (The model knows the files of the case, not the links beside them: those are held to the run
+  // over each file once.)
   if (c.page == 0 && !c.links) CheckAgainstModel(c, ref, view);
+  CheckTakenOnce(c, ref);
   CheckOriginalsKept(c, "the page block's run", ref, inputs);
 
   // The same run paused at one of its finds and continued.
@@ -2007,10 +2197,14 @@ void PageRun(const Case& c) {
          "the pause lists " + Shown(got.pausedList) + ", the files changed before it " + Shown(before) +
              " and the one in hand " + Shown(got.pausedFile));
 
-  // A file changed in place before the pause, edited again from its start, is edited from the
-  // text the paused run left in it.
+  // A file changed in place before the pause and gone back to is edited again from its original,
+  // which its backup holds: the continued run is the run without the pause. Where no backup holds
+  // it (a run the page started keeps none), the continue asks first, naming the files it would edit
+  // a second time; the user agrees, and each is edited from the text the paused run left in it.
   const bool againInPlace = c.output != IntoOutputTree && !c.renamed && from != paused;
-  if (againInPlace) {
+  if (againInPlace && !c.noBackups && got.editAgainAsked)
+    Fail(c, run, "the continue asked to edit files a second time, their backups there");
+  if (againInPlace && c.noBackups) {
     CheckAsTheRunFrom(c, run, got, inputs, from.first + from.second, plan.answersAfter, plan.changedBefore, false);
     return;
   }
@@ -2103,7 +2297,7 @@ void PageRunPausedInAStep(const Case& c) {
         }))
       Fail(c, run, "the self-test's pause was not refused");
   };
-  if (got.pausedInStep && !got.chosen.empty() && c.output != IntoOutputTree && !c.renamed) {
+  if (got.pausedInStep && !got.chosen.empty() && c.output != IntoOutputTree && !c.renamed && c.noBackups) {
     // The rows before the file gone back to, as the pause listed them.
     std::string before;
     for (const auto& [dir, name] : DecodeChangedFiles(got.pausedList)) {
@@ -2151,6 +2345,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   OutDir = Root + "out/";
   BakDir = Root + "bak/";
   Out2Dir = Root + "out2/";
+  OutsideFile = ProgramFile("outside") + "/o.txt";
+  std::filesystem::create_directories(ProgramFile("outside"));
   ParkedDir = ProgramFile("parked") + "/";
   std::filesystem::create_directories(ParkedDir);
   ResetTrees(false);
@@ -2166,6 +2362,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   ContinueStops stops(data, size);
   Summaries summaries(data, size);
   PauseEnds pauseEnds(data, size);
+  NewRunEnds newRunEnds(data, size);
   for (int k = 0; k < kCasesPerInput; ++k) {
     Case c = Read(in);
     crossings.Take(c);
@@ -2174,6 +2371,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     stops.Take(c);
     summaries.Take(c);
     pauseEnds.Take(c);
+    newRunEnds.Take(c);
     EditorRun(c);
     PageRun(c);
     PageRunPausedInAStep(c);

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <system_error>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/ProgramWorkFiles.h"
+#include "foundation/ReplacementFile.h"
 #include "foundation/SharedState.h"
 #include "foundation/StartState.h"
 #include "foundation/TextBoundary.h"
@@ -46,6 +48,8 @@ enum Kind : unsigned char {
   KindRunFile = 2,
   KindPlacing = 3,
   KindFinished = 4,
+  KindEnded = 5,
+  KindRedo = 6,
 };
 
 std::uint64_t Fnv64(const std::string& bytes) {
@@ -137,6 +141,8 @@ bool ReadFileDone(Reader& r, TFileDone& d, size_t statistics) {
   ok = ok && r.Int64(d.keep, "4") && r.Text(d.added, false, "4") && r.Byte(archiveChanged, "4") && archiveChanged <= 1;
   d.archiveChanged = archiveChanged == 1;
   if (ok && d.archiveChanged) ok = r.Text(d.archive, false, "4");
+  // The original of a file edited in place follows in records written since it is kept.
+  if (ok && r.Left() > 0) ok = ReadId(r, d.file.Original);
   return ok && d.keep >= 0;
 }
 
@@ -335,10 +341,73 @@ void PutFileDone(std::string& fields, const TFinishedFile& file, bool advance) {
   const std::string archive = ArchiveText();
   fields += static_cast<char>(archive != Open.archiveKnown ? 1 : 0);
   if (archive != Open.archiveKnown) PutText(fields, archive, false);
+  PutId(fields, file.Original);
   if (!advance) return;
   Open.entriesKnown = std::max<size_t>(e.Statistics.size(), 1);
   Open.outputKnown = size;
   Open.archiveKnown = archive;
+}
+
+// The file a name that is a symbolic link leads to (the file edited in place), any other name as it is.
+fs::path FileAt(const std::string& name) {
+  std::error_code ec;
+  const fs::path path = ToFsPath(name);
+  return fs::is_symlink(fs::symlink_status(path, ec)) ? FileNameLeadsTo(path) : path;
+}
+
+// The name the result of file is kept under while its original is put back (k: the k-th free one).
+std::string AsideName(const std::string& file, int k) {
+  const size_t slash = file.rfind('/');
+  return file.substr(0, slash + 1) + "." + file.substr(slash + 1) + ".korvix-redo" +
+         (k > 1 ? "-" + std::to_string(k) : std::string());
+}
+
+// aside is a name of that form for file, a regular file: a record names nothing else (a damaged
+// one that reads whole all the same moves no other file).
+bool IsAsideOf(const std::string& file, const std::string& aside) {
+  if (file.empty() || file.front() != '/' || file.back() == '/') return false;
+  const std::string first = AsideName(file, 1);
+  if (aside != first && !(aside.starts_with(first + "-") && aside.size() > first.size() + 1 &&
+                          aside.find_first_not_of("0123456789", first.size() + 1) == std::string::npos))
+    return false;
+  std::error_code ec;
+  return fs::is_regular_file(fs::symlink_status(ToFsPath(aside), ec));
+}
+
+// The result of file, kept aside under the run's own name while its original was put back, back
+// in its place (the aside gone: nothing is done).
+void GiveResultBack(const std::string& file, const std::string& aside) {
+  std::error_code ec;
+  if (!IsAsideOf(file, aside)) return;
+  // Ended before the original took the result's place: the file holds its result still.
+  TFileIdentity there, kept;
+  if (FileIdentityOf(file, there) && FileIdentityOf(aside, kept) && SameFile(there, kept)) {
+    RemoveOwnFile(aside);
+    return;
+  }
+  if (!MoveEntry(ToFsPath(aside), FileAt(file), ec)) ShowMsg(RunIoErrorText(IoResultCode(ec.value(), file)) + " " + file, 1);
+}
+
+// The files a continue that went back to a file of the list of changed files edits again in place
+// from their originals, each with the backup of the run that holds it; and the results it kept
+// aside meanwhile, by their files.
+std::vector<std::pair<std::string, std::string>> RedoFiles;
+std::map<std::string, std::string> Asides;
+const TKeptStartState kKeptRedo(RedoFiles, Asides);
+
+// The asides a record names (of any pause): the record goes, and so do they.
+void RemoveAsidesOf(const std::string& bytes) {
+  if (bytes.size() < kHeaderBytes) return;
+  std::vector<TRecord> records;
+  size_t start = 0, end = 0;
+  std::string why;
+  if (Records(bytes, Le64(bytes, 8), records, start, end, why) != TRecordFile::Ours) return;
+  for (const TRecord& rec : records) {
+    if (rec.kind != KindRedo) continue;
+    Reader r(rec.fields);
+    std::string file, aside;
+    if (r.Text(file, false, "6") && r.Text(aside, false, "6") && IsAsideOf(file, aside)) RemoveOwnFile(aside);
+  }
 }
 
 }  // namespace
@@ -379,6 +448,10 @@ bool TakeUpDoneRecord(int page, TPauseFiles& files, bool& pausedFinished, std::s
   std::string beganDir, beganName;
   std::int64_t beganOutput = 0;
   bool finishedPaused = false;
+  bool ended = false;
+  // The files whose original a continue put back to edit them again, not finished since: each
+  // with the name its result was kept under.
+  std::map<std::string, std::string> redone;
   // A result put in place whose file's own record did not follow (the kill came between).
   std::optional<TFileDone> placed;
   const auto apply = [&](const TFileDone& d) {
@@ -387,6 +460,10 @@ bool TakeUpDoneRecord(int page, TPauseFiles& files, bool& pausedFinished, std::s
       KeepRowsBefore(taken, beganDir, beganName);
       s.Output.resize(std::min(s.Output.size(), static_cast<size_t>(std::max<std::int64_t>(beganOutput, 0))));
       began = false;
+    }
+    if (const auto r = redone.find(d.file.Path); r != redone.end()) {
+      if (IsAsideOf(r->first, r->second)) RemoveOwnFile(r->second);
+      redone.erase(r);
     }
     s.Finished.erase(std::remove_if(s.Finished.begin(), s.Finished.end(),
                                     [&](const TFinishedFile& f) { return f.Path == d.file.Path; }),
@@ -466,6 +543,18 @@ bool TakeUpDoneRecord(int page, TPauseFiles& files, bool& pausedFinished, std::s
         apply(d);
         break;
       }
+      case KindEnded:
+        flushPlaced();
+        ended = true;
+        break;
+      case KindRedo: {
+        std::string file, aside;
+        ok = r.Text(file, false, "6") && r.Text(aside, false, "6");
+        if (!ok) break;
+        flushPlaced();
+        redone[file] = aside;
+        break;
+      }
       default:
         ok = false;
     }
@@ -474,6 +563,10 @@ bool TakeUpDoneRecord(int page, TPauseFiles& files, bool& pausedFinished, std::s
     if (!ok) return damaged(TranslateStr("неверная запись вида ") + std::to_string(static_cast<int>(rec.kind)));
   }
   flushPlaced();
+  // A file whose original was put back and that the continue did not finish gets its result back:
+  // it is finished as the pause and the record before say, and a continue that goes back to it
+  // puts its original back again.
+  for (const auto& [file, aside] : redone) GiveResultBack(file, aside);
   // Every mark lies within the statistics and the output as they now stand, as a pause writes them.
   const auto within = [&](TStatisMark& m) {
     m.Entries = std::clamp(m.Entries, 1, static_cast<int>(s.Statistics.size()));
@@ -486,6 +579,7 @@ bool TakeUpDoneRecord(int page, TPauseFiles& files, bool& pausedFinished, std::s
     s.FileStart.FoundCount = s.FoundCount;
     s.FileStart.OutputBytes = static_cast<std::int64_t>(s.Output.size());
   }
+  taken.RunEnded = ended;
   files = std::move(taken);
   pausedFinished = finishedPaused;
   return true;
@@ -503,8 +597,13 @@ bool BeginDoneRecord(int page, const TPauseFiles& files, const std::string& dir,
   std::vector<TRecord> records;
   size_t start = 0, end = 0;
   std::string kept;
-  if (ReadWholeFile(path, bytes) && Records(bytes, digest, records, start, end, why) == TRecordFile::Ours)
-    kept = bytes.substr(start, end - start);
+  if (ReadWholeFile(path, bytes)) switch (Records(bytes, digest, records, start, end, why)) {
+      case TRecordFile::Ours: kept = bytes.substr(start, end - start); break;
+      // The record of a pause that stands no more (a pause written since, whose writing ended
+      // before it removed the record): the results it kept aside belong to nothing now.
+      case TRecordFile::Other: RemoveAsidesOf(bytes); break;
+      case TRecordFile::Damaged: break;
+    }
   const std::string header = Header(digest, kHeaderBytes + kept.size());
   const auto failed = [&] {
     ShowMsg(RunIoErrorText(IoResultCode(errno != 0 ? errno : EIO, path)) + " " + path, 2);
@@ -540,11 +639,76 @@ bool BeginDoneRecord(int page, const TPauseFiles& files, const std::string& dir,
 void EndDoneRecord() {
   if (Open.fd >= 0) ::close(Open.fd);
   Open = TOpenRecord{};
+  // What a continue was to edit again from the originals is its own: no later run puts one back.
+  RedoFiles.clear();
+  Asides.clear();
 }
 
 void RemoveDoneRecord(int page) {
   if (Open.page == page) EndDoneRecord();
+  std::string bytes;
+  if (ReadWholeFile(PauseDoneFile(page), bytes)) RemoveAsidesOf(bytes);
   RemoveOwnFile(PauseDoneFile(page));
+}
+
+void RedoFromOriginals(std::vector<std::pair<std::string, std::string>> files) {
+  RedoFiles = OwnRecord() ? std::move(files) : std::vector<std::pair<std::string, std::string>>{};
+  Asides.clear();
+}
+
+TRedo PutOriginalBack(const std::string& file) {
+  // Only the continue that keeps its record (and was given the files) puts an original back.
+  if (!OwnRecord()) return TRedo::None;
+  const auto redo = std::find_if(RedoFiles.begin(), RedoFiles.end(), [&](const auto& f) { return f.first == file; });
+  if (redo == RedoFiles.end()) return TRedo::None;
+  const std::string backup = redo->second;
+  RedoFiles.erase(redo);
+  TFileIdentity now, original;
+  // A file gone since, or one that holds its original already, is edited as it is.
+  if (!FileIdentityOf(file, now) || !FileIdentityOf(backup, original) || SameFile(now, original)) return TRedo::None;
+  const fs::path real = FileAt(file);
+  const std::string dir = file.substr(0, file.rfind('/') + 1);
+  const auto failed = [&](int err, const std::string& what) {
+    const std::string text = RunIoErrorText(IoResultCode(err != 0 ? err : EIO, what)) + " " + what;
+    if (EDR->StopError.empty()) EDR->StopError = text;
+    EDR->StopRequested = true;
+    return TRedo::Failed;
+  };
+  // The result keeps a name of the run's own (a second name where the folder allows one): a
+  // continue ended before the file is finished gives it back.
+  std::string aside;
+  std::error_code ec;
+  for (int k = 1;; ++k) {
+    aside = AsideName(file, k);
+    if (fs::exists(fs::symlink_status(ToFsPath(aside), ec))) continue;
+    if (LinkAsNew(real, ToFsPath(aside))) break;
+    if (errno == EEXIST) continue;
+    if (CopyAsNew(real, ToFsPath(aside), ec)) break;
+    if (ec != std::errc::file_exists) return failed(ec.value(), aside);
+  }
+  NoteRunWrote(aside);
+  if (Keeping()) {
+    std::string fields;
+    PutText(fields, file, false);
+    PutText(fields, aside, false);
+    Append(KindRedo, fields);
+    if (Open.failed) {
+      RemoveOwnFile(aside);
+      return TRedo::Failed;
+    }
+  }
+  // The original, copied from its backup, takes the file's place in one rename.
+  const std::string copy = RunWorkFilePath(dir);
+  RemoveOwnFile(copy);
+  if (!CopyAsNew(ToFsPath(backup), ToFsPath(copy), ec)) return failed(ec.value(), file);
+  NoteRunWorkFile(copy);
+  std::error_code st;
+  const fs::file_status status = fs::status(real, st);
+  if (fs::is_regular_file(status)) fs::permissions(ToFsPath(copy), status.permissions(), st);
+  if (!MoveEntry(ToFsPath(copy), real, ec)) return failed(ec.value(), file);
+  NoteRunWorkFileGone(copy);
+  Asides[file] = aside;
+  return TRedo::Restored;
 }
 
 void RecordRunFileMade(TRunFileKind kind, const std::string& path, const std::string& file) {
@@ -566,11 +730,24 @@ bool RecordResultPlacing(const std::string& work, const std::string& target) {
   PutText(fields, target, false);
   PutId(fields, resultId);
   // The file as its own record will say it, once its summary is written (its statistics apart):
-  // in place it is the result, into another folder the input as it is.
-  if (target != input) (void)FileIdentityOf(input, inputId);
-  PutFileDone(fields, TFinishedFile{target == input ? resultId : inputId, input}, false);
+  // in place it is the result, with the input as it is as its original; into another folder the
+  // input as it is.
+  (void)FileIdentityOf(input, inputId);
+  PutFileDone(fields,
+              target == input ? TFinishedFile{resultId, input, OriginalOf(input, inputId)}
+                              : TFinishedFile{inputId, input, TFileIdentity{}},
+              false);
   Append(KindPlacing, fields);
   return !Open.failed;
+}
+
+void RecordRunEnded() {
+  // Where it cannot be written the run is done all the same: the record goes on without it (a
+  // record cut short past the header's count is none), and nothing stops.
+  if (!Keeping()) return;
+  const std::string bytes = Framed(KindEnded, {});
+  if (WriteAt(Open.fd, bytes, Open.filled) && WriteAt(Open.fd, HeaderTail(Open.head, Open.filled + bytes.size()), 8 + 8))
+    Open.filled += bytes.size();
 }
 
 void RecordFileFinished(const std::string& path) {
@@ -580,4 +757,9 @@ void RecordFileFinished(const std::string& path) {
   std::string fields;
   PutFileDone(fields, *last, true);
   Append(KindFinished, fields);
+  // Finished on record: the result kept aside while its original was put back goes.
+  if (const auto a = Asides.find(path); a != Asides.end() && !Open.failed) {
+    RemoveOwnFile(a->second);
+    Asides.erase(a);
+  }
 }

@@ -35,7 +35,13 @@
 //       statistics entries from the first that changed since the record before (its index, their
 //       number, each), whether the file is a changed one and then its row and mark, the output kept
 //       of what the record before knew and the bytes added, and the archive of cells (whether it
-//       changed, then its text)
+//       changed, then its text), and (in records written since it is kept) the identity of
+//       its original where it was edited in place (all zero otherwise)
+//     6 a file's original put back to edit it again (a continue that went back to a file of the
+//       list of changed files): the file's path and the name its result is kept under meanwhile;
+//       while the file's own record 4 does not follow, the result is given back
+//     5 the continue came to its end (written before its pause is marked spent, which a kill or a
+//       full disk may end): no fields; the next "Продолжить" takes the pause as spent
 // Integers are little-endian, texts behind their 32-bit length, identities four 64-bit numbers.
 //
 // A record is written without waiting for the disk (no fsync): what the process wrote stays
@@ -43,6 +49,8 @@
 // those results too, may take back the last records with them.
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "pageblock/RunFileNames.h"
 
@@ -80,3 +88,21 @@ void RecordRunFileMade(TRunFileKind kind, const std::string& path, const std::st
 bool RecordResultPlacing(const std::string& work, const std::string& target);
 // The file at path is finished (its summary written): the last file RunProgress noted.
 void RecordFileFinished(const std::string& path);
+// The run came to its end: its pause is marked spent next (where a few bytes still go; a failure
+// stops nothing).
+void RecordRunEnded();
+
+// A continue that goes back to a file of the list of changed files edits the files from there on
+// again. Where the paused run edited one in place, its edit starts from its original: files are
+// those files, each with the backup of the run that holds its original.
+void RedoFromOriginals(std::vector<std::pair<std::string, std::string>> files);
+enum class TRedo {
+  None,      // no file of those (or one that holds its original already): edited as it is
+  Restored,  // its original is in its place
+  Failed,    // it could not be put there (the run is told to stop with the failure)
+};
+// The walk has taken file: one of those files gets its original back in its place (copied from
+// the backup, in one rename), its result kept aside under a name of the run's own and on record
+// first, so that a continue ended before the file is finished gives the result back (the pause
+// says the file is finished).
+TRedo PutOriginalBack(const std::string& file);

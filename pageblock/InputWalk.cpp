@@ -455,3 +455,5 @@ bool NextListFile() {
     return EndWalk();
   }
 }
+
+void RecountCurrentFile(const std::string& path) { CountCurrentFile(path); }

@@ -16,6 +16,7 @@
 // never takes the run's own work files. A name that Windows-1251 cannot hold is reported and
 // skipped.
 #include <memory>
+#include <string>
 
 #include "foundation/StringList.h"
 
@@ -33,6 +34,9 @@ extern std::unique_ptr<TUnrepresentableNames> HeldUnrepresentableNames;
 // its FileLineCount, BinaryFile and NoFinalLineEnd set). True: no further input file; the
 // searches are closed and the directory stack is empty.
 bool NextListFile();
+// The current input file (at path) was put back as it was before (its original, to be edited
+// again): its line count and file flags are taken anew.
+void RecountCurrentFile(const std::string& path);
 // While false, NextListFile only finds the files and leaves the line count and the file flags
 // alone (a walk that only counts the files sets it for its time).
 extern bool WalkCountsLines;

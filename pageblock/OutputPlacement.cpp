@@ -34,8 +34,10 @@
 #include "pageblock/ContinueRecord.h"
 #include "pageblock/LineIO.h"
 #include "pageblock/OutdirOptions.h"
+#include "pageblock/PauseFiles.h"
 #include "pageblock/RunFileNames.h"
 #include "pageblock/RunOptions.h"
+#include "pageblock/RunProgress.h"
 #include "pageblock/WorkFiles.h"
 
 namespace fs = std::filesystem;
@@ -211,8 +213,10 @@ bool PlaceOnto(const std::string& work, const std::string& target, std::error_co
   }
   // The target that will hold the result is on record first: a continue ended right after the
   // rename knows the file finished. A continue whose record cannot take it puts nothing in place:
-  // its input stays as it was, for the next continue to edit.
-  if (!RecordResultPlacing(work, target)) {
+  // its input stays as it was, for the next continue to edit. So is, for a new run, that it
+  // overtakes the pause of its page whose file it replaces: a continue of that pause asks first,
+  // however this run ends.
+  if (!MarkPauseOvertakenBefore(target) || !RecordResultPlacing(work, target)) {
     RemoveOwnFile(work);
     ec = std::make_error_code(std::errc::operation_canceled);
     return false;
@@ -228,8 +232,12 @@ bool PlaceOnto(const std::string& work, const std::string& target, std::error_co
       if (ec == std::errc::cross_device_link) ec = std::make_error_code(std::errc::file_exists);
       return false;
     }
-  } else if (!MoveEntry(ToFsPath(work), ThroughLinks(t), ec)) {
-    return false;
+  } else {
+    // A result that replaces its own input: the file as it is now is its original, by which the
+    // run knows the file under another name too.
+    if (EDR && EDR->LDir && !EDR->LDir->Empty() && target == GetCurrentFileDir(true) + EDR->CurrentFileName)
+      NoteInputReplaced(target);
+    if (!MoveEntry(ToFsPath(work), ThroughLinks(t), ec)) return false;
   }
   // The holder of a file the result took the place of hears of it (a move told it already).
   if (earlier) TellFileInUseChanged(t);
@@ -405,6 +413,10 @@ bool PutSummary(const TOutdirOptions& o, const std::string& name, const std::str
   if (o.RegWorkInd == RegWorkToSourceDir)
     NoteRunFile(TRunFileKind::Result, target, ProgramFile(kSummaryFile), told ? target : AddBackslash(o.Outdir) + name);
   NoteRunWrote(target);
+  if (!MarkPauseOvertakenBefore(target)) {
+    ec = std::make_error_code(std::errc::operation_canceled);
+    return false;
+  }
   return CopyIntoPlace(ProgramFile(kSummaryFile), target, o.RegWorkInd != RegWorkToSourceDir && !told, ec);
 }
 
@@ -630,6 +642,19 @@ std::string BackupName(const std::string& name) {
 }
 
 const std::string& LastPlacedTarget() { return PlacedTarget; }
+
+// As DeliverToDirectory places a result.
+bool ResultsReplaceInputs() {
+  if (!EDR || EDR->EditorDriven || EDR->NoPageStatus || EDR->ProtocolOnly || EDR->SummaryFileOn) return false;
+  if (PageRunOptions.OutputKind != OutputToDirectory) return false;
+  const TOutdirOptions& o = OutdirOptions;
+  if (o.RegWorkInd != RegWorkToSourceDir) return false;
+  if (o.SaveCopy && o.ContDirInd == ContDirChangedFiles) return true;
+  if (o.RenameFile && o.FileRen) return false;
+  if (o.Outdir.empty() || o.Outdir == TranslateStr("ListFiles (путь к каталогу в списке)")) return true;
+  const std::string outdir = AddBackslash(o.Outdir);
+  return SameFolderOfRun(outdir, GetCurrentFileDir(true)) || (!EDR->BaseDir.empty() && SameFolderOfRun(outdir, EDR->BaseDir));
+}
 
 bool CompleteOutputFile(TRunOutput& out, bool trim) {
   PlacementFailed = false;

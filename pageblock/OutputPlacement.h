@@ -31,6 +31,9 @@ bool OutputDirsSubstitute();
 // The path onto which the last CompleteOutputFile renamed the work file (empty when it put
 // nothing in place that way).
 const std::string& LastPlacedTarget();
+// The run in EDR puts the result of the file in hand in its place (editing in place: back into
+// the input folder, not renamed, not into another output folder).
+bool ResultsReplaceInputs();
 
 // The target path of a renamed result: with cbFileRen, the extension edExtrRen and then the name
 // postfix edPostNameRen ("x.txt" with "new" and "_e" gives "x_e.new").

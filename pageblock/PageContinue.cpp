@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <set>
 #include <system_error>
 
 #include "context/ContextLists.h"
@@ -249,6 +251,47 @@ bool ScriptContinueChoice(const TContinueRequest& request, TContinueChoice& choi
   return true;
 }
 
+// A continue that goes back to the file chosen from the list of changed files edits the files from
+// it on again: those a run of the pause edited in place (its result replaced the file) from their
+// originals, each with the backup that holds it (redo: every file with a backup of the run; the
+// walk reaches those from the chosen file on). A file of the list from the chosen one on that was
+// edited in place and has no backup would be edited a second time: the user is asked first, naming
+// them (a replay, which cannot ask, says so and stops). False when not agreed.
+bool AgreedToEditAgain(const TPauseFiles& files, const TContinueChoice& choice, const std::string& baseDir,
+                       std::vector<std::pair<std::string, std::string>>& redo) {
+  redo.clear();
+  // The first backup of each file (its original), and whether it is there still.
+  std::map<std::string, std::string> backupOf;
+  for (const auto& [backup, file] : RunBackupsMade()) backupOf.emplace(file, backup);
+  std::set<std::string> redone;
+  for (const auto& [file, backup] : backupOf)
+    if (FileExists(backup)) {
+      redo.emplace_back(file, backup);
+      redone.insert(file);
+    }
+  std::set<std::string> replaced;
+  for (const TFinishedFile& f : files.State.Finished)
+    if (ReplacedInPlace(f)) replaced.insert(f.Path);
+  const auto& rows = files.ChangedFiles;
+  std::vector<std::string> again;
+  std::set<std::string> named;
+  for (auto row = std::find(rows.begin(), rows.end(), std::make_pair(choice.ChosenDir, choice.ChosenName));
+       row != rows.end(); ++row) {
+    const std::string file = baseDir + row->first + row->second;
+    if (!redone.count(file) && (backupOf.count(file) || replaced.count(file)) && named.insert(file).second)
+      again.push_back(file);
+  }
+  if (again.empty()) return true;
+  std::string text = TranslateStr("Файлы, отредактированные на месте без резервных копий, будут отредактированы повторно:");
+  for (const std::string& file : again) text += kCrLf + file;
+  if (ScriptRunning) {
+    ShowMsg(text + kCrLf + TranslateStr("Продолжение редактирования не выполнено."), 2);
+    return false;
+  }
+  return Ui().Ask(text + kCrLf + TranslateStr("Продолжить процесс редактирования?"), "Korvix", BtnYes | BtnNo,
+                  UiAnswer::No) == UiAnswer::Yes;
+}
+
 }  // namespace
 
 bool PartialOutputChanged(const std::string& partialFile, const std::string& inputFile) {
@@ -300,6 +343,12 @@ bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
     return false;
   }
   const TPauseState& s = files.State;
+  // A continue that came to its end but could not mark the pause spent (a full disk) has said so
+  // on its record: the pause is spent now, where it can be written.
+  if (files.RunEnded && s.Standing != TPauseStanding::Spent) {
+    SpendPause(p.Page, files.StateBytes);
+    files.State.Standing = TPauseStanding::Spent;
+  }
   // A pause is continued once: the run that continued it has ended. One that another run of the
   // page has overtaken since, by editing files (perhaps the files this one would edit once more),
   // goes on only when the user says so.
@@ -446,6 +495,15 @@ bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
   }
   const bool atPause = choice.Start == ContinueAtPausedPosition;
   const bool chosen = choice.Start == ContinueAtChosenFile;
+  // Going back to a file of the list edits the files from there on again: those the paused run
+  // edited in place from their originals, kept in its backups. One without a backup would be
+  // edited a second time, which the user agrees to first (a replay cannot: it stops).
+  std::vector<std::pair<std::string, std::string>> redo;
+  if (chosen && !AgreedToEditAgain(files, choice, e.BaseDir, redo)) {
+    if (host.Run.Status) host.Run.Status({});
+    if (ScriptRunning) ScriptStopRequest = true;
+    return false;
+  }
   // The summary file keeps the short name the run was given (asked again only of the files of
   // an older pause, which did not keep it).
   if (e.SummaryFileOn) {
@@ -606,6 +664,16 @@ bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
     if (ScriptRunning) ScriptStopRequest = true;
     return false;
   }
+  // The file gone on with, and the files after it, from their originals (the walk puts back those
+  // of the files after it as it takes them).
+  RedoFromOriginals(std::move(redo));
+  if (!gone) switch (PutOriginalBack(input)) {
+      case TRedo::Failed:
+        ShowMsg(EDR->StopError, 2);
+        return false;
+      case TRedo::Restored: RecountCurrentFile(input); break;
+      case TRedo::None: break;
+    }
   if (goOnInFile) {
     const std::string work = CurrentRunWorkFile();
     // With the summary file the run's output is that file, put back above; the file in hand is
@@ -687,9 +755,13 @@ bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
   // left its own pause in the place of this one. Any other stop (Esc, the window's close, a
   // signal, an error, a write that failed; a stop that came where no pause of its own could be
   // taken) leaves this pause as it is, with the record of the files the run finished: the next
-  // continue goes on with the first file it had not finished, as after a kill.
-  if (EDR && !EDR->PausedByUser && (EDR->FinishedByUser || EDR->StepMode != StepStop))
+  // continue goes on with the first file it had not finished, as after a kill. The end is on the
+  // record first: whatever ends the writing of the spent pause (a kill, a full disk), the next
+  // "Продолжить" knows the run came to its end, and delivers nothing again.
+  if (EDR && !EDR->PausedByUser && (EDR->FinishedByUser || EDR->StepMode != StepStop)) {
+    RecordRunEnded();
     SpendPause(p.Page, files.StateBytes);
+  }
   TellRunStop(host.Run);
   return true;
 }

@@ -18,8 +18,10 @@
 #include "foundation/ProgramWorkFiles.h"
 #include "foundation/RunStop.h"
 #include "foundation/SharedState.h"
+#include "foundation/StartState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/Translate.h"
+#include "foundation/UiPort.h"
 #include "pageblock/ContinueRecord.h"
 #include "pageblock/LineConvert.h"
 #include "pageblock/LineCycle.h"
@@ -217,7 +219,15 @@ std::string EncodePauseState(const TPauseState& s) {
                     PutRunSettings(out, s.Run, s.Outdir);
                     if (s.HasPage) {
                       PutRunPage(out, s.Page, s.HasUserTable, s.UserTable);
-                      if (s.HasLostChars) PutInt(out, s.LostChars);
+                      if (s.HasLostChars) {
+                        PutInt(out, s.LostChars);
+                        if (s.HasOriginals) {
+                          PutInt(out, static_cast<std::int32_t>(s.Finished.size()));
+                          for (const TFinishedFile& f : s.Finished)
+                            for (std::int64_t v : {f.Original.Device, f.Original.Node, f.Original.Size, f.Original.Time})
+                              PutInt64(out, v);
+                        }
+                      }
                     }
                   }
                 }
@@ -350,6 +360,18 @@ bool DecodePauseState(const std::string& bytes, TPauseState& state, std::string&
                         ok = r.Int(s.LostChars, "37") && (s.LostChars >= 0 || r.Refuse("37"));
                         s.HasLostChars = ok;
                         last = "37";
+                        // The originals of the files finished in place follow in files written
+                        // since they are kept: one for each file finished.
+                        if (ok && r.Left() > 0) {
+                          std::int32_t originals = 0;
+                          ok = r.Count(originals, 32, 0, "38") &&
+                               (static_cast<size_t>(originals) == s.Finished.size() || r.Refuse("38"));
+                          for (TFinishedFile& f : s.Finished)
+                            ok = ok && r.Int64(f.Original.Device, "38") && r.Int64(f.Original.Node, "38") &&
+                                 r.Int64(f.Original.Size, "38") && r.Int64(f.Original.Time, "38");
+                          s.HasOriginals = ok;
+                          last = "38";
+                        }
                       }
                     }
                   }
@@ -523,6 +545,7 @@ TPauseState CapturePauseState() {
   if (s.HasUserTable) s.UserTable = RunUserTable.Bytes;
   s.HasLostChars = true;
   s.LostChars = e.LostChars;
+  s.HasOriginals = true;
   return s;
 }
 
@@ -535,7 +558,16 @@ bool StandingParts(int page, std::vector<TPausePartFound>& parts, bool& older, b
   const TPauseRecordCheck check = CheckPauseRecord(page, parts, why);
   older = check == TPauseRecordCheck::Older;
   if (older) {
-    // The older form: the files as they lie, unchecked.
+    // The older form: the files as they lie, unchecked. A state file of the form the manifest
+    // came with was written with one: without it, its other files cannot be told whole (a
+    // partial output cut short would be taken as it reads), and the pause is refused.
+    std::string bytes;
+    TPauseState state;
+    if (ReadWholeFile(PauseStateFile(page), bytes) && DecodePauseState(bytes, state, why) && WrittenWithManifest(state)) {
+      why = PauseManifestFile(page) + kCrLf + TranslateStr("опись приостановки отсутствует");
+      return false;
+    }
+    why.clear();
     parts.clear();
     for (const std::string& file : {PauseStateFile(page), PauseChangedFile(page), PauseContextFile(), PauseOutputFile(page)})
       if (FileExists(file) && (file != PauseContextFile() || page == 0)) parts.push_back({file, file, 0, 0});
@@ -563,8 +595,9 @@ bool ReadPauseState(int page, TPauseState& state, std::string& bytes) {
 
 // The pause of page p written anew with the state given, its other parts as they stand but the
 // partial output, which a spent pause no longer holds (keepOutput false). A state file of an
-// older form is written into a pause of today's form.
-bool RewritePause(int page, const TPauseState& state, bool keepOutput) {
+// older form is written into a pause of today's form. A failure is shown, or given to the caller
+// in failure (the pause standing as it was either way).
+bool RewritePause(int page, const TPauseState& state, bool keepOutput, std::string* failed = nullptr) {
   std::vector<TPausePartFound> standing;
   bool older = false, missing = false;
   std::string why, failure;
@@ -578,7 +611,8 @@ bool RewritePause(int page, const TPauseState& state, bool keepOutput) {
     parts.push_back(PauseBytesPart(p.File, bytes));
   }
   if (CommitPause(page, parts, false, failure)) return true;
-  ShowMsg(failure, 2);
+  if (failed) *failed = failure;
+  else ShowMsg(failure, 2);
   return false;
 }
 
@@ -679,9 +713,33 @@ void NotePause(TEditRec& e, bool inStep) {
   BackupProtocol();
 }
 
+// A pause of a new run of the page (not the continuation of the pause it has) replaces the pause
+// that stands there only on the user's word: that one can never be continued after it. The
+// question names the earlier run's folder and what it had left; its default keeps the earlier
+// pause, and a replay, which cannot ask, keeps it and stops with the reason.
+bool MayReplaceStandingPause(const TEditRec& e) {
+  if (e.ContinuesPause) return true;
+  TPauseState earlier;
+  std::string bytes;
+  if (!ReadPauseState(e.PageIndex, earlier, bytes) || earlier.Standing == TPauseStanding::Spent) return true;
+  const std::string left = AddBackslash(earlier.CurrentDir) + earlier.CurrentFile;
+  const std::string text = TranslateStr("На этой странице приостановлен другой сеанс редактирования.") + kCrLf +
+                           TranslateStr("Его входной каталог: ") + earlier.BaseDir + kCrLf +
+                           TranslateStr("Не закончены файл ") + left + TranslateStr(" и файлы после него.") + kCrLf +
+                           TranslateStr("Новая приостановка заменит его, и продолжить его будет нельзя.") + kCrLf +
+                           TranslateStr("Заменить приостановленный сеанс новым?");
+  if (ScriptRunning) {
+    ShowMsg(text + kCrLf + TranslateStr("Приостановка сеанса не записана: прежний приостановленный сеанс сохранен."), 2);
+    return false;
+  }
+  return Ui().Ask(text, "Korvix", BtnYes | BtnNo, UiAnswer::No) == UiAnswer::Yes;
+}
+
 // The pause written from the run as it stands, the paused file among the changed files; false
-// (told, the list of changed files as it was) when it could not be written whole.
+// (told, the list of changed files as it was) when it could not be written whole, or when the
+// user kept the pause of another run that stands.
 bool WritePauseOfRun(TEditRec& e) {
+  if (!MayReplaceStandingPause(e)) return false;
   std::unique_ptr<TGridModel> rowsBefore = e.ChangedFilesGrid ? std::make_unique<TGridModel>(*e.ChangedFilesGrid) : nullptr;
   const std::vector<TStatisMark> marksBefore = e.ChangedFileMarks;
   PausedFileAmongChanged(e);
@@ -829,15 +887,20 @@ TPauseStanding PauseStandingOf(int page) {
 
 namespace {
 
-// The state written back standing so, with the partial output or without it. A state file of an
-// older form, without the fields before the standing, cannot say it: false, and it stays as it is.
-bool WriteStanding(int page, TPauseState state, TPauseStanding standing, bool keepOutput) {
-  if (!state.HasCounts || !state.HasReadLine || !state.HasOutput || !state.HasBackups || !state.HasWritten ||
-      !state.HasProgress)
-    return false;
+// A state file of an older form, without the fields before the standing, cannot say how it stands.
+bool CanSayStanding(const TPauseState& state) {
+  return state.HasCounts && state.HasReadLine && state.HasOutput && state.HasBackups && state.HasWritten &&
+         state.HasProgress;
+}
+
+// The state written back standing so, with the partial output or without it (one that cannot say
+// it: false, and it stays as it is). A failure is shown, or given to the caller in failed.
+bool WriteStanding(int page, TPauseState state, TPauseStanding standing, bool keepOutput,
+                   std::string* failed = nullptr) {
+  if (!CanSayStanding(state)) return false;
   state.HasStanding = true;
   state.Standing = standing;
-  return RewritePause(page, state, keepOutput);
+  return RewritePause(page, state, keepOutput, failed);
 }
 
 }  // namespace
@@ -847,11 +910,24 @@ void SpendPause(int page, const std::string& stateRead) {
   std::string bytes;
   if (!ReadPauseState(page, state, bytes) || bytes != stateRead) return;
   // A state file of an older form goes: nothing else would keep it from being continued again.
-  if (!WriteStanding(page, state, TPauseStanding::Spent, false)) {
+  if (!CanSayStanding(state)) {
     RemoveOwnFile(PauseStateFile(page));
     RemoveOwnFile(PauseOutputFile(page));
+    RemoveDoneRecord(page);
+    return;
   }
-  RemoveDoneRecord(page);
+  std::string failure;
+  if (WriteStanding(page, state, TPauseStanding::Spent, false, &failure)) {
+    RemoveDoneRecord(page);
+    return;
+  }
+  // The run is done all the same (a full disk refused only the pause's new standing): the pause
+  // stays whole with the record of every file the run finished, which says the run came to its
+  // end where it could still be written (RecordRunEnded, before), and the next "Продолжить" finds
+  // nothing left to do. Nothing of the run failed: the box warns, and a replay goes on.
+  ShowMsg(failure + kCrLf + TranslateStr("Сеанс редактирования закончен, но отметка об этом не записана.") + kCrLf +
+              TranslateStr("Повторное продолжение не отредактирует ни одного файла."),
+          1);
 }
 
 bool PausedRunsFile(const TPauseState& s, const std::string& file) {
@@ -872,6 +948,46 @@ bool PausedRunsFile(const TPauseState& s, const std::string& file) {
   for (const std::string& mask : Lines(s.MaskListText))
     if (!mask.empty() && MatchesFindMask(name, mask)) return true;
   return false;
+}
+
+namespace {
+
+// The open pause of the page of the run whose work tag is Tag, as that run read it once (Done: it
+// has marked it overtaken, or found none to mark).
+struct TOvertaking {
+  std::string Tag;
+  bool Done = false;
+  TPauseState State;
+};
+TOvertaking Overtaking;
+const TKeptStartState kKeptForTests(Overtaking);
+
+}  // namespace
+
+bool MarkPauseOvertakenBefore(const std::string& file) {
+  if (!EDR || EDR->ContinuesPause || EDR->NoPageStatus || EDR->EditorDriven || EDR->PageIndex < 0 ||
+      EDR->PageIndex > 2)
+    return true;
+  RunWorkFileName();  // the run's tag
+  const int page = EDR->PageIndex;
+  if (Overtaking.Tag != EDR->WorkTag) {
+    // Read once a run: the pause stays as it is while the run writes (the run's own pause comes
+    // after its writes).
+    Overtaking = {EDR->WorkTag, true, {}};
+    std::string bytes;
+    if (ReadPauseState(page, Overtaking.State, bytes) && Overtaking.State.Standing == TPauseStanding::Open &&
+        CanSayStanding(Overtaking.State))
+      Overtaking.Done = false;
+  }
+  if (Overtaking.Done || !PausedRunsFile(Overtaking.State, file)) return true;
+  std::string failure;
+  if (!WriteStanding(page, Overtaking.State, TPauseStanding::Overtaken, true, &failure)) {
+    if (EDR->StopError.empty()) EDR->StopError = failure;
+    EDR->StopRequested = true;
+    return false;
+  }
+  Overtaking.Done = true;
+  return true;
 }
 
 void NotePauseOvertaken(int page, const std::vector<std::string>& written) {

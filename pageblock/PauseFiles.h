@@ -9,8 +9,9 @@
 //                    line in hand as read, the output the run had gathered, the run's
 //                    backups, the files it wrote and those it finished, how the pause stands,
 //                    whether the run was begun by a start button, its results under names of
-//                    their own, the settings it runs with, and the page as it took it with its
-//                    user code table (TPauseState says which field is which);
+//                    their own, the settings it runs with, the page as it took it with its
+//                    user code table, the characters it wrote as "?" and the originals of the
+//                    files it edited in place (TPauseState says which field is which);
 //   "_Efile<p>.txt"  the files the run changed: relative directory, TAB, name (an old file has a
 //                    blank in place of the TAB: it is split at its first blank);
 //   "_Ecntx.txt"     the context table of the page (context page only): per grid row its number,
@@ -44,7 +45,7 @@ enum class TPauseStanding : unsigned char {
   Spent = 2,      // the run that continued it has ended
 };
 
-// The fifteen fields of "_Ecntx<p>.bnr", in the order they are written.
+// The fields of "_Ecntx<p>.bnr", in the order they are written.
 struct TPauseState {
   bool ListFileInput = false;  //  1: the run walks an input list (1 byte)
   std::string BaseDir;         //  2: the base directory (written as one blank when empty)
@@ -157,6 +158,12 @@ struct TPauseState {
   // as "?" before the pause (32-bit), which the protocol counts with the file.
   bool HasLostChars = false;
   int LostChars = 0;  // 37
+  // After the characters lost (a file without it reads with HasOriginals false: no file finished
+  // is known as edited in place): what lay at the path of each file finished as the run took it,
+  // where its result replaced it (their number, that of field 30, then four 64-bit numbers each as
+  // in field 30, all zero for a file not edited in place), by which the continue knows another
+  // name of the file.
+  bool HasOriginals = false;  // 38 (kept in Finished)
 };
 
 // The bytes of "_Ecntx<p>.bnr" for a state.
@@ -165,6 +172,10 @@ std::string EncodePauseState(const TPauseState& state);
 // count does not fit (a mark that names more entries than the statistics hold) or bytes are left
 // over. The blank written for an empty base directory or archive reads back as empty.
 bool DecodePauseState(const std::string& bytes, TPauseState& state, std::string& error);
+
+// A state of the form the manifest came with (field 37 and on): its pause was written with a
+// manifest, and without one it is damaged, never a pause of the older form.
+inline bool WrittenWithManifest(const TPauseState& state) { return state.HasLostChars; }
 
 // "_Efile<p>.txt": one line per filled row of the changed-files grid (row 0 is its title row).
 std::string EncodeChangedFiles(const TGridModel& grid);
@@ -234,6 +245,11 @@ void SpendPause(int page, const std::string& stateRead);
 // file of the folders its results and its copies go into. A run over another folder into another
 // output folder leaves it open.
 void NotePauseOvertaken(int page, const std::vector<std::string>& written);
+// The run in EDR, a new run of its page (not the continuation of its pause), is about to write
+// file: an open pause of the page that file belongs to (PausedRunsFile) is marked overtaken first,
+// so that a run ended outright after the write (a kill) has left the mark. False when the mark
+// could not be written (the run is told to stop with the failure): the file must not be written.
+bool MarkPauseOvertakenBefore(const std::string& file);
 // Whether file is such a file of the paused run whose state is given.
 bool PausedRunsFile(const TPauseState& state, const std::string& file);
 
@@ -246,6 +262,9 @@ struct TPauseFiles {
   std::vector<ContextRow> Contexts;
   std::uint64_t Digest = 0;  // names the pause as read (PauseDigest)
   std::string OutputFile;    // where the partial output lies (empty when the pause holds none)
+  // The record of a continue says it came to its end (its pause was not marked spent then: a kill
+  // or a full disk ended that writing): the pause is spent (TakeUpDoneRecord).
+  bool RunEnded = false;
 };
 // Page p holds pause files (a manifest, or the state and the changed files of an older form).
 bool PauseFilesPresent(int page);

@@ -25,6 +25,7 @@
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/ProgramWorkFiles.h"
+#include "foundation/ReplacementFile.h"
 #include "foundation/SharedState.h"
 #include "foundation/StartState.h"
 #include "foundation/TextHelpers.h"
@@ -679,7 +680,7 @@ Next Session::EndFile() {
 Next Session::Summary() {
   TellWriteRefusals();
   // The run is done with the file: its progress keeps it (what lies at its path now).
-  if (!e_.EditorDriven && !e_.NoPageStatus) NoteFileFinished(CurrentFile());
+  if (!e_.EditorDriven && !e_.NoPageStatus) NoteFileFinished(CurrentFile(), ResultsReplaceInputs());
   if (!ProtocolOff) {
     auto extraLines = [&] {
       if (!e_.FileProtocolLines) return;
@@ -865,6 +866,21 @@ Next Session::PassOn() {
     // A file the paused run this run continues had finished, met again (renamed behind the
     // paused file, or named twice), is not edited a second time.
     if (FinishedBeforePause(CurrentFile())) continue;
+    // Nor is a file this run took in place met again under another name (a link to it, in the
+    // input or to a file elsewhere): the protocol says it was the same file.
+    if (const TFinishedFile* same = TakenUnderAnotherName(CurrentFile())) {
+      if (!ProtocolOff)
+        Protocol(ProtocolText("~~Тот же файл, что и ") + same->Path + ProtocolText(", повторно не редактируется: ") +
+                 CurrentFile());
+      continue;
+    }
+    // A continue that went back to a file of the list of changed files edits a file the paused
+    // run had edited in place from its original, which comes back from its backup first.
+    switch (PutOriginalBack(CurrentFile())) {
+      case TRedo::Failed: e_.StepMode = StepStop; return Next::EndByUser;
+      case TRedo::Restored: RecountCurrentFile(CurrentFile()); break;
+      case TRedo::None: break;
+    }
     ++e_.ProgressCount;
     ++CurrentListRow;
     Ui().Progress(e_.ProgressCount, e_.GaugeMax, {});
@@ -927,6 +943,11 @@ Next Session::EndByUser() {
       const std::string input = CurrentFile();
       std::string backup, wantedBackup;
       bool backedUp = true;
+      // The original of a symbolic link is the file it leads to: it stays in its place, its backup
+      // a second name of it (or a copy), and the edited part is written through the link, which
+      // stays.
+      std::error_code st;
+      const bool link = fs::is_symlink(fs::symlink_status(ToFsPath(input), st));
       // The original becomes "name.bak"; the edited part takes its place only after that, and
       // the original comes back when the edited part cannot be placed. A file the run (or the
       // paused run it continues) replaced before is no original: its backup keeps the original.
@@ -940,7 +961,18 @@ Next Session::EndByUser() {
             input + ".bak");
         for (int tries = 0; tries < 64; ++tries) {
           backup = FreeRunFileName(TRunFileKind::Original, input, names, TNameTaken::Stays);
-          if (RenameAsNew(ToFsPath(input), ToFsPath(backup), ec) || ec != std::errc::file_exists) break;
+          ec.clear();
+          if (!link) {
+            if (RenameAsNew(ToFsPath(input), ToFsPath(backup), ec) || ec != std::errc::file_exists) break;
+            continue;
+          }
+          const fs::path original = FileNameLeadsTo(ToFsPath(input));
+          if (LinkAsNew(original, ToFsPath(backup))) break;
+          if (errno == EEXIST) {
+            ec = std::make_error_code(std::errc::file_exists);
+            continue;
+          }
+          if (CopyAsNew(original, ToFsPath(backup), ec) || ec != std::errc::file_exists) break;
         }
         backedUp = !ec;
         if (backedUp) {
@@ -955,12 +987,17 @@ Next Session::EndByUser() {
       if (backedUp) {
         const bool wasChanged = e_.FileChanged, wasTouched = e_.LineTouched;
         e_.FileChanged = e_.LineTouched = true;
-        if (!CompleteOutputFile(RunOutput, false)) ++e_.UnplacedResults;
+        const bool placed = CompleteOutputFile(RunOutput, false);
+        if (!placed) ++e_.UnplacedResults;
         e_.FileChanged = wasChanged;
         e_.LineTouched = wasTouched;
         if (!backup.empty() && !Exists(input)) {
           RenameAsNew(ToFsPath(backup), ToFsPath(input), ec);
           if (!ec) ForgetRunBackup(backup);
+        } else if (!placed && !backup.empty() && link) {
+          // The link's file stays as it was: its second name is no backup of anything.
+          RemoveOwnFile(backup);
+          ForgetRunBackup(backup);
         }
         // The backup that stays, under a name other than the one it was to take, is named.
         if (!backup.empty() && Exists(backup) && backup != wantedBackup)

@@ -3,8 +3,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <map>
+#include <utility>
 
 #include "foundation/EditRec.h"
+#include "foundation/StartState.h"
 #include "foundation/TextBoundary.h"
 #include "pageblock/WorkFiles.h"
 
@@ -14,6 +17,29 @@ namespace {
 std::string Tag;
 std::vector<TFinishedFile> Finished;    // in the order finished
 std::vector<TFinishedFile> PassedOver;  // sorted: those the walk passes over
+// The file in hand whose result is about to replace it, and its original.
+std::string ReplacedPath;
+TFileIdentity ReplacedOriginal;
+// The files finished that a run in place took, by the device and node of their results and
+// originals (the first file finished of each), and the first original of each path replaced.
+std::map<std::pair<std::int64_t, std::int64_t>, size_t> TakenNodes;
+std::map<std::string, TFileIdentity> FirstOriginals;
+const TKeptStartState kKeptForTests(Tag, Finished, PassedOver, ReplacedPath, ReplacedOriginal, TakenNodes,
+                                    FirstOriginals);
+
+void Index(size_t k) {
+  const TFinishedFile& f = Finished[k];
+  if (f.Original == TFileIdentity{}) return;
+  TakenNodes.emplace(std::make_pair(f.Id.Device, f.Id.Node), k);
+  TakenNodes.emplace(std::make_pair(f.Original.Device, f.Original.Node), k);
+  if (ReplacedInPlace(f)) FirstOriginals.emplace(f.Path, f.Original);
+}
+
+void Reindex() {
+  TakenNodes.clear();
+  FirstOriginals.clear();
+  for (size_t k = 0; k < Finished.size(); ++k) Index(k);
+}
 
 // The record of the run in EDR (a new run's is empty); false without a run.
 bool OwnRun() {
@@ -23,6 +49,7 @@ bool OwnRun() {
     Tag = EDR->WorkTag;
     Finished.clear();
     PassedOver.clear();
+    Reindex();
   }
   return true;
 }
@@ -39,10 +66,36 @@ bool FileIdentityOf(const std::string& path, TFileIdentity& id) {
   return true;
 }
 
-void NoteFileFinished(const std::string& path) {
+void NoteFileFinished(const std::string& path, bool inPlace) {
   TFinishedFile file;
   file.Path = path;
-  if (OwnRun() && FileIdentityOf(path, file.Id)) Finished.push_back(std::move(file));
+  const bool replaced = ReplacedPath == path;
+  ReplacedPath.clear();
+  if (!OwnRun() || !FileIdentityOf(path, file.Id)) return;
+  if (replaced) file.Original = OriginalOf(path, ReplacedOriginal);
+  else if (inPlace) file.Original = file.Id;
+  Finished.push_back(std::move(file));
+  Index(Finished.size() - 1);
+}
+
+TFileIdentity OriginalOf(const std::string& path, const TFileIdentity& now) {
+  if (!EDR || Tag != EDR->WorkTag) return now;
+  const auto first = FirstOriginals.find(path);
+  return first == FirstOriginals.end() ? now : first->second;
+}
+
+void NoteInputReplaced(const std::string& path) {
+  ReplacedPath.clear();
+  if (FileIdentityOf(path, ReplacedOriginal)) ReplacedPath = path;
+}
+
+const TFinishedFile* TakenUnderAnotherName(const std::string& path) {
+  if (!EDR || Tag != EDR->WorkTag || EDR->WorkTag.empty() || Finished.empty()) return nullptr;
+  TFileIdentity id;
+  if (!FileIdentityOf(path, id)) return nullptr;
+  const auto taken = TakenNodes.find({id.Device, id.Node});
+  if (taken == TakenNodes.end() || Finished[taken->second].Path == path) return nullptr;
+  return &Finished[taken->second];
 }
 
 std::vector<TFinishedFile> RunFinishedFiles() {
@@ -58,6 +111,7 @@ const TFinishedFile* LastFinishedFile() {
 void TakeUpFinishedFiles(const std::vector<TFinishedFile>& files, bool passOver) {
   if (!OwnRun()) return;
   Finished = files;
+  Reindex();
   PassedOver.clear();
   if (!passOver) return;
   PassedOver = files;

@@ -3,8 +3,9 @@
 // every pair of code pages converts as glibc's iconv converts it (a character the target lacks as
 // "?", counted in the protocol), a code page to itself changes nothing, the case change touches
 // letters only and the code page's case outputs change what the case page changes, "Auto" recodes
-// only what it reads clearly and leaves the rest as it is, and the context page finds the
-// characters of a 866 or KOI8-R file that the conversion reads there.
+// only what it reads clearly and leaves the rest as it is, the context page finds the characters
+// of a 866 or KOI8-R file that the conversion reads there, and a file with a link to it beside it
+// is converted in place once.
 #include <gtest/gtest.h>
 #include <iconv.h>
 
@@ -865,6 +866,26 @@ TEST_F(CodeConversionReplay, AUtf16InputPausedAndContinuedAtTheFindKeepsItsLineE
     SCOPED_TRACE(f.name);
     EXPECT_EQ(Get(root + "out/" + f.name + "/" + f.name), f.want);
   }
+}
+
+// A file and a symbolic link to it beside it (a "current" name, as versioned folders keep one),
+// converted in place from Windows-1251 to KOI8-R: the file is converted once, whichever name the
+// walk meets first, the link stays a link, every backup the replay keeps holds the original, and
+// the protocol says the other name was the same file.
+TEST_F(CodeConversionReplay, AFileAndALinkToItBesideItAreConvertedInPlaceOnce) {
+  const std::string in = root + "in/", original = InCodePage(u"Привет, мир\r\n", "CP1251");
+  Put(in + "report.txt", original);
+  fs::create_symlink("report.txt", ToFsPath(in + "current.txt"));
+  Replay(Section(1, in, "", 0, 4, root + "prot.txt", InPlace));
+  EXPECT_EQ(Get(in + "report.txt"), InCodePage(u"Привет, мир\r\n", "KOI8-R"));
+  EXPECT_TRUE(fs::is_symlink(ToFsPath(in + "current.txt")));
+  for (const auto& entry : fs::directory_iterator(ToFsPath(in))) {
+    if (entry.path().extension() == ".bak") {
+      EXPECT_EQ(Get(entry.path().string()), original) << entry.path();
+    }
+  }
+  const std::string protocol = Get(root + "prot.txt");
+  EXPECT_NE(protocol.find(", повторно не редактируется: " + in), std::string::npos) << Cp1251ToUtf8(protocol);
 }
 
 // A file whose mark says UTF-16 (FF FE, or FE FF for big-endian units) is never read as single

@@ -841,6 +841,8 @@ const TCallerRow kCallerRows[] = {
     {"markup/TableText.cpp", "SaveTableCells", "asked: the table's text chosen in the save dialog, which asks"},
     {"markup/TableWorkbook.cpp", "WriteTableWorkbook", "asked: the workbook chosen in the save dialog, which asks"},
     {"pageblock/ContinueRecord.cpp", "BeginDoneRecord", "own: the record of a continue in the program folder"},
+    {"pageblock/ContinueRecord.cpp", "GiveResultBack", "own: the run's own result given back its place from the name the run kept it under (StoppedContinues.AContinueFromAChosenFileEditsFromTheOriginals)"},
+    {"pageblock/ContinueRecord.cpp", "PutOriginalBack", "asked: the user's continue from a chosen file puts the original from the run's backup over the run's own result (StoppedContinues.AContinueFromAChosenFileEditsFromTheOriginals)"},
     {"pageblock/FormComplexEdit.cpp", "TFormComplexEdit::FormCloseQuery", "asked: the protocol saved at the close where the save dialog, which asks, chose"},
     {"pageblock/FormComplexEditScript.cpp", "TUserTableKeep::PutBack", "own: the user code table put back as it was before a replay changed it"},
     {"pageblock/FormScriptCycle.cpp", "TFormScriptCycle::SaveScript", "own: the script being recorded, which the loop designer writes"},

@@ -20,7 +20,15 @@
 // - A continue that pauses again, killed at each step of its pause's writing, or its disk full
 //   from each step on (a small tree of five files of three lines each, the lines of each its own):
 //   one whole pause stands, the new one or the one before it, and the next continue finishes the
-//   run; a pause not written is said.
+//   run; a pause not written is said. One that finishes every file and then finds its disk full
+//   as it marks its pause spent is reported as finished, and the next continue edits nothing; so
+//   does the next continue after one killed at any step of marking its pause spent.
+// - One file under several names (links in the folder and to a file outside it) is edited once, in
+//   the run and in its continues; a continue from a file chosen from the list of changed files
+//   edits the files from there on from their originals, also after it was killed.
+// - A second run of the page paused while the first's pause stands keeps that pause (a replay
+//   stops, saying why); a new run over the paused folder killed outright after its first result
+//   has marked the pause overtaken, so the continue asks first.
 // - Pause files changed by hand (the partial output emptied or longer, the state cut at a field's
 //   end) are refused with nothing written; a continue with the page's patterns and no table on the
 //   page is refused, the pause kept.
@@ -82,6 +90,10 @@ class StoppedContinues : public ::testing::Test {
   bool small = false;
   // The summary file "итог.txt" of the changed lines, into the input folder.
   bool summary = false;
+  // Files with other names beside them (Fresh): a symbolic link met before its file, a hard and a
+  // symbolic link met after it, and two symbolic links to a file outside the input folder.
+  bool links = false;
+  std::string Outside() const { return home + "вне/общий.txt"; }
 
   static constexpr int kFiles = 20;
   static constexpr int kBigLines = 60000;
@@ -117,6 +129,13 @@ class StoppedContinues : public ::testing::Test {
     } else {
       for (int i = 1; i <= kFiles; ++i) Put(in + Name(i), i == 10 ? BigText() : "мир\r\n");
     }
+    if (links) {
+      Put(Outside(), "мир\r\n");
+      fs::create_symlink(Name(5), ToFsPath(in + "a_link.txt"));
+      fs::create_hard_link(ToFsPath(in + Name(3)), ToFsPath(in + "z_hard.txt"));
+      fs::create_symlink(Name(3), ToFsPath(in + "z_link.txt"));
+      for (const char* name : {"b_out.txt", "y_out.txt"}) fs::create_symlink(ToFsPath(Outside()), ToFsPath(in + name));
+    }
     for (const char* f : {"_Ecntx0.bnr", "_Efile0.txt", "_Efout0.txt", "_Edone0.bnr", "_Epause0.bnr"})
       std::remove((home + f).c_str());
   }
@@ -144,6 +163,14 @@ class StoppedContinues : public ::testing::Test {
   Lines Run(const char* steps) const {
     Lines s = Page();
     s.push_back(steps);
+    return s;
+  }
+  // The continue from the file chosen from the list of changed files, with every find taken.
+  Lines ContinueFrom(const std::string& name) const {
+    Lines s = Page();
+    s.insert(s.end(), {"[ПРОДОЛЖЕНИЕ РЕДАКТИРОВАНИЯ]", "/1/начало редактирования (индекс): 2",
+                       "/2/шаблоны поиска и замены (индекс): 0", "/4/каталог выбранного файла: ",
+                       "/5/имя выбранного файла: " + name, ">ПРОДОЛЖИТЬ: 14"});
     return s;
   }
   // The continue at the paused position with the steps given, the patterns of the paused run (0)
@@ -211,6 +238,25 @@ class StoppedContinues : public ::testing::Test {
       ASSERT_NO_FATAL_FAILURE(ContinueFinishes("the continue after it"));
     }();
     return stopped;
+  }
+
+  // The replay of script started, stopping itself at the n-th moment of the stop point named
+  // (KORVIX_TEST_STOP_...), where the test acts on it.
+  void StartStopping(QProcess& p, const Lines& script, const char* stop, int n) {
+    Script(script);
+    p.setChildProcessModifier([] { ::signal(SIGXFSZ, SIG_IGN); });
+    QProcessEnvironment more;
+    more.insert(QString::fromLatin1(stop), QString::number(n));
+    StartCommandLineScript(p, tmp.path(), "script.txt", more);
+    ASSERT_TRUE(p.waitForStarted(10000));
+    ASSERT_TRUE(StoppedItself(p)) << "the replay ended before it stopped at " << stop << " " << n;
+  }
+  // The same replay killed outright where it stopped itself.
+  void KilledWhereItStops(const Lines& script, const char* stop, int n) {
+    QProcess p;
+    ASSERT_NO_FATAL_FAILURE(StartStopping(p, script, stop, n));
+    ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
+    p.waitForFinished(60000);
   }
 
   // The continue started, stopping itself as it takes its item-th file (the third of the folder is
@@ -464,9 +510,206 @@ TEST_F(StoppedContinues, APauseThatCannotBeWrittenWholeLeavesThePauseBeforeItAnd
   EXPECT_GE(failed, 4) << "no write of the pause failed";
 }
 
+// A continue that edits every file and then finds its disk full as it marks its pause spent (where
+// it stopped itself before the first step of that writing, its files capped below the size of the
+// pause's state: the state cannot be written again, the few bytes more of the protocols and the
+// record can). The job is done and reported as done (status 0, a warning); the files are those of
+// the run without a pause, and the next "Продолжить" edits nothing and says the pause was continued
+// to its end.
+TEST_F(StoppedContinues, AContinueThatFinishesOnAFullDiskIsReportedAsFinished) {
+  small = true;
+  // Rows that find nothing make the state, which keeps the run's table, larger than the rest.
+  ContextTable query;
+  query.Titles = {"", "Поиск", "Замена", ""};
+  query.Rows.push_back({"1", "мир", "мир2", ""});
+  for (int k = 2; k <= 300; ++k) query.Rows.push_back({std::to_string(k), "нет такого " + std::to_string(k), "x", ""});
+  ASSERT_TRUE(SaveContextTable(query, home + "query.txt", false).Ok());
+  const TTree whole = Whole();
+  ASSERT_NO_FATAL_FAILURE(Pause());
+  QProcess p;
+  ASSERT_NO_FATAL_FAILURE(StartStopping(p, Continue(), "KORVIX_TEST_STOP_IN_PAUSE", 1));
+  ASSERT_TRUE(ReadTree(in) == whole) << "the continue stopped before its end";
+  const rlim_t cap = Get(home + "_Ecntx0.bnr").size() - 1;
+  for (const char* file : {"_Edone0.bnr", "_protoc.txt", "_protscr.txt", "Korvix.ini"})
+    ASSERT_LT(Get(home + file).size() + 1024, cap) << file;
+  const rlimit full{cap, cap};
+  EXPECT_EQ(::prlimit(static_cast<pid_t>(p.processId()), RLIMIT_FSIZE, &full, nullptr), 0);
+  ::kill(static_cast<pid_t>(p.processId()), SIGCONT);
+  ASSERT_TRUE(p.waitForFinished(60000));
+  const std::string err = p.readAllStandardError().toStdString();
+  EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(p.exitCode(), 0) << "the finished continue was reported as failed\n" << err;
+  EXPECT_NE(err.find(Cp1251ToUtf8("отметка об этом не записана")), std::string::npos) << err;
+  EXPECT_TRUE(ReadTree(in) == whole);
+  const TCommandLineReplay next = Replay(Continue());
+  ASSERT_TRUE(next.finished) << next.err;
+  EXPECT_NE(next.err.find(Cp1251ToUtf8("уже продолжен и закончен")), std::string::npos) << next.err;
+  const TTree got = ReadTree(in);
+  EXPECT_TRUE(got == whole) << Differences(got, whole);
+}
+
+// A continue that edits every file (the summary "итог.txt" gathered into the input folder), killed
+// at each step of marking its pause spent, where it stopped itself: the job was done, so the next
+// "Продолжить" edits and writes nothing (the summary stays whole) and says the pause was continued
+// to its end, as it does after the continue that was not killed.
+TEST_F(StoppedContinues, AContinueKilledAsItMarksItsPauseSpentLeavesNothingToContinue) {
+  small = summary = true;
+  const TTree whole = Whole();
+  ASSERT_EQ(whole.count("итог.txt"), 1u);
+  int killed = 0;
+  for (int step = 1; step < 40; ++step) {
+    SCOPED_TRACE("killed before step " + std::to_string(step) + " of marking the pause spent");
+    ASSERT_NO_FATAL_FAILURE(Pause());
+    Script(Continue());
+    QProcess p;
+    QProcessEnvironment more;
+    more.insert(QStringLiteral("KORVIX_TEST_STOP_IN_PAUSE"), QString::number(step));
+    StartCommandLineScript(p, tmp.path(), "script.txt", more);
+    ASSERT_TRUE(p.waitForStarted(10000));
+    const bool stopped = StoppedItself(p);
+    if (stopped) ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
+    ASSERT_TRUE(p.waitForFinished(60000));
+    killed += stopped;
+    TTree got = ReadTree(in);
+    ASSERT_TRUE(got == whole) << "the continue stopped before its end\n" << Differences(got, whole);
+    const auto summaryWritten = fs::last_write_time(ToFsPath(in + "итог.txt"));
+    const TCommandLineReplay next = Replay(Continue());
+    ASSERT_TRUE(next.finished) << next.err;
+    EXPECT_NE(next.err.find(Cp1251ToUtf8("уже продолжен и закончен")), std::string::npos) << next.err;
+    got = ReadTree(in);
+    EXPECT_TRUE(got == whole) << Differences(got, whole);
+    EXPECT_TRUE(fs::last_write_time(ToFsPath(in + "итог.txt")) == summaryWritten) << "the summary was written again";
+    if (!stopped) break;
+  }
+  EXPECT_GE(killed, 2) << "marking the pause spent stopped at too few steps";
+}
+
+// One file under several names in the input folder, each a file the run edits in place: a
+// symbolic link met before the file, a hard link and a symbolic link met after it, two symbolic
+// links to a file outside the folder. Each file is edited once (no text reads "мир22"), its other
+// names passed over with the protocol saying whose file they are (the hard link keeps the text the
+// file had); paused and continued, or its continue killed and continued again, the run leaves what
+// it leaves without the pause.
+TEST_F(StoppedContinues, AFileUnderSeveralNamesIsEditedOnce) {
+  links = true;
+  const TTree whole = Whole();
+  for (const auto& [path, bytes] : whole) EXPECT_EQ(bytes.find("мир22"), std::string::npos) << path << " edited twice";
+  EXPECT_EQ(whole.at(Name(5)), "мир2\r\n");
+  EXPECT_EQ(whole.at("z_hard.txt"), "мир\r\n");
+  EXPECT_EQ(Get(Outside()), "мир2\r\n");
+  EXPECT_TRUE(fs::is_symlink(ToFsPath(in + "a_link.txt")) && fs::is_symlink(ToFsPath(in + "y_out.txt")));
+  const std::string protocol = Get(home + "_protoc.txt");
+  for (const std::string& same : {Name(5), std::string("y_out.txt"), std::string("z_hard.txt"), std::string("z_link.txt")})
+    EXPECT_NE(protocol.find(", повторно не редактируется: " + in + same), std::string::npos) << same << "\n"
+                                                                                             << Cp1251ToUtf8(protocol);
+  ASSERT_NO_FATAL_FAILURE(Pause());
+  ASSERT_NO_FATAL_FAILURE(ContinueFinishes("the continue"));
+  EXPECT_TRUE(ReadTree(in) == whole) << Differences(ReadTree(in), whole);
+  EXPECT_EQ(Get(Outside()), "мир2\r\n");
+  ASSERT_NO_FATAL_FAILURE(Pause());
+  ASSERT_NO_FATAL_FAILURE(KilledAt(15));
+  ASSERT_NO_FATAL_FAILURE(ContinueFinishes("the continue after the killed one"));
+  EXPECT_TRUE(ReadTree(in) == whole) << Differences(ReadTree(in), whole);
+  EXPECT_EQ(Get(Outside()), "мир2\r\n");
+}
+
+// A continue from a file chosen from the list of changed files, over a run paused at the find of
+// its fourth file: the files the paused run edited in place are edited again from their originals
+// (their backups), so each reads as the run without a pause leaves it. So after a chosen continue
+// killed as it takes its third file (its original put back already), whether the next continue
+// goes back to the chosen file again or goes on at the paused position. With a backup gone, the
+// file would be edited a second time: a replay, which cannot ask, says so naming it and stops with
+// nothing written.
+TEST_F(StoppedContinues, AContinueFromAChosenFileEditsFromTheOriginals) {
+  const TTree whole = Whole();
+  const auto pauseAtTheFourth = [&] {
+    Fresh();
+    const TCommandLineReplay r = Replay(Run(">НАЧАТЬ: 12: 12: 12: 3"));
+    ASSERT_TRUE(r.finished && r.rc == 0) << r.err;
+    ASSERT_EQ(Get(in + Name(3)), "мир2\r\n");
+    ASSERT_EQ(Get(in + Name(4)), "мир\r\n");
+  };
+  const auto expectWhole = [&](const char* what) {
+    const TTree got = ReadTree(in);
+    EXPECT_TRUE(got == whole) << what << "\n" << Differences(got, whole);
+  };
+  ASSERT_NO_FATAL_FAILURE(pauseAtTheFourth());
+  TCommandLineReplay r = Replay(ContinueFrom(Name(1)));
+  EXPECT_EQ(r.rc, 0) << r.err;
+  expectWhole("the continue from the first file");
+  for (const bool backToTheChosen : {true, false}) {
+    SCOPED_TRACE(backToTheChosen ? "then back to the chosen file" : "then at the paused position");
+    ASSERT_NO_FATAL_FAILURE(pauseAtTheFourth());
+    ASSERT_NO_FATAL_FAILURE(KilledWhereItStops(ContinueFrom(Name(1)), "KORVIX_TEST_STOP_AT_ITEM", 2));
+    ASSERT_EQ(Get(in + Name(3)), "мир\r\n") << "the original of the third file is not in its place";
+    r = Replay(backToTheChosen ? ContinueFrom(Name(1)) : Continue());
+    EXPECT_EQ(r.rc, 0) << r.err;
+    expectWhole("the continue after the killed one");
+  }
+  ASSERT_NO_FATAL_FAILURE(pauseAtTheFourth());
+  std::string backup;
+  for (const auto& entry : fs::directory_iterator(ToFsPath(in)))
+    if (const std::string name = entry.path().filename().string(); name.rfind("f02.", 0) == 0 && name.find(".bak") != std::string::npos)
+      backup = in + name;
+  ASSERT_FALSE(backup.empty());
+  fs::remove(ToFsPath(backup));
+  const TTree paused = ReadTree(in);
+  r = Replay(ContinueFrom(Name(1)));
+  EXPECT_EQ(r.rc, 1) << r.err;
+  EXPECT_NE(r.err.find(Cp1251ToUtf8("будут отредактированы повторно")), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(Cp1251ToUtf8(in + Name(2))), std::string::npos) << r.err;
+  const TTree got = ReadTree(in);
+  EXPECT_TRUE(got == paused) << Differences(got, paused);
+}
+
+// A second run of the page over another folder, paused at its second file while the pause of the
+// first stands: a replay cannot ask whether to replace that pause, so it keeps it, says why (naming
+// the first run's folder) and stops with status 1; "Продолжить" then finishes the first run.
+TEST_F(StoppedContinues, ASecondRunsPauseKeepsThePauseThatStandsAndSaysSo) {
+  const TTree whole = Whole();
+  ASSERT_NO_FATAL_FAILURE(Pause());
+  const std::string first = in, pause = Get(home + "_Ecntx0.bnr");
+  in = home + "другие/";
+  for (const char* name : {"g1.txt", "g2.txt", "g3.txt"}) Put(in + name, "мир\r\n");
+  const TCommandLineReplay second = Replay(Run(">НАЧАТЬ: 12: 3"));
+  in = first;
+  ASSERT_TRUE(second.finished) << second.err;
+  EXPECT_EQ(second.rc, 1) << second.err;
+  EXPECT_NE(second.err.find(Cp1251ToUtf8("приостановлен другой сеанс")), std::string::npos) << second.err;
+  EXPECT_NE(second.err.find(Cp1251ToUtf8(folder)), std::string::npos) << "the earlier run's folder was not named";
+  EXPECT_EQ(Get(home + "_Ecntx0.bnr"), pause) << "the pause of the first run was replaced";
+  ASSERT_NO_FATAL_FAILURE(ContinueFinishes("the continue of the first run"));
+  const TTree got = ReadTree(in);
+  EXPECT_TRUE(got == whole) << Differences(got, whole);
+}
+
+// A new run of the page over the paused run's folder, killed outright right after its first result
+// is in place (over a file the paused run had edited): the continue asks first (a replay's answer
+// is "Нет") and changes nothing.
+TEST_F(StoppedContinues, ANewRunOverThePausedFolderKilledOutrightHasLeftItsMark) {
+  const auto withoutWorkFiles = [](TTree tree) {
+    for (auto it = tree.begin(); it != tree.end();)
+      it = it->first.find("ququ") != std::string::npos ? tree.erase(it) : std::next(it);
+    return tree;
+  };
+  ASSERT_NO_FATAL_FAILURE(Pause());
+  ASSERT_NO_FATAL_FAILURE(KilledWhereItStops(Run(">НАЧАТЬ: 14"), "KORVIX_TEST_STOP_AT_PLACED", 1));
+  ASSERT_EQ(Get(in + Name(1)), "мир22\r\n");
+  const TTree killed = withoutWorkFiles(ReadTree(in));
+  const TCommandLineReplay r = Replay(Continue());
+  ASSERT_TRUE(r.finished) << r.err;
+  EXPECT_NE(r.rc, 0) << "the continue went on over the new run's files";
+  const std::string asked = Get(home + "_protscr.txt");
+  EXPECT_NE(asked.find("изменил файлы"), std::string::npos) << Cp1251ToUtf8(asked);
+  const TTree got = withoutWorkFiles(ReadTree(in));
+  EXPECT_TRUE(got == killed) << Differences(got, killed);
+}
+
 // Pause files changed by hand after the pause: the partial output emptied or a line added to it,
-// the state file cut exactly at the end of a field (as a pause of an older form would end). Each
-// is refused as damaged with nothing written; put back, the pause is continued to the end.
+// the state file cut exactly at the end of a field (as a pause of an older form would end), the
+// manifest removed and the partial output cut (a state of today's form without its manifest is
+// no pause of the older form). Each is refused as damaged with nothing written; put back, the
+// pause is continued to the end.
 TEST_F(StoppedContinues, PauseFilesChangedByHandAreRefusedWithNothingWritten) {
   small = true;
   const TTree whole = Whole();
@@ -480,25 +723,31 @@ TEST_F(StoppedContinues, PauseFilesChangedByHandAreRefusedWithNothingWritten) {
   s.HasStart = false;
   const std::string older = EncodePauseState(s);
   ASSERT_TRUE(older.size() < state.size() && state.compare(0, older.size(), older) == 0);
+  const std::string manifest = home + "_Epause0.bnr", manifestBytes = Get(manifest);
+  ASSERT_FALSE(manifestBytes.empty());
   const struct {
     const char* name;
     const char* file;
     std::string bytes;
+    bool noManifest = false;
   } damages[] = {{"the partial output emptied", "_Efout0.txt", ""},
                  {"a line added to the partial output", "_Efout0.txt", output + "мир2 b 2\r\n"},
-                 {"the state cut at the end of a field", "_Ecntx0.bnr", older}};
+                 {"the state cut at the end of a field", "_Ecntx0.bnr", older},
+                 {"the manifest removed, the partial output cut", "_Efout0.txt", output.substr(0, 5), true}};
   for (const auto& d : damages) {
     SCOPED_TRACE(d.name);
     const std::string file = home + d.file, before = Get(file);
     Put(file, d.bytes);
+    if (d.noManifest) std::remove(manifest.c_str());
     const TCommandLineReplay r = Replay(Continue());
     ASSERT_TRUE(r.finished) << r.err;
     EXPECT_NE(r.rc, 0) << "the continue of a damaged pause ended as done";
     EXPECT_NE(r.err.find(Cp1251ToUtf8("Файл состояния прерванного сеанса испорчен")), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find(d.file), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(d.noManifest ? "_Epause0.bnr" : d.file), std::string::npos) << r.err;
     const TTree got = ReadTree(in);
     EXPECT_TRUE(got == paused) << Differences(got, paused);
     Put(file, before);
+    if (d.noManifest) Put(manifest, manifestBytes);
   }
   ASSERT_NO_FATAL_FAILURE(ContinueFinishes("the continue of the pause put back"));
   const TTree got = ReadTree(in);

@@ -87,6 +87,11 @@ const TAllowed kReplacingAllowed[] = {
      "a run's results and summary: names the run's own rules give (a free name beside the user's files; an output folder's "
      "results replace what lies there, as the page's output rules say)"},
     {"pageblock/WorkFiles.cpp", "KeepRunWorkFile", "the run's work file copied to a temporary of its own"},
+    {"pageblock/ContinueRecord.cpp", "PutOriginalBack",
+     "a continue editing a file in place again: the original from the run's own backup over the run's own result, "
+     "which keeps a second name of the run's"},
+    {"pageblock/ContinueRecord.cpp", "GiveResultBack",
+     "the run's own result, kept under a name of the run's while its original was put back, given back its place"},
     {"editor/FormShowFile2Show.cpp", "", "a copy of the shown file under the program folder's work name"},
 };
 

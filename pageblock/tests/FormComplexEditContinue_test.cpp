@@ -99,6 +99,56 @@ class ContinueWindow : public PageBlockTest {
     t.Rows = {{"1", "кот", "пёс", ""}};
     w->SetTaskTable(t);
   }
+  // The context page set up to replace "кот" by "кот2" in the tree in place: with a copy of each
+  // changed file in bak/ ("Сохранить копию"), or without (a ".bak" beside it where no start button
+  // began the run).
+  void SetUpInPlace(TFormComplexEdit* w, bool saveCopy) {
+    ActivateOutdirPage(0);
+    OutdirOptions = TOutdirOptions{};
+    OutdirOptions.RegWorkInd = RegWorkToSourceDir;
+    OutdirOptions.SaveCopy = saveCopy;
+    OutdirOptions.ContDirInd = ContDirChangedFiles;
+    OutdirOptions.Outdir = tree("in/");
+    OutdirOptions.Rabdir = saveCopy ? tree("bak/") : std::string();
+    OutdirOptions.StructDir = true;
+    SaveOutdirOptions(false);
+    w->edInpdir_0->setText(ToQt(tree("in/")));
+    w->cmbInpfile_0->setEditText(QStringLiteral("*.txt"));
+    w->cbSubdir_0->setChecked(true);
+    w->edOutdir_0->setText(ToQt(tree("in/")));
+    w->edRabdir_0->setText(ToQt(OutdirOptions.Rabdir));
+    ContextTable t = w->TaskTable();
+    t.Rows = {{"1", "кот", "кот2", ""}};
+    w->SetTaskTable(t);
+  }
+  // "Продолжить" with the start chosen (from the list: the paused file moved up by up rows), then
+  // the presses in the run-step dialog (none: no dialog comes); the answers queued after the
+  // continuation's own "Да".
+  static void GoOn(TFormComplexEdit* w, int start, int up, const char* presses, const std::vector<UiAnswer>& answers = {}) {
+    TestUi().answers.push_back(UiAnswer::Yes);
+    for (UiAnswer a : answers) TestUi().answers.push_back(a);
+    ModalDriver modal;
+    modal.Then([start](QWidget* d) {
+      auto* f = qobject_cast<TFormEditContinue*>(d);
+      ASSERT_NE(f, nullptr);
+      QTest::mouseClick(f->rgEdCont->Item(start), Qt::LeftButton);
+      QTest::mouseClick(f->bbOk, Qt::LeftButton);
+    });
+    if (start == ContinueAtChosenFile) {
+      modal.Then([up](QWidget* d) {
+        auto* list = qobject_cast<TFormListChangeFiles*>(d);
+        ASSERT_NE(list, nullptr);
+        list->sgListFiles->setFocus();
+        for (int k = 0; k < up; ++k) QTest::keyClick(list->sgListFiles, Qt::Key_Up);
+        QTest::mouseClick(list->bbOk, Qt::LeftButton);
+      });
+    }
+    if (*presses) modal.Then(StepPresses(presses));
+    QTest::mouseClick(w->bbContinue_0, Qt::LeftButton);
+    EXPECT_EQ(modal.Left(), 0u);
+    EXPECT_EQ(modal.Unexpected(), 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
   // "Начать", the run-step dialog answered by the presses.
   static void Begin(TFormComplexEdit* w, const std::string& presses) {
     ModalDriver modal;
@@ -1028,7 +1078,8 @@ TEST_F(ContinueWindow, APauseOnTheCodeAndCasePagesOffersThePausedLineAgain) {
         TPauseState s;
         ASSERT_TRUE(DecodePauseState(bytes, s, error)) << error;
         s.LastMatchPos = 10;
-        // As that program wrote it: with no manifest.
+        // As that program wrote it: with no manifest, and none of the fields that came with one.
+        s.HasLostChars = s.HasOriginals = false;
         std::remove(PauseManifestFile(c.page).c_str());
         std::ofstream(ToFsPath(PauseStateFile(c.page)), std::ios::binary | std::ios::trunc) << EncodePauseState(s);
       };
@@ -1045,7 +1096,7 @@ TEST_F(ContinueWindow, APauseOnTheCodeAndCasePagesOffersThePausedLineAgain) {
 }
 
 // The originals of files edited in place stay in their backups whatever a continue goes on with:
-// a file the paused run changed, edited again from its start, keeps its first backup (the copy
+// a file the paused run changed, edited again from its original, keeps its first backup (the copy
 // of "Сохранить копию" in the working folder, or its ".bak" beside it), and so does a file the
 // continued run changed when the continued run's own pause is continued, and a file whose edited
 // part "Закончить" keeps. The first file is changed, the run is paused in the second and
@@ -1066,32 +1117,9 @@ TEST_F(ContinueWindow, AContinueNeverReplacesTheBackupOfAnOriginal) {
       {".bak beside each file", false, {"in/a.bak", "in/b.bak", "in/sub/c.bak"}},
   };
   TFormComplexEdit* w = Shown();
-  // "Продолжить" with the start chosen (from the list: the paused file moved up by up rows), then
-  // the presses in the run-step dialog; keep answers the question to keep the edited part.
+  // keep answers the question to keep the edited part.
   auto goOn = [w](int start, int up, const char* presses, bool keep = false) {
-    TestUi().answers.push_back(UiAnswer::Yes);
-    if (keep) TestUi().answers.push_back(UiAnswer::Yes);
-    ModalDriver modal;
-    modal.Then([start](QWidget* d) {
-      auto* f = qobject_cast<TFormEditContinue*>(d);
-      ASSERT_NE(f, nullptr);
-      QTest::mouseClick(f->rgEdCont->Item(start), Qt::LeftButton);
-      QTest::mouseClick(f->bbOk, Qt::LeftButton);
-    });
-    if (start == ContinueAtChosenFile) {
-      modal.Then([up](QWidget* d) {
-        auto* list = qobject_cast<TFormListChangeFiles*>(d);
-        ASSERT_NE(list, nullptr);
-        list->sgListFiles->setFocus();
-        for (int k = 0; k < up; ++k) QTest::keyClick(list->sgListFiles, Qt::Key_Up);
-        QTest::mouseClick(list->bbOk, Qt::LeftButton);
-      });
-    }
-    modal.Then(StepPresses(presses));
-    QTest::mouseClick(w->bbContinue_0, Qt::LeftButton);
-    EXPECT_EQ(modal.Left(), 0u);
-    EXPECT_EQ(modal.Unexpected(), 0);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    GoOn(w, start, up, presses, keep ? std::vector<UiAnswer>{UiAnswer::Yes} : std::vector<UiAnswer>{});
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1099,23 +1127,7 @@ TEST_F(ContinueWindow, AContinueNeverReplacesTheBackupOfAnOriginal) {
     Write("in/a.txt", a);
     Write("in/b.txt", other);
     Write("in/sub/c.txt", other);
-    ActivateOutdirPage(0);
-    OutdirOptions = TOutdirOptions{};
-    OutdirOptions.RegWorkInd = RegWorkToSourceDir;
-    OutdirOptions.SaveCopy = c.saveCopy;
-    OutdirOptions.ContDirInd = ContDirChangedFiles;
-    OutdirOptions.Outdir = tree("in/");
-    OutdirOptions.Rabdir = c.saveCopy ? tree("bak/") : std::string();
-    OutdirOptions.StructDir = true;
-    SaveOutdirOptions(false);
-    w->edInpdir_0->setText(ToQt(tree("in/")));
-    w->cmbInpfile_0->setEditText(QStringLiteral("*.txt"));
-    w->cbSubdir_0->setChecked(true);
-    w->edOutdir_0->setText(ToQt(tree("in/")));
-    w->edRabdir_0->setText(ToQt(OutdirOptions.Rabdir));
-    ContextTable t = w->TaskTable();
-    t.Rows = {{"1", "кот", "кот2", ""}};
-    w->SetTaskTable(t);
+    SetUpInPlace(w, c.saveCopy);
     {
       ModalDriver modal;
       modal.Then(StepPresses(c.saveCopy ? "11p" : "p"));
@@ -1138,20 +1150,101 @@ TEST_F(ContinueWindow, AContinueNeverReplacesTheBackupOfAnOriginal) {
       EXPECT_EQ(tree.Read("in/sub/c.txt"), other);
       EXPECT_FALSE(FileExists(tree(c.backups[2])));
     };
-    // a.txt edited again (and b.txt for the first time), paused at the find of c.txt.
+    // a.txt edited again from its original (and b.txt for the first time), paused at the find of
+    // c.txt.
     goOn(ContinueAtChosenFile, 1, "111p");
-    EXPECT_EQ(tree.Read("in/a.txt"), "кот22 ест\r\nкот22\r\n");
+    EXPECT_EQ(tree.Read("in/a.txt"), "кот2 ест\r\nкот2\r\n");
     EXPECT_EQ(tree.Read("in/b.txt"), "кот2 ест\r\n");
     backupsHoldTheOriginals();
-    // The continued run's pause: b.txt, whose backup that run made, edited again.
+    // The continued run's pause: b.txt, whose backup that run made, edited again from it.
     goOn(ContinueAtChosenFile, 1, "1p");
-    EXPECT_EQ(tree.Read("in/b.txt"), "кот22 ест\r\n");
+    EXPECT_EQ(tree.Read("in/b.txt"), "кот2 ест\r\n");
     backupsHoldTheOriginals();
-    // a.txt once more, ended at its second find, its edited part kept.
+    // a.txt once more from its original, ended at its second find, its edited part kept.
     goOn(ContinueAtChosenFile, 2, "1x", true);
-    EXPECT_EQ(tree.Read("in/a.txt"), "кот222 ест\r\n");
+    EXPECT_EQ(tree.Read("in/a.txt"), "кот2 ест\r\n");
     backupsHoldTheOriginals();
   }
+}
+
+// A second run of the page, over another folder into another output folder, paused while the pause
+// of the first stands: "Приостановить" asks first, naming the first run's folder and the file it
+// stopped in. "Нет" (the default) keeps that pause and the run waits at its find, where the next
+// press answers it; "Продолжить" then goes on with the first run. "Да" replaces it.
+TEST_F(ContinueWindow, ASecondRunsPauseAsksBeforeItReplacesThePauseThatStands) {
+  Write("in/a.txt", "кот\r\nкот\r\n");
+  Write("other/b.txt", "кот\r\n");
+  TFormComplexEdit* w = Shown();
+  SetUpPage(w, "out");
+  Begin(w, "1p");
+  std::string first;
+  ASSERT_TRUE(ReadWholeFile(PauseStateFile(0), first));
+  SetUpPage(w, "out2");
+  w->edInpdir_0->setText(ToQt(tree("other/")));
+  TestUi().Clear();
+  Begin(w, "p1");
+  const std::vector<std::string> asked = TestUi().Texts("ask");
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked.front(), "На этой странице приостановлен другой сеанс редактирования.\r\nЕго входной каталог: " +
+                               tree("in/") + "\r\nНе закончены файл " + tree("in/a.txt") +
+                               " и файлы после него.\r\nНовая приостановка заменит его, и продолжить его будет "
+                               "нельзя.\r\nЗаменить приостановленный сеанс новым?");
+  EXPECT_EQ(tree.Read("out2/b.txt"), "пёс\r\n");
+  std::string now;
+  EXPECT_TRUE(ReadWholeFile(PauseStateFile(0), now) && now == first) << "the pause that stood was replaced";
+  // The first run goes on from its pause.
+  SetUpPage(w, "out");
+  GoOn(w, ContinueAtPausedPosition, 0, "1");
+  EXPECT_EQ(tree.Read("out/a.txt"), "пёс\r\nпёс\r\n");
+  // Paused again over the other folder with "Да": the new pause stands.
+  std::filesystem::remove_all(ToFsPath(tree("out")));
+  Begin(w, "1p");
+  TPauseState s;
+  std::string bytes, error;
+  ASSERT_TRUE(ReadWholeFile(PauseStateFile(0), bytes) && DecodePauseState(bytes, s, error)) << error;
+  ASSERT_EQ(s.CurrentFile, "a.txt");
+  SetUpPage(w, "out2");
+  w->edInpdir_0->setText(ToQt(tree("other/")));
+  TestUi().Clear();
+  TestUi().answers.push_back(UiAnswer::Yes);
+  Begin(w, "p");
+  EXPECT_EQ(TestUi().Texts("ask").size(), 1u);
+  ASSERT_TRUE(ReadWholeFile(PauseStateFile(0), bytes) && DecodePauseState(bytes, s, error)) << error;
+  EXPECT_EQ(s.CurrentFile, "b.txt");
+}
+
+// A run in place begun with "Начать" keeps no ".bak": paused in its second file and continued from
+// its first chosen from the list, it would edit that file a second time, and says so first, naming
+// it. "Нет" (the default) changes nothing and the pause stays; "Да" edits it again, from the text
+// the paused run left in it.
+TEST_F(ContinueWindow, AContinueWithoutBackupsAsksBeforeItEditsAFileAgain) {
+  Write("in/a.txt", "кот\r\n");
+  Write("in/b.txt", "кот\r\n");
+  TFormComplexEdit* w = Shown();
+  SetUpInPlace(w, false);
+  Begin(w, "1p");
+  ASSERT_EQ(tree.Read("in/a.txt"), "кот2\r\n");
+  ASSERT_FALSE(FileExists(tree("in/a.bak")));
+  std::string pause;
+  ASSERT_TRUE(ReadWholeFile(PauseStateFile(0), pause));
+  const std::string question = "Файлы, отредактированные на месте без резервных копий, будут отредактированы "
+                               "повторно:\r\n" + tree("in/a.txt") + "\r\nПродолжить процесс редактирования?";
+  TestUi().Clear();
+  GoOn(w, ContinueAtChosenFile, 1, "");
+  std::vector<std::string> asked = TestUi().Texts("ask");
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked.back(), question);
+  EXPECT_EQ(tree.Read("in/a.txt"), "кот2\r\n");
+  EXPECT_EQ(tree.Read("in/b.txt"), "кот\r\n");
+  std::string now;
+  EXPECT_TRUE(ReadWholeFile(PauseStateFile(0), now) && now == pause) << "the pause declined changed";
+  TestUi().Clear();
+  GoOn(w, ContinueAtChosenFile, 1, "11", {UiAnswer::Yes});
+  asked = TestUi().Texts("ask");
+  ASSERT_GE(asked.size(), 2u);
+  EXPECT_EQ(asked[1], question);
+  EXPECT_EQ(tree.Read("in/a.txt"), "кот22\r\n");
+  EXPECT_EQ(tree.Read("in/b.txt"), "кот2\r\n");
 }
 
 }  // namespace

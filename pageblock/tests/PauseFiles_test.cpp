@@ -596,7 +596,32 @@ TEST(PauseStateFile, TheCharactersLostBeforeThePauseFollowThePage) {
   EXPECT_EQ(back.LostChars, 17);
   ExpectRefused({{"a negative count", older + Le(-1), "Поле 37"},
                  {"cut short", bytes.substr(0, bytes.size() - 1), "Поле 37"},
-                 {"a byte after it", bytes + '\0', "Поле 37"}});
+                 {"a byte after it", bytes + '\0', "Поле 38"}});
+}
+
+// The originals of the files finished follow the characters lost, one for each file finished (all
+// zero for one not edited in place): read back as written, a file without them reads as one of
+// before, and another count, a file cut short or a byte after them is refused.
+TEST(PauseStateFile, TheOriginalsOfTheFilesFinishedFollowTheCharactersLost) {
+  TPauseState s = StateWithBackups();
+  s.HasWritten = s.HasProgress = s.HasStanding = s.HasStart = s.HasResults = s.HasRun = s.HasPage = s.HasLostChars = true;
+  s.Finished = {{{2049, 7, 3, 4}, "/home/u/a.txt", {2049, 5, 6, -8}}, {{2049, 9, 0, 1}, "/home/u/b.txt", {}}};
+  const std::string older = EncodePauseState(s);
+  s.HasOriginals = true;
+  const std::string bytes = EncodePauseState(s);
+  const auto le64 = [](std::int64_t v) { return Le(static_cast<std::int32_t>(v)) + Le(static_cast<std::int32_t>(v >> 32)); };
+  EXPECT_EQ(bytes, older + Le(2) + le64(2049) + le64(5) + le64(6) + le64(-8) + std::string(32, '\0'));
+  TPauseState back;
+  std::string error;
+  ASSERT_TRUE(DecodePauseState(older, back, error)) << error;
+  EXPECT_FALSE(back.HasOriginals);
+  EXPECT_EQ(back.Finished[0].Original, TFileIdentity{});
+  ASSERT_TRUE(DecodePauseState(bytes, back, error)) << error;
+  EXPECT_TRUE(back.HasOriginals);
+  EXPECT_EQ(back.Finished, s.Finished);
+  ExpectRefused({{"one fewer than the files finished", older + Le(1) + bytes.substr(older.size() + 4, 32), "Поле 38"},
+                 {"cut short", bytes.substr(0, bytes.size() - 1), "Поле 38"},
+                 {"a byte after them", bytes + '\0', "Поле 38"}});
 }
 
 // A file a newer run wrote belongs to the paused run (and so overtakes its pause) when the paused
