@@ -889,6 +889,47 @@ bool RedoEdit(TStrucRec& rec) {
   return true;
 }
 
+TPos MarkLostText(TStrucRec& rec, const std::string& why) {
+  const std::vector<std::pair<TPos, TPos>> stretches = rec.Pieces.LostStretches();
+  if (stretches.empty()) return 0;
+  // Changes made since the last entry belong to it, not to the marking.
+  if (rec.HistoryIndex >= 0) TakePending(rec, rec.History[static_cast<size_t>(rec.HistoryIndex)]);
+  rec.PendingEdits.clear();
+  rec.PendingStyleEdits.clear();
+  const std::string end = EditorLineEnd(rec);
+  TPos total = 0;
+  // From the last one, so that the earlier ones stay where they are.
+  for (auto it = stretches.rbegin(); it != stretches.rend(); ++it) {
+    std::string text;
+    TPos lost = 0;
+    const auto mark = [&] {
+      if (lost == 0) return;
+      if (!text.empty() && text.back() != '\n' && text.back() != '\r') text += end;
+      text += LostTextLine(lost, why) + end;
+      total += lost;
+      lost = 0;
+    };
+    rec.Pieces.ForEachKeptBlock(
+        it->first, it->second,
+        [&](const char* data, size_t n) {
+          mark();
+          text.append(data, n);
+          return true;
+        },
+        [&](size_t n) {
+          lost += static_cast<TPos>(n);
+          return true;
+        });
+    mark();
+    ChangeText(rec, it->first, it->second - it->first, text);
+  }
+  PushHistoryEntry(rec);
+  rec.Modified = true;
+  rec.SelFirstLine = rec.SelLastLine = 0;
+  KeepViewInText(rec);
+  return total;
+}
+
 bool TakeFileOnDiskAsEdit(TStrucRec& rec) {
   if (rec.StartOffset != 0 || rec.FileName.empty()) return false;
   // Changes made since the last entry belong to it, not to the text from the disk.

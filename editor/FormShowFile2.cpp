@@ -851,7 +851,8 @@ bool TFormShowFile2::ShowFile(const std::string& fileName) {
 
 void TFormShowFile2::IndexSlice() {
   TStrucRec& rec = StrucRec;
-  if (rec.CaretY == -1 || AdvanceIndex(rec, 16 << 20)) indexTimer_->stop();
+  // Then the sums of a file the text was just saved into (TPieceChain::KeepSumsStep).
+  if (rec.CaretY == -1 || (AdvanceIndex(rec, 16 << 20) && rec.Pieces.KeepSumsStep(16 << 20))) indexTimer_->stop();
   if (topStart_ != NoPos && rec.Pieces.IndexedTo() > topStart_) ResolveTopStart();
   SetVerticalBar();
   ShowEditStatus();
@@ -1020,6 +1021,14 @@ void TFormShowFile2::DrawView() {
       break;
   }
   pbInfo->update();
+  // A file that lost text under the editor (cut short by another program, or changed where the
+  // text had not kept its bytes) is met once the drawing is done: what was drawn of it is not
+  // its text.
+  if (StrucRec.ViewMode <= 2 && !meetingChange_ && StrucRec.Pieces.FileLossToSee())
+    QTimer::singleShot(0, this, [this] {
+      TFileChange change;
+      if (StrucRec.ViewMode <= 2 && StrucRec.Pieces.FileLossToSee() && MeetFileChange(change, true)) DrawView();
+    });
 }
 
 void TFormShowFile2::RedrawView() {
