@@ -1682,6 +1682,8 @@ bool TPieceChain::Impl::SeeOpenFileChange(TFileChange& change, const std::functi
     if (there) {
       f.lost.erase(index);
       if (!f.held.count(index) && f.heldBytes < kHeldBlocks * cache.blockBytes) {
+        // Past the file's end a block reads as zeros, as the cache reads it.
+        std::fill(buffer.begin() + want, buffer.end(), '\0');
         f.held.emplace(index, std::make_shared<const std::vector<char>>(buffer));
         f.heldBytes += cache.blockBytes;
       }
