@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -234,26 +235,44 @@ TEST_F(EditorOutsideChange, ATextKeptAfterAFailedSaveBearsTheFilesOwnName) {
 // replaced and asks, never advising a step that drops them; "Да" writes the text, the new file
 // kept in the trash.
 TEST_F(EditorOutsideChange, TheProgramsOwnReplacementIsAskedAboutAndTheNewFileKeptInTheTrash) {
-  const std::string body = Lines(1, 300);
-  const std::string path = Open("run.txt", body);
-  Press(Qt::Key_Z);
-  // The door's writer tells the editor of the file it replaced.
-  ASSERT_TRUE(WriteFileAtomic(path, "результат прогона\r\n"));
-  EXPECT_TRUE(StrucRec.Modified);
-  TestUi().Clear();
-  Press(Qt::Key_F2);
-  ASSERT_EQ(Asked().size(), 1u);
-  EXPECT_EQ(Asked()[0], "Файл " + ShortenPath(path, 50) + "\r\nзаменен на диске новым файлом (байт: 19).\r\n" +
-                            "Записать поверх него текст, который в редакторе?\r\n" +
-                            "Нынешний файл будет перенесен в корзину.\r\nНет - сохранить текст под другим именем.");
-  EXPECT_EQ(Disk(path), "результат прогона\r\n");
-  TestUi().Clear();
-  TestUi().answers.push_back(UiAnswer::Yes);
-  Press(Qt::Key_F2);
-  EXPECT_TRUE(Messages().empty());
-  EXPECT_EQ(Disk(path), "z" + body);
-  EXPECT_EQ(Disk(Trashed("run.txt")), "результат прогона\r\n");
-  EXPECT_FALSE(StrucRec.Modified);
+  const std::string body = Lines(1, 300), result = "результат прогона\r\n";
+  const std::string source = ProgramFile("result.txt");
+  ASSERT_TRUE(WriteFileAtomic(source, result));
+  struct Case {
+    const char* what;
+    std::function<bool(const std::string&)> replace;
+  };
+  const Case cases[] = {
+      {"a run's output", [&](const std::string& path) { return WriteFileAtomic(path, result); }},
+      {"a list's copy", [&](const std::string& path) {
+         std::error_code ec;
+         return CopyFileSafely(ToFsPath(source), ToFsPath(path), ec);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = std::string(c.what).substr(2, 3) + ".txt";
+    const std::string path = Open(name, body);
+    Press(Qt::Key_Z);
+    // The door's writer tells the editor of the file it replaced.
+    ASSERT_TRUE(c.replace(path));
+    EXPECT_TRUE(StrucRec.Modified);
+    TestUi().Clear();
+    Press(Qt::Key_F2);
+    ASSERT_EQ(Asked().size(), 1u);
+    EXPECT_EQ(Asked()[0], "Файл " + ShortenPath(path, 50) + "\r\nзаменен на диске новым файлом (байт: 19).\r\n" +
+                              "Записать поверх него текст, который в редакторе?\r\n" +
+                              "Нынешний файл будет перенесен в корзину.\r\nНет - сохранить текст под другим именем.");
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(Disk(path), result);
+    TestUi().Clear();
+    TestUi().answers.push_back(UiAnswer::Yes);
+    Press(Qt::Key_F2);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(Disk(path), "z" + body);
+    EXPECT_EQ(Disk(Trashed(name)), result);
+    EXPECT_FALSE(StrucRec.Modified);
+  }
 }
 
 // Another program cuts the open file short in place: once the view reaches what is gone, the
