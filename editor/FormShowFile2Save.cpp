@@ -159,6 +159,8 @@ bool TFormShowFile2::MeetFileChange(TFileChange& change, bool tell) {
     SetVerticalBar();
     ShowHistoryActions();
     ShowEditStatus();
+    // The text as it now stands is what shows under the message.
+    DrawView();
     PaintSelection(true);
   }
   // A save asks about the change itself; what it marked in the text is told first.

@@ -238,8 +238,9 @@ class TPieceChain {
   // Every block of the open file that the text reads gets a sum of its bytes as opened, which
   // tells a touch or an append of the file from a change of the text's bytes: the index pass
   // takes them as it reads, and a file the text was just saved into (RebaseOnSavedFile) is read
-  // once more for them, budget bytes a step. True when none is left to take (or the file
-  // changed meanwhile: a block without its sum is then lost).
+  // once more for them, budget bytes a step (0: nothing read, only whether any is left). True
+  // when none is left to take (or the file changed meanwhile: a block without its sum is then
+  // lost).
   bool KeepSumsStep(TPos budget);
   // Says what became of the text's file: the stretch of the open file the text was read from,
   // when OpenFileChanged, is read again, each block against its sum (a block that holds its
