@@ -959,6 +959,94 @@ TEST_F(PieceChainTest, WhatBecameOfTheFileIsToldAndTheLossStandsBetweenLineStart
   }
 }
 
+// The same over texts of every kind (CR LF, LF, scattered CRs and NULs, long runs, lone CRs),
+// edited here and there, the pass done or not, their file written over in one or two places or
+// cut short by another program: every lost stretch lies between line starts, the bytes kept in
+// it are the text's, and marked, the text and its index agree with a fresh count.
+TEST_F(PieceChainTest, LostStretchesOfAnyTextMarkedLeaveAnIndexThatAgrees) {
+  std::mt19937 rng(190);
+  int withLoss = 0, pieceWalks = 0;
+  for (int round = 0; round < 60; ++round) {
+    const int kind = round % 5;
+    SCOPED_TRACE("round " + std::to_string(round) + " kind " + std::to_string(kind));
+    std::string model = Generated(rng, kind, 1500 + rng() % 2500);
+    const std::string path = TempFile("any.txt", model);
+    TPieceChain chain;
+    chain.SetCheckpointBytes(100 + rng() % 300);
+    int err = 0;
+    ASSERT_EQ(chain.OpenFile(path, 0, 5 + static_cast<int>(rng() % 60), 0, err), ChainOpen::Ok);
+    if (round % 3 != 0) chain.IndexAll();
+    else chain.IndexStep(static_cast<TPos>(rng() % 2000));
+    for (int e = static_cast<int>(rng() % 4); e > 0; --e) {
+      const TPos at = static_cast<TPos>(rng() % (model.size() + 1));
+      const TPos len = std::min<TPos>(static_cast<TPos>(rng() % 30), static_cast<TPos>(model.size()) - at);
+      const std::string put = e % 2 ? "typed\r\n" : "t";
+      chain.Replace(at, len, put);
+      model.replace(static_cast<size_t>(at), static_cast<size_t>(len), put);
+    }
+    SetBlockCacheSize(64, 8);
+    const TPos size = static_cast<TPos>(std::filesystem::file_size(ToFsPath(path)));
+    std::string run = "F='" + path + "'; ";
+    if (round % 4 == 3) {
+      run += "truncate -s " + std::to_string(rng() % size) + " \"$F\"";
+    } else {
+      for (int w = 1 + round % 2; w > 0; --w)
+        run += "printf '\\377\\377\\377' | dd of=\"$F\" bs=1 seek=" + std::to_string(rng() % size) +
+               " conv=notrunc 2>/dev/null; ";
+      run += "touch -d '+1 hour' \"$F\"";
+    }
+    ASSERT_EQ(std::system(run.c_str()), 0) << run;
+    TFileChange change;
+    ASSERT_TRUE(chain.SeeFileChange(change));
+    const auto stretches = chain.LostStretches();
+    TPos before = 0, lost = 0;
+    for (const auto& [from, to] : stretches) {
+      ASSERT_TRUE(from >= before && to > from && to <= chain.Size()) << from << ".." << to;
+      TLineInfo line;
+      ASSERT_TRUE(chain.LineAt(from, line));
+      EXPECT_EQ(line.Start, from);
+      if (to < chain.Size()) {
+        ASSERT_TRUE(chain.LineAt(to, line));
+        EXPECT_EQ(line.Start, to);
+      }
+      before = to;
+    }
+    for (auto it = stretches.rbegin(); it != stretches.rend(); ++it) {
+      const auto [from, to] = *it;
+      std::string marked;
+      TPos at = from;
+      chain.ForEachKeptBlock(
+          from, to,
+          [&](const char* data, size_t n) {
+            EXPECT_EQ(model.compare(static_cast<size_t>(at), n, data, n), 0) << "kept at " << at;
+            marked.append(data, n);
+            at += static_cast<TPos>(n);
+            return true;
+          },
+          [&](size_t n) {
+            lost += static_cast<TPos>(n);
+            marked += "\r\n[lost]\r\n";
+            at += static_cast<TPos>(n);
+            return true;
+          });
+      chain.Replace(from, to - from, marked);
+      model.replace(static_cast<size_t>(from), static_cast<size_t>(to - from), marked);
+    }
+    EXPECT_EQ(lost, change.LostBytes);
+    withLoss += lost > 0;
+    pieceWalks += std::any_of(stretches.begin(), stretches.end(), [&](const auto& st) { return st.second < chain.Size(); });
+    EXPECT_EQ(chain.Read(0, chain.Size()), model);
+    chain.IndexAll();
+    std::string why;
+    ASSERT_TRUE(chain.SelfCheck(&why)) << why;
+    ExpectFreshIndex(chain, "marked");
+    EXPECT_TRUE(chain.LostStretches().empty());
+  }
+  // Most rounds lost something, and many a stretch ended at a line start before the text's end.
+  EXPECT_GT(withLoss, 30);
+  EXPECT_GT(pieceWalks, 10);
+}
+
 // A save in place bases the text on the saved file, whose blocks have no sums until it is read
 // once more for them (KeepSumsStep): after that a touch of the file costs the text nothing.
 TEST_F(PieceChainTest, TheSavedFileIsReadForItsSumsSoATouchLosesNothing) {
