@@ -923,6 +923,7 @@ TPos MarkLostText(TStrucRec& rec, const std::string& why) {
     mark();
     ChangeText(rec, it->first, it->second - it->first, text);
   }
+  rec.Pieces.LossMet();
   PushHistoryEntry(rec);
   rec.Modified = true;
   rec.SelFirstLine = rec.SelLastLine = 0;

@@ -1738,6 +1738,10 @@ bool TPieceChain::FileLossToSee() const {
          (st.st_size != f->seenSize || st.st_mtim.tv_sec != f->seenMtimeSec || st.st_mtim.tv_nsec != f->seenMtimeNsec);
 }
 
+void TPieceChain::LossMet() {
+  if (d_->src) d_->src->lossNew = false;
+}
+
 std::vector<std::pair<TPos, TPos>> TPieceChain::LostStretches() const {
   const Impl& d = *d_;
   std::vector<std::pair<TPos, TPos>> out;
@@ -1891,7 +1895,8 @@ void TPieceChain::ForEachBlockWalk(TPos from, TPos to, bool (*call)(void*, const
         const std::int64_t bi = fo / cache.blockBytes;
         const TPos inBlock = fo - bi * cache.blockBytes;
         const TPos take = std::min<TPos>(end - off, cache.blockBytes - inBlock);
-        const Block b = cache.Get(f, bi);
+        // A block known lost is not read again.
+        const Block b = f.lost.count(bi) ? nullptr : cache.Get(f, bi);
         const bool more = f.lost.count(bi) ? lost(lostSink, static_cast<size_t>(take))
                                            : call(sink, b->data() + inBlock, static_cast<size_t>(take));
         if (!more) return;
@@ -2094,6 +2099,15 @@ TChangedLines TPieceChain::Apply(TChainEdit& edit) {
   std::swap(edit.parts_->removed, edit.parts_->inserted);
   std::swap(edit.parts_->removedCks, edit.parts_->insertedCks);
   std::swap(edit.removedLen_, edit.insertedLen_);
+  // A stretch the text had lost of its file, put back (the undo of its mark), is a loss to see
+  // again.
+  if (d.src && !d.src->lost.empty()) {
+    const TPos blockBytes = Cache().blockBytes;
+    for (const Span& sp : edit.parts_->inserted)
+      if (sp.IsFile() && sp.slot == 0)
+        for (std::int64_t index = sp.fileOff / blockBytes; index * blockBytes < sp.fileOff + sp.len; ++index)
+          if (d.src->lost.count(index)) d.src->lossNew = true;
+  }
   return changed;
 }
 

@@ -251,9 +251,13 @@ class TPieceChain {
   // reading; false stops it (the false result).
   bool SeeFileChange(TFileChange& change, const std::function<bool(TPos done, TPos total)>& goOn = {});
   // The open file lost text under the chain since SeeFileChange last looked (or since it was
-  // opened): it is shorter than the text's stretch of it, or a read found a block the text had
-  // not kept changed. Costs a look at the file's size: the view asks after each drawing.
+  // opened): it is shorter than the text's stretch of it, a read found a block the text had not
+  // kept changed, or Apply put back a stretch lost before. Costs a look at the file's size: the
+  // view asks after each drawing.
   bool FileLossToSee() const;
+  // The lost stretches were put out of the text (a mark in their place): what was read of them
+  // on the way is no new loss for FileLossToSee.
+  void LossMet();
   // The stretches [from, to) of the text that hold what the chain lost of a changed file (each
   // lost stretch with the rest of its line before it, to the next line start the index knows
   // after it, or the text's end), in order and apart: ForEachKeptBlock over one gives the bytes

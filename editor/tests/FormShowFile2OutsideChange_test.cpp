@@ -278,7 +278,7 @@ TEST_F(EditorOutsideChange, TheProgramsOwnReplacementIsAskedAboutAndTheNewFileKe
 // Another program cuts the open file short in place: once the view reaches what is gone, the
 // editor says that the file shrank under it and shows the text it holds, the stretch it can no
 // longer read marked by a line of its own; every line number names a line of that text, and the
-// text saves under another name as it is shown.
+// text saves under another name as it is shown. A step back meets the loss again.
 TEST_F(EditorOutsideChange, AFileCutShortUnderTheEditorShowsTheTextItHoldsWithTheLossMarked) {
   const std::string body = Lines(1, 300);  // 4200 bytes
   const std::string path = Open("cut.txt", body);
@@ -307,6 +307,12 @@ TEST_F(EditorOutsideChange, AFileCutShortUnderTheEditorShowsTheTextItHoldsWithTh
   Press(Qt::Key_Home, Qt::ControlModifier);
   Press(Qt::Key_End, Qt::ControlModifier);
   EXPECT_TRUE(Messages().empty());
+  // A step back cannot bring back what the file lost: the stretch is met and marked again.
+  w->Action("aRet1")->trigger();
+  Settle();
+  EXPECT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Text(), Lines(1, 146) + "стро\r\n" + mark + "\r\n");
+  TestUi().Clear();
   // Saved under another name as shown.
   const std::string other = ProgramFile("cut-kept.txt");
   TestUi().files.push_back(other);
