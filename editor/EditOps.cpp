@@ -842,10 +842,14 @@ void RecordHexConstantEdit(TStrucRec& rec, const std::string& text, TPos offset)
 
 namespace {
 
-// The origin goes back to the start when the text no longer reaches it.
+// A view the text no longer reaches (it grew shorter under it) shows the text's end as Ctrl+End
+// places it, so the caret stays on the screen where the text now ends; the HEX origin goes back
+// to the start.
 void KeepViewInText(TStrucRec& rec) {
-  if (rec.TopLine > std::max<std::int64_t>(1, rec.LineCount)) rec.TopLine = 1;
-  if (rec.TopRow > std::max<std::int64_t>(1, rec.RowCount)) rec.TopRow = 1;
+  const int half = std::max(rec.ViewRows, 1) / 2;
+  if (rec.TopLine > std::max<std::int64_t>(1, rec.LineCount))
+    rec.TopLine = std::max<std::int64_t>(1, rec.LineCount - half);
+  if (rec.TopRow > std::max<std::int64_t>(1, rec.RowCount)) rec.TopRow = std::max<std::int64_t>(1, rec.RowCount - half);
   if (rec.HexTopOffset >= std::max<TPos>(1, rec.CharCount)) rec.HexTopOffset = 0;
 }
 

@@ -1043,7 +1043,9 @@ void TFormShowFile2::RedrawView() {
   }
   std::int64_t longLine = 0;
   const TMaskMode masks{BlockEditorMode, hmClrTeg->isChecked()};
-  if (!CollectTexRows(rec, start, rec.ViewRows + 1, masks, rows_, longLine)) {
+  // A long line read over a stretch the file lost under the editor is not a line of its text: the
+  // stretch is marked once the drawing is done, and only the text then stands is measured.
+  if (!CollectTexRows(rec, start, rec.ViewRows + 1, masks, rows_, longLine) && !rec.Pieces.FileLossToSee()) {
     // A line too long for the TEX view: the file is shown in WTX.
     ResolveTopStart();
     actions_["aWTX"]->setChecked(true);

@@ -307,10 +307,14 @@ TEST_F(EditorOutsideChange, AFileCutShortUnderTheEditorShowsTheTextItHoldsWithTh
   Press(Qt::Key_Home, Qt::ControlModifier);
   Press(Qt::Key_End, Qt::ControlModifier);
   EXPECT_TRUE(Messages().empty());
-  // A step back cannot bring back what the file lost: the stretch is met and marked again.
+  // A step back cannot bring back what the file lost: the stretch is met and marked again, with
+  // the view standing at the text's end, where the bytes read over the loss are no long line.
   w->Action("aRet1")->trigger();
   Settle();
-  EXPECT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages().size(), 1u) << ::testing::PrintToString(Messages());
+  EXPECT_EQ(StrucRec.ViewMode, 0);
+  EXPECT_GT(StrucRec.TopLine, 1);
+  EXPECT_GE(StrucRec.TopLine + StrucRec.ViewRows, StrucRec.LineCount);
   EXPECT_EQ(Text(), Lines(1, 146) + "стро\r\n" + mark + "\r\n");
   TestUi().Clear();
   // Saved under another name as shown.
