@@ -842,10 +842,14 @@ void RecordHexConstantEdit(TStrucRec& rec, const std::string& text, TPos offset)
 
 namespace {
 
-// The origin goes back to the start when the text no longer reaches it.
+// A view the text no longer reaches (it grew shorter under it) shows the text's end as Ctrl+End
+// places it, so the caret stays on the screen where the text now ends; the HEX origin goes back
+// to the start.
 void KeepViewInText(TStrucRec& rec) {
-  if (rec.TopLine > std::max<std::int64_t>(1, rec.LineCount)) rec.TopLine = 1;
-  if (rec.TopRow > std::max<std::int64_t>(1, rec.RowCount)) rec.TopRow = 1;
+  const int half = std::max(rec.ViewRows, 1) / 2;
+  if (rec.TopLine > std::max<std::int64_t>(1, rec.LineCount))
+    rec.TopLine = std::max<std::int64_t>(1, rec.LineCount - half);
+  if (rec.TopRow > std::max<std::int64_t>(1, rec.RowCount)) rec.TopRow = std::max<std::int64_t>(1, rec.RowCount - half);
   if (rec.HexTopOffset >= std::max<TPos>(1, rec.CharCount)) rec.HexTopOffset = 0;
 }
 
@@ -887,6 +891,48 @@ bool RedoEdit(TStrucRec& rec) {
   rec.Modified = rec.HistoryIndex != rec.CleanIndex;
   rec.PagesReady = false;
   return true;
+}
+
+TPos MarkLostText(TStrucRec& rec, const std::string& why) {
+  const std::vector<std::pair<TPos, TPos>> stretches = rec.Pieces.LostStretches();
+  if (stretches.empty()) return 0;
+  // Changes made since the last entry belong to it, not to the marking.
+  if (rec.HistoryIndex >= 0) TakePending(rec, rec.History[static_cast<size_t>(rec.HistoryIndex)]);
+  rec.PendingEdits.clear();
+  rec.PendingStyleEdits.clear();
+  const std::string end = EditorLineEnd(rec);
+  TPos total = 0;
+  // From the last one, so that the earlier ones stay where they are.
+  for (auto it = stretches.rbegin(); it != stretches.rend(); ++it) {
+    std::string text;
+    TPos lost = 0;
+    const auto mark = [&] {
+      if (lost == 0) return;
+      if (!text.empty() && text.back() != '\n' && text.back() != '\r') text += end;
+      text += LostTextLine(lost, why) + end;
+      total += lost;
+      lost = 0;
+    };
+    rec.Pieces.ForEachKeptBlock(
+        it->first, it->second,
+        [&](const char* data, size_t n) {
+          mark();
+          text.append(data, n);
+          return true;
+        },
+        [&](size_t n) {
+          lost += static_cast<TPos>(n);
+          return true;
+        });
+    mark();
+    ChangeText(rec, it->first, it->second - it->first, text);
+  }
+  rec.Pieces.LossMet();
+  PushHistoryEntry(rec);
+  rec.Modified = true;
+  rec.SelFirstLine = rec.SelLastLine = 0;
+  KeepViewInText(rec);
+  return total;
 }
 
 bool TakeFileOnDiskAsEdit(TStrucRec& rec) {

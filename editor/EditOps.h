@@ -164,3 +164,9 @@ bool RedoEdit(TStrucRec& rec);
 // saved, and an undo gives back the text as it was before. False when the text is only a part of
 // the file (opened from an offset) or the file cannot be read; nothing has changed then.
 bool TakeFileOnDiskAsEdit(TStrucRec& rec);
+// The stretches of the text that the chain lost of a file changed under it
+// (TPieceChain::LostStretches) each become a line "[Korvix: здесь утрачено байт текста: N (why)]"
+// between the text kept before and after it, as one more entry of the history, so that what is
+// shown and saved is the text the editor holds and every line number names one of its lines.
+// Returns the bytes lost (0: nothing changed).
+TPos MarkLostText(TStrucRec& rec, const std::string& why);

@@ -859,7 +859,8 @@ bool TFormShowFile2::ShowFile(const std::string& fileName) {
 
 void TFormShowFile2::IndexSlice() {
   TStrucRec& rec = StrucRec;
-  if (rec.CaretY == -1 || AdvanceIndex(rec, 16 << 20)) indexTimer_->stop();
+  // Then the sums of a file the text was just saved into (TPieceChain::KeepSumsStep).
+  if (rec.CaretY == -1 || (AdvanceIndex(rec, 16 << 20) && rec.Pieces.KeepSumsStep(16 << 20))) indexTimer_->stop();
   if (topStart_ != NoPos && rec.Pieces.IndexedTo() > topStart_) ResolveTopStart();
   SetVerticalBar();
   ShowEditStatus();
@@ -1028,6 +1029,14 @@ void TFormShowFile2::DrawView() {
       break;
   }
   pbInfo->update();
+  // A file that lost text under the editor (cut short by another program, or changed where the
+  // text had not kept its bytes) is met once the drawing is done: what was drawn of it is not
+  // its text.
+  if (StrucRec.ViewMode <= 2 && !meetingChange_ && StrucRec.Pieces.FileLossToSee())
+    QTimer::singleShot(0, this, [this] {
+      TFileChange change;
+      if (StrucRec.ViewMode <= 2 && StrucRec.Pieces.FileLossToSee() && MeetFileChange(change, true)) DrawView();
+    });
 }
 
 void TFormShowFile2::RedrawView() {
@@ -1042,7 +1051,9 @@ void TFormShowFile2::RedrawView() {
   }
   std::int64_t longLine = 0;
   const TMaskMode masks{BlockEditorMode, hmClrTeg->isChecked()};
-  if (!CollectTexRows(rec, start, rec.ViewRows + 1, masks, rows_, longLine)) {
+  // A long line read over a stretch the file lost under the editor is not a line of its text: the
+  // stretch is marked once the drawing is done, and only the text then stands is measured.
+  if (!CollectTexRows(rec, start, rec.ViewRows + 1, masks, rows_, longLine) && !rec.Pieces.FileLossToSee()) {
     // A line too long for the TEX view: the file is shown in WTX.
     ResolveTopStart();
     actions_["aWTX"]->setChecked(true);

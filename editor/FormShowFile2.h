@@ -228,6 +228,16 @@ class TFormShowFile2 : public QMainWindow {
   // the file holds; with unsaved edits they stay, its own save may write them over the file,
   // and a message says that the two differ.
   void MeetFileWrittenAside();
+  // What became of the active file on the disk (TPieceChain::SeeFileChange), met before its save
+  // and whenever a drawing finds that the file lost text under it (FileLossToSee): the stretches
+  // the text lost are marked in it as one step of its history (MarkLostText), and a file shrunk
+  // or rewritten under the text is told (with tell; else only when the text lost some), with
+  // what the text lost. False when Esc stopped the reading of the file.
+  bool MeetFileChange(TFileChange& change, bool tell);
+  // The save over the file's own name when the file changed on the disk: asks whether to write
+  // the text over it, the file as it is going to the trash ("Да"), or to save the text under
+  // another name ("Нет"). False when nothing was saved; "Отмена" sets saveCancelled_.
+  bool SaveOverChangedFile(const TFileChange& change);
   // [ShowFile2] of "Korvix.ini": the code page, the font, the print font, the recent files, the
   // tag colouring and the spelling language; read when the window is shown without files,
   // written when the editor is released, together with [FileEdit] TabulList and Hyph, in one
@@ -596,6 +606,13 @@ class TFormShowFile2 : public QMainWindow {
   bool closingAll_ = false;
   bool saveAllOnClose_ = false;
   bool closeCancelled_ = false;
+  // "Отмена" on the question of a save over a changed file (the close then stays too).
+  bool saveCancelled_ = false;
+  // The name a save after a failed one goes to (the close's question for a name); empty: the
+  // file's own. The file takes that name only once the text is saved there.
+  std::string saveTarget_;
+  // A change of the active file on the disk is being met (MeetFileChange).
+  bool meetingChange_ = false;
   // The editing commands are off (DisableEditCommands ran last).
   bool commandsOff_ = false;
 

@@ -191,7 +191,8 @@ void TFormShowFile2::RestoreActiveState(Tldfile& state, bool filesOpen) {
     for (const std::string& line : SplitLinesAt(c.Marks, "\r\n")) lsbMarkPoint->addItem(ToQt(line));
   lsbMarkPoint->setFixedHeight(std::max(18, 18 * lsbMarkPoint->count()));
   lsbMarkPoint->setVisible(lsbMarkPoint->count() > 0);
-  if (!StrucRec.Pieces.Indexed()) indexTimer_->start();
+  // The pass, or the reading of a file saved just before the switch for its sums, goes on.
+  if (!StrucRec.Pieces.Indexed() || !StrucRec.Pieces.KeepSumsStep(0)) indexTimer_->start();
 }
 
 void TFormShowFile2::ShowRestoredFile() {

@@ -111,7 +111,9 @@ void TFormShowFile2::aSaveExecute() {
     setFocus();
     return;
   }
-  if (rec.FileName.find(".tmp") != std::string::npos) {
+  // The file's own name, or the one the close asked for after a failed save.
+  const std::string target = saveTarget_.empty() ? rec.FileName : saveTarget_;
+  if (target.find(".tmp") != std::string::npos) {
     ShowMsg(Tr("Временный файл *.tmp может быть сохранен") + kCrLf + Tr("только через подменю ") + "\"" +
                 Tr("Блок-редактор") + "\"",
             1);
@@ -124,11 +126,29 @@ void TFormShowFile2::aSaveExecute() {
     setFocus();
     return;
   }
+  // A file changed on the disk since the text was read or saved is written over only when the
+  // user says so, or the text goes under another name.
+  TFileChange change;
+  if (!MeetFileChange(change, false)) return;
+  bool over = false;
+  if (target == rec.FileName && change.What != TFileChange::None && change.What != TFileChange::Deleted) {
+    if (!SaveOverChangedFile(change)) return;
+    over = true;
+  }
   // A failure is reported by the writer itself, with its reason, once.
-  if (!SaveEditorFile(rec, rec.FileName, rec.FileName, -1)) return;
+  if (!SaveEditorFile(rec, rec.FileName, target, -1, over)) return;
+  if (target != rec.FileName) {
+    // The window follows the text to its new name (a closed window of that name is forgotten).
+    const int window = FindFileWindow(rec.FileName);
+    ForgetClosedWindowsOf(target, window);
+    rec.FileName = target;
+    if (window >= 0) FileWinList[static_cast<size_t>(window)]->State.FileName = rec.FileName;
+  }
   AskSaveFile = true;
   rec.Modified = rec.HasStyles = rec.SpecViewOpened = false;
   SetPanelText(2, "");
+  // The saved file is read once more for the sums that tell a later change of it.
+  indexTimer_->start();
   if (IsContextExchangeFile(rec.FileName)) {
     // The page block's context table (or the task window's) takes the saved text back.
     ContextTable table;
@@ -146,6 +166,70 @@ void TFormShowFile2::aSaveExecute() {
   SetPanelText(2, "");
 }
 
+bool TFormShowFile2::SaveOverChangedFile(const TFileChange& change) {
+  TStrucRec& rec = StrucRec;
+  const UiAnswer a =
+      Ui().Ask(Tr("Файл ") + ShortenPath(rec.FileName, 50) + kCrLf + FileChangeText(change) + "." + kCrLf +
+                   Tr("Записать поверх него текст, который в редакторе?") +
+                   (change.What == TFileChange::Touched ? std::string()
+                                                        : kCrLf + Tr("Нынешний файл будет перенесен в корзину.")) +
+                   kCrLf + Tr("Нет - сохранить текст под другим именем."),
+               "", BtnYes | BtnNo | BtnCancel, UiAnswer::Cancel);
+  if (a == UiAnswer::Yes) return true;
+  if (a == UiAnswer::Cancel) {
+    saveCancelled_ = true;
+    setFocus();
+    return false;
+  }
+  const std::string before = rec.FileName;
+  hmSaveAsClick("");
+  // Saved under another name: the file has it now, as "Сохранить как" leaves it.
+  if (rec.FileName != before && !rec.Modified) AskSaveFile = true;
+  else saveCancelled_ = true;
+  return false;
+}
+
+bool TFormShowFile2::MeetFileChange(TFileChange& change, bool tell) {
+  TStrucRec& rec = StrucRec;
+  change = TFileChange{};
+  if (rec.FileName.empty() || rec.ViewMode > 2 || meetingChange_) return true;
+  meetingChange_ = true;
+  Ui().ResetEsc();
+  const bool seen = rec.Pieces.SeeFileChange(change, [&](TPos done, TPos total) {
+    Ui().Progress(static_cast<int>(done * 100 / std::max<TPos>(total, 1)), 100,
+                  Tr("Проверка файла, измененного на диске ..."));
+    return !Ui().EscPressed();
+  });
+  Ui().Progress(0, 0, "");
+  meetingChange_ = false;
+  if (!seen) {
+    SetPanelText(4, Tr("Проверка файла прервана"));
+    return false;
+  }
+  if (change.What != TFileChange::Shrunk && change.What != TFileChange::Rewritten) return true;
+  // What the text lost is marked in it; what it kept stays.
+  const TPos lost = MarkLostText(rec, Tr(change.What == TFileChange::Shrunk ? "файл укорочен другой программой"
+                                                                            : "файл изменен другой программой"));
+  if (lost > 0) {
+    SyncTotals(rec);
+    if (!rec.Pieces.Indexed()) indexTimer_->start();
+    SetVerticalBar();
+    ShowHistoryActions();
+    ShowEditStatus();
+    // The text as it now stands is what shows under the message.
+    DrawView();
+    PaintSelection(true);
+  }
+  // A save asks about the change itself; what it marked in the text is told first.
+  if (lost == 0 && !tell) return true;
+  ShowMsg(Tr("Файл ") + ShortenPath(rec.FileName, 50) + kCrLf + FileChangeText(change) + "." + kCrLf +
+              (lost > 0 ? Tr("Чего редактор больше не может прочесть, отмечено в тексте строкой") + kCrLf +
+                              LostTextLine(lost, "...")
+                        : Tr("Текст в редакторе прежний: он хранил его сам.")),
+          1);
+  return true;
+}
+
 void TFormShowFile2::hmSaveAsClick(const std::string& variant) {
   TStrucRec& rec = StrucRec;
   if (rec.FileName.empty()) {
@@ -153,6 +237,9 @@ void TFormShowFile2::hmSaveAsClick(const std::string& variant) {
     setFocus();
     return;
   }
+  // What the text lost of a file changed under it is marked in it before it goes anywhere.
+  TFileChange change;
+  if (!MeetFileChange(change, false)) return;
   std::string chosen = rec.FileName;
   if (!Ui().ChooseSaveFile(Tr("Выбор файла для записи"), Tr(kAllFiles), chosen, {}, ReplaceAsk::ByCaller) ||
       chosen.empty())
@@ -255,14 +342,26 @@ void TFormShowFile2::hmReNameClick() {
 bool TFormShowFile2::SaveBeforeClose(bool styled, bool& saveAll) {
   TStrucRec& rec = StrucRec;
   const std::string name = ShortenPath(rec.FileName, 30);
+  // Empty: the file's own name; then the name the user gave after a failed save. The file takes
+  // a new name only once its text is there, so a text kept at the program's end meanwhile bears
+  // the file's own.
+  std::string target;
   for (;;) {
     AskSaveFile = false;
+    saveCancelled_ = false;
+    saveTarget_ = target;
     if (!styled) SetPanelText(4, Tr("Идет процесс записи файла ..."));
     aSaveExecute();
+    saveTarget_.clear();
     if (!styled) SetPanelText(4, "");
     if (AskSaveFile) {
       rec.Modified = false;
       return true;
+    }
+    // "Отмена" on the question about the file changed on the disk keeps it open with its edits.
+    if (saveCancelled_) {
+      saveAll = false;
+      return false;
     }
     if (styled) {
       if (Ui().Ask(Tr("Файл ") + name + kCrLf + Tr("нельзя сохранить с этим именем.") + kCrLf +
@@ -277,7 +376,6 @@ bool TFormShowFile2::SaveBeforeClose(bool styled, bool& saveAll) {
     // The text is saved under the typed name in the file's folder (so the edits are never let go
     // unsaved); another file of that name is replaced only when the user says so, else the name
     // is asked again. Cancelling keeps the file open with its edits.
-    std::string target;
     for (;;) {
       std::string typed = NameOf(rec.FileName);
       if (!AskShortName(Tr("Задайте краткое имя выходного файла записи"), typed)) {
@@ -285,13 +383,9 @@ bool TFormShowFile2::SaveBeforeClose(bool styled, bool& saveAll) {
         return false;
       }
       target = CanonicalFilePath(FolderOf(rec.FileName) + typed);
-      if (target == rec.FileName || MayReplace(target)) break;
+      if (target == rec.FileName) target.clear();
+      if (target.empty() || MayReplace(target)) break;
     }
-    // The window follows the text to its new name (a closed window of that name is forgotten).
-    const int window = FindFileWindow(rec.FileName);
-    ForgetClosedWindowsOf(target, window);
-    rec.FileName = target;
-    if (window >= 0) FileWinList[static_cast<size_t>(window)]->State.FileName = rec.FileName;
   }
 }
 

@@ -519,14 +519,17 @@ void TFormShowFile2::aOrfPrExecute() {
     ReportFileNotWritten(target, errno);
     return;
   }
-  // The protocol is shown from its start in Windows-1251, read anew when it was open.
+  // The protocol is shown from its start in Windows-1251, read anew when it was open; the checked
+  // file keeps its own code page in its window (the switch comes once the protocol is the file
+  // shown).
   const int open = FindFileWindow(target);
   if (open >= 0 && FileWinList[static_cast<size_t>(open)]->Visible) CloseWithoutQuestion(open);
-  aWIN1251Execute();
   rec.FileName = target;
   rec.OpenRequest = 210;
-  aOpenExecute();
+  const bool shown = aOpenExecute();
   rec.OpenRequest = -1;
+  if (!shown) return;
+  aWIN1251Execute();
   rec.TopLine = rec.TopRow = 1;
   DrawView();
 }

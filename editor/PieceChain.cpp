@@ -122,6 +122,9 @@ struct FileSource {
   dev_t dev = 0;
   ino_t ino = 0;
   std::int64_t mtimeSec = 0, mtimeNsec = 0;
+  // The size the file is to have: its size when opened (size, the end of what the text reads),
+  // or a larger one when another program appended to it and the text's stretch was found whole.
+  TPos statSize = 0;
   // What the file's name is expected to hold: the opened file, or the file last saved there.
   dev_t nameDev = 0;
   ino_t nameIno = 0;
@@ -152,6 +155,15 @@ struct FileSource {
   mutable std::unordered_map<std::int64_t, std::shared_ptr<const std::vector<char>>> held;
   mutable TPos heldBytes = 0;
   mutable std::set<std::int64_t> lost;
+  // The blocks from this file offset on have no sum yet, and no pass reads them for one: a file
+  // the text was just saved into is read once more for them (KeepSumsStep). The file's size when
+  // there are none.
+  mutable TPos sumFrom = 0;
+  // A read found a block lost since the file was last seen (SeeFileChange), and the file's size
+  // and time then.
+  mutable bool lossNew = false;
+  mutable TPos seenSize = 0;
+  mutable std::int64_t seenMtimeSec = 0, seenMtimeNsec = 0;
   ~FileSource();
 };
 
@@ -179,10 +191,11 @@ std::uint64_t BlockSum(const char* data, size_t n) {
   return sum;
 }
 
-// The file's size and modification time are those it was opened with.
+// The file's size and modification time are those it was opened with (or found with, its
+// stretch whole, SeeOpenFileChange).
 bool AsOpened(const FileSource& src) {
   struct stat st;
-  return ::fstat(src.fd, &st) == 0 && st.st_size == src.size && st.st_mtim.tv_sec == src.mtimeSec &&
+  return ::fstat(src.fd, &st) == 0 && st.st_size == src.statSize && st.st_mtim.tv_sec == src.mtimeSec &&
          st.st_mtim.tv_nsec == src.mtimeNsec;
 }
 
@@ -281,6 +294,9 @@ struct BlockCache {
     while (got < want) {
       ssize_t r = ::pread(src.fd, data->data() + got, static_cast<size_t>(want - got), from + got);
       if (r < 0 && errno == EINTR) continue;
+      // The file's end before the text's: another program cut the file short under the text,
+      // whose bytes there are lost, not unreadable.
+      if (r == 0 && !AsOpened(src)) break;
       if (r <= 0) {
         src.readFailed = true;
         break;
@@ -305,7 +321,7 @@ struct BlockCache {
       src.lost.erase(index);
       if (src.heldBytes < kHeldBlocks * blockBytes && src.held.emplace(index, data).second) src.heldBytes += blockBytes;
     } else if (!asOpened) {
-      src.lost.insert(index);
+      src.lossNew = src.lost.insert(index).second || src.lossNew;
     }
     Tally(src, index, *data);
     lru.emplace_front(key, data);
@@ -350,9 +366,12 @@ std::shared_ptr<FileSource> MakeSource(int fd, const struct stat& st, const std:
   src->id = Cache().nextId++;
   src->dev = src->nameDev = st.st_dev;
   src->ino = src->nameIno = st.st_ino;
-  src->size = src->nameSize = st.st_size;
+  src->size = src->statSize = src->nameSize = st.st_size;
   src->mtimeSec = src->nameMtimeSec = st.st_mtim.tv_sec;
   src->mtimeNsec = src->nameMtimeNsec = st.st_mtim.tv_nsec;
+  src->sumFrom = src->seenSize = st.st_size;
+  src->seenMtimeSec = st.st_mtim.tv_sec;
+  src->seenMtimeNsec = st.st_mtim.tv_nsec;
   return src;
 }
 
@@ -489,6 +508,9 @@ struct TPieceChain::Impl {
     winSrc = 0;
     seqRefValid = false;
   }
+
+  // The open file's part of SeeFileChange (the file seen changed).
+  bool SeeOpenFileChange(TFileChange& change, const std::function<bool(TPos, TPos)>& goOn);
 
   // ---- Spans ----
 
@@ -1571,11 +1593,205 @@ bool TPieceChain::RebaseOnSavedFile(TPos fileOffset, const std::vector<TChainEdi
   }
   d.spans.Assign(std::move(spans));
   d.src = MakeSource(fd, st, d.src->name);
+  d.src->sumFrom = fileOffset;
   d.src->lastAnchorAt = fileOffset + d.passAt;
   d.startOffset = fileOffset;
   d.ForgetPlaces();
   d.seqNext = {0, 0, 0};
   return true;
+}
+
+bool TPieceChain::KeepSumsStep(TPos budget) {
+  Impl& d = *d_;
+  if (!d.src) return true;
+  const FileSource& f = *d.src;
+  auto& cache = Cache();
+  for (TPos read = 0; f.sumFrom < f.size; read += cache.blockBytes) {
+    // A file no longer as opened gives no sums: what has none is lost once it changed.
+    if (f.changed || read >= budget) return f.changed;
+    const std::int64_t index = f.sumFrom / cache.blockBytes;
+    if (!f.sums.count(index)) cache.Get(f, index);
+    f.sumFrom = (index + 1) * cache.blockBytes;
+  }
+  return true;
+}
+
+bool TPieceChain::SeeFileChange(TFileChange& change, const std::function<bool(TPos, TPos)>& goOn) {
+  Impl& d = *d_;
+  change = TFileChange{};
+  if (!d.src) return true;
+  if (OpenFileChanged() && !d.SeeOpenFileChange(change, goOn)) return false;
+  // Then what the name holds.
+  const FileSource& f = *d.src;
+  struct stat st;
+  if (::stat(ToFsPath(f.name).c_str(), &st) != 0) {
+    change.What = TFileChange::Deleted;
+  } else if (st.st_dev != f.nameDev || st.st_ino != f.nameIno) {
+    change.What = TFileChange::Replaced;
+    change.SizeBefore = f.nameSize;
+    change.SizeNow = st.st_size;
+  } else if (st.st_dev != f.dev || st.st_ino != f.ino) {
+    // The file saved there while the text goes on reading the one it was read from: what became
+    // of it shows only in its size and time.
+    if (st.st_size != f.nameSize || st.st_mtim.tv_sec != f.nameMtimeSec || st.st_mtim.tv_nsec != f.nameMtimeNsec) {
+      change.What = TFileChange::Changed;
+      change.SizeBefore = f.nameSize;
+      change.SizeNow = st.st_size;
+    }
+  } else if (change.What == TFileChange::None &&
+             (st.st_size != f.nameSize || st.st_mtim.tv_sec != f.nameMtimeSec || st.st_mtim.tv_nsec != f.nameMtimeNsec)) {
+    // The open file, found whole before and taken as it was then (touched or appended to).
+    change.What = st.st_size > f.size ? TFileChange::Appended : TFileChange::Touched;
+    change.SizeBefore = f.size;
+    change.SizeNow = st.st_size;
+  }
+  return true;
+}
+
+bool TPieceChain::Impl::SeeOpenFileChange(TFileChange& change, const std::function<bool(TPos, TPos)>& goOn) {
+  Impl& d = *this;
+  FileSource& f = *d.src;
+  auto& cache = Cache();
+  struct stat st{};
+  change.SizeBefore = f.size;
+  change.SizeNow = ::fstat(f.fd, &st) == 0 ? st.st_size : 0;
+  // Sums counted in blocks of another size (a test changed it) tell nothing.
+  const bool summed = f.blockBytes == cache.blockBytes;
+  // Every block the text was read from, read again and held against its sum: a block that holds
+  // its bytes still is the text's own (kept from now on as far as the source keeps blocks), one
+  // that does not is lost unless the source had kept it before.
+  const std::int64_t first = d.startOffset / cache.blockBytes;
+  const std::int64_t last = f.size > d.startOffset ? (f.size - 1) / cache.blockBytes : first - 1;
+  std::vector<char> buffer(static_cast<size_t>(cache.blockBytes));
+  bool allThere = true;
+  TPos nextReport = TPos(16) << 20;
+  for (std::int64_t index = first; index <= last; ++index) {
+    const TPos from = index * cache.blockBytes;
+    const TPos want = std::min<TPos>(cache.blockBytes, f.size - from);
+    TPos got = 0;
+    while (got < want) {
+      const ssize_t r = ::pread(f.fd, buffer.data() + got, static_cast<size_t>(want - got), from + got);
+      if (r < 0 && errno == EINTR) continue;
+      if (r <= 0) break;
+      got += r;
+    }
+    const auto known = f.sums.find(index);
+    const bool there = summed && got == want && known != f.sums.end() &&
+                       known->second == BlockSum(buffer.data(), static_cast<size_t>(want));
+    allThere = allThere && there;
+    if (there) {
+      f.lost.erase(index);
+      if (!f.held.count(index) && f.heldBytes < kHeldBlocks * cache.blockBytes) {
+        // Past the file's end a block reads as zeros, as the cache reads it.
+        std::fill(buffer.begin() + want, buffer.end(), '\0');
+        f.held.emplace(index, std::make_shared<const std::vector<char>>(buffer));
+        f.heldBytes += cache.blockBytes;
+      }
+    } else if (!f.held.count(index)) {
+      f.lost.insert(index);
+    }
+    if (from - d.startOffset >= nextReport) {
+      nextReport += TPos(16) << 20;
+      if (goOn && !goOn(from - d.startOffset, f.size - d.startOffset)) return false;
+    }
+  }
+  for (const Span& sp : d.spans.All())
+    if (sp.IsFile() && sp.slot == 0 && !f.lost.empty())
+      for (std::int64_t index = sp.fileOff / cache.blockBytes; index * cache.blockBytes < sp.fileOff + sp.len; ++index)
+        if (f.lost.count(index))
+          change.LostBytes += std::min(sp.fileOff + sp.len, (index + 1) * cache.blockBytes) -
+                              std::max(sp.fileOff, index * cache.blockBytes);
+  change.What = change.SizeNow < f.size   ? TFileChange::Shrunk
+                : !allThere               ? TFileChange::Rewritten
+                : change.SizeNow > f.size ? TFileChange::Appended
+                                          : TFileChange::Touched;
+  if (allThere && change.SizeNow >= f.size) {
+    // Touched or appended to: the text's stretch is the file's still, which the text reads as
+    // before, its size and time now those the file is to have.
+    f.changed = false;
+    f.lost.clear();
+    f.statSize = change.SizeNow;
+    f.mtimeSec = st.st_mtim.tv_sec;
+    f.mtimeNsec = st.st_mtim.tv_nsec;
+    if (f.size > kHoldWholeBlocks * cache.blockBytes) {
+      f.held.clear();
+      f.heldBytes = 0;
+    }
+  }
+  f.lossNew = false;
+  f.seenSize = change.SizeNow;
+  f.seenMtimeSec = st.st_mtim.tv_sec;
+  f.seenMtimeNsec = st.st_mtim.tv_nsec;
+  // Piece starts and line starts found since the change may have been read from other bytes.
+  d.ForgetPlaces();
+  d.marks.clear();
+  d.lastFound = d.seqNext = {0, 0, 0};
+  return true;
+}
+
+bool TPieceChain::FileLossToSee() const {
+  const FileSource* f = d_->src.get();
+  if (!f) return false;
+  if (f->lossNew) return true;
+  struct stat st;
+  return ::fstat(f->fd, &st) == 0 && st.st_size < f->size &&
+         (st.st_size != f->seenSize || st.st_mtim.tv_sec != f->seenMtimeSec || st.st_mtim.tv_nsec != f->seenMtimeNsec);
+}
+
+void TPieceChain::LossMet() {
+  if (d_->src) d_->src->lossNew = false;
+}
+
+std::vector<std::pair<TPos, TPos>> TPieceChain::LostStretches() const {
+  const Impl& d = *d_;
+  std::vector<std::pair<TPos, TPos>> out;
+  if (!d.src) return out;
+  const FileSource& f = *d.src;
+  const TPos blockBytes = Cache().blockBytes;
+  // The lost runs of the text, in order, those that meet joined.
+  std::vector<std::pair<TPos, TPos>> runs;
+  TPos at = 0;
+  for (const Span& sp : d.spans.All()) {
+    if (sp.IsFile() && sp.slot == 0 && !f.lost.empty())
+      for (std::int64_t index = sp.fileOff / blockBytes; index * blockBytes < sp.fileOff + sp.len; ++index) {
+        if (!f.lost.count(index)) continue;
+        const TPos a = at + std::max(sp.fileOff, index * blockBytes) - sp.fileOff;
+        const TPos b = at + std::min(sp.fileOff + sp.len, (index + 1) * blockBytes) - sp.fileOff;
+        if (!runs.empty() && runs.back().second == a) runs.back().second = b;
+        else runs.emplace_back(a, b);
+      }
+    at += sp.len;
+  }
+  // Each run from the start of its line, walked piece by piece from the checkpoint before it
+  // (the text before the run is the chain's own), to the next line start the index knows (the
+  // text after it is read from there on); runs closer than that are one stretch.
+  //
+  //   text:   ... line | kept  [ lost run ] kept | line (checkpoint) ...
+  //   stretch:         ^ from                    ^ to
+  const auto lineStartBefore = [&](TPos a) {
+    TPos start = d.CheckpointBefore(a).at;
+    TPiece p = PieceAt(start);
+    for (TPos ps = start; p != NoPiece;) {
+      const TPos end = ps + Length(p);
+      if (end > a || end >= d.Size()) break;
+      if (!Continues(p)) start = end;
+      p = Next(p);
+      ps = end;
+    }
+    return start;
+  };
+  const auto lineStartAfter = [&](TPos b) {
+    const std::vector<Checkpoint> after = d.cks.Between(b - 1, -1);
+    return after.empty() || b >= d.Size() ? d.Size() : after.front().at;
+  };
+  for (const auto& [a, b] : runs) {
+    if (!out.empty() && a < out.back().second) {
+      out.back().second = std::max(out.back().second, lineStartAfter(b));
+      continue;
+    }
+    out.emplace_back(lineStartBefore(a), lineStartAfter(b));
+  }
+  return out;
 }
 
 bool TPieceChain::ReadFailed() const {
@@ -1679,7 +1895,8 @@ void TPieceChain::ForEachBlockWalk(TPos from, TPos to, bool (*call)(void*, const
         const std::int64_t bi = fo / cache.blockBytes;
         const TPos inBlock = fo - bi * cache.blockBytes;
         const TPos take = std::min<TPos>(end - off, cache.blockBytes - inBlock);
-        const Block b = cache.Get(f, bi);
+        // A block known lost is not read again.
+        const Block b = f.lost.count(bi) ? nullptr : cache.Get(f, bi);
         const bool more = f.lost.count(bi) ? lost(lostSink, static_cast<size_t>(take))
                                            : call(sink, b->data() + inBlock, static_cast<size_t>(take));
         if (!more) return;
@@ -1706,6 +1923,12 @@ void TPieceChain::ForEachBlockWalk(TPos from, TPos to, bool (*call)(void*, const
       while (got < take) {
         ssize_t r = ::pread(f.fd, buffer.data() + got, static_cast<size_t>(take - got), fo + got);
         if (r < 0 && errno == EINTR) continue;
+        if (r == 0 && !AsOpened(f)) {
+          // Cut short under the text (see BlockCache::Get): the caller asks OpenFileChanged.
+          Cache().SeeChanged(f);
+          std::memset(buffer.data() + got, 0, static_cast<size_t>(take - got));
+          break;
+        }
         if (r <= 0) {
           f.readFailed = true;
           std::memset(buffer.data() + got, 0, static_cast<size_t>(take - got));
@@ -1876,6 +2099,15 @@ TChangedLines TPieceChain::Apply(TChainEdit& edit) {
   std::swap(edit.parts_->removed, edit.parts_->inserted);
   std::swap(edit.parts_->removedCks, edit.parts_->insertedCks);
   std::swap(edit.removedLen_, edit.insertedLen_);
+  // A stretch the text had lost of its file, put back (the undo of its mark), is a loss to see
+  // again.
+  if (d.src && !d.src->lost.empty()) {
+    const TPos blockBytes = Cache().blockBytes;
+    for (const Span& sp : edit.parts_->inserted)
+      if (sp.IsFile() && sp.slot == 0)
+        for (std::int64_t index = sp.fileOff / blockBytes; index * blockBytes < sp.fileOff + sp.len; ++index)
+          if (d.src->lost.count(index)) d.src->lossNew = true;
+  }
   return changed;
 }
 

@@ -158,6 +158,24 @@ class TChainEdit {
 // Why opening a file failed.
 enum class ChainOpen { Ok, IoError, OffsetBeyondSize, NotRegular };
 
+// What became of the text's file on the disk since the text was read from it or saved there
+// (TPieceChain::SeeFileChange).
+struct TFileChange {
+  enum Kind {
+    None,       // nothing
+    Touched,    // its time only: the bytes the text was read from are all there, its size too
+    Appended,   // the bytes the text was read from all there, more after them
+    Shrunk,     // cut shorter than the text's stretch of it
+    Rewritten,  // the bytes the text was read from are not all there
+    Deleted,    // its name holds no file
+    Replaced,   // its name holds another file
+    Changed,    // the file saved under its name (the text reads the one it was read from) changed
+  };
+  Kind What = None;
+  TPos SizeBefore = 0, SizeNow = 0;  // the file's size as the text read or saved it, and now
+  TPos LostBytes = 0;                // bytes of the text the chain could not keep
+};
+
 class TPieceChain {
  public:
   TPieceChain();
@@ -217,6 +235,34 @@ class TPieceChain {
   bool RebaseOnSavedFile(TPos fileOffset, const std::vector<TChainEdit*>& records, TPos heldLimit);
   // Reads of the file failed (the text shows zeros there); reset when a new file is held.
   bool ReadFailed() const;
+  // Every block of the open file that the text reads gets a sum of its bytes as opened, which
+  // tells a touch or an append of the file from a change of the text's bytes: the index pass
+  // takes them as it reads, and a file the text was just saved into (RebaseOnSavedFile) is read
+  // once more for them, budget bytes a step (0: nothing read, only whether any is left). True
+  // when none is left to take (or the file changed meanwhile: a block without its sum is then
+  // lost).
+  bool KeepSumsStep(TPos budget);
+  // Says what became of the text's file: the stretch of the open file the text was read from,
+  // when OpenFileChanged, is read again, each block against its sum (a block that holds its
+  // bytes still is the text's own again; one that does not is lost unless the text had kept
+  // it), and a file only touched or appended to is taken as it is now, the text reading its
+  // stretch as before (OpenFileChanged is false again; its name still tells the change until the
+  // next save there); then its name is looked at. goOn(done, total) is asked every 16 MiB of the
+  // reading; false stops it (the false result).
+  bool SeeFileChange(TFileChange& change, const std::function<bool(TPos done, TPos total)>& goOn = {});
+  // The open file lost text under the chain since SeeFileChange last looked (or since it was
+  // opened): it is shorter than the text's stretch of it, a read found a block the text had not
+  // kept changed, or Apply put back a stretch lost before. Costs a look at the file's size: the
+  // view asks after each drawing.
+  bool FileLossToSee() const;
+  // The lost stretches were put out of the text (a mark in their place): what was read of them
+  // on the way is no new loss for FileLossToSee.
+  void LossMet();
+  // The stretches [from, to) of the text that hold what the chain lost of a changed file (each
+  // lost stretch with the rest of its line before it, to the next line start the index knows
+  // after it, or the text's end), in order and apart: ForEachKeptBlock over one gives the bytes
+  // kept and the lost ones, and the text on either side is read only where the chain kept it.
+  std::vector<std::pair<TPos, TPos>> LostStretches() const;
 
   // ---- Pieces ----
 

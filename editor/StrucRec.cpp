@@ -20,6 +20,7 @@
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/ReplacementFile.h"
+#include "foundation/ShellFileOperation.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
 #include "foundation/TextView.h"
@@ -489,10 +490,12 @@ bool CopyPrefix(const std::string& src, TPos n, SaveTemp& out) {
 }
 
 // Writes the held text to out as a save writes it: the first startOffset bytes of the file
-// sourceName first when withPrefix is set, every byte recoded when a conversion is given. False
-// when a read or a write failed (out tells why).
+// sourceName first when withPrefix is set, every byte recoded when a conversion is given. With
+// readChecked (an open file changed under the text) the text is read block by block where the
+// chain kept it, and a stretch it could not keep stops the write with lostUnder set. False when
+// a read or a write failed (out tells why).
 bool WriteHeldText(TPieceChain& chain, const std::string& sourceName, TPos startOffset, bool withPrefix,
-                   const TPageConversion* conversion, SaveTemp& out) {
+                   const TPageConversion* conversion, bool readChecked, bool& lostUnder, SaveTemp& out) {
   bool ok = true;
   if (withPrefix) ok = CopyPrefix(sourceName, startOffset, out);
   std::string staging;
@@ -508,7 +511,15 @@ bool WriteHeldText(TPieceChain& chain, const std::string& sourceName, TPos start
     staging.append(data, n);
     if (staging.size() >= (1u << 20)) flush();
   };
-  if (!conversion) {
+  if (readChecked) {
+    chain.ForEachKeptBlock(
+        0, chain.Size(),
+        [&](const char* data, size_t n) {
+          stage(data, n);
+          return ok;
+        },
+        [&](size_t) { return !(lostUnder = true); });
+  } else if (!conversion) {
     // Kept as held: unedited text goes from the open file to the new one within the kernel. The
     // short stretches between the changes of a text changed in many places join the staged
     // bytes instead, read a window of their file at a time (they follow each other in the
@@ -563,19 +574,64 @@ void ReportSaveFailure(const std::string& target, const std::string& reason) {
 
 }  // namespace
 
-bool SaveEditorFile(TStrucRec& rec, const std::string& sourceName, const std::string& target, int code) {
+std::string FileChangeText(const TFileChange& change) {
+  const auto bytes = [](TPos n) { return std::to_string(n); };
+  std::string text;
+  switch (change.What) {
+    case TFileChange::None:
+      break;
+    case TFileChange::Touched:
+      text = TranslateStr("тронут другой программой: его байты прежние, изменено только время записи");
+      break;
+    case TFileChange::Appended:
+      text = TranslateStr("дополнен другой программой: после текста добавлено байт:") + " " +
+             bytes(change.SizeNow - change.SizeBefore);
+      break;
+    case TFileChange::Shrunk:
+      text = TranslateStr("укорочен другой программой: было байт") + " " + bytes(change.SizeBefore) + ", " +
+             TranslateStr("стало") + " " + bytes(change.SizeNow);
+      break;
+    case TFileChange::Rewritten:
+      text = TranslateStr("изменен другой программой");
+      break;
+    case TFileChange::Deleted:
+      text = TranslateStr("удален с диска другой программой");
+      break;
+    case TFileChange::Replaced:
+      text = TranslateStr("заменен на диске новым файлом (байт:") + " " + bytes(change.SizeNow) + ")";
+      break;
+    case TFileChange::Changed:
+      text = TranslateStr("изменен после записи: было байт") + " " + bytes(change.SizeBefore) + ", " +
+             TranslateStr("стало") + " " + bytes(change.SizeNow);
+      break;
+  }
+  if (change.LostBytes > 0) text += "; " + TranslateStr("утрачено байт текста:") + " " + bytes(change.LostBytes);
+  return text;
+}
+
+bool SaveEditorFile(TStrucRec& rec, const std::string& sourceName, const std::string& target, int code,
+                    bool overChangedFile) {
   TPieceChain& chain = rec.Pieces;
   const auto failed = [&](const std::string& reason) {
     ReportSaveFailure(target, reason);
     return false;
   };
-  // Unedited text is read from the open file: a file another program rewrote in place is not
-  // mixed with the edits.
-  const auto rewritten = [&] {
-    return failed(TranslateStr("Файл ") + chain.FileName() + kCrLf + TranslateStr("изменен другой программой.") +
-                  kCrLf + TranslateStr("Перечитайте его перед записью."));
+  // Unedited text is read from the open file: a file another program changed in place is read
+  // only where the text kept its own bytes (SeeFileChange), and a text that lost some of them is
+  // not written as if it were whole.
+  const auto refused = [&](const TFileChange& change, const std::string& advice) {
+    return failed(TranslateStr("Файл ") + chain.FileName() + kCrLf + FileChangeText(change) + "." + kCrLf +
+                  TranslateStr(advice));
   };
-  if (chain.OpenFileChanged() || chain.ReadFailed()) return rewritten();
+  if (chain.ReadFailed())
+    return failed(TranslateStr("Файл ") + chain.FileName() + kCrLf + TranslateStr("не читается:") + " " +
+                  SaveErrorText(EIO));
+  TFileChange change;
+  if (!chain.SeeFileChange(change)) return false;
+  if (change.LostBytes > 0) return refused(change, "Места утраты текста отмечаются в нем при показе файла.");
+  // Written within the kernel only from a file as opened; one changed under the text is read
+  // block by block against its sums.
+  const bool readChecked = chain.OpenFileChanged();
   // A symlink keeps pointing at the file it names: the file is replaced, not the link.
   std::error_code ec;
   fs::path targetPath = ToFsPath(target);
@@ -587,12 +643,19 @@ bool SaveEditorFile(TStrucRec& rec, const std::string& sourceName, const std::st
     std::error_code e1;
     inPlace = exists && fs::equivalent(ToFsPath(sourceName), targetPath, e1) && !e1;
   }
-  // The open file's name no longer holds it. Deleted by another program: the text is still whole
-  // in the open file, so a save under that name makes the file anew (when the user wants it) and
-  // a save under another name goes on. Another file put under that name is not overwritten.
-  if (!chain.FileName().empty() && chain.FileChanged()) {
+  // The open file's name no longer holds it as it was. Deleted by another program: the text is
+  // still whole in the open file, so a save under that name makes the file anew (when the user
+  // wants it) and a save under another name goes on. Another file put under that name, or the
+  // file changed there, is written over only when the user agreed (overChangedFile), the file as
+  // it is then kept in the trash (one only touched holds the text's bytes already).
+  bool toTrash = false;
+  if (!chain.FileName().empty() && change.What != TFileChange::None) {
     const bool ownName = target == chain.FileName() || sourceName == target;
-    if (exists && ownName) return rewritten();
+    if (exists && ownName) {
+      if (!overChangedFile) return refused(change, "Сохраните текст под другим именем.");
+      toTrash = change.What != TFileChange::Touched;
+      inPlace = true;
+    }
     if (!exists && ownName) {
       if (Ui().Ask(TranslateStr("Файл ") + ShortenPath(target, 50) + kCrLf +
                        TranslateStr("удален с диска другой программой.") + kCrLf + TranslateStr("Создать его заново?"),
@@ -601,6 +664,12 @@ bool SaveEditorFile(TStrucRec& rec, const std::string& sourceName, const std::st
       inPlace = true;
     }
   }
+  // A change under the write: the write is given up.
+  const auto changedUnder = [&] {
+    return failed(TranslateStr("Файл ") + chain.FileName() + kCrLf +
+                  TranslateStr("изменен другой программой во время записи."));
+  };
+  const auto readBroken = [&] { return chain.ReadFailed() || (!readChecked && chain.OpenFileChanged()); };
 
   bool withPrefix = false, makeBak = false;
   if (rec.StartOffset != 0) {
@@ -629,16 +698,17 @@ bool SaveEditorFile(TStrucRec& rec, const std::string& sourceName, const std::st
       }
       return true;
     });
-    if (chain.ReadFailed() || chain.OpenFileChanged()) return rewritten();
+    if (readBroken()) return changedUnder();
     if (lost.Count > 0 && !AskToWriteLostChars(lost, CyrPageName(to))) return false;
   }
   // Over another file in a folder that takes no new file the text is copied over it; never over
   // the open file itself, whose earlier bytes the text may still read.
   SaveTemp out(targetPath.parent_path(), exists && !inPlace ? targetPath : fs::path());
   if (!out.IsOpen()) return failed(SaveErrorText(out.Error()));
-  const bool ok = WriteHeldText(chain, sourceName, rec.StartOffset, withPrefix, conversion, out);
+  bool lostUnder = false;
+  const bool ok = WriteHeldText(chain, sourceName, rec.StartOffset, withPrefix, conversion, readChecked, lostUnder, out);
   // The unnamed file goes with `out`.
-  if (chain.ReadFailed() || chain.OpenFileChanged()) return rewritten();
+  if (lostUnder || readBroken()) return changedUnder();
   if (!ok) return failed(SaveErrorText(out.Error()));
   struct stat st;
   const bool keepMode = exists && ::stat(targetPath.c_str(), &st) == 0;
@@ -652,6 +722,11 @@ bool SaveEditorFile(TStrucRec& rec, const std::string& sourceName, const std::st
       if (RenameAsNew(targetPath, bak, e) || e != std::errc::file_exists) break;
     }
     if (e) return failed(SaveErrorText(e.value()));
+  }
+  // The file as it stands goes to the trash once the text is whole beside it.
+  if (toTrash && !makeBak && !MoveToTrash(targetPath)) {
+    const int err = errno;
+    return failed(TranslateStr("Не удалось перенести в корзину файл") + " " + target + kCrLf + SaveErrorText(err));
   }
   const auto syncFrom = std::chrono::steady_clock::now();
   const bool committed = out.Commit(targetPath, keepMode ? (st.st_mode & 07777) : NewFileModeNow(), true);
@@ -685,6 +760,10 @@ bool SaveEditorFile(TStrucRec& rec, const std::string& sourceName, const std::st
   return true;
 }
 
+std::string LostTextLine(TPos n, const std::string& why) {
+  return "[Korvix: " + TranslateStr("здесь утрачено байт текста:") + " " + std::to_string(n) + " (" + why + ")]";
+}
+
 bool KeepHeldText(TPieceChain& chain, const std::string& sourceName, TPos startOffset, std::string& kept,
                   std::string& why, TBytesSum* written) {
   why.clear();
@@ -709,8 +788,7 @@ bool KeepHeldText(TPieceChain& chain, const std::string& sourceName, TPos startO
     };
     const auto mark = [&](TPos n) {
       lost += n;
-      const std::string note = "\r\n[Korvix: " + TranslateStr("здесь утрачено байт текста:") + " " + std::to_string(n) +
-                               " (" + TranslateStr("файл изменен другой программой") + ")]\r\n";
+      const std::string note = kCrLf + LostTextLine(n, TranslateStr("файл изменен другой программой")) + kCrLf;
       return put(note.data(), note.size());
     };
     // The whole file, as a save from its start writes it: the file's beginning before the text

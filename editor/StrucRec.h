@@ -196,8 +196,17 @@ void CutTextIntoPieces(TPieceChain& chain, const std::string& text, int minLineS
 // ("Не удалось сохранить файл", the target and the reason); a save the user cancelled says
 // nothing.
 // A file deleted on disk by another program is still whole in the open file: saved under its
-// own name it is made anew after a question, under another name it is saved as any file.
-[[nodiscard]] bool SaveEditorFile(TStrucRec& rec, const std::string& sourceName, const std::string& target, int code);
+// own name it is made anew after a question, under another name it is saved as any file. A file
+// changed on the disk since the text was read from it or saved there (TPieceChain::SeeFileChange)
+// is saved under another name as any file as long as the text is whole, and under its own name
+// only with overChangedFile (the user agreed to write the text over it): the file as it is then
+// goes to the trash first, unless it was only touched. A text that lost a stretch of a file
+// changed under it is not saved (its lost stretches are marked in it first, MarkLostText).
+[[nodiscard]] bool SaveEditorFile(TStrucRec& rec, const std::string& sourceName, const std::string& target, int code,
+                                  bool overChangedFile = false);
+// What became of the text's file, as a sentence after its name: "дополнен другой программой: после
+// текста добавлено байт: 12".
+std::string FileChangeText(const TFileChange& change);
 
 // Keeps the held text of a file whose changes are not saved in a recovery file beside it (or in
 // the program folder, RecoveryFileFor), never over the file or another one: the whole file as a
@@ -207,6 +216,9 @@ void CutTextIntoPieces(TPieceChain& chain, const std::string& text, int minLineS
 // text's own bytes of it (PieceChain.h): a stretch the text could not keep is marked in the file as
 // lost instead of being taken from the file as it is now, and why then says so. Nobody is asked
 // and nothing is shown.
+// The line that marks n bytes of the text lost (why: the reason, "файл укорочен другой
+// программой"), in the text shown and in a recovery file.
+std::string LostTextLine(TPos n, const std::string& why);
 [[nodiscard]] bool KeepHeldText(TPieceChain& chain, const std::string& sourceName, TPos startOffset, std::string& kept,
                                 std::string& why, TBytesSum* written = nullptr);
 // The program's end with nobody asked: the held text of that file kept so, read back, named on

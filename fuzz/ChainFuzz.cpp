@@ -9,7 +9,8 @@
 // they were. Replacement runs replace the matches of one text by another as the editor's runs
 // do, forward, backward and one by one, the model being the leftmost, non-overlapping matches
 // of the text before the run. Another program's write into the open file in place ends a run:
-// the text kept then is the model's, but for stretches given as lost.
+// the text kept then is the model's, but for stretches given as lost, which marked between the
+// line starts around them leave an index that agrees with the text.
 //
 // The input: four bytes of sizes, the text the chain is opened with, then one byte per step (the
 // step's kind and the order of the line check) and that step's own bytes. Texts are made of
@@ -308,6 +309,7 @@ class Driver {
   std::int64_t lineReads_ = 0;       // lines the checks have read one by one
   int step_ = 0;
   bool writtenOver_ = false;         // another program wrote into the open file: the run ends
+  void MarkLost(TPos lost);
 
   std::string Where() const { return "step " + std::to_string(step_) + ": "; }
   void Renew() {
@@ -757,6 +759,61 @@ void Driver::StepWrittenOver() {
   if (kept.size() != text_.size()) Fail(Where() + "the text kept is " + std::to_string(kept.size()) + " bytes long");
   // What the chain holds in memory it never loses: only the file's stretches can be lost.
   if (lost > chain_.Size()) Fail(Where() + "more lost than the text holds");
+  MarkLost(lost);
+}
+
+// The file written over, read again (SeeFileChange), loses what the walk gave as lost; each lost
+// stretch, from a line start before it to a line start after it (or the end), put back as the
+// bytes kept with a line of its own for each loss, as the editor marks it, leaves a text whose
+// index agrees with it (SelfCheck) and nothing lost.
+void Driver::MarkLost(TPos lost) {
+  TFileChange change;
+  if (!chain_.SeeFileChange(change)) Fail(Where() + "the file was not read again");
+  if (change.LostBytes != lost)
+    Fail(Where() + "SeeFileChange counts " + std::to_string(change.LostBytes) + " bytes lost, the walk " + std::to_string(lost));
+  // (A file written over only where the text no longer reads it, or where it keeps the bytes,
+  // is rewritten with nothing lost.)
+  if (lost > 0 && change.What != TFileChange::Rewritten && change.What != TFileChange::Shrunk)
+    Fail(Where() + "bytes lost with a file only touched or appended to");
+  const auto stretches = chain_.LostStretches();
+  const auto lineStart = [&](TPos at) {
+    return at == 0 || std::any_of(lines_.begin(), lines_.end(), [at](const ModelLine& l) { return l.start == at; });
+  };
+  TPos inStretches = 0, before = 0;
+  for (const auto& [from, to] : stretches) {
+    if (from < before || to <= from || to > chain_.Size())
+      Fail(Where() + "the lost stretch " + std::to_string(from) + ".." + std::to_string(to) + " is out of order");
+    if (!lineStart(from) || (to != chain_.Size() && !lineStart(to)))
+      Fail(Where() + "the lost stretch " + std::to_string(from) + ".." + std::to_string(to) + " is not between line starts");
+    before = to;
+  }
+  for (auto it = stretches.rbegin(); it != stretches.rend(); ++it) {
+    const auto [from, to] = *it;
+    std::string marked;
+    TPos at = from;
+    chain_.ForEachKeptBlock(
+        from, to,
+        [&](const char* data, size_t n) {
+          if (text_.compare(static_cast<size_t>(at), n, data, n) != 0)
+            Fail(Where() + "the text kept at " + std::to_string(at) + " is not the user's");
+          marked.append(data, n);
+          at += static_cast<TPos>(n);
+          return true;
+        },
+        [&](size_t n) {
+          inStretches += static_cast<TPos>(n);
+          marked += "\r\n[lost]\r\n";
+          at += static_cast<TPos>(n);
+          return true;
+        });
+    chain_.Replace(from, to - from, marked);
+    text_.replace(static_cast<size_t>(from), static_cast<size_t>(to - from), marked);
+  }
+  if (inStretches != lost) Fail(Where() + std::to_string(lost - inStretches) + " lost bytes outside the lost stretches");
+  if (chain_.Read(0, chain_.Size()) != text_) Fail(Where() + "the text marked differs from the model's");
+  std::string why;
+  if (!chain_.SelfCheck(&why)) Fail(Where() + "SelfCheck after the marking: " + why);
+  if (!chain_.LostStretches().empty()) Fail(Where() + "a lost stretch left after the marking");
 }
 
 // The pieces at offsets, and walks from them both ways.

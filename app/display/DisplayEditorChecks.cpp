@@ -24,6 +24,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <utility>
@@ -367,6 +368,60 @@ TEST_F(RealDisplay, TheReplacedTextIsOnTheScreenWhileTheNotFoundBoxIsUp) {
   // Saved, so the editor closes at the end without a question.
   Later([] { FormShowFile2->aSaveExecute(); });
   ASSERT_TRUE(WaitFor([] { return !StrucRec.Modified; })) << "not saved";
+}
+
+// A file cut short by another program under the editor, met once the view reaches what is gone:
+// the box that says so stands over the text the editor holds, the lost stretch already marked on
+// the screen by a line of its own, not the rows the view had read where the file now ends. Small
+// blocks of the block cache make the file of 300 lines a large one, whose blocks the editor does
+// not all hold.
+TEST_F(RealDisplay, TheMarkOfAFileCutShortIsOnTheScreenWhileTheBoxSaysSo) {
+  std::vector<std::string> lines;
+  for (int n = 1; n <= 300; ++n) {
+    char number[8];
+    std::snprintf(number, sizeof number, "%05d", n);
+    lines.push_back("строка " + std::string(number));
+  }
+  const fs::path file = g_home / "cut.txt";
+  ASSERT_TRUE(WriteBytes(file, Lines(lines)));
+  OnGui([] { SetBlockCacheSize(256, 8); });
+  OpenInEditor(file);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(WaitFor([] { return StrucRec.Pieces.Indexed(); }));
+  OnGui([] { SetBlockCacheSize(256, 8); });
+  // Cut within line 150 by another program: the text holds lines 1 to 146 and "стро" of 147.
+  ASSERT_EQ(Output("truncate -s 2093 '" + file.string() + "' && echo cut"), "cut\n");
+  ASSERT_TRUE(ClickAt(OnGui([] { return GlobalRect(FormShowFile2->pbInfo).topLeft() + QPoint(40, 10); })));
+  Pause(300);
+  ASSERT_TRUE(Xdo("key --clearmodifiers ctrl+End"));
+  if (!WaitFor([] { return Modal<QMessageBox>() != nullptr && Modal<QMessageBox>()->isVisible(); })) {
+    KeepPicture("cutnobox");
+    FAIL() << "no message";
+  }
+  const Pane pane = EditorPane();
+  const int markRow = OnGui([] { return static_cast<int>(148 - StrucRec.TopLine); });
+  ASSERT_GE(markRow, 1);
+  // Columns 5 to 15 of a row, as far as they are left of the box and its frame: the mark's line
+  // has letters there, what is left of line 147 ("стро") has none.
+  const int boxLeft = OnGui([] { return Modal<QMessageBox>()->frameGeometry().left(); });
+  const int left = pane.rect.x() + 5 * pane.cw, width = std::min(10 * pane.cw, boxLeft - 6 - left);
+  ASSERT_GE(width, 4 * pane.cw) << "the box stands over the rows' start";
+  const auto rest = [&](int row) { return QRect(left, pane.rect.y() + row * pane.rh, width, pane.rh); };
+  // Taken once the drawing settles: both rows as they stand while the box is up.
+  const QImage screen = ScreenShowing([&](const QImage& i) {
+    return Ink(i, rest(markRow), pane.background) > 40 && Ink(i, rest(markRow - 1), pane.background) <= 10;
+  });
+  const int mark = Ink(screen, rest(markRow), pane.background), kept = Ink(screen, rest(markRow - 1), pane.background);
+  if (mark <= 40 || kept > 10) KeepPicture("cutmark");
+  EXPECT_GT(mark, 40) << "the mark is not on the screen while the box is up";
+  EXPECT_LE(kept, 10) << "the row of what the text kept of line 147 has more than its four letters";
+  EXPECT_TRUE(QString::fromStdString(AnswerMessage()).contains(ToQt("укорочен другой программой")));
+  // Let go without a save, and closed while the blocks are still those its sums were taken of.
+  OnGui([] {
+    StrucRec.Modified = false;
+    FormShowFile2->CloseAllFiles();
+    SetBlockCacheSize(1 << 16, 128);
+  });
 }
 
 // The editor's replacement steered in the run-step dialog with the mouse, "Единичная замена" at

@@ -486,8 +486,10 @@ TEST_F(EditorFiles, AFailedLoadGivesBackThePreviousFile) {
 }
 
 TEST_F(EditorFiles, AFailedSaveOnClosingKeepsTheEditsOrSavesUnderTheNameGiven) {
-  // A file another program rewrote while it was open: the save is refused, its text kept;
-  // closing asks for another name, and cancelling that keeps the file open with its edits.
+  // A file another program rewrote while it was open: its text stays whole (a small file is
+  // kept whole by the editor), and the save asks before it writes over the file, saying what
+  // changed; "Отмена", the default, writes nothing, and on closing keeps the file open with its
+  // edits. No advice drops the typed text.
   const std::string changed = WriteFile("changed.txt", kText2);
   OpenByDialog({changed});
   TypeAtStart("mine ");
@@ -497,21 +499,24 @@ TEST_F(EditorFiles, AFailedSaveOnClosingKeepsTheEditsOrSavesUnderTheNameGiven) {
   EXPECT_TRUE(StrucRec.Modified);
   EXPECT_EQ(Disk(changed), "theirs\r\n");
   EXPECT_EQ(Text(), "mine " + kText2);
-  ASSERT_EQ(Messages().size(), 1u);
-  EXPECT_EQ(Messages().back(), "Не удалось сохранить файл\r\n" + changed + "\r\nФайл " + changed +
-                                   "\r\nизменен другой программой.\r\nПеречитайте его перед записью.");
+  EXPECT_TRUE(Messages().empty());
+  ASSERT_EQ(Asked().size(), 1u);
+  EXPECT_EQ(Asked().back(), "Файл " + ShortenPath(changed, 50) +
+                                "\r\nукорочен другой программой: было байт 13, стало 8.\r\n"
+                                "Записать поверх него текст, который в редакторе?\r\n"
+                                "Нынешний файл будет перенесен в корзину.\r\nНет - сохранить текст под другим именем.");
   {
     ModalDriver modal;
-    Cancel();
     TestUi().answers.push_back(UiAnswer::Yes);
+    TestUi().answers.push_back(UiAnswer::Cancel);
     w->hmClseClick();
     EXPECT_EQ(modal.Unexpected(), 0);
   }
-  EXPECT_EQ(TestUi().Texts("input"), std::vector<std::string>{"Задайте краткое имя выходного файла записи"});
+  EXPECT_TRUE(TestUi().Texts("input").empty());
   EXPECT_EQ(OpenFileCount, 1);
   EXPECT_TRUE(StrucRec.Modified);
   EXPECT_EQ(Text(), "mine " + kText2);
-  EXPECT_NE(Messages().back().find("нельзя сохранить с этим именем"), std::string::npos);
+  EXPECT_EQ(Disk(changed), "theirs\r\n");
 
   // A request file (".tmp") is refused by "Сохранить"; the short name given is saved to in its
   // folder and the file closes.

@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <cstdlib>
 
 #include "context/BlockServices.h"
@@ -25,6 +26,8 @@
 #include "editor/FormThesaurus.h"
 #include "editor/SpellService.h"
 #include "editor/EditKeys.h"
+#include "editor/OpenFiles.h"
+#include "editor/ViewText.h"
 #include "foundation/CodeTables.h"
 #include "foundation/DesktopAdapters.h"
 #include "foundation/Messages.h"
@@ -411,6 +414,38 @@ TEST_F(EditorSpell, TheProtocolOfAFileIsSavedAppendedAndShown) {
   Press(Qt::Key_F7);
   EXPECT_EQ(TestUi().Texts("message"), (Texts{"Нет орфографических ошибок!"}));
   EXPECT_TRUE(TestUi().Texts("ask").empty());
+}
+
+// The protocol opens in a window of its own in Windows-1251; the checked KOI8-R file keeps its
+// code page in its window: back on it, it shows and is checked as KOI8-R (no correction of
+// garbled words, which would write Windows-1251 bytes into it).
+TEST_F(EditorSpell, TheCheckedFileKeepsItsCodePageBesideItsProtocol) {
+  OpenKoi("own.txt", "Пишу тебе пмсьмо.\r\n");
+  const std::string checked = StrucRec.FileName;
+  TestUi().answers.push_back(UiAnswer::Ok);
+  TestUi().files.push_back(ProgramFile("own-prot.txt"));
+  Press(Qt::Key_F7);
+  ASSERT_EQ(StrucRec.FileName, CanonicalFilePath(ProgramFile("own-prot.txt")));
+  EXPECT_EQ(StrucRec.CodePage, "WIN");
+  EXPECT_TRUE(w->Action("aWIN1251")->isChecked());
+  // Its button brings the checked file back.
+  const int window = FindFileWindow(checked);
+  ASSERT_GE(window, 0);
+  w->PanelWnd->findChild<QToolButton*>(ToQt(FileWinList[static_cast<size_t>(window)]->ButtonName()))->click();
+  ASSERT_EQ(StrucRec.FileName, checked);
+  EXPECT_EQ(StrucRec.CodePage, "KOI");
+  EXPECT_TRUE(w->Action("aKOI8r")->isChecked());
+  std::vector<TViewRow> rows;
+  std::int64_t longLine = 0;
+  ASSERT_TRUE(CollectTexRows(StrucRec, 0, 1, TMaskMode{}, rows, longLine));
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows[0].Text, "Пишу тебе пмсьмо.");
+  Press(Qt::Key_S, Qt::ControlModifier);  // select all
+  Press(Qt::Key_F7, Qt::AltModifier);
+  ASSERT_TRUE(w->lsbSugg->isVisible());
+  EXPECT_EQ(Suggestions(), (Texts{"письмо", ">задать...", ">отменить"}));
+  Choose(0);
+  EXPECT_EQ(Text(), Koi("Пишу тебе письмо.\r\n"));
 }
 
 TEST_F(EditorSpell, TheThesaurusReplacesTheSelectedWord) {

@@ -3,6 +3,8 @@
 // replacing ranges against a plain byte string.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <fstream>
 
 #include <filesystem>
@@ -140,6 +142,17 @@ void OpenIndexed(TPieceChain& chain, const std::string& path, int minLine, int m
   int err = 0;
   ASSERT_EQ(chain.OpenFile(path, minLine, maxLine, 0, err), ChainOpen::Ok);
   chain.IndexAll();
+}
+
+// A file of 40 lines of 32 bytes ("line 07 of the file, as opened").
+std::string FortyLines() {
+  std::string big;
+  for (int i = 0; i < 40; ++i) {
+    char line[40];
+    std::snprintf(line, sizeof line, "line %02d of the file, as opened\r\n", i);
+    big += line;
+  }
+  return big;
 }
 
 class PieceChainTest : public ::testing::Test {
@@ -781,12 +794,7 @@ TEST_F(PieceChainTest, AFileRewrittenByAnotherProgramIsNoticed) {
 // after it left the cache, or that was never read, is given as lost, in its place. The cache
 // holds 8 blocks of 64 bytes here; the file of 40 lines of 32 bytes is 20 blocks.
 TEST_F(PieceChainTest, AFileChangedInPlaceKeepsTheTextsOwnBytesAndTellsWhatIsLost) {
-  std::string big;
-  for (int i = 0; i < 40; ++i) {
-    char line[40];
-    std::snprintf(line, sizeof line, "line %02d of the file, as opened\r\n", i);
-    big += line;
-  }
+  const std::string big = FortyLines();
   ASSERT_EQ(big.size(), 40u * 32u);
   struct Case {
     const char* what;
@@ -862,6 +870,213 @@ TEST_F(PieceChainTest, AFileChangedInPlaceKeepsTheTextsOwnBytesAndTellsWhatIsLos
     }
     EXPECT_EQ(kept, model);
     EXPECT_EQ(kept.find("OTHER"), std::string::npos);
+  }
+}
+
+// What became of the open file, read again against the sums of its blocks: a touch and an append
+// leave the text's stretch whole and are taken as the file now (the text reads it as before); a
+// file cut short or written over where the text had not kept it loses those blocks, and each lost
+// stretch comes with the rest of its line before it and the text to the index's next line start
+// after it, so that the stretch put back as the bytes kept and a mark leaves an index that agrees
+// with the text. The file of 40 lines of 32 bytes is 20 blocks of 64 bytes; the cache, emptied
+// before each change, then holds only what the text reads again.
+TEST_F(PieceChainTest, WhatBecameOfTheFileIsToldAndTheLossStandsBetweenLineStarts) {
+  const std::string big = FortyLines();
+  struct Case {
+    const char* what;
+    const char* command;  // the other program's work ($F the file)
+    TFileChange::Kind kind;
+    TPos sizeNow;
+    TPos lostFrom, lostTo;  // in the file; none when equal
+  } cases[] = {
+      {"touched", "touch -d '+1 hour' \"$F\"", TFileChange::Touched, 1280, 0, 0},
+      {"appended to", "printf 'more\\r\\n' >> \"$F\"", TFileChange::Appended, 1286, 0, 0},
+      {"written over in its middle", "printf OTHER | dd of=\"$F\" bs=1 seek=650 conv=notrunc 2>/dev/null",
+       TFileChange::Rewritten, 1280, 640, 704},
+      {"cut short", "truncate -s 700 \"$F\"", TFileChange::Shrunk, 700, 640, 1280},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = TempFile("seen.txt", big);
+    TPieceChain chain;
+    OpenIndexed(chain, path, 0, 70);
+    chain.Replace(32, 0, "NEW ");
+    std::string model = big;
+    model.insert(32, "NEW ");
+    SetBlockCacheSize(64, 8);
+    const std::string run = "F='" + path + "'; " + c.command;
+    ASSERT_EQ(std::system(run.c_str()), 0) << run;
+    TFileChange change;
+    ASSERT_TRUE(chain.SeeFileChange(change));
+    EXPECT_EQ(change.What, c.kind);
+    EXPECT_EQ(change.SizeBefore, 1280);
+    EXPECT_EQ(change.SizeNow, c.sizeNow);
+    EXPECT_EQ(change.LostBytes, c.lostTo - c.lostFrom);
+    // Taken as the file now, or still changed.
+    EXPECT_EQ(chain.OpenFileChanged(), c.lostTo > c.lostFrom);
+    const auto stretches = chain.LostStretches();
+    if (c.lostTo == c.lostFrom) {
+      EXPECT_TRUE(stretches.empty());
+      EXPECT_EQ(chain.Read(0, chain.Size()), model);
+      continue;
+    }
+    ASSERT_EQ(stretches.size(), 1u);
+    const auto [from, to] = stretches[0];
+    // From a line start at or before the loss to a line start after it, or the end.
+    TLineInfo line;
+    ASSERT_TRUE(chain.LineAt(from, line));
+    EXPECT_EQ(line.Start, from);
+    EXPECT_LE(from, c.lostFrom + 4);
+    EXPECT_TRUE(to == chain.Size() || (chain.LineAt(to, line) && line.Start == to)) << to;
+    EXPECT_GE(to, c.lostTo + 4);
+    // The stretch as the text has it: the bytes kept, the lost ones in their place.
+    std::string kept;
+    chain.ForEachKeptBlock(
+        from, to,
+        [&](const char* data, size_t n) {
+          kept.append(data, n);
+          return true;
+        },
+        [&](size_t n) {
+          EXPECT_EQ(n % 64 == 0 || kept.size() + n == static_cast<size_t>(to - from), true);
+          kept += std::string(n, '#');
+          return true;
+        });
+    std::string want = model.substr(static_cast<size_t>(from), static_cast<size_t>(to - from));
+    want.replace(static_cast<size_t>(c.lostFrom + 4 - from), static_cast<size_t>(c.lostTo - c.lostFrom),
+                 std::string(static_cast<size_t>(c.lostTo - c.lostFrom), '#'));
+    EXPECT_EQ(kept, want);
+    // Put back with the loss as a line of its own: the index agrees with the text.
+    const size_t hole = kept.find('#');
+    std::string marked = kept.substr(0, hole) + "\r\n[lost]\r\n" + kept.substr(kept.find_last_of('#') + 1);
+    chain.Replace(from, to - from, marked);
+    model.replace(static_cast<size_t>(from), static_cast<size_t>(to - from), marked);
+    EXPECT_EQ(chain.Read(0, chain.Size()), model);
+    std::string why;
+    ASSERT_TRUE(chain.SelfCheck(&why)) << why;
+    ExpectFreshIndex(chain, c.what);
+    EXPECT_TRUE(chain.LostStretches().empty());
+  }
+}
+
+// The same over texts of every kind (CR LF, LF, scattered CRs and NULs, long runs, lone CRs),
+// edited here and there, the pass done or not, their file written over in one or two places or
+// cut short by another program: every lost stretch lies between line starts, the bytes kept in
+// it are the text's, and marked, the text and its index agree with a fresh count.
+TEST_F(PieceChainTest, LostStretchesOfAnyTextMarkedLeaveAnIndexThatAgrees) {
+  std::mt19937 rng(190);
+  int withLoss = 0, pieceWalks = 0;
+  for (int round = 0; round < 60; ++round) {
+    const int kind = round % 5;
+    SCOPED_TRACE("round " + std::to_string(round) + " kind " + std::to_string(kind));
+    std::string model = Generated(rng, kind, 1500 + rng() % 2500);
+    const std::string path = TempFile("any.txt", model);
+    TPieceChain chain;
+    chain.SetCheckpointBytes(100 + rng() % 300);
+    int err = 0;
+    ASSERT_EQ(chain.OpenFile(path, 0, 5 + static_cast<int>(rng() % 60), 0, err), ChainOpen::Ok);
+    if (round % 3 != 0) chain.IndexAll();
+    else chain.IndexStep(static_cast<TPos>(rng() % 2000));
+    for (int e = static_cast<int>(rng() % 4); e > 0; --e) {
+      const TPos at = static_cast<TPos>(rng() % (model.size() + 1));
+      const TPos len = std::min<TPos>(static_cast<TPos>(rng() % 30), static_cast<TPos>(model.size()) - at);
+      const std::string put = e % 2 ? "typed\r\n" : "t";
+      chain.Replace(at, len, put);
+      model.replace(static_cast<size_t>(at), static_cast<size_t>(len), put);
+    }
+    SetBlockCacheSize(64, 8);
+    const TPos size = static_cast<TPos>(std::filesystem::file_size(ToFsPath(path)));
+    std::string run = "F='" + path + "'; ";
+    if (round % 4 == 3) {
+      run += "truncate -s " + std::to_string(rng() % size) + " \"$F\"";
+    } else {
+      for (int w = 1 + round % 2; w > 0; --w)
+        run += "printf '\\377\\377\\377' | dd of=\"$F\" bs=1 seek=" + std::to_string(rng() % size) +
+               " conv=notrunc 2>/dev/null; ";
+      run += "touch -d '+1 hour' \"$F\"";
+    }
+    ASSERT_EQ(std::system(run.c_str()), 0) << run;
+    TFileChange change;
+    ASSERT_TRUE(chain.SeeFileChange(change));
+    const auto stretches = chain.LostStretches();
+    TPos before = 0, lost = 0;
+    for (const auto& [from, to] : stretches) {
+      ASSERT_TRUE(from >= before && to > from && to <= chain.Size()) << from << ".." << to;
+      TLineInfo line;
+      ASSERT_TRUE(chain.LineAt(from, line));
+      EXPECT_EQ(line.Start, from);
+      if (to < chain.Size()) {
+        ASSERT_TRUE(chain.LineAt(to, line));
+        EXPECT_EQ(line.Start, to);
+      }
+      before = to;
+    }
+    for (auto it = stretches.rbegin(); it != stretches.rend(); ++it) {
+      const auto [from, to] = *it;
+      std::string marked;
+      TPos at = from;
+      chain.ForEachKeptBlock(
+          from, to,
+          [&](const char* data, size_t n) {
+            EXPECT_EQ(model.compare(static_cast<size_t>(at), n, data, n), 0) << "kept at " << at;
+            marked.append(data, n);
+            at += static_cast<TPos>(n);
+            return true;
+          },
+          [&](size_t n) {
+            lost += static_cast<TPos>(n);
+            marked += "\r\n[lost]\r\n";
+            at += static_cast<TPos>(n);
+            return true;
+          });
+      chain.Replace(from, to - from, marked);
+      model.replace(static_cast<size_t>(from), static_cast<size_t>(to - from), marked);
+    }
+    EXPECT_EQ(lost, change.LostBytes);
+    withLoss += lost > 0;
+    pieceWalks += std::any_of(stretches.begin(), stretches.end(), [&](const auto& st) { return st.second < chain.Size(); });
+    EXPECT_EQ(chain.Read(0, chain.Size()), model);
+    chain.IndexAll();
+    std::string why;
+    ASSERT_TRUE(chain.SelfCheck(&why)) << why;
+    ExpectFreshIndex(chain, "marked");
+    EXPECT_TRUE(chain.LostStretches().empty());
+  }
+  // Most rounds lost something, and many a stretch ended at a line start before the text's end.
+  EXPECT_GT(withLoss, 30);
+  EXPECT_GT(pieceWalks, 10);
+}
+
+// A save in place bases the text on the saved file, whose blocks have no sums until it is read
+// once more for them (KeepSumsStep): after that a touch of the file costs the text nothing.
+TEST_F(PieceChainTest, TheSavedFileIsReadForItsSumsSoATouchLosesNothing) {
+  std::string big;
+  for (int i = 0; i < 60; ++i) big += "saved line " + std::to_string(100 + i) + " of the text\r\n";
+  for (const bool summed : {false, true}) {
+    SCOPED_TRACE(summed ? "read for its sums" : "not read yet");
+    const std::string path = TempFile("resaved.txt", big);
+    TPieceChain chain;
+    OpenIndexed(chain, path, 0, 70);
+    TChainEdit typed;
+    chain.Replace(0, 0, "typed ", &typed);
+    const std::string now = chain.Read(0, chain.Size());
+    ASSERT_TRUE(WriteFileAtomic(path, now));
+    ASSERT_TRUE(chain.RebaseOnSavedFile(0, {&typed}, 1 << 20));
+    if (summed) {
+      int steps = 0;
+      while (!chain.KeepSumsStep(256)) ++steps;
+      EXPECT_GT(steps, 2);
+    }
+    SetBlockCacheSize(64, 8);
+    const std::string run = "touch -d '+1 hour' '" + path + "'";
+    ASSERT_EQ(std::system(run.c_str()), 0);
+    TFileChange change;
+    ASSERT_TRUE(chain.SeeFileChange(change));
+    EXPECT_EQ(change.What, summed ? TFileChange::Touched : TFileChange::Rewritten);
+    EXPECT_EQ(change.LostBytes > 0, !summed);
+    if (summed) {
+      EXPECT_EQ(chain.Read(0, chain.Size()), now);
+    }
   }
 }
 

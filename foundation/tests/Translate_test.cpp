@@ -106,14 +106,18 @@ TEST(Translate, ShippedGlossary) {
 }
 
 // The texts of failed saves, renames and exports and of a file changed or deleted by another
-// program have their English in the shipped glossary: none of them stays Russian.
+// program (and the editor's questions about it) have their English in the shipped glossary: none
+// of them stays Russian.
 TEST(Translate, SaveAndExportFailuresHaveTheirEnglish) {
   ASSERT_TRUE(InterfaceGlossary.LoadFromFile(std::string(KORVIX_DATA_DIR) + "/Korvix.gls"));
   InterfaceLang = "EN";
   for (const char* text : {"Не удалось сохранить файл", "Не удалось переименовать файл", "изменен другой программой.",
                            "Перечитайте его перед записью.", "удален с диска другой программой.", "Создать его заново?",
                            "Символ, которого нет в кодировке файла", "Текст не вставлен",
-                           "Ошибка записи : Таблица -> Excel", "PDF-файл не записан:", "занят другим Приложением"})
+                           "Ошибка записи : Таблица -> Excel", "PDF-файл не записан:", "занят другим Приложением",
+                           "дополнен другой программой: после текста добавлено байт:",
+                           "Записать поверх него текст, который в редакторе?", "Нет - сохранить текст под другим именем.",
+                           "Чего редактор больше не может прочесть, отмечено в тексте строкой"})
     EXPECT_NE(TranslateStr(text), text) << text;
   for (int err : {ENOSPC, EDQUOT, EFBIG, EACCES, EROFS, ENOENT, EIO, EMFILE}) {
     const std::string reason = SaveErrorText(err);
