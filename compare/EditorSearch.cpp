@@ -74,7 +74,7 @@ bool Backward(int direction) { return direction == SearchBackward || direction =
 // The length of line n of the editor's text, without its line end unless withEnd.
 TPos LineLength(const TStrucRec& rec, std::int64_t n, bool withEnd) {
   TLineInfo info;
-  if (!rec.Pieces.Line(n, info)) return 0;
+  if (!rec.Pieces.Line(n, info, false)) return 0;
   return withEnd ? info.Length : info.Length - static_cast<TPos>(info.LineEnd.size());
 }
 

@@ -153,7 +153,7 @@ void FillToTarget(TStrucRec& rec, std::int64_t line, TPos target) {
     // The last line gets its line end, then the missing empty lines follow, each with its end.
     const std::string end = EditorLineEnd(rec);
     TLineInfo last;
-    const bool open = rec.Pieces.Size() > 0 && rec.Pieces.Line(rec.LineCount, last) && last.LineEnd.empty();
+    const bool open = rec.Pieces.Size() > 0 && rec.Pieces.Line(rec.LineCount, last, false) && last.LineEnd.empty();
     std::string tail = open ? end : std::string();
     for (std::int64_t n = rec.LineCount; n < line; ++n) tail += end;
     ChangeText(rec, rec.Pieces.Size(), 0, tail);
