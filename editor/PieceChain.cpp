@@ -1903,6 +1903,29 @@ std::string TPieceChain::LineText(std::int64_t n, bool withoutEnd) const {
   return Read(info.Start, info.Length - (withoutEnd ? static_cast<TPos>(info.LineEnd.size()) : 0));
 }
 
+bool TPieceChain::KnownLineSpan(std::int64_t n, TPos& start, TPos& length) const {
+  const Impl& d = *d_;
+  if (n < 1 || n > d.LineCount()) return false;
+  TPos at = -1, next = -1;
+  const auto take = [&](const Checkpoint& c) {
+    if (c.line == n) at = c.at;
+    if (c.line == n + 1 && n + 1 <= d.LineCount()) next = c.at;
+  };
+  take(d.CheckpointOfLine(n));
+  take(d.CheckpointOfLine(n + 1));
+  if (d.lastFound.line > 0) take(d.lastFound);
+  if (d.seqNext.line > 0) take(d.seqNext);
+  if (!d.marks.empty() && d.marks.front().line <= n && n <= d.marks.back().line) {
+    take(d.marks[static_cast<size_t>(n - d.marks.front().line)]);
+    if (n < d.marks.back().line) take(d.marks[static_cast<size_t>(n + 1 - d.marks.front().line)]);
+  }
+  if (n == d.LineCount() && d.passDone) next = d.Size();
+  if (at < 0 || next <= at) return false;
+  start = at;
+  length = next - at;
+  return true;
+}
+
 bool TPieceChain::LineOfRow(std::int64_t row, TLineInfo& info, bool withRanges) const {
   const Impl& d = *d_;
   if (row < 1 || row > d.RowCount()) return false;

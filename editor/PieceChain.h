@@ -309,6 +309,11 @@ class TPieceChain {
   bool LineAt(TPos at, TLineInfo& info, bool ranges = true) const;
   // The text of line n, its line end included unless withoutEnd.
   std::string LineText(std::int64_t n, bool withoutEnd) const;
+  // Where line n starts and its length (its line end included), when both are known without a
+  // walk over the line: its start and the next line's from the checkpoints, the marks or the lines
+  // found last, the text's end after the last line. A line longer than the checkpoints' spacing
+  // has a checkpoint at its end, so that its length is mostly known. False when not known.
+  bool KnownLineSpan(std::int64_t n, TPos& start, TPos& length) const;
   // The line that holds wrapped row `row` (the last line whose FirstRow is not beyond it).
   // Without ranges, as Line.
   bool LineOfRow(std::int64_t row, TLineInfo& info, bool ranges = true) const;
