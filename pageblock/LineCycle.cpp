@@ -460,6 +460,8 @@ bool RunEventsDue() {
 }
 
 bool ProcessRunEvents() {
+  // What the user may look at while the events run holds every line written so far.
+  FlushProtocolLines();
   Ui().ProcessEvents();
   RecheckWorkProtocol();
   if (!EDR) return false;
@@ -620,6 +622,8 @@ LongLineSearch SearchLongEditorLine(TEditRec& e) {
 }  // namespace
 
 TLineCycleEnd RunLineCycle() {
+  // A line of the protocol for each changed line: written together, not a write each.
+  const ProtocolLinesBatched protocolLines;
   for (;;) {
     if (!EDR) return TLineCycleEnd::RecordGone;
     TEditRec& e = *EDR;

@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -971,6 +972,46 @@ TEST_F(EditorSearchTest, ALongLineIsSearchedWhereItLiesAndEscStopsIt) {
     EXPECT_EQ(rec.SelFirstLine, 0) << "Esc at check " << k;
   }
   EXPECT_EQ(Text(), text);
+}
+
+}  // namespace
+
+namespace {
+
+// The write calls this process has made so far (the kernel's count).
+long long WriteCalls() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  long long value = 0;
+  while (io >> key >> value)
+    if (key == "syscw:") return value;
+  return -1;
+}
+
+// A replacement to the end that changes 4,000 lines writes the protocol's line for each of them
+// together: far fewer write calls than changed lines, and every line is in the protocol once the
+// run has ended.
+TEST_F(EditorSearchTest, TheProtocolOfManyChangedLinesIsWrittenTogether) {
+  std::string text;
+  for (int i = 0; i < 4000; ++i) text += "line " + std::to_string(i) + " x\r\n";
+  Open(text);
+  SetPage(1, {{"x", "y"}}, SearchFromStart);
+  SearchPages[1].ProtocolLines = true;
+  SetRunEventInterval(std::chrono::milliseconds(50));  // the program's: events are not looked at every line
+  const long long before = WriteCalls();
+  ASSERT_GE(before, 0) << "no count of write calls";
+  ASSERT_EQ(BeginEditorSearch(rec, 1), TSearchStart::Ran);
+  const long long writes = WriteCalls() - before;
+  std::string expected = text;
+  for (size_t at = expected.find(" x\r\n"); at != std::string::npos; at = expected.find(" x\r\n", at)) expected[at + 1] = 'y';
+  EXPECT_EQ(Text(), expected);
+  std::string protocol;
+  ASSERT_TRUE(ReadWholeFile(ProgramFile("_protoc.txt"), protocol));
+  size_t entries = 0;
+  for (size_t at = protocol.find("~~Строка: "); at != std::string::npos; at = protocol.find("~~Строка: ", at + 1)) ++entries;
+  EXPECT_EQ(entries, 4000u);
+  EXPECT_NE(protocol.find("~~Строка: 4000\r\n"), std::string::npos) << protocol.substr(protocol.size() - 300);
+  EXPECT_LT(writes, 400) << "write calls for 4,000 changed lines";
 }
 
 }  // namespace
