@@ -45,7 +45,7 @@ class EditorLongLine : public EditorWindowTest {
   };
   // The scroll bar dropped in the middle of the text, a click on the fourth row, ten letters
   // typed there (they stand where the click put the caret, in their order); Ctrl+End; the TEX
-  // view and back to WTX.
+  // view and back to WTX, the HEX view and back.
   Costs Steps() {
     Costs c;
     w->sbVerScroll(ScrollCode::ThumbReleased, w->sbVer->maximum() / 2);
@@ -66,8 +66,7 @@ class EditorLongLine : public EditorWindowTest {
     EXPECT_LE(StrucRec.TopRow, StrucRec.RowCount);
     EXPECT_LT(StrucRec.RowCount, StrucRec.TopRow + StrucRec.ViewRows);
     before = Work();
-    w->Action("aTEX")->trigger();
-    w->Action("aWTX")->trigger();
+    for (const char* view : {"aTEX", "aWTX", "aHEX", "aWTX"}) w->Action(view)->trigger();
     c.views = Work() - before;
     EXPECT_EQ(StrucRec.ViewMode, 1);
     return c;
@@ -89,7 +88,7 @@ TEST_F(EditorLongLine, KeysInTheMiddleOfALongLineCostWhatTheyCostInAShortOne) {
   const std::int64_t slack = 128 << 10;
   EXPECT_LE(large.typing, 2 * small.typing + slack) << "ten letters: " << small.typing << " in the short line";
   EXPECT_LE(large.end, 2 * small.end + slack) << "Ctrl+End: " << small.end << " in the short line";
-  EXPECT_LE(large.views, 2 * small.views + slack) << "TEX and back: " << small.views << " in the short line";
+  EXPECT_LE(large.views, 2 * small.views + slack) << "TEX, HEX and back: " << small.views << " in the short line";
 }
 
 }  // namespace
