@@ -23,9 +23,16 @@
 //       each with a replacement equal to the find ("same", «кот»), a longer one ("long",
 //       «котище»), a shorter one ("short", «к») and an empty one ("empty", "%"); beside cp +
 //       sed -i of the same line, the text compared with the one the answers make.
+//   (7) "replacebig": (2) over big-1g.txt, "ну by в" -> "ну by во" (21 finds, "rare") and "то" ->
+//       "ТО" (about 9.6 million, "often"), each beside cp + sed -i and beside sed alone.
+//   (6) "longline": a file of one line of KORVIX_LINE_MB MB (300 by default, made by the benchmark:
+//       words in lower case, "СЛОН" at its end only) opened in the editor's record, in WTX, and
+//       searched from the start for "СЛОН", the find brought into view; beside grep -c -F of the
+//       same word, and the memory the search adds to the open file's.
 // Goals: (1) within 4x of grep, peak under 64 MB; (2) within 1.5x of sed, peak under twice the
 // file's size; (3) each within 2x of sed, peak under 64 MB; (4) and (5) each within 3x of cp +
-// sed -i. Each job runs `rounds` times (2 by default); the best wall time of each side is
+// sed -i; (6) within 3x of grep -c -F, the search adding at most 100 MB to the open file's
+// memory. Each job runs `rounds` times (2 by default); the best wall time of each side is
 // kept, and beside it the least CPU time (user and system: Korvix's own, the tool's as a child),
 // which the other work on a shared machine sways less.
 //   KORVIX_BIG (default /work/corpus/big-1g.txt), KORVIX_DIFF_A (default /work/corpus/diff-a.txt),
@@ -35,6 +42,8 @@
 //   build-bench/bench/EditorSearch_bench slow [rounds] [koi|dos|back|each ...]
 //   build-bench/bench/EditorSearch_bench line [rounds] [end|back|each|cr|walk ...]
 //   build-bench/bench/EditorSearch_bench answers [rounds] [fwd|back]-[skip|alt|take]-[same|long|short|empty] ...
+//   build-bench/bench/EditorSearch_bench longline [rounds]
+//   build-bench/bench/EditorSearch_bench replacebig [rounds] [rare|often ...] [noprotocol]
 #include <sys/resource.h>
 
 #include <QCoreApplication>
@@ -46,10 +55,12 @@
 #include <string>
 
 #include "bench/BenchClock.h"
+#include "bench/BigFile.h"
 #include "compare/EditorSearch.h"
 #include "context/LineInterpreter.h"
 #include "editor/EditOps.h"
 #include "editor/StrucRec.h"
+#include "editor/ViewText.h"
 #include "foundation/CodeTables.h"
 #include "foundation/EditRec.h"
 #include "foundation/FileIO.h"
@@ -232,6 +243,56 @@ void RunSlowWay(const SlowWay& job, int rounds, const std::string& out) {
   std::fflush(stdout);
 }
 
+// The text of input opened in the editor's record, `word` replaced by `replacement` to the end
+// ("От начала файла", nobody asked) and the text saved to a copy, beside cp + sed -i on another
+// copy; the run (open and replacement) and the save are timed apart too, the run beside sed
+// writing its output alone. The outputs are compared byte for byte. False when the input does
+// not open.
+bool ReplaceToTheEnd(const char* part, const std::string& input, const std::string& word, const std::string& replacement,
+                     int rounds, bool protocolLines, const std::string& out) {
+  TStrucRec& rec = StrucRec;
+  const std::string ours = out + "/ours.txt", theirs = out + "/sed.txt";
+  const std::string script = "'s/" + word + "/" + replacement + "/g'";
+  const long before = PeakMiB();
+  Best ourTime, run, save, sed, sedAlone;
+  bool failed = false, same = true;
+  for (int r = 0; r < rounds; ++r) {
+    const auto t = Clock::now();
+    const double cpu = CpuSeconds(RUSAGE_SELF);
+    Round(run, RUSAGE_SELF, [&] {
+      if (!Open(rec, input)) {
+        failed = true;
+        return;
+      }
+      SearchPages[1].Table = ContextTable::OneRow(word, "\"" + replacement + "\"");
+      SearchPages[1].Direction = SearchFromStart;
+      SearchPages[1].IgnoreCase = false;
+      SearchPages[1].ProtocolLines = protocolLines;
+      BeginEditorSearch(rec, 1);
+    });
+    if (failed) return false;
+    Round(save, RUSAGE_SELF, [&] { failed = !SaveEditorFile(rec, input, ours, -1) || failed; });
+    ourTime.Take(Since(t), CpuSeconds(RUSAGE_SELF) - cpu);
+    Round(sed, RUSAGE_CHILDREN, [&] {
+      ShellSeconds("cp " + Quoted(input) + " " + Quoted(theirs) + " && sed -i " + script + " " + Quoted(theirs));
+    });
+    same = same && std::system(("cmp -s " + Quoted(ours) + " " + Quoted(theirs)).c_str()) == 0;
+    Round(sedAlone, RUSAGE_CHILDREN,
+          [&] { ShellSeconds("sed " + script + " " + Quoted(input) + " > " + Quoted(theirs)); });
+  }
+  const long peak = PeakMiB();
+  std::printf("%s replaced to the end and saved, best of %d: %.2f s (CPU %.2f s)%s, peak %ld MiB (before %ld); "
+              "cp + sed -i %.2f s (CPU %.2f s); ratio %.2f (by CPU %.2f); outputs %s\n",
+              part, rounds, ourTime.wall, ourTime.cpu, failed ? " (failed)" : "", peak, before, sed.wall, sed.cpu,
+              ourTime.wall / sed.wall, ourTime.cpu / std::max(sed.cpu, 1e-3), same ? "equal" : "DIFFER");
+  std::printf("    the open and the replacement alone %.2f s (CPU %.2f s) beside sed to a file %.2f s (CPU %.2f s): ratio "
+              "%.2f (by CPU %.2f); the save %.2f s (CPU %.2f s)\n",
+              run.wall, run.cpu, sedAlone.wall, sedAlone.cpu, run.wall / sedAlone.wall,
+              run.cpu / std::max(sedAlone.cpu, 1e-3), save.wall, save.cpu);
+  std::fflush(stdout);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -250,7 +311,8 @@ int main(int argc, char** argv) {
   const std::string only = argc > 1 && std::string(argv[1]) != "both" ? argv[1] : "";
   const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 2;
   // "noprotocol": the replacement writes no replaced lines into the protocol.
-  const bool protocolLines = !(argc > 3 && std::string(argv[3]) == "noprotocol");
+  bool protocolLines = true;
+  for (int i = 3; i < argc; ++i) protocolLines = protocolLines && std::string(argv[i]) != "noprotocol";
 
   // (1) The search.
   if (only.empty() || only == "search") {
@@ -283,37 +345,28 @@ int main(int argc, char** argv) {
 
   // (2) The replacement to the end and the save.
   if (only.empty() || only == "replace") {
-    TStrucRec& rec = StrucRec;
     const std::string word = "\xE2\xF0\xE5\xEC\xFF";        // "время"
     const std::string replacement = "\xEF\xEE\xF0\xE0";    // "пора"
-    const std::string ours = out + "/ours.txt", theirs = out + "/sed.txt";
-    const long before = PeakMiB();
-    Best ourTime, sed;
-    bool failed = false, same = true;
-    for (int r = 0; r < rounds; ++r) {
-      Round(ourTime, RUSAGE_SELF, [&] {
-        if (!Open(rec, diffA)) {
-          failed = true;
-          return;
-        }
-        SearchPages[1].Table = ContextTable::OneRow(word, "\"" + replacement + "\"");
-        SearchPages[1].Direction = SearchFromStart;
-        SearchPages[1].IgnoreCase = false;
-        SearchPages[1].ProtocolLines = protocolLines;
-        BeginEditorSearch(rec, 1);
-        failed = !SaveEditorFile(rec, diffA, ours, -1) || failed;
-      });
-      Round(sed, RUSAGE_CHILDREN, [&] {
-        ShellSeconds("cp " + Quoted(diffA) + " " + Quoted(theirs) + " && sed -i 's/" + word + "/" + replacement + "/g' " +
-                     Quoted(theirs));
-      });
-      same = same && std::system(("cmp -s " + Quoted(ours) + " " + Quoted(theirs)).c_str()) == 0;
+    if (!ReplaceToTheEnd("(2)", diffA, word, replacement, rounds, protocolLines, out)) return 1;
+  }
+  // (7) The same over the 1 GiB file: a rare context and a frequent one.
+  if (only == "replacebig") {
+    std::vector<std::string> ways;
+    for (int i = 3; i < argc; ++i)
+      if (std::string(argv[i]) != "noprotocol") ways.push_back(argv[i]);
+    if (ways.empty()) ways = {"rare", "often"};
+    for (const std::string& way : ways) {
+      // "ну by в" (21 finds in the corpus's file) and "то" (about 9.6 million).
+      const bool rare = way == "rare";
+      if (!rare && way != "often") {
+        std::fprintf(stderr, "unknown way %s\n", way.c_str());
+        return 1;
+      }
+      const std::string word = rare ? "ну by в" : "то", replacement = rare ? "ну by во" : "ТО";
+      const std::string finds = ShellOut("LC_ALL=C grep -o -F -- " + Quoted(word) + " " + Quoted(big) + " | wc -l");
+      std::printf("(7) %s: %s finds\n", way.c_str(), finds.c_str());
+      if (!ReplaceToTheEnd("(7)", big, word, replacement, rounds, protocolLines, out)) return 1;
     }
-    const long peak = PeakMiB();
-    std::printf("(2) replaced to the end and saved, best of %d: %.2f s (CPU %.2f s)%s, peak %ld MiB (before %ld); "
-                "cp + sed -i %.2f s (CPU %.2f s); ratio %.2f (by CPU %.2f); outputs %s\n",
-                rounds, ourTime.wall, ourTime.cpu, failed ? " (failed)" : "", peak, before, sed.wall, sed.cpu,
-                ourTime.wall / sed.wall, ourTime.cpu / std::max(sed.cpu, 1e-3), same ? "equal" : "DIFFER");
   }
   // (3) The slower ways of the replacement.
   if (only == "slow") {
@@ -403,6 +456,43 @@ int main(int argc, char** argv) {
       }
       RunSlowWay(job, rounds, out);
     }
+  }
+  // (6) A search through one long line.
+  if (only == "longline") {
+    const long long mb = std::max(1LL, std::atoll(Env("KORVIX_LINE_MB", "300").c_str()));
+    const std::string word = "СЛОН";
+    const std::string file = OneLineFile(out, mb << 20, word);
+    if (file.empty()) return 1;
+    ShellSeconds("cat " + Quoted(file) + " > /dev/null");
+    TStrucRec& rec = StrucRec;
+    const double base = ResidentMiB();
+    auto t = Clock::now();
+    if (!Open(rec, file)) {
+      std::fprintf(stderr, "cannot open %s\n", file.c_str());
+      return 1;
+    }
+    AdvanceIndex(rec, 0);
+    MapCaretToViewMode(rec, 0, 1, 800);
+    const double open = Since(t), opened = ResidentMiB();
+    SearchPages[0].Table = ContextTable::OneRow(word);
+    SearchPages[0].Direction = SearchFromStart;
+    SearchPages[0].IgnoreCase = false;
+    Best search, grep;
+    bool shown = true;
+    for (int r = 0; r < rounds; ++r) {
+      Round(search, RUSAGE_SELF, [&] {
+        shown = BeginEditorSearch(rec, 0) == TSearchStart::Ran && FindNextContext(rec, 800) && shown;
+      });
+      Round(grep, RUSAGE_CHILDREN, [&] { ShellSeconds("grep -c -F -- " + Quoted(word) + " " + Quoted(file) + " > /dev/null"); });
+    }
+    const long peak = PeakMiB();
+    const TPos at = rec.SelFirstCol;
+    std::printf("(6) one line of %lld MB (opened in %.2f s, %.1f MiB above the start): searched from the start, best of %d: "
+                "%.2f s (CPU %.2f s), found at column %lld of %lld%s; grep -c -F %.2f s (CPU %.2f s); ratio %.2f (by CPU "
+                "%.2f); peak %ld MiB, %.1f MiB above the open file's\n",
+                mb, open, opened - base, rounds, search.wall, search.cpu, static_cast<long long>(at),
+                static_cast<long long>(rec.CharCount), shown ? ", shown" : ", NOT SHOWN", grep.wall, grep.cpu,
+                search.wall / grep.wall, search.cpu / std::max(grep.cpu, 1e-3), peak, static_cast<double>(peak) - opened);
   }
   // (5) One long line answered find by find.
   if (only == "answers") {

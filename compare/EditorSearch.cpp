@@ -74,7 +74,7 @@ bool Backward(int direction) { return direction == SearchBackward || direction =
 // The length of line n of the editor's text, without its line end unless withEnd.
 TPos LineLength(const TStrucRec& rec, std::int64_t n, bool withEnd) {
   TLineInfo info;
-  if (!rec.Pieces.Line(n, info)) return 0;
+  if (!rec.Pieces.Line(n, info, false)) return 0;
   return withEnd ? info.Length : info.Length - static_cast<TPos>(info.LineEnd.size());
 }
 
@@ -475,8 +475,16 @@ bool FindNextContext(TStrucRec& rec, int panelWidth) {
   if (rec.ViewMode == 1) {
     TPos rowColumn = 1;
     std::int64_t row = 1;
-    if (LineColumnToRow(rec, line, rowColumn, row, std::max<TPos>(caretColumn, 1)) && row >= rec.TopRow &&
-        row < rec.TopRow + rows) {
+    if (LineColumnToRow(rec, line, rowColumn, row, std::max<TPos>(caretColumn, 1))) {
+      // Out of the view, the context's row becomes the first shown (in a long line its column
+      // is no place in a text view's pixels).
+      if (row < rec.TopRow || row >= rec.TopRow + rows) {
+        rec.TopRow = row;
+        rec.TopLine = line;
+        rec.TopLinePiece = LineBoundaryPiece(rec, line, false);
+        rec.TopRowColumn = caretColumn - rowColumn + 1;
+        rec.ViewShiftX = 0;
+      }
       rec.CaretX = static_cast<int>((rowColumn - 1) * cw);
       rec.CaretY = static_cast<int>(row - rec.TopRow) * std::max(rec.RowHeight, 1);
       return true;

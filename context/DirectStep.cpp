@@ -677,6 +677,22 @@ bool DirectStepStateAllows(const TEditRec& e) {
   return true;
 }
 
+bool OneLiteralSearch(const TSearchPatList& search, std::string& literal) {
+  if (!EDR || search.size() != 1 || !search[0]) return false;
+  const TEditRec& e = *EDR;
+  if (e.RowIndex != 0 || e.GroupOpen || !CurrentGroupHeader.empty() || SetcnPending || SetstPending || ReturnPending ||
+      ReturnDue || BlockBreakPending || LineRestored || ContextHasCR || ContextHasLF || e.StepMode == StepSkipFile ||
+      (e.ProtocolKind == 5 && DebugTraceOn) || (e.ReturnStack && e.ReturnStack->Count() > 0))
+    return false;
+  const TSearchPat1& row = *search[0];
+  const auto& el = row.Elems;
+  if (row.Direct != DirectRowKind::Ordinary || row.StartOnly || el.size() != 2 || el[0].Kind != SearchElemKind::Literal ||
+      el[0].Repeat != SearchElemKind::End || el[1].Kind != SearchElemKind::End)
+    return false;
+  SingleLiteralText(row, e.IgnoreCase, literal);
+  return !literal.empty();
+}
+
 namespace {
 Plan TheirPlan;  // the plan of the last step
 }  // namespace

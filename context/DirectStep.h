@@ -36,6 +36,13 @@ bool DirectLineStep(const TSearchPatList& search, const TReplacePatList& replace
 // The same step for the run driver, which reads the line from the run record (no copy of it).
 bool DirectLineStep(const TSearchPatList& search, const TReplacePatList& replace, bool& found);
 
+// The literal a step of the run's table searches when the table is one row of one literal (no
+// repetition after it, not bound to the line's start) and the run's state asks for nothing more
+// than a search for it (no open edit group, no pending jump, position change or return, no line
+// ends searched, the table's first row in turn): as the matcher compares it, lower-cased when the
+// run ignores case. False for any other table or state.
+bool OneLiteralSearch(const TSearchPatList& search, std::string& literal);
+
 // The run goes on over the line a step proposed: InputLine := OutputLine. After a direct step
 // the two differ only where its replacement went, and only that is copied (the rest of the line
 // moves when the replacement has another length); an output line edited by hand

@@ -119,7 +119,7 @@ NumberCheck GotoLineNumber(TStrucRec& rec, std::int64_t line, bool& waitedOut) {
   waitedOut = !WaitForIndex(rec, [&] { return rec.LineCount >= line; });
   if (waitedOut) return NumberCheck::Ok;
   TLineInfo info;
-  if (line < 1 || line > rec.LineCount || !rec.Pieces.Line(line, info)) return NumberCheck::OutOfRange;
+  if (line < 1 || line > rec.LineCount || !rec.Pieces.Line(line, info, false)) return NumberCheck::OutOfRange;
   if (rec.ViewMode == 2) {
     ShowByteInHex(rec, info.Start);
     return NumberCheck::Ok;
@@ -143,7 +143,7 @@ NumberCheck GotoByteNumber(TStrucRec& rec, TPos byte, int panelWidth, bool& wait
   waitedOut = !WaitForIndex(rec, [&] { return rec.Pieces.IndexedTo() > byte; });
   if (waitedOut) return NumberCheck::Ok;
   TLineInfo info;
-  if (!rec.Pieces.LineAt(byte, info) || info.Line == NoLine) return NumberCheck::OutOfRange;
+  if (!rec.Pieces.LineAt(byte, info, false) || info.Line == NoLine) return NumberCheck::OutOfRange;
   const TPos column = byte - info.Start;
   const int cw = std::max(rec.CharWidth, 1);
   rec.CaretY = 0;

@@ -20,7 +20,7 @@ int Rh(const TStrucRec& rec) { return std::max(rec.RowHeight, 1); }
 // Characters of the line without its line end; 0 for a line that does not exist.
 TPos TextLength(const TStrucRec& rec, std::int64_t line) {
   TLineInfo info;
-  if (!rec.Pieces.Line(line, info)) return 0;
+  if (!rec.Pieces.Line(line, info, false)) return 0;
   return info.Length - static_cast<TPos>(info.LineEnd.size());
 }
 
@@ -515,7 +515,7 @@ std::string SelectAllText(TStrucRec& rec) {
   rec.SelLastLine = rec.LineCount;
   rec.SelFirstCol = 1;
   TLineInfo info;
-  rec.SelLastCol = rec.Pieces.Line(rec.LineCount, info) ? info.Length : 0;
+  rec.SelLastCol = rec.Pieces.Line(rec.LineCount, info, false) ? info.Length : 0;
   if (rec.ViewMode == 1)
     for (auto& b : rec.BriefLines)
       if (b.LineNum > 0) {

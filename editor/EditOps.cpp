@@ -36,7 +36,7 @@ struct LineSpan {
 };
 bool GetLine(const TStrucRec& rec, std::int64_t line, LineSpan& l) {
   TLineInfo info;
-  if (!rec.Pieces.Line(line, info)) return false;
+  if (!rec.Pieces.Line(line, info, false)) return false;
   l.start = info.Start;
   l.end = info.LineEnd;
   l.textLen = info.Length - static_cast<TPos>(info.LineEnd.size());
@@ -117,7 +117,7 @@ bool ChangeTextToFile(TStrucRec& rec, TPos at, const std::string& fileName) {
 std::string EditorLineEnd(const TStrucRec& rec) {
   if (rec.Pieces.CrLineEnds()) return "\r";
   TLineInfo info;
-  if (rec.Pieces.Line(1, info) && info.LineEnd == "\n") return "\n";
+  if (rec.Pieces.Line(1, info, false) && info.LineEnd == "\n") return "\n";
   return kCrLf;
 }
 

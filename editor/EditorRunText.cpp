@@ -1,6 +1,9 @@
 #include "editor/EditorRunText.h"
 
+#include <algorithm>
 #include <climits>
+
+#include "context/ContextMatcher.h"
 
 #include "editor/EditOps.h"
 #include "foundation/Messages.h"
@@ -89,6 +92,77 @@ void TEditorChainRunText::ReplaceLine(int n, const std::string& text) {
   const TPos len = info->Length - (withEnd ? 0 : static_cast<TPos>(info->LineEnd.size()));
   lastLine_ = 0;
   ChangeText(rec_, start, len, EncodeToFileCodePage(rec_, text));
+}
+
+std::int64_t TEditorChainRunText::KnownLineLength(int n) {
+  TPos start = 0, length = 0;
+  if (!rec_.Pieces.KnownLineSpan(n, start, length)) return -1;
+  // Less its line end, which its last two bytes tell.
+  const std::string tail = rec_.Pieces.Read(start + length - std::min<TPos>(length, 2), std::min<TPos>(length, 2));
+  if (tail.size() == 2 && tail == "\r\n") return length - 2;
+  const bool ends = !tail.empty() && (tail.back() == '\n' || (tail.back() == '\r' && rec_.Pieces.CrLineEnds()));
+  return length - (ends ? 1 : 0);
+}
+
+std::int64_t TEditorChainRunText::FindLiteral(int n, std::int64_t from, std::int64_t to, const std::string& literal,
+                                              bool fold, bool last, const std::function<bool()>& goOn) {
+  TPos start = 0, length = 0;
+  const TPos m = static_cast<TPos>(literal.size());
+  if (m == 0 || !rec_.Pieces.KnownLineSpan(n, start, length)) return 0;
+  from = std::max<std::int64_t>(from, 1);
+  if (to - from + 1 < m) return 0;
+  const bool decode = FilePage(rec_) != CyrPage::Win;
+  // The window searched holds a block and the m - 1 bytes that join it to the next (forward) or
+  // to the one before (backward), so that a literal across two blocks is found once.
+  constexpr TPos kBlock = TPos(1) << 20;
+  std::string window;
+  std::int64_t found = 0;
+  if (!last) {
+    TPos at = start + from - 1;  // the window's first byte
+    const TPos end = start + to;
+    bool stopped = false;
+    rec_.Pieces.ForEachBlock(at, end, [&](const char* data, size_t size) {
+      window.append(data, size);
+      if (static_cast<TPos>(window.size()) < kBlock && at + static_cast<TPos>(window.size()) < end) return true;
+      if (decode) window = DecodeFromFileCodePage(rec_, std::move(window));
+      const int c = FindLiteralText(window.data(), window.size(), literal, 0, fold);
+      if (c >= 0) {
+        found = at + c - start + 1;
+        return false;
+      }
+      const TPos keep = std::min<TPos>(m - 1, static_cast<TPos>(window.size()));
+      at += static_cast<TPos>(window.size()) - keep;
+      window.erase(0, window.size() - static_cast<size_t>(keep));
+      if (!goOn()) {
+        stopped = true;
+        return false;
+      }
+      return true;
+    });
+    if (found == 0 && !stopped && !window.empty() && static_cast<TPos>(window.size()) >= m) {
+      if (decode) window = DecodeFromFileCodePage(rec_, std::move(window));
+      const int c = FindLiteralText(window.data(), window.size(), literal, 0, fold);
+      if (c >= 0) found = at + c - start + 1;
+    }
+    return stopped ? -1 : found;
+  }
+  // Backward: windows from the end, the last place in each.
+  TPos hi = start + to;  // the window's end
+  const TPos lo = start + from - 1;
+  while (hi - lo >= m) {
+    const TPos a = std::max(lo, hi - kBlock - (m - 1));
+    window = rec_.Pieces.Read(a, hi - a);
+    if (decode) window = DecodeFromFileCodePage(rec_, std::move(window));
+    int best = -1;
+    for (int c = FindLiteralText(window.data(), window.size(), literal, 0, fold); c >= 0;
+         c = FindLiteralText(window.data(), window.size(), literal, static_cast<size_t>(c) + 1, fold))
+      best = c;
+    if (best >= 0) return a + best - start + 1;
+    hi = a + m - 1;
+    if (a == lo) break;
+    if (!goOn()) return -1;
+  }
+  return 0;
 }
 
 std::unique_ptr<TEditorChainRunText> BeginEditorRun(TStrucRec& rec) {

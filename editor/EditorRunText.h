@@ -25,6 +25,9 @@ class TEditorChainRunText : public TEditorRunText {
   // A text that ends with a line end replaces the line with its end; otherwise the line's own
   // end stays.
   void ReplaceLine(int n, const std::string& text) override;
+  std::int64_t KnownLineLength(int n) override;
+  std::int64_t FindLiteral(int n, std::int64_t from, std::int64_t to, const std::string& literal, bool fold, bool last,
+                           const std::function<bool()>& goOn) override;
 
  private:
   TStrucRec& rec_;

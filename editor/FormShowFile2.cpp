@@ -954,9 +954,9 @@ void TFormShowFile2::SetVerticalBarPosition() {
   } else if (rec.ViewMode <= 1 && !rec.Pieces.Indexed()) {
     TLineInfo info;
     const TPos at = rec.ViewMode == 0 ? (topStart_ != NoPos                  ? topStart_
-                                         : rec.Pieces.Line(rec.TopLine, info) ? info.Start
+                                         : rec.Pieces.Line(rec.TopLine, info, false) ? info.Start
                                                                               : 0)
-                                      : (rec.Pieces.LineOfRow(rec.TopRow, info) ? info.Start : 0);
+                                      : (rec.Pieces.LineOfRow(rec.TopRow, info, false) ? info.Start : 0);
     sbVer->setValue(ScrollBarValue(at, size));
   } else if (rec.ViewMode <= 1) {
     const std::int64_t count = std::max<std::int64_t>(rec.ViewMode == 0 ? rec.LineCount : rec.RowCount, 1);
@@ -1047,7 +1047,7 @@ void TFormShowFile2::RedrawView() {
   if (start == NoPos) {
     EnsureIndexedTo(rec.TopLine + rec.ViewRows + 1);
     TLineInfo top;
-    start = rec.Pieces.Line(rec.TopLine, top) ? top.Start : 0;
+    start = rec.Pieces.Line(rec.TopLine, top, false) ? top.Start : 0;
   }
   std::int64_t longLine = 0;
   const TMaskMode masks{BlockEditorMode, hmClrTeg->isChecked()};
@@ -1217,7 +1217,7 @@ void TFormShowFile2::sbVerScroll(ScrollCode code, int position) {
       }
       while (!rec.Pieces.Indexed() && rec.Pieces.IndexedTo() <= at) AdvanceIndex(rec, 16 << 20);
       TLineInfo info;
-      if (rec.Pieces.LineAt(at, info) && info.Line != NoLine)
+      if (rec.Pieces.LineAt(at, info, false) && info.Line != NoLine)
         thumb = rec.ViewMode == 0 ? info.Line : info.FirstRow;
     } else {
       const std::int64_t count = rec.ViewMode == 0 ? rec.LineCount : rec.RowCount;

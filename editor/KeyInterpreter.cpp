@@ -171,7 +171,7 @@ void EnsureRows(TStrucRec& rec, std::int64_t row) {
 TPos LineTextLength(TStrucRec& rec, std::int64_t line) {
   EnsureLines(rec, line);
   TLineInfo info;
-  if (!rec.Pieces.Line(line, info)) return 0;
+  if (!rec.Pieces.Line(line, info, false)) return 0;
   return info.Length - static_cast<TPos>(info.LineEnd.size());
 }
 
@@ -189,7 +189,7 @@ const Tbrif* CaretBrief(TStrucRec& rec) {
 TPos RowTextLength(const TStrucRec& rec, const Tbrif& b) {
   if (b.SubRow != 0) return b.RowLength;
   TLineInfo info;
-  const TPos end = rec.Pieces.Line(b.LineNum, info) ? static_cast<TPos>(info.LineEnd.size()) : 0;
+  const TPos end = rec.Pieces.Line(b.LineNum, info, false) ? static_cast<TPos>(info.LineEnd.size()) : 0;
   return std::max<TPos>(b.RowLength - end, 0);
 }
 
@@ -269,7 +269,7 @@ TPos WalkLines(const TStrucRec& rec, TPos start, std::int64_t n, std::int64_t& w
       if (start == 0) break;
       start = LineStartAt(rec, start - 1);
     } else {
-      if (!rec.Pieces.LineAt(start, info) || info.Start + info.Length >= size) break;
+      if (!rec.Pieces.LineAt(start, info, false) || info.Start + info.Length >= size) break;
       start = info.Start + info.Length;
     }
   }
@@ -349,7 +349,7 @@ bool TexMovement(TStrucRec& rec, KeyCommand c, TKeyView& view) {
         // pass gives its number when it gets there.
         view.TopStart = LineStartBeforeEnd(rec, half);
         TLineInfo info;
-        if (rec.Pieces.LineAt(view.TopStart, info) && info.Line != NoLine) {
+        if (rec.Pieces.LineAt(view.TopStart, info, false) && info.Line != NoLine) {
           rec.TopLine = info.Line;
           rec.TopLinePiece = info.FirstPiece;
           view.TopStart = NoPos;
@@ -593,7 +593,7 @@ void ResolveTopStart(TStrucRec& rec, TPos& topStart) {
   if (topStart == NoPos) return;
   while (!rec.Pieces.Indexed() && rec.Pieces.IndexedTo() <= topStart) AdvanceIndex(rec, 16 << 20);
   TLineInfo info;
-  if (rec.Pieces.LineAt(topStart, info) && info.Line != NoLine) {
+  if (rec.Pieces.LineAt(topStart, info, false) && info.Line != NoLine) {
     rec.TopLine = info.Line;
     rec.TopLinePiece = info.FirstPiece;
   }
@@ -643,7 +643,7 @@ bool PlaceOnRow(TStrucRec& rec, int row, TPlace& p) {
   EnsureRows(rec, rec.TopRow + row);
   if (rec.TopRow + row > rec.RowCount) return false;
   TLineInfo info;
-  if (!rec.Pieces.LineOfRow(rec.TopRow + row, info)) return false;
+  if (!rec.Pieces.LineOfRow(rec.TopRow + row, info, false)) return false;
   p.Line = info.Line;
   p.Col = (rec.TopRow + row - info.FirstRow) * rec.MaxLineSize + screenCol;
   return true;
@@ -653,7 +653,7 @@ bool PlaceOnRow(TStrucRec& rec, int row, TPlace& p) {
 TPos RowStartColumn(TStrucRec& rec) {
   if (rec.ViewMode != 1) return 0;
   TLineInfo info;
-  if (!rec.Pieces.LineOfRow(rec.TopRow + CaretRow(rec), info)) return 0;
+  if (!rec.Pieces.LineOfRow(rec.TopRow + CaretRow(rec), info, false)) return 0;
   return (rec.TopRow + CaretRow(rec) - info.FirstRow) * rec.MaxLineSize;
 }
 

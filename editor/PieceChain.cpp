@@ -418,6 +418,9 @@ struct TChainEdit::Parts {
   std::vector<Checkpoint> removedCks;
   std::vector<Checkpoint> insertedCks;
   Checkpoint lineStart{0, 0, 0};  // line 0: the index had not reached the edit
+  // The edit lay inside one line, away from its line end, and neither took out nor put in a line
+  // end: its undo and redo are such edits too.
+  bool inLine = false;
 };
 
 struct TPieceChain::Impl {
@@ -1054,7 +1057,23 @@ struct TPieceChain::Impl {
     info.FirstRow = row;
     info.LineEnd = LineEndOf(w);
     info.PieceRanges = std::move(ranges);
-    if (line > 0) lastFound = {w.start, line, row};
+    if (line > 0) {
+      // The line after it is known as well: a line found again, or the next one, costs no walk.
+      lastFound = {w.start, line, row};
+      seqNext = {w.start + w.length, line + 1, row + RowsOfLine(w.length, info.LineEnd, maxLine)};
+      seqRefValid = false;
+    }
+    return true;
+  }
+  // The line found last, when the line after it is known too: its start and the next one's
+  // (after the last line of a counted text, the text's end). False when they are not known.
+  bool KnownLine(Checkpoint& start, Checkpoint& next) const {
+    if (lastFound.line <= 0 || seqNext.line != lastFound.line + 1 || seqNext.at <= lastFound.at) return false;
+    if (lastFound.line > LineCount()) return false;
+    const bool afterLast = passDone && seqNext.line == LineCount() + 1 && seqNext.at == Size();
+    if (!afterLast && seqNext.line > LineCount()) return false;
+    start = lastFound;
+    next = seqNext;
     return true;
   }
   // The line that starts at c, the next one at next, into info (its bytes into text, when
@@ -1088,6 +1107,12 @@ struct TPieceChain::Impl {
     // nearest line start known before them.
     bool record = false;
     const bool inOrder = seqNext.line == n;
+    Checkpoint known, knownNext;
+    if (!ranges && lastFound.line == n && KnownLine(known, knownNext)) {
+      // The line found last again (a long line is not walked again for each question about it).
+      MarkedLine(known, knownNext, info, text);
+      return true;
+    }
     if (!inOrder && !ranges && !marks.empty() && marks.front().line <= n && n < marks.back().line) {
       // Its start and the next line's are marked: the line is read without cutting it again.
       const size_t k = static_cast<size_t>(n - marks.front().line);
@@ -1185,7 +1210,38 @@ struct TPieceChain::Impl {
     Checkpoint l0{0, 1, 1};
     Checkpoint s{0, 0, 0};
     bool sFound = false;   // a line start follows the edit within the indexed part
+    // The edit lies inside the line L0 .. S (S the text's end after its last line), away from
+    // its line end, and takes out and puts in no line end: the line only grows or shrinks.
+    bool inLine = false;
+    std::string lineEnd;   // ... that line's end, which the edit leaves as it is
   };
+  // The plan of an edit of the pieces [s, e) inside the line found last, whose end is known: no
+  // walk over the line (a key typed into a long line costs what it costs in a short one). in: the
+  // spans put in, when they must be looked at for line ends (an undo or redo of such an edit puts
+  // in none). False when the edit is not such an edit, or the line is not known.
+  bool PlanInLine(TPos s, TPos e, const std::vector<Span>* in, IndexPlan& plan) const {
+    Checkpoint start, next;
+    if (!KnownLine(start, next) || s < start.at || e + 2 > next.at || (!passDone && next.at > passAt)) return false;
+    const auto endsLine = [this](const char* b, size_t n) {
+      return std::memchr(b, '\n', n) != nullptr || (crEnds && std::memchr(b, '\r', n) != nullptr);
+    };
+    if (in) {
+      constexpr TPos kLooked = TPos(1) << 16;  // a larger edit is rare: it takes the walk
+      if (e - s > kLooked) return false;
+      for (const Span& x : *in)
+        if (x.IsFile() || endsLine(x.mem->text.data(), x.mem->text.size())) return false;
+      const std::string removed = Read(s, e - s);
+      if (endsLine(removed.data(), removed.size())) return false;
+    }
+    plan.walk = true;
+    plan.inLine = true;
+    plan.l0 = start;
+    plan.s = next;
+    plan.sFound = next.line <= LineCount();
+    const std::string tail = Read(next.at - 2, 2);
+    plan.lineEnd = LineEndOfBytes(tail.data(), 2);
+    return true;
+  }
   // known: a line start at or before s known to the caller (an undo record's), or null.
   IndexPlan PlanIndex(TPos s, TPos e, const Checkpoint* known = nullptr) const {
     IndexPlan plan;
@@ -1230,6 +1286,7 @@ struct TPieceChain::Impl {
   TChangedLines Reindex(const IndexPlan& plan, TPos delta, const std::vector<Checkpoint>* hint = nullptr,
                         std::vector<Checkpoint>* oldOut = nullptr, std::vector<Checkpoint>* newOut = nullptr) {
     TChangedLines changed;
+    if (plan.inLine && (!hint || hint->empty())) return ReindexInLine(plan, delta, oldOut, newOut);
     if (!plan.walk) {
       // The edit lies at or after the pass, which takes up again where it stood (or ends there,
       // when the edit took the text from there to the end).
@@ -1300,10 +1357,47 @@ struct TPieceChain::Impl {
     return changed;
   }
 
+  // Reindex of an edit inside one line (PlanInLine): the line's rows from its new length, and
+  // everything after it moved by the edit's size and the difference of rows, as the walk from L0
+  // would find them.
+  TChangedLines ReindexInLine(const IndexPlan& plan, TPos delta, std::vector<Checkpoint>* oldOut,
+                              std::vector<Checkpoint>* newOut) {
+    TChangedLines changed;
+    changed.FirstLine = plan.l0.line;
+    const TPos oldLength = plan.s.at - plan.l0.at;
+    const std::int64_t dRow = RowsOfLine(oldLength + delta, plan.lineEnd, maxLine) - RowsOfLine(oldLength, plan.lineEnd, maxLine);
+    const TPos sOld = plan.sFound ? plan.s.at : -1;
+    if (oldOut) *oldOut = RegionCheckpoints(plan.l0, sOld);
+    cks.Replace(plan.l0.at, sOld, {}, {delta, 0, dRow});
+    if (newOut) *newOut = RegionCheckpoints(plan.l0, plan.sFound ? sOld + delta : -1);
+    MoveKnown(plan.l0, true, plan.s.at, delta, 0, dRow);
+    if (!plan.sFound) {
+      // The last line of a counted text: the pass stands at the text's end.
+      passAt = walkAt = Size();
+      passRow += dRow;
+      changed.OldLastLine = NoLine;
+      changed.NewLastLine = LineCount();
+      return changed;
+    }
+    if (passAt > sOld) {
+      passAt += delta;
+      walkAt += delta;
+      passRow += dRow;
+    } else {
+      passAt = walkAt = sOld + delta;
+      passLine = plan.s.line;
+      passRow = plan.s.row + dRow;
+    }
+    changed.OldLastLine = plan.s.line - 1;
+    changed.NewLastLine = plan.s.line - 1;
+    return changed;
+  }
+
   // Puts the spans `in` in place of the pieces [s, e), brings the index up to date and fills
   // the undo record.
   TChangedLines Put(TPos s, TPos e, std::vector<Span> in, TChainEdit* undo) {
-    IndexPlan plan = PlanIndex(s, e);
+    IndexPlan plan;
+    if (!PlanInLine(s, e, &in, plan)) plan = PlanIndex(s, e);
     TPos inLen = 0;
     for (const auto& x : in) inLen += x.len;
     std::vector<Span> removed;
@@ -1322,6 +1416,7 @@ struct TPieceChain::Impl {
       undo->parts_->removedCks = std::move(oldCks);
       undo->parts_->insertedCks = std::move(newCks);
       if (plan.walk) undo->parts_->lineStart = plan.l0;
+      undo->parts_->inLine = plan.inLine;
     }
     return changed;
   }
@@ -1999,23 +2094,28 @@ bool TPieceChain::LineWithText(std::int64_t n, TLineInfo& info, std::string& tex
   return true;
 }
 
-bool TPieceChain::LineAt(TPos at, TLineInfo& info) const {
+bool TPieceChain::LineAt(TPos at, TLineInfo& info, bool withRanges) const {
   const Impl& d = *d_;
   if (at < 0 || at > d.Size()) return false;
+  Checkpoint known, next;
+  if (!withRanges && d.KnownLine(known, next) && known.at <= at && (at < next.at || (at == next.at && at == d.Size()))) {
+    d.MarkedLine(known, next, info, nullptr);
+    return true;
+  }
   std::vector<std::pair<TPos, TPos>> ranges;
   auto take = [&](std::int64_t line, std::int64_t row, const Impl::LineWalk& w) {
     if (w.start + w.length <= at && w.more) return false;
     d.FillLine(line, row, w, std::move(ranges), info);
     return true;
   };
-  if (at < d.passAt || d.passDone) return d.WalkFrom(d.NearestBefore(at), take, &ranges);
+  if (at < d.passAt || d.passDone) return d.WalkFrom(d.NearestBefore(at), take, withRanges ? &ranges : nullptr);
   // Beyond the pass: the line's start is found by walking back to a piece that ends a line.
   Impl::PieceRef r = d.RefAt(at);
   TPiece p = d.HandleOf(r);
   for (TPiece q = Prev(p); q != NoPiece && Continues(q); q = Prev(q)) p = q;
   d.Resolve(p, r);
   Impl::LineWalk w;
-  d.WalkLine(r, w, &ranges);
+  d.WalkLine(r, w, withRanges ? &ranges : nullptr);
   d.FillLine(NoLine, NoLine, w, std::move(ranges), info);
   return true;
 }
@@ -2026,9 +2126,37 @@ std::string TPieceChain::LineText(std::int64_t n, bool withoutEnd) const {
   return Read(info.Start, info.Length - (withoutEnd ? static_cast<TPos>(info.LineEnd.size()) : 0));
 }
 
-bool TPieceChain::LineOfRow(std::int64_t row, TLineInfo& info) const {
+bool TPieceChain::KnownLineSpan(std::int64_t n, TPos& start, TPos& length) const {
+  const Impl& d = *d_;
+  if (n < 1 || n > d.LineCount()) return false;
+  TPos at = -1, next = -1;
+  const auto take = [&](const Checkpoint& c) {
+    if (c.line == n) at = c.at;
+    if (c.line == n + 1 && n + 1 <= d.LineCount()) next = c.at;
+  };
+  take(d.CheckpointOfLine(n));
+  take(d.CheckpointOfLine(n + 1));
+  if (d.lastFound.line > 0) take(d.lastFound);
+  if (d.seqNext.line > 0) take(d.seqNext);
+  if (!d.marks.empty() && d.marks.front().line <= n && n <= d.marks.back().line) {
+    take(d.marks[static_cast<size_t>(n - d.marks.front().line)]);
+    if (n < d.marks.back().line) take(d.marks[static_cast<size_t>(n + 1 - d.marks.front().line)]);
+  }
+  if (n == d.LineCount() && d.passDone) next = d.Size();
+  if (at < 0 || next <= at) return false;
+  start = at;
+  length = next - at;
+  return true;
+}
+
+bool TPieceChain::LineOfRow(std::int64_t row, TLineInfo& info, bool withRanges) const {
   const Impl& d = *d_;
   if (row < 1 || row > d.RowCount()) return false;
+  Checkpoint known, next;
+  if (!withRanges && d.KnownLine(known, next) && known.row <= row && row < next.row) {
+    d.MarkedLine(known, next, info, nullptr);
+    return true;
+  }
   std::vector<std::pair<TPos, TPos>> ranges;
   bool found = false;
   d.WalkFrom(
@@ -2038,7 +2166,7 @@ bool TPieceChain::LineOfRow(std::int64_t row, TLineInfo& info) const {
         found = d.FillLine(line, first, w, std::move(ranges), info);
         return true;
       },
-      &ranges);
+      withRanges ? &ranges : nullptr);
   return found;
 }
 
@@ -2091,7 +2219,9 @@ TChangedLines TPieceChain::Apply(TChainEdit& edit) {
   Impl& d = *d_;
   if (!edit.parts_) return {};
   const TPos s = edit.at_, e = edit.at_ + edit.insertedLen_;
-  Impl::IndexPlan plan = d.PlanIndex(s, std::max(s + 1, e), &edit.parts_->lineStart);
+  Impl::IndexPlan plan;
+  if (!edit.parts_->inLine || !d.PlanInLine(s, std::max(s + 1, e), nullptr, plan))
+    plan = d.PlanIndex(s, std::max(s + 1, e), &edit.parts_->lineStart);
   std::vector<Span> out;
   std::vector<Span> back = edit.parts_->removed;
   d.Splice(s, e, std::move(back), out);

@@ -48,7 +48,9 @@
 //   read in order, lines read backwards, and an edit of the line just read each cost a walk of
 //   about one line, not one from the checkpoint before them; an edit keeps the known line starts
 //   before it, moves those after it with the text, and an undo record keeps where its first line
-//   starts.
+//   starts. An edit inside the line found last, away from its line end, that takes out and puts
+//   in no line end (a key typed into a long line) moves the index by its size and the line's rows
+//   without walking the line, and so do its undo and redo.
 //
 // Edits
 //   Every change goes through Replace (remove a range, put a text in its place), which reports
@@ -340,18 +342,27 @@ class TPieceChain {
   // ---- Display lines and positions ----
 
   // Line n (from 1); false when it does not exist or lies beyond the indexed part. Without
-  // ranges its PieceRanges stay empty (a reader of whole lines needs only where they lie).
+  // ranges its PieceRanges stay empty (a reader of whole lines needs only where they lie), and
+  // the line found last, whose end is known, is not walked again: asking about a long line
+  // costs no walk over it.
   bool Line(std::int64_t n, TLineInfo& info, bool ranges = true) const;
   // Line n as Line gives it without ranges, and its bytes (its line end left out with
   // withoutEnd), read in the same walk: the way to read the lines in order.
   bool LineWithText(std::int64_t n, TLineInfo& info, std::string& text, bool withoutEnd) const;
   // The line holding offset at (line numbers NoLine beyond the indexed part; the start, first
-  // piece, length and line end are always given). False for an offset outside the text.
-  bool LineAt(TPos at, TLineInfo& info) const;
+  // piece, length and line end are always given). False for an offset outside the text. Without
+  // ranges, as Line.
+  bool LineAt(TPos at, TLineInfo& info, bool ranges = true) const;
   // The text of line n, its line end included unless withoutEnd.
   std::string LineText(std::int64_t n, bool withoutEnd) const;
+  // Where line n starts and its length (its line end included), when both are known without a
+  // walk over the line: its start and the next line's from the checkpoints, the marks or the lines
+  // found last, the text's end after the last line. A line longer than the checkpoints' spacing
+  // has a checkpoint at its end, so that its length is mostly known. False when not known.
+  bool KnownLineSpan(std::int64_t n, TPos& start, TPos& length) const;
   // The line that holds wrapped row `row` (the last line whose FirstRow is not beyond it).
-  bool LineOfRow(std::int64_t row, TLineInfo& info) const;
+  // Without ranges, as Line.
+  bool LineOfRow(std::int64_t row, TLineInfo& info, bool ranges = true) const;
 
   // ---- Edits ----
 

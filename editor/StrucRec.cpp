@@ -751,7 +751,7 @@ bool SaveEditorFile(TStrucRec& rec, const std::string& sourceName, const std::st
     SyncTotals(rec);
     rec.TopLinePiece = LineBoundaryPiece(rec, rec.TopLine, false);
     TLineInfo top;
-    if (rec.Pieces.LineOfRow(rec.TopRow, top))
+    if (rec.Pieces.LineOfRow(rec.TopRow, top, false))
       rec.TopRowPiece = rec.Pieces.PieceAt(top.Start + (rec.TopRow - top.FirstRow) * rec.MaxLineSize);
     rec.CleanIndex = rec.HistoryIndex;
     // Saved without its beginning, the file now starts where the held text does.
@@ -840,7 +840,7 @@ bool KeepFileText(TPieceChain& chain, const std::string& name, TPos startOffset)
 
 TPiece LineBoundaryPiece(const TStrucRec& rec, std::int64_t line, bool last) {
   TLineInfo info;
-  if (!rec.Pieces.Line(line, info)) return NoPiece;
+  if (!rec.Pieces.Line(line, info, last)) return NoPiece;
   if (!last) return info.FirstPiece;
   TPiece p = info.FirstPiece;
   for (size_t i = 1; i < info.PieceRanges.size(); ++i) p = rec.Pieces.Next(p);
@@ -849,7 +849,7 @@ TPiece LineBoundaryPiece(const TStrucRec& rec, std::int64_t line, bool last) {
 
 int ByteAtColumn(const TStrucRec& rec, std::int64_t line, bool rawLineEnd, TPos column) {
   TLineInfo info;
-  if (!rec.Pieces.Line(line, info) || column < 1) return -1;
+  if (!rec.Pieces.Line(line, info, false) || column < 1) return -1;
   const TPos textLen = info.Length - static_cast<TPos>(info.LineEnd.size());
   if (column > info.Length) {
     // Just after the last character, as long as that position lies inside the held text.
@@ -915,7 +915,7 @@ std::vector<std::string> RangeListText(const std::vector<std::pair<TPos, TPos>>&
 
 TPos DisplayColumnOffset(const TStrucRec& rec, std::int64_t line, TPos column) {
   TLineInfo info;
-  if (!rec.Pieces.Line(line, info)) return 0;
+  if (!rec.Pieces.Line(line, info, false)) return 0;
   if (column == -1) return info.Start + info.Length - static_cast<TPos>(info.LineEnd.size());
   return column + info.Start - 1;
 }
@@ -924,7 +924,7 @@ bool FindDisplayLine(const TStrucRec& rec, TPos& offset, TPos step, TPos& column
   offset += step;
   if (offset < 0 || offset > rec.Pieces.Size()) return false;
   TLineInfo info;
-  if (!rec.Pieces.LineAt(offset, info)) return false;
+  if (!rec.Pieces.LineAt(offset, info, false)) return false;
   line = info.Line;
   column = offset - info.Start + 1;
   return true;
@@ -932,7 +932,7 @@ bool FindDisplayLine(const TStrucRec& rec, TPos& offset, TPos step, TPos& column
 
 bool RowToLineColumn(const TStrucRec& rec, std::int64_t row, TPos& column, std::int64_t& line, TPos rowColumn) {
   TLineInfo info;
-  if (!rec.Pieces.LineOfRow(row, info)) return false;
+  if (!rec.Pieces.LineOfRow(row, info, false)) return false;
   line = info.Line;
   column = std::min<TPos>((row - info.FirstRow) * rec.MaxLineSize + rowColumn, info.Length);
   return true;
@@ -940,7 +940,7 @@ bool RowToLineColumn(const TStrucRec& rec, std::int64_t row, TPos& column, std::
 
 bool LineColumnToRow(const TStrucRec& rec, std::int64_t line, TPos& rowColumn, std::int64_t& row, TPos column) {
   TLineInfo info;
-  if (!rec.Pieces.Line(line, info) || column < 1) return false;
+  if (!rec.Pieces.Line(line, info, false) || column < 1) return false;
   const int w = rec.MaxLineSize;
   const std::int64_t rows = RowsOfLine(info.Length, info.LineEnd, w);
   std::int64_t k = (column - 1) / w;
@@ -957,7 +957,7 @@ void BuildBriefLines(TStrucRec& rec, std::int64_t startRow, bool fromTop) {
   const int w = rec.MaxLineSize;
   const size_t rows = static_cast<size_t>(std::max(0, rec.ViewRows)) + 1;
   TLineInfo info;
-  if (!rec.Pieces.LineOfRow(row, info)) return;
+  if (!rec.Pieces.LineOfRow(row, info, false)) return;
   while (rec.BriefLines.size() < rows) {
     const std::int64_t count = RowsOfLine(info.Length, info.LineEnd, w);
     for (std::int64_t k = row - info.FirstRow; k < count && rec.BriefLines.size() < rows; ++k, ++row) {
@@ -983,7 +983,7 @@ void BuildBriefLines(TStrucRec& rec, std::int64_t startRow, bool fromTop) {
       }
       rec.BriefLines.push_back(std::move(b));
     }
-    if (!rec.Pieces.Line(info.Line + 1, info)) break;
+    if (!rec.Pieces.Line(info.Line + 1, info, false)) break;
     row = info.FirstRow;
   }
 }

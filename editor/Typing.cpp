@@ -67,13 +67,17 @@ bool TypeByteAtCaret(TStrucRec& rec, unsigned char byte, int panelWidth, std::ve
     else rec.CaretX += cw;
     return true;
   }
-  // WTX: past the wrap width the caret goes on at the start of the next row.
-  if (CaretCell(rec) + 1 >= rec.MaxLineSize) {
-    rec.CaretX = 0;
-    if (CaretRow(rec) >= std::max(rec.ViewRows, 1) - 1) ++rec.TopRow;
-    else rec.CaretY += Rh(rec);
-  } else {
-    rec.CaretX += cw;
+  // WTX: the caret goes on right behind the character typed, in the row that holds that place: the
+  // next row's start past the wrap width, its second cell after a character typed right of a full
+  // row (which went to that row's start), and right of a last row the line fills.
+  std::int64_t row = 0;
+  TPos rowColumn = 1;
+  if (LineColumnToRow(rec, line, rowColumn, row, column + 1)) {
+    const int rows = std::max(rec.ViewRows, 1);
+    if (row < rec.TopRow) rec.TopRow = row;
+    else if (row >= rec.TopRow + rows) rec.TopRow = row - rows + 1;
+    rec.CaretX = static_cast<int>(rowColumn - 1) * cw;
+    rec.CaretY = static_cast<int>(row - rec.TopRow) * Rh(rec);
   }
   BuildBriefLines(rec, rec.TopRow, true);
   return true;
@@ -149,7 +153,7 @@ void FillToTarget(TStrucRec& rec, std::int64_t line, TPos target) {
     // The last line gets its line end, then the missing empty lines follow, each with its end.
     const std::string end = EditorLineEnd(rec);
     TLineInfo last;
-    const bool open = rec.Pieces.Size() > 0 && rec.Pieces.Line(rec.LineCount, last) && last.LineEnd.empty();
+    const bool open = rec.Pieces.Size() > 0 && rec.Pieces.Line(rec.LineCount, last, false) && last.LineEnd.empty();
     std::string tail = open ? end : std::string();
     for (std::int64_t n = rec.LineCount; n < line; ++n) tail += end;
     ChangeText(rec, rec.Pieces.Size(), 0, tail);

@@ -24,8 +24,10 @@ bool TypingPlace(TStrucRec& rec, std::int64_t& line, TPos& column);
 // Writes one byte (already in the file's code page) at the caret of the TEX or WTX view,
 // inserted or written over by InsertMode, keeps it for undo (merged with the characters typed
 // just before it when they were written over) and moves the caret one column on: in TEX the view
-// shifts left instead when the caret would pass the panel's right limit; in WTX the caret goes to
-// the start of the next row after the wrap width (scrolling on the last row). The markers follow
+// shifts left instead when the caret would pass the panel's right limit; in WTX the caret goes
+// right behind the character in the row that holds that place (the next row's start after the wrap
+// width, scrolling on the last row; typed right of a full row, the character starts the next row
+// and the caret stands behind it). The markers follow
 // an inserted character. Below the text the empty lines down to the caret's line are appended
 // first, in the character's undo entry. False in the other views.
 bool TypeByteAtCaret(TStrucRec& rec, unsigned char byte, int panelWidth, std::vector<TJumpMarker>& markers);

@@ -168,7 +168,7 @@ bool CollectTexRows(const TStrucRec& rec, TPos start, int count, TMaskMode masks
   rows.clear();
   longLine = 0;
   TLineInfo info;
-  for (TPos at = start; static_cast<int>(rows.size()) < count && at < rec.Pieces.Size() && rec.Pieces.LineAt(at, info);
+  for (TPos at = start; static_cast<int>(rows.size()) < count && at < rec.Pieces.Size() && rec.Pieces.LineAt(at, info, false);
        at = info.Start + info.Length) {
     const TPos textLen = info.Length - static_cast<TPos>(info.LineEnd.size());
     if (textLen > TexLineLimit) {
@@ -193,7 +193,7 @@ bool CollectTexRows(const TStrucRec& rec, TPos start, int count, TMaskMode masks
 
 TPos LineStartAt(const TStrucRec& rec, TPos at) {
   TLineInfo info;
-  return rec.Pieces.LineAt(at, info) ? info.Start : 0;
+  return rec.Pieces.LineAt(at, info, false) ? info.Start : 0;
 }
 
 void CollectWrappedRows(TStrucRec& rec, std::int64_t firstRow, TMaskMode masks, std::vector<TViewRow>& rows) {
@@ -225,7 +225,7 @@ void CollectWrappedRows(TStrucRec& rec, std::int64_t firstRow, TMaskMode masks, 
     row.Text = DecodeFromFileCodePage(rec, raw);
     row.EndMarkColumn = b.SubRow != 0 ? rec.MaxLineSize : static_cast<int>(row.Text.size());
     TLineInfo info;
-    if (!rec.CharStyles.Empty() && rec.Pieces.Line(b.LineNum, info))
+    if (!rec.CharStyles.Empty() && rec.Pieces.Line(b.LineNum, info, false))
       row.Styles = rec.CharStyles.Codes(info.Start + b.Column, static_cast<TPos>(row.Text.size()));
     MaskRow(row, masks);
     // A selection that runs to the row's end covers its line end's cell too.
@@ -270,7 +270,7 @@ std::string HexRowText(const TStrucRec& rec, const unsigned char* bytes, int n) 
 bool HexSelectedBytes(const TStrucRec& rec, TPos& from, TPos& to) {
   if (rec.SelFirstLine == 0 || rec.SelKind == 2) return false;
   TLineInfo first, last;
-  if (!rec.Pieces.Line(rec.SelFirstLine, first) || !rec.Pieces.Line(rec.SelLastLine, last)) return false;
+  if (!rec.Pieces.Line(rec.SelFirstLine, first, false) || !rec.Pieces.Line(rec.SelLastLine, last, false)) return false;
   const TPos lastTextEnd = last.Start + last.Length - static_cast<TPos>(last.LineEnd.size());
   if (rec.SelKind == 0) {
     from = first.Start;
@@ -448,7 +448,7 @@ namespace {
 
 void SyncTopLineToRow(TStrucRec& rec) {
   TLineInfo info;
-  if (rec.Pieces.LineOfRow(rec.TopRow, info)) {
+  if (rec.Pieces.LineOfRow(rec.TopRow, info, false)) {
     rec.TopLine = info.Line;
     rec.TopLinePiece = info.FirstPiece;
     rec.TopRowColumn = (rec.TopRow - info.FirstRow) * rec.MaxLineSize + 1;

@@ -144,6 +144,11 @@ class ProtocolAppender {
 
 ProtocolAppender WorkProtocolFile;
 
+// The lines a batch holds back (ProtocolLinesBatched), written together.
+std::string BatchedLines;
+int BatchDepth = 0;
+constexpr size_t kBatchedBytes = 64 << 10;
+
 bool HasNulOrEof(const std::string& s) { return s.find('\0') != std::string::npos || s.find('\x1A') != std::string::npos; }
 
 }  // namespace
@@ -228,6 +233,7 @@ namespace {
 // The work protocol emptied (unless kept) and made when missing. True when it was there already;
 // else made tells whether it could be made.
 bool ProtocolThere(bool keep, bool& made) {
+  FlushProtocolLines();
   WorkProtocolFile.Close();
   if (!keep) RemoveFile(kWorkProtocolFile);
   if (FileExists(ProgramFile(kWorkProtocolFile))) return true;
@@ -248,23 +254,48 @@ bool StartWorkProtocol(bool keep) {
 }
 
 void AppendProtocolLine(const std::string& line) {
+  if (BatchDepth > 0) {
+    BatchedLines.append(line).append("\r\n");
+    if (BatchedLines.size() >= kBatchedBytes) FlushProtocolLines();
+    return;
+  }
   std::string bytes;
   bytes.reserve(line.size() + 2);
   bytes.append(line).append("\r\n");
   NoteWrite(kWorkProtocolFile, WorkProtocolFile.Append(ProgramFile(kWorkProtocolFile), bytes));
 }
 
-WorkProtocolChecksHeld::WorkProtocolChecksHeld() : was_(WorkProtocolFile.Hold(true)) {}
-WorkProtocolChecksHeld::~WorkProtocolChecksHeld() { WorkProtocolFile.Hold(was_); }
+void FlushProtocolLines() {
+  if (BatchedLines.empty()) return;
+  std::string bytes;
+  bytes.swap(BatchedLines);
+  NoteWrite(kWorkProtocolFile, WorkProtocolFile.Append(ProgramFile(kWorkProtocolFile), bytes));
+}
 
-void RecheckWorkProtocol() { WorkProtocolFile.RecheckDue(); }
+ProtocolLinesBatched::ProtocolLinesBatched() { ++BatchDepth; }
+ProtocolLinesBatched::~ProtocolLinesBatched() {
+  if (--BatchDepth == 0) FlushProtocolLines();
+}
+
+WorkProtocolChecksHeld::WorkProtocolChecksHeld() : was_(WorkProtocolFile.Hold(true)) {}
+WorkProtocolChecksHeld::~WorkProtocolChecksHeld() {
+  FlushProtocolLines();
+  WorkProtocolFile.Hold(was_);
+}
+
+void RecheckWorkProtocol() {
+  FlushProtocolLines();
+  WorkProtocolFile.RecheckDue();
+}
 
 void BackupProtocol() {
+  FlushProtocolLines();
   RemoveFile(kOldProtocolFile);
   if (FileExists(ProgramFile(kWorkProtocolFile))) CopyFile(kWorkProtocolFile, kOldProtocolFile);
 }
 
 void RestoreProtocol() {
+  FlushProtocolLines();
   if (!FileExists(ProgramFile(kOldProtocolFile))) {
     InitProtocol(false);
     return;
@@ -275,6 +306,7 @@ void RestoreProtocol() {
 }
 
 void SaveTotalProtocol() {
+  FlushProtocolLines();
   RemoveFile(kTotalProtocolFile);
   if (FileExists(ProgramFile(kWorkProtocolFile))) CopyFile(kWorkProtocolFile, kTotalProtocolFile);
 }
@@ -527,6 +559,8 @@ void ResetMessagesForTests() {
   FixedDate.clear();
   FixedTime.clear();
   ReportedFiles.clear();
+  BatchedLines.clear();
+  BatchDepth = 0;
   WorkProtocolFile.Close();
   WorkProtocolFile.Hold(false);
 }

@@ -79,6 +79,20 @@ class WorkProtocolChecksHeld {
   bool was_;
 };
 void RecheckWorkProtocol();
+// While an object of this class lives (the passes of a run over its lines), the lines that go
+// into the work protocol are held back and written together: when 64 KiB have gathered, at
+// RecheckWorkProtocol() (where the run lets the user act), before any call that restarts, backs up
+// or copies the protocol, and when the last such object ends. A run that writes a line for each
+// changed line so makes a write for many lines, not one for each. Objects may nest.
+class ProtocolLinesBatched {
+ public:
+  ProtocolLinesBatched();
+  ~ProtocolLinesBatched();
+  ProtocolLinesBatched(const ProtocolLinesBatched&) = delete;
+  ProtocolLinesBatched& operator=(const ProtocolLinesBatched&) = delete;
+};
+// Writes the lines held back so far (a failure is reported as a line's is).
+void FlushProtocolLines();
 // "_protoc.txt" -> "_oldprot.txt" (the old copy is removed first; no work protocol, no copy).
 void BackupProtocol();
 // "_oldprot.txt" -> "_protoc.txt"; without a saved copy the work protocol starts empty.

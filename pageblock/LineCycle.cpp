@@ -460,6 +460,8 @@ bool RunEventsDue() {
 }
 
 bool ProcessRunEvents() {
+  // What the user may look at while the events run holds every line written so far.
+  FlushProtocolLines();
   Ui().ProcessEvents();
   RecheckWorkProtocol();
   if (!EDR) return false;
@@ -547,7 +549,81 @@ bool WriteCycleLine(const std::string& lineIn, bool toFile) {
   return false;
 }
 
+namespace {
+
+// A line of the editor's text longer than this is searched by the search page's run for the one
+// literal of its table where it lies, a block at a time (TEditorRunText::FindLiteral), never read
+// whole: the search costs what it reads, holds no copy of the line and looks at Esc every
+// megabyte. A shorter line, and every other run and table, is read as any line.
+constexpr std::int64_t kLongEditorLine = std::int64_t(1) << 20;
+
+enum class LongLineSearch { Read, Passed, Found, Stopped, RecordGone };
+
+// The search of line LineNumber (just taken up, not resumed) where it lies, when it is a long line
+// of the editor's text and the search page's run looks for one literal; as the passes over the
+// line read whole would have left the record: a find is the editor's selection, and a line
+// without one is passed.
+LongLineSearch SearchLongEditorLine(TEditRec& e) {
+  if (!e.EditorDriven || !EditorRunText || e.ProtocolKind >= 0 || e.StepMode != StepSkipOnce || EditorFileRewrite ||
+      RunLineSpan.Lines > 0 || EditorRunText->HexView())
+    return LongLineSearch::Read;
+  const int n = e.LineNumber;
+  if (n < 1 || n > EditorRunText->LineCount()) return LongLineSearch::Read;
+  std::string literal;
+  if (!OneLiteralSearch(SearchPatList, literal)) return LongLineSearch::Read;
+  const std::int64_t length = EditorRunText->KnownLineLength(n);
+  if (length <= kLongEditorLine) return LongLineSearch::Read;
+  // The first line of a call starts at the caret: forward at its column, backward with only the
+  // characters before it.
+  const bool backward = BackwardEditorRun(e);
+  std::int64_t from = 1, to = length;
+  if (e.StartPending) {
+    e.StartPending = false;
+    if (backward) to = std::min<std::int64_t>(length, std::max(e.StartColumn, 0));
+    else from = std::max(e.StartColumn, 1);
+  }
+  e.PrevLineNumber = n;
+  e.FileLineCount = EditorRunText->LineCount();
+  bool gone = false;
+  const auto goOn = [&gone] {
+    if (RunEventsDue()) {
+      if (!ProcessRunEvents()) {
+        gone = true;
+        return false;
+      }
+      FillPositionInfo(*EDR);
+      ShowEditProgress();
+    }
+    return !EDR->StopRequested;
+  };
+  const std::int64_t c = EditorRunText->FindLiteral(n, from, to, literal, e.IgnoreCase, backward, goOn);
+  if (gone || !EDR) return LongLineSearch::RecordGone;
+  if (c < 0) {
+    e.StepMode = StepStop;
+    return LongLineSearch::Stopped;
+  }
+  if (c == 0) {
+    e.LineChanged = false;
+    return LongLineSearch::Passed;
+  }
+  const int m = static_cast<int>(literal.size());
+  if (e.StatisticsOn && !e.Statistics.empty()) ++e.Statistics[static_cast<size_t>(e.StatisIndex)].FoundContexts;
+  ++e.FoundCount;
+  e.FileChanged = true;
+  e.LineChanged = true;
+  e.FoundLine = e.LastFoundLine = n;
+  e.FoundFirstCol = static_cast<int>(c);
+  e.FoundLastCol = static_cast<int>(c) + m - 1;
+  e.LinePos = backward ? static_cast<int>(c) - 1 : static_cast<int>(c) + m;
+  e.ChoicePending = false;
+  return LongLineSearch::Found;
+}
+
+}  // namespace
+
 TLineCycleEnd RunLineCycle() {
+  // A line of the protocol for each changed line: written together, not a write each.
+  const ProtocolLinesBatched protocolLines;
   for (;;) {
     if (!EDR) return TLineCycleEnd::RecordGone;
     TEditRec& e = *EDR;
@@ -589,6 +665,24 @@ TLineCycleEnd RunLineCycle() {
         }
         ++e.LineNumber;
         continue;
+      }
+      switch (SearchLongEditorLine(e)) {
+        case LongLineSearch::Read:
+          break;
+        case LongLineSearch::Found:
+          return TLineCycleEnd::Interactive;
+        case LongLineSearch::Stopped:
+          return TLineCycleEnd::FileEnd;
+        case LongLineSearch::RecordGone:
+          return TLineCycleEnd::RecordGone;
+        case LongLineSearch::Passed:
+          RestartTableRow(true);
+          if (BackwardEditorRun(e)) {
+            if (--e.LineNumber < 1) return TLineCycleEnd::FileEnd;
+          } else {
+            ++e.LineNumber;
+          }
+          continue;
       }
       if (ReadEditLine(line)) {
         if (!e.GroupOpen) return TLineCycleEnd::FileEnd;

@@ -16,6 +16,7 @@
 // Writing appends to the run's work file through a buffer; the output of an ordinary run is held
 // in memory (HeldOutputLines) and written once at the end of the file.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -209,6 +210,18 @@ class TEditorRunText {
   virtual void PatchLine(int n, int pos, int count, const std::string& text) = 0;
   // Replaces line n whole by text.
   virtual void ReplaceLine(int n, const std::string& text) = 0;
+  // The length of display line n without its line end, when the text knows it without reading
+  // the line (a long line's end is known by the index); -1 when it does not.
+  virtual std::int64_t KnownLineLength(int /*n*/) { return -1; }
+  // Where a literal (as the matcher compares it: lower-cased with fold) stands wholly inside the
+  // columns from..to (from 1) of display line n, converted from the file's code page: the first
+  // place, or the last with last. The line is read a block at a time, never whole; goOn is asked
+  // after every megabyte, and false stops the search. The column, 0 for none, -1 when stopped.
+  virtual std::int64_t FindLiteral(int /*n*/, std::int64_t /*from*/, std::int64_t /*to*/,
+                                   const std::string& /*literal*/, bool /*fold*/, bool /*last*/,
+                                   const std::function<bool()>& /*goOn*/) {
+    return 0;
+  }
 };
 extern TEditorRunText* EditorRunText;
 // Line n of EditorRunText as a run that read it as `read` and wrote it as `line` leaves it in

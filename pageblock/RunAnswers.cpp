@@ -33,6 +33,7 @@ UiAnswer AskRunQuestion(const std::string& text, UiAnswer unattended, bool escAs
     if (ScriptProtocolOn || ScriptParams) WriteScriptProtocol(text + "\r\n" + (a == UiAnswer::Yes ? "Yes" : "No"), false);
   } else {
     const unsigned esc = escAsDefault ? BtnEscAsDefault : escCancels ? BtnEscCancels : 0u;
+    FlushProtocolLines();
     a = Ui().Ask(text, "Korvix", BtnYes | BtnNo | esc, unattended);
     if (a != UiAnswer::Yes && a != UiAnswer::Cancel) a = UiAnswer::No;
     if (a == UiAnswer::Cancel && !escCancels) a = UiAnswer::No;

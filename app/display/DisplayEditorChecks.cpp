@@ -1138,3 +1138,49 @@ TEST_F(RealDisplay, TypingBelowAShortFilesEndGoesIntoTheFileOpenedFromTheMenu) {
 }
 
 }  // namespace
+
+// Letters typed in the wrapped view (WTX) after a click right of a full row's end go where the
+// caret stands, in the order typed, on the screen and in the file saved with F2: right after the
+// row's last character where the line goes on in the next row, and at the end of a line that
+// fills its row exactly.
+TEST_F(RealDisplay, LettersTypedAtAFullWrappedRowsEndKeepTheirOrder) {
+  const fs::path file = g_home / "wrapped.txt";
+  std::string first, second;
+  for (int k = 0; k < 150; ++k) first += static_cast<char>('a' + k % 26);
+  for (int k = 0; k < 70; ++k) second += static_cast<char>('0' + k % 10);
+  ASSERT_TRUE(WriteBytes(file, Lines({first, second, "end"})));
+  OpenInEditor(file);
+  if (HasFatalFailure()) return;
+  const QRect wtx = OnGui([] {
+    auto* bar = FormShowFile2->findChild<QToolBar*>(QStringLiteral("tlbShowFile"));
+    return GlobalRect(bar->widgetForAction(FormShowFile2->findChild<QAction*>(QStringLiteral("aWTX"))));
+  });
+  ASSERT_TRUE(ClickAt(wtx));
+  ASSERT_TRUE(WaitFor([] { return StrucRec.ViewMode == 1 && StrucRec.MaxLineSize == 70; })) << "not in WTX";
+  Pause(300);
+  const Pane pane = EditorPane();
+  // Right of the row's end: the first row of the first line (it goes on in the next row), then
+  // the one row of the second line (70 characters, as wide as the view).
+  const auto typeAtRowEnd = [&](int row, const std::string& letters) {
+    ASSERT_TRUE(ClickAt(QPoint(pane.rect.x() + 75 * pane.cw + pane.cw / 2, pane.rect.y() + row * pane.rh + pane.rh / 2)));
+    Pause(300);
+    ASSERT_TRUE(TypeRussian(letters));
+  };
+  typeAtRowEnd(0, "АБВГ");
+  if (HasFatalFailure()) return;
+  typeAtRowEnd(3, "ДЕЖЗ");
+  if (HasFatalFailure()) return;
+  const std::string want = Lines({first.substr(0, 70) + "АБВГ" + first.substr(70), second + "ДЕЖЗ", "end"});
+  const bool typed = WaitFor([&] { return StrucRec.Pieces.Read(0, StrucRec.Pieces.Size()) == want; }, 5000);
+  if (!typed) KeepPicture("wrappedrowend");
+  EXPECT_TRUE(typed) << "the text is now: " << OnGui([] { return StrucRec.Pieces.Read(0, StrucRec.Pieces.Size()); });
+  // On the screen: the second row holds the letters typed at the first row's end, in their order.
+  const std::string row1 = OnGui([] {
+    BuildBriefLines(StrucRec, StrucRec.TopRow, true);
+    return StrucRec.BriefLines.size() > 1 ? StrucRec.BriefLines[1].Text : std::string();
+  });
+  EXPECT_EQ(row1.substr(0, 4), "АБВГ");
+  Xdo("key F2");
+  ASSERT_TRUE(WaitFor([] { return !StrucRec.Modified; }, 5000)) << "not saved";
+  EXPECT_EQ(Read(file), want);
+}

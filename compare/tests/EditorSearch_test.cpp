@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -890,3 +891,127 @@ TEST_F(EditorSearchTest, ReplacementsAreMadeInTheTextAsFoundWhateverItsLineEnds)
     }
   }
 }
+
+namespace {
+
+// A search of a file of one line of 8 MiB (longer than a megabyte, the editor's long line), which
+// holds "слон" across the line's first megabyte's end and at its very end and "СЛОН" near its
+// start: the line is searched where it lies and never read whole; its finds are those of a short
+// line forward, with "Дальше", backward and ignoring case, in TEX and WTX, the one at its end
+// shown in the wrapped view; Esc is looked at for every megabyte, and pressed at any of those
+// checks it stops the search there, without a find.
+TEST_F(EditorSearchTest, ALongLineIsSearchedWhereItLiesAndEscStopsIt) {
+  const std::string unit = "кот и пёс ";
+  std::string text;
+  while (text.size() < (8 << 20)) text += unit;
+  const auto put = [&](size_t at, const std::string& word) { text.replace(at, word.size(), word); };
+  put(100, "СЛОН");
+  put((1 << 20) - 2, "слон");
+  put(text.size() - 4, "слон");
+  const TPos middle = (1 << 20) - 1, end = static_cast<TPos>(text.size()) - 3;
+  Open(text);
+  struct Case {
+    int direction;
+    bool ignoreCase;
+    int view;
+    std::vector<Span> finds;
+  };
+  const Case cases[] = {
+      {SearchFromStart, false, 0, {{1, middle, middle + 3}, {1, end, end + 3}}},
+      {SearchFromStart, true, 1, {{1, 101, 104}, {1, middle, middle + 3}, {1, end, end + 3}}},
+      {SearchFromEnd, true, 1, {{1, end, end + 3}, {1, middle, middle + 3}, {1, 101, 104}}},
+      {SearchFromEnd, false, 0, {{1, end, end + 3}, {1, middle, middle + 3}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("direction " + std::to_string(c.direction) + (c.ignoreCase ? ", ignoring case" : "") + ", view " +
+                 std::to_string(c.view));
+    rec.ViewMode = 0;
+    ResetViewToFileStart(rec);
+    rec.CaretX = rec.CaretY = 0;
+    SetPage(0, {{"слон", ""}}, c.direction);
+    SearchPages[0].IgnoreCase = c.ignoreCase;
+    EXPECT_EQ(SearchAll(c.view), c.finds);
+    ASSERT_NE(EDR, nullptr);
+    EXPECT_LT(EDR->SavedInputLine.size() + EDR->InputLine.size(), size_t{1} << 20) << "the line was read whole";
+  }
+  // The find at the end in view in WTX, the caret right behind it.
+  rec.ViewMode = 0;
+  ResetViewToFileStart(rec);
+  rec.CaretX = rec.CaretY = 0;
+  MapCaretToViewMode(rec, 0, 1, 800);
+  SetPage(0, {{"слон", ""}}, SearchFromStart);
+  SearchPages[0].IgnoreCase = false;
+  ASSERT_EQ(BeginEditorSearch(rec, 0), TSearchStart::Ran);
+  ASSERT_TRUE(FindNextContext(rec, 800));
+  ASSERT_EQ(NextEditorSearch(rec), TSearchStart::Ran);
+  ASSERT_TRUE(FindNextContext(rec, 800));
+  TPos rowColumn = 0;
+  std::int64_t row = 0;
+  ASSERT_TRUE(LineColumnToRow(rec, 1, rowColumn, row, end + 4));
+  EXPECT_EQ(rec.TopRow + rec.CaretY / rec.RowHeight, row);
+  EXPECT_EQ(rec.CaretX / rec.CharWidth + 1, rowColumn);
+  EXPECT_EQ(rec.SelFirstCol, end);
+
+  // Esc: the checks of a search from behind the find in the first megabyte to the find at the end
+  // (7 MiB read), one at least per megabyte.
+  SetPage(0, {{"слон", ""}}, SearchForward);
+  SearchPages[0].IgnoreCase = false;
+  CaretAt(1, middle + 1);
+  const int before = TestUi().escChecks;
+  ASSERT_EQ(BeginEditorSearch(rec, 0), TSearchStart::Ran);
+  const int checks = TestUi().escChecks - before;
+  EXPECT_EQ(rec.SelFirstCol, end);
+  EXPECT_GE(checks, 6) << "Esc is not looked at while the line is read";
+  for (int k = 1; k <= checks; ++k) {
+    CaretAt(1, middle + 1);
+    TestUi().escAfter = TestUi().escChecks + k;
+    ASSERT_EQ(BeginEditorSearch(rec, 0), TSearchStart::Ran);
+    TestUi().ResetEsc();
+    TestUi().escAfter = -1;
+    EXPECT_TRUE(SearchStopped) << "Esc at check " << k;
+    EXPECT_EQ(rec.SelFirstLine, 0) << "Esc at check " << k;
+  }
+  EXPECT_EQ(Text(), text);
+}
+
+}  // namespace
+
+namespace {
+
+// The write calls this process has made so far (the kernel's count).
+long long WriteCalls() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  long long value = 0;
+  while (io >> key >> value)
+    if (key == "syscw:") return value;
+  return -1;
+}
+
+// A replacement to the end that changes 4,000 lines writes the protocol's line for each of them
+// together: far fewer write calls than changed lines, and every line is in the protocol once the
+// run has ended.
+TEST_F(EditorSearchTest, TheProtocolOfManyChangedLinesIsWrittenTogether) {
+  std::string text;
+  for (int i = 0; i < 4000; ++i) text += "line " + std::to_string(i) + " x\r\n";
+  Open(text);
+  SetPage(1, {{"x", "y"}}, SearchFromStart);
+  SearchPages[1].ProtocolLines = true;
+  SetRunEventInterval(std::chrono::milliseconds(50));  // the program's: events are not looked at every line
+  const long long before = WriteCalls();
+  ASSERT_GE(before, 0) << "no count of write calls";
+  ASSERT_EQ(BeginEditorSearch(rec, 1), TSearchStart::Ran);
+  const long long writes = WriteCalls() - before;
+  std::string expected = text;
+  for (size_t at = expected.find(" x\r\n"); at != std::string::npos; at = expected.find(" x\r\n", at)) expected[at + 1] = 'y';
+  EXPECT_EQ(Text(), expected);
+  std::string protocol;
+  ASSERT_TRUE(ReadWholeFile(ProgramFile("_protoc.txt"), protocol));
+  size_t entries = 0;
+  for (size_t at = protocol.find("~~Строка: "); at != std::string::npos; at = protocol.find("~~Строка: ", at + 1)) ++entries;
+  EXPECT_EQ(entries, 4000u);
+  EXPECT_NE(protocol.find("~~Строка: 4000\r\n"), std::string::npos) << protocol.substr(protocol.size() - 300);
+  EXPECT_LT(writes, 400) << "write calls for 4,000 changed lines";
+}
+
+}  // namespace

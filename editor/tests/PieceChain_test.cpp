@@ -1196,6 +1196,20 @@ void ExpectEveryLine(const TPieceChain& chain, const std::string& where) {
     TLineInfo at;
     ASSERT_TRUE(chain.LineAt(lines[k].start + std::max<TPos>(lines[k].length - 1, 0), at)) << where;
     EXPECT_EQ(at.Line, n) << where;
+    // Asked again without the piece ranges (the line found last, not walked again): the same line.
+    TLineInfo again[3];
+    ASSERT_TRUE(chain.Line(n, again[0], false)) << where << " line " << n;
+    ASSERT_TRUE(chain.LineAt(lines[k].start + std::max<TPos>(lines[k].length - 1, 0), again[1], false)) << where;
+    ASSERT_TRUE(chain.LineOfRow(lines[k].firstRow, again[2], false)) << where;
+    for (const TLineInfo& a : again) {
+      EXPECT_EQ(a.Line, n) << where;
+      EXPECT_EQ(a.Start, lines[k].start) << where << " line " << n;
+      EXPECT_EQ(a.Length, lines[k].length) << where << " line " << n;
+      EXPECT_EQ(a.LineEnd, lines[k].end) << where << " line " << n;
+      EXPECT_EQ(a.FirstRow, lines[k].firstRow) << where << " line " << n;
+      EXPECT_EQ(a.FirstPiece, info.FirstPiece) << where << " line " << n;
+      EXPECT_TRUE(a.PieceRanges.empty()) << where << " line " << n;
+    }
   }
   TLineInfo end;
   ASSERT_TRUE(chain.LineAt(chain.Size(), end)) << where;
@@ -1310,3 +1324,62 @@ TEST_F(PieceChainTest, CuttingTheTextWhereThePassStandsEndsThePass) {
 }
 
 }  // namespace
+
+// Edits inside one long line, as typing makes them (a line read, then a character put in, taken
+// out or written over, now and then a few), in a line between two others and in the last line of
+// a text without a final line end, undone and redone: the text agrees with a plain string and the
+// index with a fresh count, and an edit costs the chain about the piece it touches and the walk
+// to it from a piece start the pass kept (one every 8 KiB here), never the line (1 MiB).
+TEST_F(PieceChainTest, EditsInsideOneLongLineCostNoWalkOverIt) {
+  SetBlockCacheSize(1 << 12, 64);
+  std::mt19937 pick(11);
+  std::string longLine;
+  while (longLine.size() < (1 << 20)) longLine += "\xEA\xEE\xF2 and a dog \xE8 ";
+  for (const std::string& text : {"first\r\n" + longLine + "\r\nlast\r\n", longLine}) {
+    SCOPED_TRACE(text.size() == longLine.size() ? "the last line" : "a line between two");
+    std::string model = text;
+    TPieceChain chain;
+    ASSERT_NO_FATAL_FAILURE(OpenIndexed(chain, TempFile("long.txt", model), 0, 70, TPos(8) << 10));
+    const std::int64_t n = chain.LineCount() == 1 ? 1 : 2;
+    std::vector<std::string> states{model};
+    std::vector<TChainEdit> edits;
+    std::int64_t most = 0;
+    for (int step = 0; step < 200; ++step) {
+      TLineInfo info;
+      ASSERT_TRUE(chain.Line(n, info, false));
+      const TPos textLen = info.Length - static_cast<TPos>(info.LineEnd.size());
+      const TPos at = info.Start + std::uniform_int_distribution<TPos>(0, textLen - 1)(pick);
+      const TPos len = std::min<TPos>(pick() % 3, info.Start + textLen - at);
+      const std::string put = std::string(pick() % 3, static_cast<char>('a' + step % 26));
+      const std::int64_t before = chain.WorkDone();
+      TChainEdit edit;
+      chain.Replace(at, len, put, &edit);
+      most = std::max(most, chain.WorkDone() - before);
+      model.replace(static_cast<size_t>(at), static_cast<size_t>(len), put);
+      states.push_back(model);
+      edits.push_back(std::move(edit));
+      if (step % 50 == 0) {
+        ASSERT_EQ(chain.Read(0, chain.Size()), model) << "step " << step;
+        std::string why;
+        ASSERT_TRUE(chain.SelfCheck(&why)) << why << " step " << step;
+        ExpectFreshIndex(chain, "step " + std::to_string(step));
+      }
+    }
+    EXPECT_LT(most, 16 << 10) << "the most an edit cost";
+    ASSERT_EQ(chain.Read(0, chain.Size()), model);
+    ExpectEveryLine(chain, "edited");
+    for (size_t k = edits.size(); k > 0; --k) {
+      chain.Apply(edits[k - 1]);
+      if (k % 50 == 0) {
+        ASSERT_EQ(chain.Read(0, chain.Size()), states[k - 1]) << "undo " << k;
+        std::string why;
+        ASSERT_TRUE(chain.SelfCheck(&why)) << why << " undo " << k;
+      }
+    }
+    ASSERT_EQ(chain.Read(0, chain.Size()), text);
+    ExpectEveryLine(chain, "undone");
+    for (size_t k = 0; k < edits.size(); ++k) chain.Apply(edits[k]);
+    ASSERT_EQ(chain.Read(0, chain.Size()), model);
+    ExpectEveryLine(chain, "redone");
+  }
+}

@@ -257,6 +257,47 @@ TEST_F(MessagesTest, HeldProtocolChecksFollowTheFileAtEachRecheck) {
   }
 }
 
+// Lines held back by a batch reach the protocol in their order, together with the lines around
+// them: at a recheck (where a run lets the user act), before the protocol is backed up or started
+// anew, when 64 KiB have gathered, and when the outermost batch ends.
+TEST_F(MessagesTest, BatchedProtocolLinesAreWrittenInTheirOrder) {
+  InitProtocol(false);
+  AppendProtocolLine("before");
+  {
+    const ProtocolLinesBatched batch;
+    AppendProtocolLine("one");
+    EXPECT_EQ(Bytes("_protoc.txt"), "before\r\n");
+    RecheckWorkProtocol();
+    EXPECT_EQ(Bytes("_protoc.txt"), "before\r\none\r\n");
+    AppendProtocolLine("two");
+    BackupProtocol();
+    EXPECT_EQ(Bytes("_oldprot.txt"), "before\r\none\r\ntwo\r\n");
+    AppendProtocolLine("three");
+    {
+      const ProtocolLinesBatched nested;
+      AppendProtocolLine("four");
+    }
+    EXPECT_EQ(Bytes("_protoc.txt"), "before\r\none\r\ntwo\r\n");
+    const std::string wide(1000, 'w');
+    for (int i = 0; i < 70; ++i) AppendProtocolLine(wide);
+    EXPECT_GE(Bytes("_protoc.txt").size(), size_t{64} << 10);
+    AppendProtocolLine("last");
+  }
+  const std::string all = Bytes("_protoc.txt");
+  const std::string first = "before\r\none\r\ntwo\r\nthree\r\nfour\r\n";
+  EXPECT_EQ(all.substr(0, first.size() + 5), first + std::string(5, 'w'));
+  EXPECT_TRUE(all.ends_with(std::string(1000, 'w') + "\r\nlast\r\n"));
+  EXPECT_EQ(all.size(), first.size() + 70 * 1002 + 6u);
+  InitProtocol(false);
+  {
+    const ProtocolLinesBatched batch;
+    AppendProtocolLine("gone");
+    InitProtocol(false);  // the lines before a restart go into the protocol restarted
+    AppendProtocolLine("new");
+  }
+  EXPECT_EQ(Bytes("_protoc.txt"), "new\r\n");
+}
+
 TEST_F(MessagesTest, ScriptProtocolMustBeStartedFirst) {
   // Lines for a script protocol that was never started are refused (reported once), and the
   // report itself does not loop back into the protocol.
