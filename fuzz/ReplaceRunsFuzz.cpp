@@ -1258,13 +1258,16 @@ PageResult RunPage(const Case& c, const PagePlan& plan, OfferView* view) {
   if (plan.levelFirst) FuzzWrite(InDir + "0.dat", "");
   for (const auto& [name, text] : plan.inputs) {
     std::filesystem::create_directories(std::filesystem::path(InDir + name).parent_path(), ec);
-    // The first file's other names, there before the run.
-    if (plan.links && name == kHardLink)
+    // The first file's other names, there before the run: the case laid by the target's hand.
+    if (plan.links && name == kHardLink) {
+      const TByTheTargetsHand hand;
       std::filesystem::create_hard_link(InDir + plan.inputs.front().first, InDir + name, ec);
-    else if ((plan.links || plan.symbolicLinkOnly) && name == kSymbolicLink)
+    } else if ((plan.links || plan.symbolicLinkOnly) && name == kSymbolicLink) {
+      const TByTheTargetsHand hand;
       std::filesystem::create_symlink(plan.inputs.front().first, InDir + name, ec);
-    else
+    } else {
       FuzzWrite(InDir + name, text);
+    }
     if (ec) Fail(c, run, name + " was not made: " + ec.message());
     list += InDir + name + "\r\n";
   }

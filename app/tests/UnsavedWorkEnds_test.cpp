@@ -29,6 +29,7 @@
 #include "foundation/TextBoundary.h"
 #include "foundation/UnsavedWork.h"
 #include "foundation/WindowPlacement.h"
+#include "foundation/testing/TestsHand.h"
 #include "foundation/ProgramWorkFiles.h"
 #include "pageblock/FormScriptCycle.h"
 #include "pageblock/FormScriptEdit.h"
@@ -546,9 +547,12 @@ TEST_F(UnsavedWorkEnds, ASignalKeepsTheTypedTextOfAFileAnotherProgramChanged) {
             QTest::keyClick(e->pbInfo, Qt::Key_Home, Qt::ControlModifier);
           });
           if (HasFatalFailure()) return;
-          std::fstream other(ToFsPath(file), std::ios::in | std::ios::out | std::ios::binary);
-          other.seekp(c.at) << c.written;
-          other.close();
+          {
+            const TByTheTestsHand hand;  // another program's write, played by the test
+            std::fstream other(ToFsPath(file), std::ios::in | std::ios::out | std::ios::binary);
+            other.seekp(c.at) << c.written;
+            other.close();
+          }
           now = Get(file);
           SendSignal(SIGTERM);
         },
