@@ -613,6 +613,7 @@ TEST_F(UnsavedWorkEnds, ARecoveryFileIsNamedOnlyOnceItReadsBackAsTheWork) {
       std::string bytes = Get(damaged);
       if (emptied) bytes.clear();
       else if (!bytes.empty()) bytes[bytes.size() / 2] ^= 0x20;
+      const TByTheTestsHand hand;  // the disk's damage, played by the test
       std::ofstream(ToFsPath(damaged), std::ios::binary | std::ios::trunc) << bytes;
     };
     std::string console;
