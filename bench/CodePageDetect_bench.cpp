@@ -5,8 +5,8 @@
 // how many came out right, wrong and undecided.
 // The trees: $KORVIX_CORPUS (default /work/corpus/tree), $KORVIX_CORPUS_KOI and
 // $KORVIX_CORPUS_DOS (default /tmp/korvix-corpus-KOI8-R and /tmp/korvix-corpus-CP866), made with
-//   cd /work/corpus/tree && find . -type f -exec sh -c \
-//     'mkdir -p "$0/${1%/*}" && iconv -f CP1251 -t KOI8-R "$1" > "$0/$1"' /tmp/korvix-corpus-KOI8-R {} \;
+//   cd /work/corpus/tree && find . -type f -exec sh -c 'mkdir -p "$0/${1%/*}" &&
+//     iconv -f CP1251 -t KOI8-R "$1" > "$0/$1"' /tmp/korvix-corpus-KOI8-R {} ';'
 // (and CP866 the same way).
 //   build-bench/bench/CodePageDetect_bench --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>

@@ -70,12 +70,18 @@ function(korvix_precompile target kind)
   if(kind STREQUAL "WINDOW_TESTS")
     list(APPEND _h ${KORVIX_PCH_WINDOW_TESTS})
   endif()
+  if(kind STREQUAL "FUZZ")
+    # The fuzz build's compiler may lack std::source_location (fuzz/SourceLocation.h).
+    list(PREPEND _h ${CMAKE_SOURCE_DIR}/fuzz/SourceLocation.h)
+  endif()
   target_precompile_headers(${target} PRIVATE ${_h})
 endfunction()
 
 # Shared by both test entries (left out of a fuzz tree's build, as the tests are). The file guard
-# is loaded into the program the tests start (foundation/testing/FileGuard.cpp): a call that
-# creates, truncates, renames or removes a file outside the door fails the program. The fuzz
+# (foundation/testing/FileGuard.cpp) holds in every test program and in every program a test
+# starts: a call of the program's code that creates, truncates, renames or removes a file outside
+# the door fails the process. It is linked into each test program (korvix_test_file_guard), which
+# hands it on to the programs it starts as a preloaded library (korvix_file_guard); the fuzz
 # targets link the same source (fuzz/CMakeLists.txt).
 set(_part)
 if(KORVIX_FUZZ)
@@ -84,8 +90,41 @@ endif()
 add_library(korvix_file_guard MODULE ${_part} ${CMAKE_SOURCE_DIR}/foundation/testing/FileGuard.cpp)
 target_link_libraries(korvix_file_guard PRIVATE ${CMAKE_DL_LIBS})
 set_target_properties(korvix_file_guard PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-add_library(korvix_test_support STATIC ${_part} ${CMAKE_SOURCE_DIR}/foundation/testing/TestSupport.cpp)
+add_library(korvix_test_file_guard OBJECT ${_part} ${CMAKE_SOURCE_DIR}/foundation/testing/FileGuard.cpp)
+target_compile_definitions(korvix_test_file_guard PRIVATE KORVIX_FILE_GUARD_LINKED
+                           KORVIX_FILE_GUARD_TESTS="$<TARGET_FILE:korvix_file_guard>")
+# The guard tells the program's calls from the test's own by the program's code on the stack: the
+# program's libraries are linked into a stretch of their own, korvix_program_code_begin ... _end.
+set(_code)
+foreach(_dir ${KORVIX_ORDER} app)
+  string(APPEND _code "    *libkorvix_${_dir}.a:*(.text .text.*)\n    *libkorvix_${_dir}_windows.a:*(.text .text.*)\n")
+endforeach()
+set(KORVIX_PROGRAM_CODE_LD ${CMAKE_BINARY_DIR}/ProgramCode.ld)
+file(CONFIGURE OUTPUT ${KORVIX_PROGRAM_CODE_LD} CONTENT
+"/* The program's code in a stretch of its own (foundation/testing/FileGuard.cpp). */
+SECTIONS {
+  .text.korvix_program : {
+    korvix_program_code_begin = .;
+${_code}    korvix_program_code_end = .;
+  }
+} INSERT BEFORE .text;
+")
+# korvix_guarded(<program>): the test program runs under the file guard. The guard's calls and the
+# door's mark are exported, so the libraries the program loads (Qt's plug-ins, sqlite) call them.
+function(korvix_guarded program)
+  target_sources(${program} PRIVATE $<TARGET_OBJECTS:korvix_test_file_guard>)
+  target_link_libraries(${program} PRIVATE ${CMAKE_DL_LIBS})
+  target_link_options(${program} PRIVATE -Wl,-T,${KORVIX_PROGRAM_CODE_LD}
+                      -Wl,--dynamic-list=${CMAKE_SOURCE_DIR}/foundation/testing/FileGuard.list)
+  set_property(TARGET ${program} APPEND PROPERTY LINK_DEPENDS ${KORVIX_PROGRAM_CODE_LD}
+               ${CMAKE_SOURCE_DIR}/foundation/testing/FileGuard.list)
+  add_dependencies(${program} korvix_file_guard)
+endfunction()
+add_library(korvix_test_support STATIC ${_part} ${CMAKE_SOURCE_DIR}/foundation/testing/TestSupport.cpp
+            ${CMAKE_SOURCE_DIR}/foundation/testing/WritersTable.cpp)
 target_link_libraries(korvix_test_support PUBLIC korvix_foundation GTest::gtest GTest::gmock Qt6::Test)
+# The table of writers names the program's sources relative to their folder.
+target_compile_definitions(korvix_test_support PRIVATE KORVIX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 add_library(korvix_test_main STATIC ${_part} ${CMAKE_SOURCE_DIR}/foundation/testing/TestMain.cpp)
 target_link_libraries(korvix_test_main PUBLIC korvix_test_support)
 add_library(korvix_test_main_windows STATIC ${_part} ${CMAKE_SOURCE_DIR}/foundation/testing/TestMainWindows.cpp
@@ -274,6 +313,7 @@ function(korvix_tests folder)
     set_target_properties(${_program} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     target_include_directories(${_program} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
     target_link_libraries(${_program} PRIVATE ${_libs})
+    korvix_guarded(${_program})
     if(_kind STREQUAL "engine")
       korvix_precompile(${_program} ENGINE_TESTS)
     else()
@@ -293,6 +333,14 @@ function(korvix_tests folder)
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;KORVIX_TEST_MODE=1"
         TIMEOUT 600)
     endforeach()
+    # The program runs under the file guard: its probe's write outside the door, made while the
+    # program's code calls, ends it with the guard's message (foundation/testing/TestSupport.cpp).
+    add_test(NAME ${_program}_guarded COMMAND ${_program} --gtest_also_run_disabled_tests
+             --gtest_filter=FileGuardProbe.*)
+    set_tests_properties(${_program}_guarded PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;KORVIX_TEST_MODE=1"
+      PASS_REGULAR_EXPRESSION "korvix file guard: fopen[(][^)]*written-outside-the-door.txt[)] outside the file door"
+      TIMEOUT 120)
     # The whole program in one process, its tests in a shuffled order (a fixed seed, so a failure
     # repeats): a test that needs what another left, or leaves what another reads, fails here
     # although it passes in its file's test.

@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "foundation/FileDoorMark.h"
+#include "foundation/FileDoor.h"
 #include "foundation/CodeTables.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
@@ -338,8 +338,7 @@ class SaveTemp {
  public:
   // target: the file saved, where its folder takes no new file (a shared folder of mode 0555).
   explicit SaveTemp(const fs::path& folder, const fs::path& target = {}) : folder_(folder.empty() ? fs::path(".") : folder) {
-    const TInsideDoor door;  // the editor's save: a door of its own
-    fd_ = ::open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    fd_ = OpenUnnamedFile(folder_);
     if (fd_ < 0) {
       err_ = errno;
       // A file system without unnamed files: a named one, removed unless committed.
@@ -357,7 +356,6 @@ class SaveTemp {
     }
   }
   ~SaveTemp() {
-    const TInsideDoor door;  // the editor's save: a door of its own
     if (fd_ >= 0) ::close(fd_);
   }
   bool IsOpen() const { return fd_ >= 0 || (named_ && named_->IsOpen()) || over_; }
@@ -403,7 +401,6 @@ class SaveTemp {
   }
   // The mode, the data on disk, then the name of target by one rename.
   bool Commit(const fs::path& target, mode_t mode, bool setMode) {
-    const TInsideDoor door;  // the editor's save: a door of its own
     // Copied over the file in place: its mode and its owner stay.
     if (over_) return over_->Commit() || Fail(over_->Error());
     if (named_) {
@@ -412,17 +409,15 @@ class SaveTemp {
     }
     if (setMode) ::fchmod(fd_, mode);
     if (::fsync(fd_) != 0) return Fail(errno);
-    const std::string proc = "/proc/self/fd/" + std::to_string(fd_);
     for (int attempt = 0; attempt < 100; ++attempt) {
       fs::path name = folder_ / (".korvix-save-" + std::to_string(::getpid()) + "-" + std::to_string(attempt));
-      if (::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+      if (!NameUnnamedFile(fd_, name)) {
         if (errno == EEXIST) continue;
         return Fail(errno);
       }
-      if (::rename(name.c_str(), target.c_str()) != 0) {
-        const int err = errno;
-        ::unlink(name.c_str());
-        return Fail(err);
+      if (std::error_code ec; !RenameReplacing(name, target, ec)) {
+        RemoveOwnFile(name);
+        return Fail(ec.value());
       }
       return true;
     }
@@ -435,12 +430,11 @@ class SaveTemp {
       ::chmod(named_->Path().c_str(), mode);
       if (!named_->Close() || !SyncPath(named_->Path())) return Fail(named_->Error() ? named_->Error() : EIO);
       // The work file's name goes with `named_`; the text stays under the new one.
-      return ::link(named_->Path().c_str(), target.c_str()) == 0 || Fail(errno);
+      return LinkAsNew(named_->Path(), target) || Fail(errno);
     }
     ::fchmod(fd_, mode);
     if (::fsync(fd_) != 0) return Fail(errno);
-    const std::string proc = "/proc/self/fd/" + std::to_string(fd_);
-    return ::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0 || Fail(errno);
+    return NameUnnamedFile(fd_, target) || Fail(errno);
   }
 
  private:

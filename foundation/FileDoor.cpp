@@ -9,7 +9,7 @@
 #include <map>
 #include <utility>
 
-#include "foundation/FileDoorMark.h"
+#include "foundation/FileDoorCalls.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
 #include "foundation/Messages.h"
@@ -22,11 +22,6 @@
 #include "foundation/UiPort.h"
 
 namespace fs = std::filesystem;
-
-// The door's mark (foundation/FileDoorMark.h), exported by name for the file guard.
-extern "C" {
-__attribute__((visibility("default"))) thread_local int korvix_inside_file_door = 0;
-}
 
 namespace {
 
@@ -90,52 +85,53 @@ std::string Shown(const fs::path& path) {
 
 // ---- The program's own files ----
 
-bool RemoveOwnFile(const fs::path& path) {
-  const TInsideDoor door;
+bool RemoveOwnFile(const fs::path& path, std::source_location where) {
+  door::TellReplacing("RemoveOwnFile", path, where);
   std::error_code ec;
   const fs::file_status st = fs::symlink_status(path, ec);
   if (!fs::exists(st)) return true;
   if (fs::is_directory(st)) return false;
-  return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+  return door::Unlink(path) == 0 || errno == ENOENT;
 }
 
-bool RemoveOwnFile(const std::string& path) { return !path.empty() && RemoveOwnFile(ToFsPath(path)); }
+bool RemoveOwnFile(const std::string& path, std::source_location where) {
+  return !path.empty() && RemoveOwnFile(ToFsPath(path), where);
+}
 
-bool RemoveOwnFolder(const fs::path& path) {
-  const TInsideDoor door;
+bool RemoveOwnFolder(const fs::path& path, std::source_location where) {
+  door::TellReplacing("RemoveOwnFolder", path, where);
   std::error_code ec;
-  fs::remove_all(path, ec);
+  door::RemoveAll(path, ec);
   return !fs::exists(fs::symlink_status(path, ec));
 }
 
-bool RenameOwnFile(const fs::path& from, const fs::path& to, std::error_code& ec) {
-  const TInsideDoor door;
+bool RenameOwnFile(const fs::path& from, const fs::path& to, std::error_code& ec, std::source_location where) {
+  door::TellReplacing("RenameOwnFile", to, where);
   ec.clear();
-  if (::rename(from.c_str(), to.c_str()) == 0) return true;
+  if (door::Rename(from, to) == 0) return true;
   ec.assign(errno, std::generic_category());
   return false;
 }
 
-int OpenOwnFileForAppending(const fs::path& path, bool fresh, unsigned mode) {
-  const TInsideDoor door;
-  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | (fresh ? O_TRUNC : 0), static_cast<mode_t>(mode));
+int OpenOwnFileForAppending(const fs::path& path, bool fresh, unsigned mode, std::source_location where) {
+  if (fresh) door::TellReplacing("OpenOwnFileForAppending", path, where);
+  return door::Open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | (fresh ? O_TRUNC : 0), mode);
 }
 
 int OpenOwnFileForWriting(const fs::path& path) {
-  const TInsideDoor door;
-  return ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  return door::Open(path, O_WRONLY | O_CLOEXEC);
 }
 
 bool CutOwnFile(int fd, std::int64_t size) { return ::ftruncate(fd, static_cast<off_t>(size)) == 0; }
 
-bool CutOwnFile(const fs::path& path, std::int64_t size) {
-  const TInsideDoor door;
-  return ::truncate(path.c_str(), static_cast<off_t>(size)) == 0;
+bool CutOwnFile(const fs::path& path, std::int64_t size, std::source_location where) {
+  door::TellReplacing("CutOwnFile", path, where);
+  return door::Truncate(path, size) == 0;
 }
 
-bool RewriteOwnFile(const fs::path& path, const std::string& bytes) {
-  const TInsideDoor door;
-  const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+bool RewriteOwnFile(const fs::path& path, const std::string& bytes, std::source_location where) {
+  door::TellReplacing("RewriteOwnFile", path, where);
+  const int fd = door::Open(path, O_WRONLY | O_TRUNC | O_CLOEXEC);
   if (fd < 0) return false;
   int err = 0;
   for (size_t done = 0; done < bytes.size();) {
@@ -153,29 +149,35 @@ bool RewriteOwnFile(const fs::path& path, const std::string& bytes) {
 }
 
 bool LinkAsNew(const fs::path& file, const fs::path& name) {
-  const TInsideDoor door;
-  return ::link(file.c_str(), name.c_str()) == 0;
+  return door::Link(file, name) == 0;
 }
 
+int OpenUnnamedFile(const fs::path& folder) {
+  return ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+}
+
+std::string UnnamedFileName(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+bool NameUnnamedFile(int fd, const fs::path& name) { return door::LinkDescriptor(fd, name) == 0; }
+
 bool CreateEmptyFile(const fs::path& path) {
-  const TInsideDoor door;
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  const int fd = door::Open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return false;
   return ::close(fd) == 0;
 }
 
 // ---- The user's files, on the user's word ----
 
-bool RemoveUsersFile(const fs::path& path) {
-  const TInsideDoor door;
+bool RemoveUsersFile(const fs::path& path, std::source_location where) {
+  door::TellReplacing("RemoveUsersFile", path, where);
   std::error_code ec;
   const fs::file_status st = fs::symlink_status(path, ec);
   if (!fs::exists(st) || fs::is_directory(st)) return false;
-  return ::unlink(path.c_str()) == 0;
+  return door::Unlink(path) == 0;
 }
 
-bool RenameReplacing(const fs::path& source, const fs::path& target, std::error_code& ec) {
-  const TInsideDoor door;
+bool RenameReplacing(const fs::path& source, const fs::path& target, std::error_code& ec, std::source_location where) {
+  door::TellReplacing("RenameReplacing", target, where);
   ec.clear();
   struct stat st {};
   if (::lstat(target.c_str(), &st) == 0) {
@@ -188,7 +190,7 @@ bool RenameReplacing(const fs::path& source, const fs::path& target, std::error_
       return false;
     }
   }
-  if (::rename(source.c_str(), target.c_str()) == 0) return true;
+  if (door::Rename(source, target) == 0) return true;
   ec.assign(errno, std::generic_category());
   return false;
 }
@@ -300,7 +302,9 @@ bool ConfirmReplacement(const std::string& path, const std::string& question) {
     return false;
   }
   const std::string asked = WithHeldNote(!question.empty() ? question : ReplaceQuestion(path), held);
-  return Ui().Ask(asked, std::string(), BtnYes | BtnNo, UiAnswer::No) == UiAnswer::Yes;
+  if (Ui().Ask(asked, std::string(), BtnYes | BtnNo, UiAnswer::No) != UiAnswer::Yes) return false;
+  door::TellUsersWord(ToFsPath(path));
+  return true;
 }
 
 TReplaceAnswer TReplacementAnswers::Confirm(const std::string& path, const std::string& question) {
@@ -310,6 +314,7 @@ TReplaceAnswer TReplacementAnswers::Confirm(const std::string& path, const std::
   if (!existing) return TReplaceAnswer::Replace;
   const auto replace = [this, &path] {
     if (toTrash_) earlier_.Wait(path, {});
+    door::TellUsersWord(ToFsPath(path));
     return TReplaceAnswer::Replace;
   };
   // A file open in the program is asked about whatever was answered before, its edits named.
@@ -386,7 +391,6 @@ TReplacementOrTrash::TReplacementOrTrash(const std::string& path, std::function<
 
 bool EarlierFileToTrash(const fs::path& file) {
   if (EarlierFiles().empty()) return true;
-  const TInsideDoor door;
   struct stat st {};
   if (::stat(file.c_str(), &st) != 0) return true;
   for (auto it = EarlierFiles().begin(); it != EarlierFiles().end(); ++it) {
@@ -416,7 +420,6 @@ std::string MovedToTrashLine(const std::string& file) {
 
 TEmptied EmptyFolderForOutput(const std::string& folder, const std::function<void(const std::string&)>& told,
                               int* moved, TEmptiedFolders folders) {
-  const TInsideDoor door;
   int uncounted = 0;
   int& count = moved ? *moved : uncounted;
   count = 0;
@@ -471,7 +474,7 @@ TEmptied EmptyFolderForOutput(const std::string& folder, const std::function<voi
     // Only an empty folder goes: one that holds a file in use stays.
     std::vector<fs::path> inside;
     FoldersInside(dir, inside);
-    for (const fs::path& sub : inside) (void)::rmdir(sub.c_str());
+    for (const fs::path& sub : inside) (void)door::Rmdir(sub);
   }
   return TEmptied::Done;
 }
@@ -505,7 +508,9 @@ bool ConfirmTakingFileInUse(const std::string& path) {
     HeldRefusedInReplay(path);
     return false;
   }
-  return Ui().Ask(HeldQuestion(path), std::string(), BtnYes | BtnNo, UiAnswer::No) == UiAnswer::Yes;
+  if (Ui().Ask(HeldQuestion(path), std::string(), BtnYes | BtnNo, UiAnswer::No) != UiAnswer::Yes) return false;
+  door::TellUsersWord(ToFsPath(path));
+  return true;
 }
 
 void TellFileInUseChanged(const fs::path& file) {

@@ -4,15 +4,19 @@
 //   - FileDoorCheck_test reads the sources and names every place outside the door that opens a
 //     file for writing or removes, renames or copies over one, and every place that calls an entry
 //     which replaces or removes without a question where no question was put;
-//   - the file guard (foundation/testing/FileGuard.cpp), loaded into the program the tests start
-//     and linked into the fuzz targets, fails any call of the C library that creates, truncates,
-//     renames or removes a file while no entry of the door holds its mark (TInsideDoor,
-//     foundation/FileDoorMark.h). An entry added here holds the mark for the calls it makes; code
-//     that must call the system itself (the editor's save) holds it and says why;
-//   - FileWriters_test takes the callers of the entries that replace or remove (WriteFileAtomic,
-//     ReplacementFile, CopyFileSafely, MoveEntry, MoveOverFile, RenameReplacing, RemoveUsersFile,
-//     ShellFileOperation, DeleteFilesInTree, CopyDirTree) from the sources: each needs a row of its
-//     table of writers, or the question or the program's own name that stands for one.
+//   - the file guard (foundation/testing/FileGuard.cpp), linked into every test program, loaded
+//     into every program a test starts and linked into the fuzz targets, fails any call of the C
+//     library that creates, truncates, renames or removes a file from the program's code while the
+//     door does not mark it. Only the door's own calls to the system make the mark, each for that
+//     one call (foundation/FileDoorCalls.h): no question, progress or handler runs inside it. A
+//     library that writes only by a name is given an unnamed file's (OpenUnnamedFile);
+//   - the table of writers (foundation/testing/WritersTable.h) needs a row for every function that
+//     calls an entry which replaces or removes (WriteFileAtomic, AppendToFile, ReplacementFile and
+//     TempOutFile put in place, CopyFileSafely, MoveEntry, MoveOverFile, RenameReplacing,
+//     RemoveUsersFile, ShellFileOperation, DeleteFilesInTree, CopyDirTree and the *Own* entries):
+//     the test programs hear each call as it is made (SetDoorWatch, below), and FileWriters_test
+//     reads the sources for those no test drives; a row that says its function asks is held to the
+//     door's question about that very file.
 //
 // What the door keeps, whichever entry is taken:
 //   - No file the user did not agree to lose is destroyed. A user's file is replaced where the
@@ -50,6 +54,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <source_location>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -59,36 +64,52 @@
 // Removes a file the program made itself (a work file, a temporary, an exchange file of the
 // program folder, a recovery file the user chose to delete): a file or a link, never a folder.
 // True when nothing stands under the name afterwards.
-bool RemoveOwnFile(const std::filesystem::path& path);
-bool RemoveOwnFile(const std::string& path);
+bool RemoveOwnFile(const std::filesystem::path& path, std::source_location where = std::source_location::current());
+bool RemoveOwnFile(const std::string& path, std::source_location where = std::source_location::current());
 // Removes a folder the program made itself in the temporary folder (a conversion's work folder)
 // with all it holds. A link under the name is removed, never followed. True when nothing stands
 // under the name afterwards.
-bool RemoveOwnFolder(const std::filesystem::path& path);
+bool RemoveOwnFolder(const std::filesystem::path& path, std::source_location where = std::source_location::current());
 // Gives a file the program made itself another name of the program's own (a file of the program
 // folder, a work file put under its kept name), replacing what the program left there before.
 // False with ec when it could not.
-bool RenameOwnFile(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& ec);
+bool RenameOwnFile(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& ec,
+                   std::source_location where = std::source_location::current());
 
 // Opens a file the program writes itself (a run's work file, a protocol, the record of a
 // continue) for writing at its end: made when missing (mode, less the umask), emptied first when
 // fresh. A descriptor, closed on exec, or -1 with errno; the caller writes and closes it.
-int OpenOwnFileForAppending(const std::filesystem::path& path, bool fresh, unsigned mode = 0666);
+int OpenOwnFileForAppending(const std::filesystem::path& path, bool fresh, unsigned mode = 0666,
+                            std::source_location where = std::source_location::current());
 // Opens a file the program made itself for writing in place, at the offsets the caller gives
 // (the record of a continue, its header rewritten as records are added): never made, never
 // emptied. A descriptor, closed on exec, or -1 with errno.
 int OpenOwnFileForWriting(const std::filesystem::path& path);
 // Cuts a file the program writes itself back to size (what it wrote after that taken back).
 bool CutOwnFile(int fd, std::int64_t size);
-bool CutOwnFile(const std::filesystem::path& path, std::int64_t size);
+bool CutOwnFile(const std::filesystem::path& path, std::int64_t size, std::source_location where = std::source_location::current());
 // Rewrites a file the program made itself where it stands (it keeps its inode: a descriptor open
 // on it goes on with the new bytes). False with errno.
-bool RewriteOwnFile(const std::filesystem::path& path, const std::string& bytes);
+bool RewriteOwnFile(const std::filesystem::path& path, const std::string& bytes,
+                    std::source_location where = std::source_location::current());
 
 // Gives a file a second name (a hard link) where nothing stands, never in the place of anything
 // (a run keeps an original whole under its backup's name so until its result takes its place).
 // False with errno: EEXIST where something stands, EXDEV or EPERM where no link can be made.
 bool LinkAsNew(const std::filesystem::path& file, const std::filesystem::path& name);
+
+// Opens an unnamed file in folder (O_TMPFILE): no name leads to it until one is given
+// (NameUnnamedFile), and it is gone with its last descriptor, so a save, an export or a started
+// program's output that fails half-way leaves nothing. A library that writes only by a name is
+// given UnnamedFileName. A descriptor (read and write, closed on exec), or -1 with errno (a file
+// system without unnamed files: EOPNOTSUPP).
+int OpenUnnamedFile(const std::filesystem::path& folder);
+// The name under which the unnamed file open as fd is opened again (/proc/self/fd/<fd>): no name
+// of a folder, so whatever opens it writes into that file alone.
+std::string UnnamedFileName(int fd);
+// Gives the unnamed file open as fd the name, where nothing stands (false with EEXIST where
+// something does).
+bool NameUnnamedFile(int fd, const std::filesystem::path& name);
 
 // Makes a new empty file where nothing stands (never in the place of anything: false with EEXIST
 // when something does). False with errno.
@@ -99,13 +120,14 @@ bool CreateEmptyFile(const std::filesystem::path& path);
 // Removes a file (or a link) the user named for deletion and agreed to lose: the caller asked,
 // or it is the source of the user's move whose copy is whole. Never a folder. True when it removed
 // the file (false for a name where nothing stands).
-bool RemoveUsersFile(const std::filesystem::path& path);
+bool RemoveUsersFile(const std::filesystem::path& path, std::source_location where = std::source_location::current());
 
 // Gives source the name target, replacing a file that stands there: the caller has the user's
 // word for it. A folder under target, or a file the user may not write, is never replaced (false
 // with ec is_a_directory or permission_denied); the replaced file is gone only once the rename
 // is done.
-bool RenameReplacing(const std::filesystem::path& source, const std::filesystem::path& target, std::error_code& ec);
+bool RenameReplacing(const std::filesystem::path& source, const std::filesystem::path& target, std::error_code& ec,
+                     std::source_location where = std::source_location::current());
 
 // ---- Questions ----
 
@@ -248,3 +270,27 @@ bool ConfirmTakingFileInUse(const std::string& path);
 // the door's writers tell it of every file they change (WriteFileAtomic, TempOutFile::Commit,
 // CopyFileSafely, MoveEntry). Nothing held: nothing told.
 void TellFileInUseChanged(const std::filesystem::path& file);
+
+// ---- What the tests hear of the door ----
+
+// One call of an entry that replaces or removes what a name holds (WriteFileAtomic, AppendToFile,
+// TempOutFile::Commit, ReplacementFile::Commit, the copies and moves, the removals, the *Own*
+// entries), heard as the entry begins: the entry, the name (a many-file operation's first), whether
+// anything stood under it, and where the program called the entry (the compiler names the place,
+// however the call is spelt).
+struct TReplacingCall {
+  const char* entry;
+  std::filesystem::path file;
+  bool existed;
+  std::source_location where;
+};
+// The test programs listen (the table of writers, foundation/testing/WritersTable.h): replacing
+// hears every call above; usersWord every file the user's word was given for, as the door's
+// questions took it ("Да" or "Все" of ConfirmReplacement, TReplacementAnswers,
+// ConfirmReplacementOrTrash and ConfirmTakingFileInUse, and each file of a folder emptied for an
+// output). The program never listens, and nothing is told while nobody does.
+struct TDoorWatch {
+  std::function<void(const TReplacingCall&)> replacing;
+  std::function<void(const std::filesystem::path&)> usersWord;
+};
+void SetDoorWatch(TDoorWatch watch);

@@ -1,7 +1,7 @@
 #include "foundation/FileIO.h"
 
 #include "foundation/FileDoor.h"
-#include "foundation/FileDoorMark.h"
+#include "foundation/FileDoorCalls.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -58,8 +58,8 @@ int WriteAll(int fd, const std::string& bytes) {
 
 }  // namespace
 
-bool WriteFileAtomic(const std::string& path, const std::string& bytes) {
-  const TInsideDoor door;
+bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::source_location where) {
+  door::TellReplacing("WriteFileAtomic", ToFsPath(path), where);
   // A link is written through: the file it leads to is replaced, the link stays.
   const fs::path target = FileNameLeadsTo(ToFsPath(path));
   // A file the user may not write, a folder of the name or a missing folder: nothing is made.
@@ -92,12 +92,12 @@ bool WriteFileAtomic(const std::string& path, const std::string& bytes) {
   }
   if (::close(fd) != 0 && err == 0) err = errno;
   if (err == 0 && !EarlierFileToTrash(target)) err = errno;
-  if (err == 0 && ::rename(tmpl.c_str(), target.c_str()) != 0) err = errno;
+  if (err == 0 && door::Rename(tmpl, target) != 0) err = errno;
   if (err == 0) {
     TellFileInUseChanged(target);
     return true;
   }
-  ::unlink(tmpl.c_str());
+  door::Unlink(tmpl);
   errno = err;
   return false;
 }
@@ -151,14 +151,13 @@ bool IsProgramTempName(const std::string& name, long& pid) {
 }
 
 bool RemoveLeftoverTempFile(const fs::path& file) {
-  const TInsideDoor door;
   long pid = 0;
   if (!IsProgramTempName(file.filename().string(), pid) || pid <= 0) return false;
   // A process that still runs (ours, or one that took the id over) keeps its files.
   if (pid == ::getpid() || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) return false;
   std::error_code ec;
   if (!fs::is_regular_file(fs::symlink_status(file, ec))) return false;
-  return fs::remove(file, ec);
+  return door::Remove(file, ec);
 }
 
 namespace {
@@ -181,13 +180,11 @@ void SweepOnce(const fs::path& dir) {
 }  // namespace
 
 void SweepLeftoverTempFiles(const fs::path& dir) {
-  const TInsideDoor door;
   std::error_code ec;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) RemoveLeftoverTempFile(it->path());
 }
 
 int CreateTempFile(const fs::path& dir, const std::string& stem, fs::path& path) {
-  const TInsideDoor door;
   SweepOnce(dir);
   std::string tmpl = (dir / (TempNamePrefix(stem) + "XXXXXX")).string();
   const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
@@ -196,7 +193,6 @@ int CreateTempFile(const fs::path& dir, const std::string& stem, fs::path& path)
 }
 
 bool LinkTempName(const fs::path& file, const fs::path& dir, const std::string& stem, fs::path& path) {
-  const TInsideDoor door;
   SweepOnce(dir);
   static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   static std::mt19937_64 gen(std::random_device{}() ^ static_cast<std::uint64_t>(::getpid()));
@@ -206,7 +202,7 @@ bool LinkTempName(const fs::path& file, const fs::path& dir, const std::string& 
     for (int i = 0; i < 6; ++i) name += kChars[gen() % (sizeof kChars - 1)];
     const fs::path candidate = dir / name;
     // A link never replaces an entry: a name taken meanwhile is only tried again.
-    if (::link(file.c_str(), candidate.c_str()) == 0) {
+    if (door::Link(file, candidate) == 0) {
       path = candidate;
       return true;
     }
@@ -216,16 +212,16 @@ bool LinkTempName(const fs::path& file, const fs::path& dir, const std::string& 
   return false;
 }
 
-bool AppendToFile(const std::string& path, const std::string& bytes) {
-  const TInsideDoor door;
+bool AppendToFile(const std::string& path, const std::string& bytes, std::source_location where) {
+  door::TellReplacing("AppendToFile", ToFsPath(path), where);
   const fs::path file = ToFsPath(path);
   bool created = false;
-  int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  int fd = door::Open(file, O_WRONLY | O_APPEND | O_CLOEXEC);
   if (fd < 0 && errno == ENOENT) {
-    fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    fd = door::Open(file, O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     created = fd >= 0;
     // Made meanwhile by another program: appended to as it is.
-    if (fd < 0 && errno == EEXIST) fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0 && errno == EEXIST) fd = door::Open(file, O_WRONLY | O_APPEND | O_CLOEXEC);
   }
   if (fd < 0) return false;
   struct stat st {};
@@ -235,7 +231,7 @@ bool AppendToFile(const std::string& path, const std::string& bytes) {
   if (err != 0 && before >= 0) (void)::ftruncate(fd, before);
   if (::close(fd) != 0 && err == 0) err = errno;
   if (err == 0) return true;
-  if (created) ::unlink(file.c_str());
+  if (created) door::Unlink(file);
   errno = err;
   return false;
 }

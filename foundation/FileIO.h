@@ -1,6 +1,7 @@
 #pragma once
 // Whole-file reading and safe writing of Windows-1251-named files.
 #include <filesystem>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,7 @@ bool ReadWholeFile(const std::string& path, std::string& bytes);
 // EISDIR, ENOENT); in a folder that takes no new file the user's file gets the new bytes copied
 // over its own once they are all at hand (ReplacementFile). False (and the old file untouched) on
 // any failure, with errno telling why (ENOSPC, EFBIG, EACCES ...).
-bool WriteFileAtomic(const std::string& path, const std::string& bytes);
+bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::source_location where = std::source_location::current());
 // The program's temporary files beside a user's files (the run's work files ".ququ-" + tag, the
 // temporaries of safe writes and copies, the typesetter's PDF ".pdf-") are named stem + the id
 // of the process that made them + "-" + a part unique to it, so that a later start can tell the
@@ -39,7 +40,7 @@ bool LinkTempName(const std::filesystem::path& file, const std::filesystem::path
 // Appends bytes to the file, creating it; false on failure, with errno telling why. A failed
 // append takes back what part of the bytes got in (a file it created is removed), so the file
 // stays as it was.
-bool AppendToFile(const std::string& path, const std::string& bytes);
+bool AppendToFile(const std::string& path, const std::string& bytes, std::source_location where = std::source_location::current());
 bool FileExists(const std::string& path);
 bool DirExists(const std::string& path);
 // Splits a text into lines: CR LF, LF or a lone CR ends a line; a last line without an end

@@ -24,7 +24,7 @@
 
 #include "foundation/CodeTables.h"
 #include "foundation/FileDoor.h"
-#include "foundation/FileDoorMark.h"
+#include "foundation/FileDoorCalls.h"
 #include "foundation/Fields.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileOpProgress.h"
@@ -182,7 +182,7 @@ Walk DeleteWalk(const fs::path& dir, const std::string& cpDir, const std::string
                         const Walk sub = DeleteWalk(e, cpDir + name + "/", masks, level, trash, deleted);
                         std::error_code ec;
                         if (sub != Walk::Stopped && level == 0)
-                          fs::remove(e, ec);  // a folder not empty stays, silently
+                          door::Remove(e, ec);  // a folder not empty stays, silently
                         return sub;
                       }
                       if (!MatchesMaskList(name, masks)) return Walk::Ok;
@@ -535,8 +535,8 @@ FileOpResult Outcome(Walk w) {
 }  // namespace
 
 FileOpResult DeleteFilesInTree(const std::string& folder, const std::string& masks, int level, bool toRecycleBin,
-                               int* deleted) {
-  const TInsideDoor door;
+                               int* deleted, std::source_location where) {
+  door::TellReplacing("DeleteFilesInTree", ToFsPath(folder), where);
   EnsureRunRecord();
   int uncounted = 0;
   int& count = deleted ? *deleted : uncounted;
@@ -551,8 +551,8 @@ FileOpResult DeleteFilesInTree(const std::string& folder, const std::string& mas
 }
 
 FileOpResult CopyDirTree(const std::string& source, const std::string& target, const std::string& mask, bool askOverwrite,
-                 bool keepStructure, bool descend, const TCopyNaming* naming) {
-  const TInsideDoor door;
+                         bool keepStructure, bool descend, const TCopyNaming* naming, std::source_location where) {
+  door::TellReplacing("CopyDirTree", ToFsPath(target), where);
   EnsureRunRecord();
   std::string cpSrc = AddBackslash(source), cpTgt = AddBackslash(target);
   fs::path src = ToFsPath(cpSrc), tgt = ToFsPath(cpTgt);
@@ -1087,7 +1087,6 @@ std::string ClipboardFileText() {
 }
 
 void ClipboardToFile(const std::string& fileName) {
-  const TInsideDoor door;
   const std::string out = ClipboardFileText();
   fs::path target = ToFsPath(fileName);
   fs::path folder = target.parent_path();
@@ -1170,7 +1169,6 @@ mode_t NewFileMode() {
 }  // namespace
 
 TempOutFile::TempOutFile(const fs::path& folder, const char* stem) {
-  const TInsideDoor door;
   fd_ = CreateTempFile(folder.empty() ? fs::path(".") : folder, stem, path_);
   if (fd_ < 0) {
     err_ = errno;
@@ -1180,9 +1178,8 @@ TempOutFile::TempOutFile(const fs::path& folder, const char* stem) {
 }
 
 TempOutFile::~TempOutFile() {
-  const TInsideDoor door;
   if (fd_ >= 0) ::close(fd_);
-  if (!path_.empty()) ::unlink(path_.c_str());
+  if (!path_.empty()) door::Unlink(path_);
 }
 
 bool TempOutFile::Write(const char* data, size_t size) {
@@ -1200,8 +1197,8 @@ bool TempOutFile::Write(const char* data, size_t size) {
   return true;
 }
 
-bool TempOutFile::Commit(const fs::path& target) {
-  const TInsideDoor door;
+bool TempOutFile::Commit(const fs::path& target, std::source_location where) {
+  door::TellReplacing("TempOutFile::Commit", target, where);
   if (fd_ < 0) return false;
   int rc = ::close(fd_);
   fd_ = -1;
@@ -1217,7 +1214,7 @@ bool TempOutFile::Commit(const fs::path& target) {
     err_ = errno;
     return false;
   }
-  if (!EarlierFileToTrash(file) || ::rename(path_.c_str(), file.c_str()) != 0) {
+  if (!EarlierFileToTrash(file) || door::Rename(path_, file) != 0) {
     err_ = errno;
     return false;
   }
@@ -1245,15 +1242,17 @@ bool MoveEntryUntold(const fs::path& source, const fs::path& target, std::error_
 }  // namespace
 
 // The holders of a file the program changed hear of it (the editor marks its copy).
-bool CopyFileSafely(const fs::path& source, const fs::path& name, std::error_code& ec, TFileOpMeter* meter) {
-  const TInsideDoor door;
+bool CopyFileSafely(const fs::path& source, const fs::path& name, std::error_code& ec, TFileOpMeter* meter,
+                    std::source_location where) {
+  door::TellReplacing("CopyFileSafely", name, where);
   if (!CopyFileUntold(source, name, ec, meter)) return false;
   TellFileInUseChanged(name);
   return true;
 }
 
-bool MoveEntry(const fs::path& source, const fs::path& target, std::error_code& ec, TFileOpMeter* meter) {
-  const TInsideDoor door;
+bool MoveEntry(const fs::path& source, const fs::path& target, std::error_code& ec, TFileOpMeter* meter,
+               std::source_location where) {
+  door::TellReplacing("MoveEntry", target, where);
   if (!MoveEntryUntold(source, target, ec, meter)) return false;
   TellFileInUseChanged(target);
   return true;
@@ -1349,7 +1348,7 @@ bool CopyTreeSafely(const fs::path& source, const fs::path& target, std::error_c
     }
     if (meter) meter->StartFile(e);
     if (fs::is_symlink(st)) {
-      fs::copy_symlink(e, t, ec);
+      door::CopySymlink(e, t, ec);
     } else if (CopyFileSafely(e, t, ec, meter)) {
       CopyFileAttributes(e, t, ec);
     }
@@ -1362,9 +1361,8 @@ bool CopyTreeSafely(const fs::path& source, const fs::path& target, std::error_c
 }  // namespace
 
 bool RenameAsNew(const fs::path& source, const fs::path& target, std::error_code& ec) {
-  const TInsideDoor door;
   ec.clear();
-  if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (door::RenameNoReplace(source, target) == 0) return true;
   const int err = errno;
   if (err != EINVAL && err != ENOSYS) {
     ec.assign(err, std::generic_category());
@@ -1376,12 +1374,11 @@ bool RenameAsNew(const fs::path& source, const fs::path& target, std::error_code
     ec = std::make_error_code(std::errc::file_exists);
     return false;
   }
-  fs::rename(source, target, ec);
+  door::RenameEntry(source, target, ec);
   return !ec;
 }
 
 bool CopyAsNew(const fs::path& source, const fs::path& target, std::error_code& ec) {
-  const TInsideDoor door;
   fs::path tmp;
   const int fd = CreateTempFile(target.parent_path(), ".korvix-tmp-", tmp);
   if (fd < 0) {
@@ -1390,14 +1387,15 @@ bool CopyAsNew(const fs::path& source, const fs::path& target, std::error_code& 
   }
   ::close(fd);
   std::error_code ignore;
-  fs::remove(tmp, ignore);
+  door::Remove(tmp, ignore);
   if (CopyFileSafely(source, tmp, ec) && RenameAsNew(tmp, target, ec)) return true;
-  fs::remove(tmp, ignore);
+  door::Remove(tmp, ignore);
   return false;
 }
 
-bool MoveOverFile(const fs::path& source, const fs::path& target, std::error_code& ec, TFileOpMeter* meter) {
-  const TInsideDoor door;
+bool MoveOverFile(const fs::path& source, const fs::path& target, std::error_code& ec, TFileOpMeter* meter,
+                  std::source_location where) {
+  door::TellReplacing("MoveOverFile", target, where);
   if (!CopyFileSafely(source, target, ec, meter)) return false;
   CopyFileAttributes(source, target, ec);
   std::error_code e1, e2;
@@ -1407,7 +1405,7 @@ bool MoveOverFile(const fs::path& source, const fs::path& target, std::error_cod
     ec = e1 ? e1 : e2 ? e2 : std::make_error_code(std::errc::io_error);
     return false;
   }
-  if (::unlink(source.c_str()) != 0) {
+  if (door::Unlink(source) != 0) {
     ec.assign(errno, std::generic_category());
     return false;
   }
@@ -1423,7 +1421,7 @@ bool MoveEntryUntold(const fs::path& source, const fs::path& target, std::error_
   const bool folder = meter && fs::is_directory(fs::symlink_status(source, kind));
   const FileCount whole = folder ? meter->Measure(source) : FileCount{};
   if (meter && !folder) meter->StartFile(source);
-  fs::rename(source, target, ec);
+  door::RenameEntry(source, target, ec);
   if (!ec) {
     if (folder) meter->Advance(whole);
     if (meter && !folder) meter->FinishFile();
@@ -1443,22 +1441,22 @@ bool MoveEntryUntold(const fs::path& source, const fs::path& target, std::error_
     // A copy that failed or was stopped is taken back: the source stays whole where it is.
     if (!CopyTreeSafely(source, target, ec, meter)) {
       std::error_code ignore;
-      fs::remove_all(target, ignore);
+      door::RemoveAll(target, ignore);
       return false;
     }
     std::error_code attr;
     fs::permissions(target, st.permissions(), attr);
-    fs::remove_all(source, ec);
+    door::RemoveAll(source, ec);
     return !ec;
   }
   if (fs::is_symlink(st)) {
-    if (targetExisted) fs::remove(target, ec);
-    if (!ec) fs::copy_symlink(source, target, ec);
+    if (targetExisted) door::Remove(target, ec);
+    if (!ec) door::CopySymlink(source, target, ec);
   } else {
     if (CopyFileSafely(source, target, ec, meter)) CopyFileAttributes(source, target, ec);
   }
   if (ec) return false;
-  fs::remove(source, ec);
+  door::Remove(source, ec);
   if (!ec && meter) meter->FinishFile();
   return !ec;
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <source_location>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -51,7 +52,7 @@ enum class [[nodiscard]] FileOpResult { Done, Failed, Stopped };
 // deleted, when given, receives the number of files deleted (or moved to the trash), also when
 // the walk failed or stopped part-way.
 FileOpResult DeleteFilesInTree(const std::string& folder, const std::string& masks, int level, bool toRecycleBin,
-                               int* deleted = nullptr);
+                               int* deleted = nullptr, std::source_location where = std::source_location::current());
 // How a caller names the copies of CopyDirTree itself: name gives the path a file (source, a
 // Windows-1251 path) is copied to where it would go to target; what stands there is taken as the
 // copy as it stands, and a copy made replaces nothing (a name taken meanwhile is asked again).
@@ -65,7 +66,8 @@ struct TCopyNaming {
 // source folder alone. A target inside the source is refused. Each copy writes "Copy file: " +
 // source + "  (RET_CODE: 1|0 )" to the protocol. naming, when given, names the copies.
 FileOpResult CopyDirTree(const std::string& source, const std::string& target, const std::string& mask, bool askOverwrite,
-                 bool keepStructure, bool descend = true, const TCopyNaming* naming = nullptr);
+                         bool keepStructure, bool descend = true, const TCopyNaming* naming = nullptr,
+                         std::source_location where = std::source_location::current());
 // Recreates the folders of the source tree under target; no files are copied.
 FileOpResult CopyDirStructure(const std::string& source, const std::string& target);
 // Makes subfolder (taken below parent when it is relative) exist with its parents and checks
@@ -206,7 +208,7 @@ class TempOutFile {
   bool Write(const std::string& s) { return Write(s.data(), s.size()); }
   // Closes the file and renames it onto target (through its links; a file the user may not write
   // is refused); false (and the file removed) on failure.
-  bool Commit(const std::filesystem::path& target);
+  bool Commit(const std::filesystem::path& target, std::source_location where = std::source_location::current());
   // Closes the file, which stays until the object goes; false when the system reports a write
   // it could not finish.
   bool Close();
@@ -227,7 +229,7 @@ class TempOutFile {
 // may not write is refused; in a folder that takes no new file the copy goes over the file's bytes
 // once whole. A meter hears of the bytes as they are copied.
 bool CopyFileSafely(const std::filesystem::path& source, const std::filesystem::path& target, std::error_code& ec,
-                    TFileOpMeter* meter = nullptr);
+                    TFileOpMeter* meter = nullptr, std::source_location where = std::source_location::current());
 // Gives the target the permissions and the modification time of the source.
 bool CopyFileAttributes(const std::filesystem::path& source, const std::filesystem::path& target, std::error_code& ec);
 // Renames source to target; across file systems copies and then removes the source (a folder
@@ -235,14 +237,14 @@ bool CopyFileAttributes(const std::filesystem::path& source, const std::filesyst
 // with one, Esc (or the progress window's stop) during a folder's copy takes the copy back and
 // leaves the source whole: false with ec operation_canceled and the run's stop flag set.
 bool MoveEntry(const std::filesystem::path& source, const std::filesystem::path& target, std::error_code& ec,
-               TFileOpMeter* meter = nullptr);
+               TFileOpMeter* meter = nullptr, std::source_location where = std::source_location::current());
 // Moves a regular file onto a name where a file (or a link) stands, which the caller has the
 // user's word to replace: its bytes go there as CopyFileSafely copies them (a link is written
 // through and stays; a folder that takes no new file gets them over the file's bytes; a file the
 // user may not write is refused), and the source is removed only once its copy is whole (its
 // size). False with ec when it could not; the source then stays.
 bool MoveOverFile(const std::filesystem::path& source, const std::filesystem::path& target, std::error_code& ec,
-                  TFileOpMeter* meter = nullptr);
+                  TFileOpMeter* meter = nullptr, std::source_location where = std::source_location::current());
 // Renames source to target in the same file system only where nothing lies under target's name;
 // an entry there is never replaced (false with ec file_exists).
 bool RenameAsNew(const std::filesystem::path& source, const std::filesystem::path& target, std::error_code& ec);

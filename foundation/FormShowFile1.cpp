@@ -1,6 +1,8 @@
 #include "foundation/FormShowFile1.h"
 
 #include <cerrno>
+#include <filesystem>
+#include <memory>
 
 #include <QApplication>
 #include <QComboBox>
@@ -29,6 +31,7 @@
 #include "foundation/ModalResult.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/ProgramWorkFiles.h"
+#include "foundation/ReplacementFile.h"
 #include "foundation/RunStop.h"
 #include "foundation/SharedState.h"
 #include "foundation/StartState.h"
@@ -228,7 +231,19 @@ bool PrintTextLines(const std::vector<std::string>& lines, QPrinter& printer) {
 void TFormShowFile1::pmPrntClick() {
   QPrinter printer;
   if (ViewerPrinterSetup) ViewerPrinterSetup(printer);
-  if (!printer.isValid() || !PrintTextLines(Lines(), printer))
+  // A print to a file goes into the work file of that file, which takes its place once the print
+  // is whole; the printer writes by a name, an unnamed file's.
+  std::unique_ptr<ReplacementFile> work;
+  if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+    work = std::make_unique<ReplacementFile>(std::filesystem::path(printer.outputFileName().toStdString()));
+    const std::string name = work->LibraryName();
+    if (name.empty()) {
+      ShowMsg(TranslateStr("Печать невозможна"), 1);
+      return;
+    }
+    printer.setOutputFileName(QString::fromStdString(name));
+  }
+  if (!printer.isValid() || !PrintTextLines(Lines(), printer) || (work && !(work->TakeLibraryFile() && work->Commit())))
     ShowMsg(TranslateStr("Печать невозможна"), 1);
 }
 

@@ -16,7 +16,7 @@
 
 #include "foundation/CompilerAlarms.h"
 #include "foundation/FileDoor.h"
-#include "foundation/FileDoorMark.h"
+#include "foundation/FileDoorCalls.h"
 #include "foundation/FileIO.h"
 #include "foundation/ItemStop.h"
 #include "foundation/Messages.h"
@@ -97,7 +97,7 @@ void SyncFolder(const fs::path& folder) {
 int CopyToNewFile(const fs::path& file, const fs::path& copy) {
   TFd from(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (from.fd < 0) return errno;
-  TFd to(::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+  TFd to(door::Open(copy, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
   if (to.fd < 0) return errno;
   int err = 0;
   std::vector<char> buf(kBlock);
@@ -118,7 +118,7 @@ int CopyToNewFile(const fs::path& file, const fs::path& copy) {
   }
   if (err == 0 && ::fsync(to.fd) != 0) err = errno;
   if (const int closed = to.Close(); err == 0) err = closed;
-  if (err != 0) ::unlink(copy.c_str());
+  if (err != 0) door::Unlink(copy);
   return err;
 }
 
@@ -172,10 +172,10 @@ bool ReadJournal(TJournal& j) {
 }
 
 void RemoveJournal(const TJournal& j) {
-  ::unlink(j.path.c_str());
+  door::Unlink(j.path);
   SyncFolder(j.path.parent_path());
-  ::unlink(j.Old().c_str());
-  ::unlink(j.New().c_str());
+  door::Unlink(j.Old());
+  door::Unlink(j.New());
 }
 
 // The earlier bytes of a file that stays cut, or was changed since, moved to a name the user
@@ -188,15 +188,15 @@ fs::path KeepEarlierForTheUser(const TJournal& j) {
   for (int n = 1; n < 1000; ++n) {
     const std::string mark = Cp1251ToUtf8(n == 1 ? " (прежний)" : " (прежний " + std::to_string(n) + ")");
     const fs::path name = place / (stem + mark + ext);
-    if (::link(j.Old().c_str(), name.c_str()) == 0) {
+    if (door::Link(j.Old(), name) == 0) {
       kept = name;
       break;
     }
     if (errno != EEXIST) break;
   }
-  if (kept != j.Old()) ::unlink(j.Old().c_str());
-  ::unlink(j.path.c_str());
-  ::unlink(j.New().c_str());
+  if (kept != j.Old()) door::Unlink(j.Old());
+  door::Unlink(j.path);
+  door::Unlink(j.New());
   SyncFolder(place);
   return kept;
 }
@@ -257,7 +257,7 @@ void Recover(TJournal& j, std::vector<TRecoveredFile>& told) {
   }
   std::string file;
   if (!FromFsPath(j.target, file)) file = j.target.string();
-  TFd target(::open(j.target.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK));
+  TFd target(door::Open(j.target, O_RDWR | O_CLOEXEC | O_NONBLOCK));
   struct stat st {};
   TCutState state = TCutState::Changed;
   if (target.fd >= 0 && ::fstat(target.fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == j.dev && st.st_ino == j.ino)
@@ -320,7 +320,6 @@ ReplacementPlace CheckReplacementPlace(const fs::path& name, int& err) {
 }
 
 ReplacementFile::ReplacementFile(const fs::path& target, const char* stem) : target_(FileNameLeadsTo(target)) {
-  const TInsideDoor door;
   // Copies a program gone before left cut are put right, and the work files a killed program left
   // where they may stand go now.
   RecoverAndTellCutReplacements();
@@ -337,7 +336,7 @@ ReplacementFile::ReplacementFile(const fs::path& target, const char* stem) : tar
   err_ = refused;
   if (refused != EACCES && refused != EPERM) return;
   // The folder takes no new file: the file itself must be there, one the user may write.
-  const int fd = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+  const int fd = door::Open(target_, O_WRONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     if (errno != ENOENT) err_ = errno;
     return;
@@ -357,7 +356,47 @@ ReplacementFile::ReplacementFile(const fs::path& target, const char* stem) : tar
   }
 }
 
-ReplacementFile::~ReplacementFile() = default;
+ReplacementFile::~ReplacementFile() {
+  if (library_ >= 0) ::close(library_);
+}
+
+std::string ReplacementFile::LibraryName() {
+  if (!work_) return {};
+  if (library_ < 0) {
+    const fs::path place = work_->Path().parent_path();
+    library_ = OpenUnnamedFile(place);
+    // A file system without unnamed files: a named one, its name removed at once.
+    if (fs::path named; library_ < 0 && (library_ = CreateTempFile(place, ".korvix-tmp-", named)) >= 0) RemoveOwnFile(named);
+    if (library_ < 0) {
+      err_ = errno;
+      return {};
+    }
+  }
+  return UnnamedFileName(library_);
+}
+
+bool ReplacementFile::TakeLibraryFile() {
+  if (library_ < 0) return false;
+  std::vector<char> buf(kBlock);
+  bool ok = true;
+  for (off_t at = 0;;) {
+    const ssize_t n = ::pread(library_, buf.data(), buf.size(), at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) err_ = errno;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    if (!Write(buf.data(), static_cast<size_t>(n))) {
+      ok = false;
+      break;
+    }
+    at += n;
+  }
+  ::close(library_);
+  library_ = -1;
+  return ok;
+}
 
 const fs::path& ReplacementFile::Path() const {
   static const fs::path none;
@@ -371,8 +410,8 @@ bool ReplacementFile::Write(const char* data, size_t size) {
   return false;
 }
 
-bool ReplacementFile::Commit(const TCopyWatch& watch) {
-  const TInsideDoor door;
+bool ReplacementFile::Commit(const TCopyWatch& watch, std::source_location where) {
+  door::TellReplacing("ReplacementFile::Commit", target_, where);
   if (!work_) return false;
   bool done = false;
   stopped_ = false;
@@ -403,7 +442,7 @@ bool ReplacementFile::CopyOver(const TCopyWatch& watch) {
     err_ = errno;
     return false;
   }
-  TFd to(::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK));
+  TFd to(door::Open(target_, O_WRONLY | O_CLOEXEC | O_NONBLOCK));
   if (to.fd < 0 || ::fstat(to.fd, &out) != 0 || !S_ISREG(out.st_mode)) {
     err_ = to.fd < 0 ? errno : EACCES;
     return false;
@@ -428,7 +467,7 @@ bool ReplacementFile::CopyOver(const TCopyWatch& watch) {
     return false;
   }
   int err = CopyToNewFile(target_, j.Old());
-  if (err == 0 && ::link(work_->Path().c_str(), j.New().c_str()) != 0) err = errno;
+  if (err == 0 && door::Link(work_->Path(), j.New()) != 0) err = errno;
   if (err == 0) {
     KORVIX_STRING_ALARMS_OFF  // GCC 12 misreads the moved temporary's buffer in this string sum
     const std::string text = std::string(kJournalMark) + "\n" + std::to_string(j.dev) + " " + std::to_string(j.ino) + " " +
@@ -460,7 +499,7 @@ bool ReplacementFile::CopyOver(const TCopyWatch& watch) {
   err_ = err;
   stopped_ = err == ECANCELED;
   // The earlier bytes go back (the system may have taken the new ones without writing them out).
-  if (to.fd < 0) to.fd = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+  if (to.fd < 0) to.fd = door::Open(target_, O_WRONLY | O_CLOEXEC | O_NONBLOCK);
   kept_ = to.fd >= 0 && PutBytes(j.Old(), earlier, to.fd) == 0 && to.Close() == 0;
   if (kept_) {
     RemoveJournal(j);
@@ -471,7 +510,6 @@ bool ReplacementFile::CopyOver(const TCopyWatch& watch) {
 }
 
 std::vector<TRecoveredFile> RecoverCutReplacements() {
-  const TInsideDoor door;
   std::vector<TRecoveredFile> told;
   for (const fs::path& place : WorkPlaces()) {
     std::vector<TJournal> found;
@@ -493,7 +531,7 @@ std::vector<TRecoveredFile> RecoverCutReplacements() {
       const size_t dot = name.rfind('.');
       if (dot == std::string::npos || (name.substr(dot) != ".old" && name.substr(dot) != ".new")) continue;
       const long pid = JournalOwner(name.substr(0, dot));
-      if (pid > 0 && Gone(pid) && !fs::exists(place / name.substr(0, dot), ec)) ::unlink(it->path().c_str());
+      if (pid > 0 && Gone(pid) && !fs::exists(place / name.substr(0, dot), ec)) door::Unlink(it->path());
     }
     std::sort(found.begin(), found.end(), [](const TJournal& a, const TJournal& b) { return a.path < b.path; });
     for (TJournal& j : found) Recover(j, told);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -63,9 +64,15 @@ class ReplacementFile {
   const std::filesystem::path& Path() const;
   const std::filesystem::path& Target() const { return target_; }
   bool Write(const char* data, size_t size);
+  // The name a library that writes only by a name is told (the zip and workbook libraries): an
+  // unnamed file beside the work file (OpenUnnamedFile, foundation/FileDoor.h), which no name of
+  // a folder leads to; TakeLibraryFile then puts what the library wrote there into the work file.
+  // Empty, with Error, where none could be made.
+  std::string LibraryName();
+  bool TakeLibraryFile();
   // Puts the work file in the place of the target; false with Error when it could not, the work
   // file gone either way. A copy over the target is told to watch, which may stop it (Stopped).
-  bool Commit(const TCopyWatch& watch = {});
+  bool Commit(const TCopyWatch& watch = {}, std::source_location where = std::source_location::current());
   // After a Commit that failed: the watch stopped the copy over the target (its earlier bytes
   // are back in it).
   bool Stopped() const { return stopped_; }
@@ -84,6 +91,7 @@ class ReplacementFile {
   bool stopped_ = false;
   std::filesystem::path earlierAt_;
   int err_ = 0;
+  int library_ = -1;  // the unnamed file of LibraryName
 };
 
 // What became of a copy over a file that a program's end cut short, found by its journal.

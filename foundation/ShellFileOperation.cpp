@@ -14,7 +14,7 @@
 #include <filesystem>
 
 #include "foundation/FileDoor.h"
-#include "foundation/FileDoorMark.h"
+#include "foundation/FileDoorCalls.h"
 #include "foundation/FileOpProgress.h"
 #include "foundation/FileUtils.h"
 #include "foundation/RunStop.h"
@@ -131,8 +131,8 @@ Item CopyItem(ShellRun& run, const fs::path& src, const fs::path& dst) {
     }
   }
   if (fs::is_symlink(st)) {
-    if (Exists(dst)) fs::remove(dst, ec);
-    if (!ec) fs::copy_symlink(src, dst, ec);
+    if (Exists(dst)) door::Remove(dst, ec);
+    if (!ec) door::CopySymlink(src, dst, ec);
   } else if (CopyFileSafely(src, dst, ec, run.meter)) {
     CopyFileAttributes(src, dst, ec);
     ec.clear();
@@ -166,7 +166,7 @@ Item MoveItem(ShellRun& run, const fs::path& src, const fs::path& dst) {
         if (r == Item::Aborted) return r;
         result = Worse(result, r);
       }
-      fs::remove(src, ec);  // stays when something in it was skipped
+      door::Remove(src, ec);  // stays when something in it was skipped
       return result;
     }
     const bool ok = MoveEntry(src, dst, ec, run.meter);
@@ -207,10 +207,10 @@ Item DeleteTree(const fs::path& dir, TFileOpMeter& meter) {
       continue;
     }
     meter.StartFile(e);
-    if (!fs::remove(e, ec) || ec) return Item::Failed;
+    if (!door::Remove(e, ec) || ec) return Item::Failed;
     meter.FinishFile();
   }
-  fs::remove(dir, ec);
+  door::Remove(dir, ec);
   return ec ? Item::Failed : Item::Ok;
 }
 
@@ -227,7 +227,7 @@ Item DeleteItem(const fs::path& src, bool trash, TFileOpMeter& meter) {
   }
   if (fs::is_directory(st)) return DeleteTree(src, meter);
   meter.StartFile(src);
-  if (!fs::remove(src, ec) || ec) return Item::Failed;
+  if (!door::Remove(src, ec) || ec) return Item::Failed;
   meter.FinishFile();
   return Item::Ok;
 }
@@ -332,7 +332,6 @@ bool TrashFor(const fs::path& entry, const fs::path& dataHome, fs::path& trash, 
 }  // namespace
 
 bool MoveToTrash(const fs::path& entry) {
-  const TInsideDoor door;
   const QByteArray xdg = qgetenv("XDG_DATA_HOME");
   const fs::path dataHome = xdg.isEmpty() ? fs::path(QFile::encodeName(QDir::homePath()).toStdString()) / ".local/share"
                                           : fs::path(xdg.toStdString());
@@ -360,17 +359,15 @@ bool MoveToTrash(const fs::path& entry) {
     const std::string name = n == 1 ? entry.filename().string() : stem + "." + std::to_string(n) + ext;
     const fs::path info = trash / "info" / (name + ".trashinfo"), file = trash / "files" / name;
     // The record taken first claims the name.
-    const int fd = ::open(info.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const int fd = door::Open(info, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
       if (errno == EEXIST) continue;
       return false;
     }
     const bool written = ::write(fd, record.constData(), static_cast<size_t>(record.size())) == record.size();
-    if (::close(fd) == 0 && written &&
-        ::renameat2(AT_FDCWD, entry.c_str(), AT_FDCWD, file.c_str(), RENAME_NOREPLACE) == 0)
-      return true;
+    if (::close(fd) == 0 && written && door::RenameNoReplace(entry, file) == 0) return true;
     const int err = errno;
-    ::unlink(info.c_str());
+    door::Unlink(info);
     if (err == EEXIST) continue;
     errno = err;
     return false;
@@ -439,19 +436,26 @@ bool RunShellOperation(int operation, const std::string& sources, const std::str
   return result == Item::Ok;
 }
 
+// The first name an operation writes over or removes: its first target, or for a delete its
+// first source.
+fs::path FirstNamed(int operation, const std::string& sources, const std::string& targets) {
+  const std::vector<std::string> names = SplitNameList(operation == ShellDelete ? sources : targets);
+  return names.empty() ? fs::path() : ToFsPath(DelBackslash(names[0]));
+}
+
 }  // namespace
 
 bool ShellFileOperation(int operation, const std::string& sources, const std::string& targets, bool confirm,
-                        bool toRecycleBin, ShellProgress progress) {
-  const TInsideDoor door;
+                        bool toRecycleBin, ShellProgress progress, std::source_location where) {
+  door::TellReplacing("ShellFileOperation", FirstNamed(operation, sources, targets), where);
   ShellRun run;
   run.confirm = confirm && !toRecycleBin;
   return RunShellOperation(operation, sources, targets, run, toRecycleBin, progress);
 }
 
 bool ShellFileOperation(int operation, const std::string& sources, const std::string& targets,
-                        TReplacementAnswers& answers, ShellProgress progress) {
-  const TInsideDoor door;
+                        TReplacementAnswers& answers, ShellProgress progress, std::source_location where) {
+  door::TellReplacing("ShellFileOperation", FirstNamed(operation, sources, targets), where);
   if (operation != ShellCopy && operation != ShellMove) return false;
   ShellRun run;
   run.answers = &answers;

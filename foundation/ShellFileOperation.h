@@ -4,6 +4,7 @@
 // (Cancel on the replace question, Esc between items) counts as success and raises the run's
 // stop flag, so callers tell an abort from a failure by testing RunStopRequested().
 #include <filesystem>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -30,14 +31,16 @@ inline constexpr int ShellOperationCodes[4] = {ShellCopy, ShellDelete, ShellMove
 // by a rename, and a move removes no source before its copy is complete.
 enum class ShellProgress { Shown, Silent };
 bool ShellFileOperation(int operation, const std::string& sources, const std::string& targets, bool confirm,
-                        bool toRecycleBin, ShellProgress progress = ShellProgress::Shown);
+                        bool toRecycleBin, ShellProgress progress = ShellProgress::Shown,
+                        std::source_location where = std::source_location::current());
 // Copy or move as above, each existing target file asked about through the door's answers of the
 // operation (TReplacementAnswers, FileDoor.h): "Нет" keeps the file (the source of a move stays),
 // "Отмена" aborts as Cancel does above, and a file refused (one the user may not write, or one a
 // replay does not replace) makes the operation fail once the rest is done.
 class TReplacementAnswers;
 bool ShellFileOperation(int operation, const std::string& sources, const std::string& targets,
-                        TReplacementAnswers& answers, ShellProgress progress = ShellProgress::Shown);
+                        TReplacementAnswers& answers, ShellProgress progress = ShellProgress::Shown,
+                        std::source_location where = std::source_location::current());
 
 // The names of a NUL-separated name list, up to its ending empty name.
 std::vector<std::string> SplitNameList(const std::string& list);

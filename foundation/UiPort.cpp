@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "foundation/FileDoorWord.h"
 #include "foundation/FileIO.h"
 #include "foundation/Messages.h"
 #include "foundation/NameForMessage.h"
 #include "foundation/RunStop.h"
+#include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/Translate.h"
 
@@ -85,6 +87,8 @@ bool UiPort::ChooseSaveFile(const std::string& caption, const std::string& filte
                             const std::string& extension, ReplaceAsk replace) {
   if (!SaveFileDialog(caption, filter, extension, replace, path)) return false;
   path = WithDefaultExtension(path, extension, filter);
+  // A file that stands under the name was asked about by the dialog itself: the user's word.
+  if (replace == ReplaceAsk::ByDialog && !ScriptRunning && FileExists(path)) TellUsersWordFor(path);
   return true;
 }
 

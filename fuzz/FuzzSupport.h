@@ -15,11 +15,11 @@
 #include <system_error>
 #include <vector>
 
-#include "foundation/FileDoorMark.h"
 #include "foundation/FileIO.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
 #include "foundation/UiPort.h"
+#include "foundation/testing/TestsHand.h"
 
 inline QueuedUiPort* FuzzUi = nullptr;
 
@@ -27,15 +27,7 @@ inline QueuedUiPort* FuzzUi = nullptr;
 // the user or another program does to them between two steps of the program. No call of the
 // program's, so the file guard (linked into every target) lets it be; the program's own calls
 // still go through the door.
-class TByTheTargetsHand {
- public:
-  TByTheTargetsHand() = default;
-  TByTheTargetsHand(const TByTheTargetsHand&) = delete;
-  TByTheTargetsHand& operator=(const TByTheTargetsHand&) = delete;
-
- private:
-  TInsideDoor hand_;
-};
+using TByTheTargetsHand = TByTheTestsHand;
 
 // Makes the program folder (one per fuzzing process, so parallel jobs never share one) and sets
 // the UI port; call from LLVMFuzzerInitialize.
@@ -52,11 +44,11 @@ inline void InitFuzzProgramFolder(const char* target) {
 }
 
 // The program folder of a target whose runs write and replace small files at every case (texts,
-// protocols, settings, work files): in memory where the machine has a memory file system, and
-// removed with the process when it ends without a failure (a failure's files stay to be looked at).
+// protocols, settings, work files), removed with the process when it ends without a failure (a
+// failure's files stay to be looked at). It stands in the temporary folder as every target's does,
+// where the file guard looks (a device's folder such as the memory file system's is no place of
+// the program's to write).
 inline void InitFuzzRunFolder(const char* target) {
-  std::error_code ec;
-  if (std::filesystem::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0) setenv("TMPDIR", "/dev/shm", 1);
   InitFuzzProgramFolder(target);
   std::atexit([] {
     std::error_code gone;

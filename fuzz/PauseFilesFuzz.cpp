@@ -311,6 +311,7 @@ bool StagedLeft() {
 }
 
 void RemovePause(int page) {
+  const TByTheTargetsHand hand;
   for (const std::string& file : {PauseStateFile(page), PauseChangedFile(page), PauseContextFile(),
                                   PauseOutputFile(page), PauseManifestFile(page)}) {
     std::remove(file.c_str());
@@ -434,14 +435,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     parts[0] = EncodePauseState(written);
   }
   // The names are full paths in the program folder; the files of an older form, with no manifest.
-  std::remove(PauseManifestFile(page).c_str());
+  {
+    const TByTheTargetsHand hand;
+    std::remove(PauseManifestFile(page).c_str());
+    std::remove(PauseDoneFile(page).c_str());
+  }
   FuzzWrite(PauseStateFile(page), parts[0]);
   FuzzWrite(PauseChangedFile(page), parts[1]);
   FuzzWrite(PauseContextFile(), parts[2]);
-  {
-    const TByTheTargetsHand hand;
-    std::remove(PauseDoneFile(page).c_str());
-  }
   TPauseFiles files;
   std::string error;
   bool read = ReadPauseFiles(page, files, error);

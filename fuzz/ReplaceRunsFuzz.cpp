@@ -1361,13 +1361,17 @@ PageResult RunPage(const Case& c, const PagePlan& plan, OfferView* view) {
   if (plan.levelFirst) FuzzWrite(InDir + "0.dat", "");
   for (const auto& [name, text] : plan.inputs) {
     std::filesystem::create_directories(std::filesystem::path(InDir + name).parent_path(), ec);
-    // The first file's other names, there before the run, and the links to the outside file.
+    // The first file's other names, there before the run, and the links to the outside file: the
+    // case laid by the target's hand.
     if (plan.links && name == kHardLink) {
+      const TByTheTargetsHand hand;
       std::filesystem::create_hard_link(InDir + plan.inputs.front().first, InDir + name, ec);
     } else if (plan.links && name == kSymbolicLink) {
+      const TByTheTargetsHand hand;
       std::filesystem::create_symlink(plan.inputs.front().first, InDir + name, ec);
     } else if (plan.links && IsOutsideLink(name)) {
       if (!std::filesystem::exists(OutsideFile, ec)) FuzzWrite(OutsideFile, text);
+      const TByTheTargetsHand hand;
       std::filesystem::create_symlink(OutsideFile, InDir + name, ec);
     } else {
       FuzzWrite(InDir + name, text);

@@ -14,8 +14,9 @@
 #include <thread>
 
 #include "foundation/CompilerAlarms.h"
-#include "foundation/FileDoorMark.h"
 #include "foundation/DesktopAdapters.h"
+#include "foundation/FileDoor.h"
+#include "foundation/FileIO.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
@@ -143,16 +144,15 @@ int SpawnProcess(const std::vector<std::string>& argv, const std::string& workDi
 }
 
 TProcessOutput::TProcessOutput() {
-  const TInsideDoor door;  // an unnamed file no name leads to
   std::error_code ec;
   std::filesystem::path dir = std::filesystem::temp_directory_path(ec);
   if (ec) dir = "/tmp";
-  fd_ = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  fd_ = OpenUnnamedFile(dir);
   if (fd_ >= 0) return;
   // A file system without unnamed files: a named one, its name removed at once.
-  std::string name = (dir / "korvix-output-XXXXXX").string();
-  fd_ = ::mkostemp(name.data(), O_CLOEXEC);
-  if (fd_ >= 0) ::unlink(name.c_str());
+  std::filesystem::path name;
+  fd_ = CreateTempFile(dir, "korvix-output-", name);
+  if (fd_ >= 0) RemoveOwnFile(name);
 }
 
 TProcessOutput::~TProcessOutput() {

@@ -18,9 +18,12 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <cstdio>
+#include <filesystem>
+#include <memory>
 
 #include "foundation/ControlKeys.h"
 #include "foundation/DesktopAdapters.h"
+#include "foundation/FileDoor.h"
 #include "foundation/FileIO.h"
 #include "foundation/FileUtils.h"
 #include "foundation/FormBuild.h"
@@ -73,8 +76,20 @@ TFormDemoBrowser::TFormDemoBrowser(QWidget* parent) : QDialog(parent) {
   if (ScaleWindows) ScaleForm(this, ScaleLarge);
 }
 
+namespace {
+
+// The folder of a converted document (its page and what the converter put beside it), the
+// program's own: it goes through the door.
+void DropDocFolder(std::unique_ptr<QTemporaryDir>& folder) {
+  if (folder && folder->isValid()) RemoveOwnFolder(std::filesystem::path(folder->path().toStdString()));
+  folder.reset();
+}
+
+}  // namespace
+
 TFormDemoBrowser::~TFormDemoBrowser() {
   if (FormDemoBrowser == this) FormDemoBrowser = nullptr;
+  DropDocFolder(docFolder_);
 }
 
 bool TFormDemoBrowser::Navigate(const std::string& file) {
@@ -310,7 +325,9 @@ bool TFormDemoBrowser::bbLoadFileClick() {
       return false;
     }
     // A private folder of its own for every conversion: nothing is written beside the document.
+    DropDocFolder(docFolder_);
     docFolder_ = std::make_unique<QTemporaryDir>();
+    docFolder_->setAutoRemove(false);
     std::string folder, page;
     if (!docFolder_->isValid() || !Utf8ToCp1251(docFolder_->path().toStdString(), folder)) {
       Ui().Message(MsgKind::Error, TranslateStr("Ошибка работы в Приложении Word"), std::string());

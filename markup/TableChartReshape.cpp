@@ -12,7 +12,6 @@
 #include <system_error>
 #include <vector>
 
-#include "foundation/FileDoorMark.h"
 #include "foundation/ReplacementFile.h"
 #include "foundation/TextBoundary.h"
 #include "markup/TableChart.h"
@@ -76,9 +75,9 @@ bool ReadParts(const std::string& file, std::vector<TZipPart>& parts) {
   return at == UNZ_END_OF_LIST_OF_FILE;
 }
 
+// The parts as a zip archive under the name (a name of the system's, handed to the library).
 bool WriteParts(const std::string& file, const std::vector<TZipPart>& parts) {
-  const TInsideDoor door;  // the library writes a ReplacementFile's work file
-  zipFile zip = zipOpen64(ToFsPath(file).string().c_str(), APPEND_STATUS_CREATE);
+  zipFile zip = zipOpen64(file.c_str(), APPEND_STATUS_CREATE);
   if (!zip) return false;
   bool ok = true;
   for (const TZipPart& part : parts) {
@@ -221,9 +220,9 @@ bool ReshapeWorkbookCharts(const std::string& flat, const std::string& file, con
   if (!ReadParts(flat, parts)) return false;
   for (TZipPart& part : parts)
     if (part.Name.starts_with("xl/charts/chart") && !ReshapeChartXml(part.Bytes, k, zTitleUtf8)) return false;
-  // The reshaped book takes the file's place only once it is whole.
+  // The reshaped book takes the file's place only once it is whole; the library writes it by a
+  // name, an unnamed file's, whose bytes then go into the work file.
   ReplacementFile out(ToFsPath(file));
-  std::string deep;
-  if (!out.IsOpen() || !FromFsPath(out.Path(), deep) || !WriteParts(deep, parts)) return false;
-  return out.Commit();
+  const std::string name = out.LibraryName();
+  return !name.empty() && WriteParts(name, parts) && out.TakeLibraryFile() && out.Commit();
 }

@@ -11,7 +11,7 @@
 #include <pugixml.hpp>
 #include <system_error>
 
-#include "foundation/FileDoorMark.h"
+#include "foundation/FileDoorLibraries.h"
 #include "foundation/Fields.h"
 #include "foundation/FileIO.h"
 #include "foundation/Messages.h"
@@ -94,20 +94,24 @@ std::string WorkbookWriteError(const std::string& file, int err) {
 
 bool WriteTableWorkbook(const TTableModel& t, const std::string& file, bool includeFixed, bool numeric, int n,
                         const WorkbookAddition& addition) {
-  const TInsideDoor door;  // the library writes a ReplacementFile's work file
   const int fr = includeFixed ? 0 : t.FixedRows();
   const int fc = includeFixed ? 0 : t.FixedCols();
   const int rows = t.RowCount() - fr, cols = t.ColCount() - fc;
   // The book goes into a work file of the file, which takes its place only once it is whole
-  // (through a link, the link kept; a file the user may not write is refused).
+  // (through a link, the link kept; a file the user may not write is refused). The library
+  // writes it by a name: an unnamed file's, whose bytes then go into the work file.
   ReplacementFile out(ToFsPath(file));
-  if (!out.IsOpen()) {
+  const std::string name = out.LibraryName();
+  if (name.empty()) {
     errno = out.Error();
     return false;
   }
   lxw_workbook_options options{};
   options.constant_memory = LXW_FALSE;
-  lxw_workbook* book = workbook_new_opt(out.Path().c_str(), &options);
+  // The library's own temporaries (each part before it is packed) in the program's folder for them.
+  std::string temporaries = LibraryTempFolder();
+  if (!temporaries.empty()) options.tmpdir = temporaries.data();
+  lxw_workbook* book = workbook_new_opt(name.c_str(), &options);
   if (!book) return false;
   const std::string sheetName = ToBook(TableSheetName(t.TitleText(), n));
   lxw_worksheet* sheet = workbook_add_worksheet(book, sheetName.c_str());
@@ -164,7 +168,7 @@ bool WriteTableWorkbook(const TTableModel& t, const std::string& file, bool incl
     errno = err != LXW_NO_ERROR || !added ? 0 : reason;
     return false;
   }
-  if (out.Commit()) return true;
+  if (out.TakeLibraryFile() && out.Commit()) return true;
   errno = out.Error();
   return false;
 }

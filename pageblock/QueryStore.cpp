@@ -9,6 +9,7 @@
 #include <atomic>
 #include <set>
 
+#include "foundation/FileDoorLibraries.h"
 #include "foundation/FileIO.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/TextBoundary.h"
@@ -80,6 +81,8 @@ bool TQueryStore::Open(const std::string& fileName) {
   if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE")))
     return Fail("Нет драйвера базы данных SQLite (пакет libqt6sql6-sqlite)");
   connection_ = "korvix_store_" + std::to_string(++g_connections);
+  // The store's file and its journal are made and removed through the door.
+  DatabaseFilesThroughTheDoor();
   std::string unopened;
   {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), Q(connection_));

@@ -172,8 +172,15 @@ QPainter* TSpecPrinter::Begin(const std::string& title) {
       fileError_ = work->Error();
       return nullptr;
     }
+    // The printer writes by a name: an unnamed file's, whose bytes go into the work file at the
+    // job's end.
+    const std::string name = work->LibraryName();
+    if (name.empty()) {
+      fileError_ = work->Error();
+      return nullptr;
+    }
     target_ = printer_->outputFileName();
-    printer_->setOutputFileName(QString::fromStdString(work->Path().string()));
+    printer_->setOutputFileName(QString::fromStdString(name));
     workFile_ = std::move(work);
   }
   painter_ = std::make_unique<QPainter>();
@@ -187,7 +194,7 @@ bool TSpecPrinter::NewPage() {
   if (printer_->newPage()) return true;
   // A work file that refused the pages so far (a disk another program filled) says why, asked
   // while the file is there.
-  if (workFile_ && pageError_ == 0) pageError_ = WhyFileCut(workFile_->Path());
+  if (workFile_ && pageError_ == 0) pageError_ = WhyFileCut(printer_->outputFileName().toStdString());
   return false;
 }
 
@@ -210,8 +217,8 @@ bool TSpecPrinter::End() {
   if (fileJob && pageError_ != 0) {
     fileError_ = pageError_;
     whole = false;
-  } else if (whole && fileJob && !PdfFileWhole(workFile_->Path())) {
-    fileError_ = WhyFileCut(workFile_->Path());
+  } else if (whole && fileJob && !PdfFileWhole(printer_->outputFileName().toStdString())) {
+    fileError_ = WhyFileCut(printer_->outputFileName().toStdString());
     whole = false;
   }
   pageError_ = 0;
@@ -252,7 +259,7 @@ bool TSpecPrinter::EndWorkFile(bool whole) {
   if (!workFile_) return true;
   bool placed = false;
   if (whole) {
-    placed = workFile_->Commit(copyWatch_);
+    placed = workFile_->TakeLibraryFile() && workFile_->Commit(copyWatch_);
     if (!placed) {
       fileError_ = workFile_->Error();
       kept_ = workFile_->TargetKept();

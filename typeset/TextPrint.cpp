@@ -438,7 +438,16 @@ TPdfTextPrinter::~TPdfTextPrinter() {
 
 QPaintDevice* TPdfTextPrinter::Open(std::string& error) {
   if (!writer_) {
-    writer_ = std::make_unique<QPdfWriter>(ToQt(path_));
+    // The PDF goes into the work file of its file, which takes the file's place once the print
+    // ends whole; the writer writes by a name, an unnamed file's.
+    work_ = std::make_unique<ReplacementFile>(ToFsPath(path_));
+    const std::string name = work_->LibraryName();
+    if (name.empty()) {
+      error = std::to_string(work_->Error());
+      work_.reset();
+      return nullptr;
+    }
+    writer_ = std::make_unique<QPdfWriter>(QString::fromStdString(name));
     writer_->setPageSize(QPageSize(a4_ ? QPageSize::A4 : QPageSize::Letter));
     writer_->setPageMargins(QMarginsF(0, 0, 0, 0));
     writer_->setResolution(resolution_);
@@ -470,7 +479,9 @@ bool TPdfTextPrinter::End() {
   const bool ended = painter_->end();
   painter_.reset();
   writer_.reset();
-  return ended && !aborted_;
+  const bool placed = ended && work_ && work_->TakeLibraryFile() && work_->Commit();
+  work_.reset();
+  return placed && !aborted_;
 }
 
 // ---- The print command ----

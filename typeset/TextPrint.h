@@ -194,6 +194,7 @@ class TPdfTextPrinter : public TTextPrinter {
   bool a4_;
   std::unique_ptr<class QPdfWriter> writer_;
   std::unique_ptr<QPainter> painter_;
+  std::unique_ptr<ReplacementFile> work_;  // the PDF's work file while a print runs
   bool aborted_ = false;
 };
 

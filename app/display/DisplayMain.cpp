@@ -24,6 +24,9 @@
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
+  // The program runs under test, as every program the checks start: a window shown with fields the
+  // table of unsaved work does not name ends it (the file guard, linked in, holds in all of them).
+  setenv("KORVIX_TEST_MODE", "1", 1);
   const char* ending = std::getenv("KORVIX_DISPLAY_ENDING");
   const bool endsItself = ending && *ending;
   // The checks that end the program run only in a start of their own.

@@ -29,6 +29,7 @@
 
 #include "app/display/DisplaySupport.h"
 #include "context/ContextTableFile.h"
+#include "foundation/FileDoor.h"
 #include "foundation/FileIO.h"
 #include "foundation/TextBoundary.h"
 #include "typeset/FormFileMerge.h"
@@ -201,6 +202,54 @@ TEST_F(RealDisplay, ClosingTheEditorWhileAMergeRunsEndsTheProgram) {
   EXPECT_TRUE(window.has_value()) << "the next start showed no window: " << Read(nextConsole);
   ASSERT_TRUE(nextEnd.has_value()) << "the next start did not end with its window";
   EXPECT_TRUE(WIFEXITED(*nextEnd) && WEXITSTATUS(*nextEnd) == 0) << Read(nextConsole);
+}
+
+// Run by the check below in a start of its own: the program's code (its list of the files in use,
+// which calls back) writes a file outside the door on the program's own thread; the file guard
+// ends that start there.
+TEST_F(EndsItself, AWriteOfTheProgramsOutsideTheDoorEndsTheProgram) {
+  const std::string name = (g_home / "written-outside-the-door.txt").string();
+  OnGui([&name] {
+    TFilesInUseEntry entry([&name] {
+      if (FILE* f = std::fopen(name.c_str(), "w")) std::fclose(f);
+      return std::vector<std::string>{};
+    });
+    (void)FilesInUse();
+  });
+  ADD_FAILURE() << "the file guard let the program's write outside the door be";
+}
+
+// The checks' own program and every program they start run under the file guard and under test
+// (the window check of the table of unsaved work included): the program's write outside the door
+// ends a start of the checks; a program started beside them loads the guard and knows it is
+// under test.
+TEST_F(RealDisplay, TheProgramAndThoseTheChecksStartRunUnderTheFileGuardAndUnderTest) {
+  EXPECT_STREQ(std::getenv("KORVIX_TEST_MODE"), "1");
+  const fs::path home = g_home / "guarded";
+  fs::create_directories(home);
+  const std::optional<int> end = RunEndingCheck(home, "EndsItself.AWriteOfTheProgramsOutsideTheDoorEndsTheProgram", 120000);
+  ASSERT_TRUE(end.has_value()) << "the program did not end: " << EndingCheckConsole(home);
+  EXPECT_TRUE(WIFEXITED(*end) && WEXITSTATUS(*end) == 86) << EndingCheckConsole(home);
+  EXPECT_NE(EndingCheckConsole(home).find("written-outside-the-door.txt) outside the file door"), std::string::npos)
+      << EndingCheckConsole(home);
+
+  const fs::path beside = g_home / "guardedbeside";
+  fs::create_directories(beside);
+  const std::optional<pid_t> pid = StartProgram(beside, {"ED"}, 0, beside / "console.txt");
+  ASSERT_TRUE(pid.has_value());
+  std::optional<unsigned long> window;
+  for (int waited = 0; waited < 60000 && !(window = LargestWindowOf(*pid)); waited += 200) Pause(200);
+  const std::string maps = Read("/proc/" + std::to_string(*pid) + "/maps");
+  std::string environment = Read("/proc/" + std::to_string(*pid) + "/environ");
+  std::replace(environment.begin(), environment.end(), '\0', '\n');
+  if (window) CloseAsTheWindowManagerDoes(*window);
+  if (!EndedStatus(*pid, 60000)) {
+    kill(*pid, SIGKILL);
+    waitpid(*pid, nullptr, 0);
+  }
+  EXPECT_TRUE(window.has_value()) << "the program started beside showed no window: " << Read(beside / "console.txt");
+  EXPECT_NE(maps.find("korvix_file_guard"), std::string::npos) << "the program started beside runs without the file guard";
+  EXPECT_NE(("\n" + environment).find("\nKORVIX_TEST_MODE=1\n"), std::string::npos) << environment;
 }
 
 // "korvix ALL script" replays a context run over a tree of large files with its page block on the

@@ -53,6 +53,7 @@
 #include "foundation/testing/SourceFunctions.h"
 #include "foundation/testing/TestSupport.h"
 #include "foundation/testing/TypeText.h"
+#include "foundation/testing/WritersTable.h"
 #include "lists/FileLists.h"
 #include "lists/FileOperPage.h"
 #include "markup/FormUTable.h"
@@ -756,126 +757,22 @@ class FileWriters : public TPageBlockRunsTest {
 };
 
 // ---- The table's rows, from the door's callers ----
+//
+// The table itself is foundation/testing/WritersTable.cpp: every test program holds each call of
+// the program's to a replacing entry to it as it is made. Here the sources are read for the calls
+// no test drives, and each row must still meet a caller.
 
-// The door's entries that replace or remove what a name leads to (foundation/FileDoor.h).
+// The door's entries that replace or remove what a name leads to (foundation/FileDoor.h): the
+// writers, appends, copies, moves and removals, the program's own files' entries, and the work
+// files put in place (a ReplacementFile or TempOutFile made, a work file's Commit).
 const std::regex kReplacingEntry(
-    R"((^|[^\w.>])(WriteFileAtomic|CopyFileSafely|MoveEntry|MoveOverFile|RenameReplacing|RemoveUsersFile|ShellFileOperation|DeleteFilesInTree|CopyDirTree)\s*\(|\bReplacementFile\s+\w+\s*[\(\{]|<ReplacementFile>\s*\()");
-
-// Each function of the program that calls such an entry, and its row: "table: " and the name of
-// the writer of the table below that drives it; "asked: " and the question that stands before the
-// file is replaced (and the test that drives it, where another test does); or "own: " and why every
-// name it writes is the program's own. A function that calls a replacing entry and has no row here
-// fails FileWritersTable, and so does a row that meets no such function; a "table: " row whose
-// writer the table does not run fails EveryWriterAgainstEveryKindOfName. (The parser names a
-// constructor with an initializer list by its first initializer: "SaveTemp::folder_".)
-struct TCallerRow {
-  const char* file;
-  const char* function;
-  const char* row;
-};
-const TCallerRow kCallerRows[] = {
-    {"app/shot/WindowShot.cpp", "ShowCompareSample", "own: the screenshot tool's sample files in its own program folder"},
-    {"app/shot/WindowShot.cpp", "ShowWindow", "own: the screenshot tool's sample files in its own program folder"},
-    {"app/shot/WindowShot.cpp", "WriteSpecExamples", "own: the screenshot tool's sample files in its own program folder"},
-    {"compare/FormMatchFiles.cpp", "TFormMatchFiles::PrepareSearchFragment", "own: the comparison's fragment file of the program folder"},
-    {"context/BlockEdit.cpp", "ExecBlockEdit", "asked: the block functions' files the user's context table names, written by the user's own table"},
-    {"context/BlockEdit.cpp", "MakeEmpty", "asked: the block functions' files the user's context table names, written by the user's own table"},
-    {"context/BlockFile.cpp", "WriteTarget", "asked: the block functions' files the user's context table names, written by the user's own table"},
-    {"context/BlockFuncReference.cpp", "ChooseBlockFuncTopic", "own: the reference's exchange file of the program folder"},
-    {"context/ContextTableFile.cpp", "SaveContextTable", "asked: the query file the user named in the page block (its save dialog asks)"},
-    {"editor/BinaryTools.cpp", "ExportByteRange", "asked: the byte range's file chosen in the save dialog, which asks"},
-    {"editor/FormShowFile2Block.cpp", "TFormShowFile2::hmAsgnCntxtClick", "own: the context table's exchange file of the program folder"},
-    {"editor/FormShowFile2Save.cpp", "TFormShowFile2::ReleaseEditor", "own: the work protocol copied to the file its own dialog chose"},
-    {"editor/FormShowFile2Save.cpp", "TFormShowFile2::aNewExecute", "asked: \"Новый файл\" makes its file where none stands"},
-    {"editor/FormShowFile2Save.cpp", "TFormShowFile2::hmDelClick", "asked: \"Удалить Файл из списка ...?\""},
-    {"editor/FormShowFile2Save.cpp", "TFormShowFile2::hmReNameClick", "asked: \"Заменить его?\""},
-    {"editor/FormShowFile2Show.cpp", "TFormShowFile2::hmShowFmtKorvixClick", "own: a copy of the shown file under the program folder's work name"},
-    {"editor/FormShowFile2Spell.cpp", "TFormShowFile2::aOrfPrExecute", "asked: the spelling protocol chosen in the save dialog, which asks"},
-    {"editor/FormShowFile2Styles.cpp", "TFormShowFile2::InsertListMarkerImage", "own: the list marker's picture of the program folder"},
-    {"editor/FormTranslateText.cpp", "TFormTranslateText::SaveMemoAsked", "asked: the translation saved where the save dialog, which asks, chose"},
-    {"editor/QueryFileLinks.cpp", "CopyQueryFile", "own: the query's copy for the editor in the program folder"},
-    {"editor/SpellService.cpp", "RunBatchSpellCheck", "own: the spelling protocol of the program folder"},
-    {"editor/StrucRec.cpp", "SaveTemp::folder_", "table: the editor's \"Сохранить как\""},
-    {"editor/StyleTags.cpp", "WriteFormatResource", "asked: the format resource saved where the save dialog, which asks, chose"},
-    {"editor/TranslateText.cpp", "Cut", "own: the translation's work portions in the temporary folder"},
-    {"foundation/ArchiveFile.cpp", "SaveArchiveCellFile", "asked: the archive's save dialog asks; a replay gives the earlier file to the trash (UsersWordReplay.EveryReplayedSaveGivesTheEarlierFileToTheTrashAndARefusalFailsTheReplay)"},
-    {"foundation/ArchiveFile.cpp", "SaveArchiveFile", "asked: the archive's save dialog asks; a replay gives the earlier file to the trash (UsersWordReplay.EveryReplayedSaveGivesTheEarlierFileToTheTrashAndARefusalFailsTheReplay)"},
-    {"foundation/FileSplitJoin.cpp", "JoinFiles", "table: \"Объединить\" by a list"},
-    {"foundation/FormSelectFile.cpp", "TFormSelectFile::bbClearDirClick", "asked: the file dialog's clearing of a folder, asked in the dialog"},
-    {"foundation/FormSelectFile.cpp", "TFormSelectFile::bbDeleteDirClick", "asked: the file dialog's delete of a folder, asked in the dialog"},
-    {"foundation/FormShowFile1.cpp", "TFormShowFile1::pmSaveClick", "asked: the viewer's save of the file it shows, the user's own \"Сохранить\""},
-    {"foundation/IniFile.cpp", "TIniFile::UpdateFile", "own: the settings file of the program folder"},
-    {"foundation/Messages.cpp", "CopyFile", "own: the protocols of the program folder copied over their own earlier copies"},
-    {"foundation/Messages.cpp", "ProtocolThere", "own: the work protocol of the program folder"},
-    {"foundation/Messages.cpp", "WriteScriptProtocol", "own: the script protocol of the program folder"},
-    {"foundation/ProgramFolder.cpp", "CopyListed", "own: the data files copied into the program folder where none of that name is"},
-    {"foundation/ProgramFolder.cpp", "CopyMissing", "own: the data files copied into the program folder where none of that name is"},
-    {"foundation/Startup.cpp", "ArmTestQuit", "own: the screen picture a test asks for by KORVIX_SCREENSHOT"},
-    {"foundation/StringList.cpp", "TStringList::SaveToFile", "own: the lists the program keeps in its folder (histories, glossaries)"},
-    {"foundation/TextView.cpp", "SaveViewedText", "asked: the text viewer's \"Сохранить\" of the file it shows, the user's own command"},
-    {"foundation/UnsavedWork.cpp", "KeepRecoveryBytes", "own: a recovery file beside the work, under a name of the program's"},
-    {"foundation/UnsavedWork.cpp", "SaveWorkTextAs", "asked: the unsaved work saved where the save dialog, which asks, chose"},
-    {"foundation/UnsavedWork.cpp", "Unlist", "own: the program's list of the recovery files the settings could not take"},
-    {"lists/DirFileOps.cpp", "CopyLoop", "asked: the directory manager's F5, asked in its window"},
-    {"lists/DirFileOps.cpp", "CopyOrMoveDirectory", "asked: the directory manager's F5 and F6, asked in its window"},
-    {"lists/DirFileOps.cpp", "DeleteDirTree", "asked: the directory manager's F8, asked in its window"},
-    {"lists/DirFileOps.cpp", "DeleteLoop", "asked: the directory manager's F8, asked in its window"},
-    {"lists/DirFileOps.cpp", "RenameListFile", "asked: the directory manager's rename, asked in its window"},
-    {"lists/FileLists.cpp", "SaveFileList", "asked: the list's save dialog asks; a replay gives the earlier file to the trash (UsersWordReplay.EveryReplayedSaveGivesTheEarlierFileToTheTrashAndARefusalFailsTheReplay)"},
-    {"lists/ArchiveCommand.cpp", "PlaceExtractedFiles", "asked: the archiver's extraction, each file that stands asked through the door's answers (ArchiverWindowTest.AnExtractionAsksBeforeItReplacesTheUsersFile)"},
-    {"lists/ListFileCopy.cpp", "CopyListFile", "table: \"Переписать\" by a list"},
-    {"lists/ListFileCopy.cpp", "RenameListEntry", "asked: a rename that never replaces: an existing target is refused before"},
-    {"lists/ListFileOperations.cpp", "CopyMoveDirs", "table: \"Переписать\" of a list's folders"},
-    {"lists/ListFileOperations.cpp", "DeleteByList", "asked: \"Удалить\" by the list, the user's command, folders asked one by one"},
-    {"lists/ListFileOperations.cpp", "FileOntoClipboard", "asked: a move onto the clipboard removes the file once the clipboard holds it whole"},
-    {"lists/ListSplitExtn.cpp", "ChangeListExtensions", "asked: \"Изменить расширение\" asks for each file that stands (SplitExtn.ExistingTargets)"},
-    {"lists/ListTwoLists.cpp", "MergeListLines", "asked: the merged lines' file, asked before it is replaced"},
-    {"lists/ListTwoLists.cpp", "RenameCopyDirs", "asked: a listed folder copied only to a name where nothing stands"},
-    {"lists/SingleFileOperations.cpp", "CleanDirOper", "asked: \"Очистить каталог\", asked in the window"},
-    {"lists/SingleFileOperations.cpp", "CreateFileOper", "table: \"Создать\" of the file operations"},
-    {"lists/SingleFileOperations.cpp", "DeleteDirOper", "asked: \"Удалить каталог\", asked in the window"},
-    {"lists/SingleFileOperations.cpp", "DeleteFileOper", "asked: \"Удалить файл\", asked in the window, the user's command in a replay"},
-    {"markup/MarkupExportDoc.cpp", "WriteExportFile", "table: the editor's \"Сохранить как Rtf\" (Alt+W)"},
-    {"markup/TableChartReshape.cpp", "ReshapeWorkbookCharts", "asked: the workbook chosen in the save dialog, which asks"},
-    {"markup/TableFile.cpp", "WriteFileTable", "table: the table editor's \"Сохранить как Tbl\""},
-    {"markup/TableText.cpp", "SaveTableCells", "asked: the table's text chosen in the save dialog, which asks"},
-    {"markup/TableWorkbook.cpp", "WriteTableWorkbook", "asked: the workbook chosen in the save dialog, which asks"},
-    {"pageblock/ContinueRecord.cpp", "BeginDoneRecord", "own: the record of a continue in the program folder"},
-    {"pageblock/ContinueRecord.cpp", "GiveResultBack", "own: the run's own result given back its place from the name the run kept it under (StoppedContinues.AContinueFromAChosenFileEditsFromTheOriginals)"},
-    {"pageblock/ContinueRecord.cpp", "PutOriginalBack", "asked: the user's continue from a chosen file puts the original from the run's backup over the run's own result (StoppedContinues.AContinueFromAChosenFileEditsFromTheOriginals)"},
-    {"pageblock/FormComplexEdit.cpp", "TFormComplexEdit::FormCloseQuery", "asked: the protocol saved at the close where the save dialog, which asks, chose"},
-    {"pageblock/FormComplexEditScript.cpp", "TUserTableKeep::PutBack", "own: the user code table put back as it was before a replay changed it"},
-    {"pageblock/FormScriptCycle.cpp", "TFormScriptCycle::SaveScript", "own: the script being recorded, which the loop designer writes"},
-    {"pageblock/FormTabUser.cpp", "TFormTabUser::WriteTableText", "table: the code-table editor's \"Сохранить\""},
-    {"pageblock/OutputPlacement.cpp", "CopyIntoPlace", "asked: the summary file and the clipboard's text by the output rules; an earlier entry of the output folder goes to the trash first, a link never followed (UsersWordReplay.ALinkInTheOutputFolderIsTheFoldersEntryNeverAWayOut)"},
-    {"pageblock/OutputPlacement.cpp", "PlaceOnto", "asked: a run's results by the output rules; a file open in the program asked about (UsersWordByHand.ARunAsksBeforeItReplacesAFileOpenInTheEditor), a file the trash could not take kept (UsersWordReplay.AFileTheTrashCannotTakeIsNeverWrittenOver)"},
-    {"pageblock/PageCommands.cpp", "CopyProtocolFile", "table: the page block's \"Сохранить\" of the protocol"},
-    {"pageblock/PageContinue.cpp", "ContinuePageRun", "own: the summary file of a continue in the program folder"},
-    {"pageblock/PageRun.cpp", "PrepareEditSession", "own: the run's exchange files of the program folder"},
-    {"pageblock/PageRun.cpp", "PrepareWorkDir", "table: \"Переписать\" into the output tree"},
-    {"pageblock/PageRun.cpp", "StartPageRun", "own: the run's exchange files of the program folder"},
-    {"pageblock/PauseRecord.cpp", "PauseBytesPart", "own: a part of the pause, written under its staged name in the program folder"},
-    {"pageblock/PauseRecord.cpp", "CommitPause", "own: the pause's parts and its manifest renamed into place in the program folder"},
-    {"pageblock/RunDriver.cpp", "Session::EndByUser", "own: the run's own work file moved to the pause's output file of the program folder"},
-    {"pageblock/RunDriver.cpp", "Session::EndFile", "own: the run's own work file, marked as begun"},
-    {"pageblock/ScriptEditor.cpp", "SaveScriptFile", "asked: the script saved where the save dialog, which asks, chose"},
-    {"pageblock/ScriptWriter.cpp", "BeginScriptRecording", "asked: a script that holds anything, asked about by name (ScriptEditTest.ANewRecordingEmptiesTheUsersScriptOnlyOnYes)"},
-    {"pageblock/ScriptWriter.cpp", "ExtendLastScriptLine", "own: the script being recorded"},
-    {"pageblock/SelfTest.cpp", "RunSeries", "own: the self-test's files of the program folder"},
-    {"pageblock/SelfTest.cpp", "TSelfTestReport::SaveAsProtocol", "own: the work protocol of the program folder"},
-    {"pageblock/UserCodeTable.cpp", "WriteUserCodeTable", "own: the user code table of the program folder"},
-    {"pageblock/WorkFiles.cpp", "KeepRunWorkFile", "own: the run's work file kept under a name of its own"},
-    {"typeset/MathClipboard.cpp", "WriteFormulaArchive", "own: the formula archive of the program folder"},
-    {"typeset/PdfMerge.cpp", "TMergeRun::ChooseOutput", "table: the PDF merge"},
-    {"typeset/SpecPdf.cpp", "WriteSpecPdfFile", "asked: the PDF chosen in the save dialog, which asks (SpecSetPdfWiring)"},
-    {"typeset/SpecPrinter.cpp", "TSpecPrinter::Begin", "asked: a print to a file chosen in the print dialog, which asks (PrintToAFile)"},
-};
+    R"((^|[^\w.>])(WriteFileAtomic|AppendToFile|CopyFileSafely|MoveEntry|MoveOverFile|RenameReplacing|RemoveUsersFile|ShellFileOperation|DeleteFilesInTree|CopyDirTree|RemoveOwnFile|RemoveOwnFolder|RenameOwnFile|OpenOwnFileForAppending|CutOwnFile|RewriteOwnFile)\s*\(|\b(ReplacementFile|TempOutFile)\s+\w+\s*[\(\{]|<(ReplacementFile|TempOutFile)>\s*\(|(\.|->)Commit\s*\()");
 
 // The functions of the program's sources that call a replacing entry ("file: function").
 std::set<std::string> ReplacingCallers() {
   std::set<std::string> callers;
   for (const TSource& s : ReadSources(fs::path(KORVIX_DATA_DIR).parent_path())) {
-    if (s.path.rfind("foundation/FileDoor.", 0) == 0 || s.path == "foundation/FileIO.cpp" || s.path == "foundation/FileUtils.cpp" ||
+    if (s.path.rfind("foundation/FileDoor", 0) == 0 || s.path == "foundation/FileIO.cpp" || s.path == "foundation/FileUtils.cpp" ||
         s.path == "foundation/ReplacementFile.cpp" || s.path == "foundation/ShellFileOperation.cpp" || s.path.find(".cpp") == std::string::npos)
       continue;
     const std::vector<TFunction> functions = Functions(s.code);
@@ -890,24 +787,17 @@ std::set<std::string> ReplacingCallers() {
   return callers;
 }
 
-bool RowNames(const TCallerRow& row, const std::string& caller) {
-  const std::string file = std::string(row.file) + ": ";
-  if (caller.rfind(file, 0) != 0) return false;
-  const std::string function = caller.substr(file.size()), f = row.function;
-  return function == f || (function.size() > f.size() + 2 && function.compare(function.size() - f.size() - 2, f.size() + 2, "::" + f) == 0);
-}
-
 TEST(FileWritersTable, EveryCallerOfAReplacingEntryHasARow) {
   const std::set<std::string> callers = ReplacingCallers();
   ASSERT_GT(callers.size(), 20u);
   std::string missing, stale;
   for (const std::string& c : callers)
-    if (std::none_of(std::begin(kCallerRows), std::end(kCallerRows), [&c](const TCallerRow& r) { return RowNames(r, c); }))
+    if (std::none_of(CallerRows().begin(), CallerRows().end(), [&c](const TCallerRow& r) { return RowNames(r, c); }))
       missing += "  " + c + "\n";
-  for (const TCallerRow& r : kCallerRows)
+  for (const TCallerRow& r : CallerRows())
     if (std::none_of(callers.begin(), callers.end(), [&r](const std::string& c) { return RowNames(r, c); }))
       stale += std::string("  ") + r.file + ": " + r.function + "\n";
-  EXPECT_EQ(missing, "") << "functions that call a replacing entry of the door with no row in kCallerRows:\n" << missing;
+  EXPECT_EQ(missing, "") << "functions that call a replacing entry of the door with no row in the table of writers:\n" << missing;
   EXPECT_EQ(stale, "") << "rows that meet no caller of a replacing entry:\n" << stale;
 }
 
@@ -934,7 +824,7 @@ TEST_F(FileWriters, EveryWriterAgainstEveryKindOfName) {
     ran.insert(writer.name);
   }
   // Every caller the rows give to the table is driven here.
-  for (const TCallerRow& r : kCallerRows) {
+  for (const TCallerRow& r : CallerRows()) {
     const std::string row = r.row;
     if (row.rfind("table: ", 0) == 0) {
       EXPECT_EQ(ran.count(row.substr(7)), 1u) << r.file << ": " << r.function << " names a writer the table does not run";

@@ -23,6 +23,7 @@
 #include "foundation/RadioGroup.h"
 #include "foundation/testing/ModalDriver.h"
 #include "foundation/testing/TestSupport.h"
+#include "foundation/testing/TestsHand.h"
 #include "typeset/FormSelectDocShow.h"
 #include "typeset/SpecParams.h"
 #include "typeset/SpecPdf.h"
@@ -100,7 +101,10 @@ inline bool ShowSpecSetPageRange(TFormShowFile2* editor, const QString& range) {
 // chosen in the save dialog.
 inline void SaveAllSpecSetPagesAsPdf(const std::string& pdf) {
   std::error_code ec;
-  std::filesystem::remove(ToFsPath(pdf), ec);
+  {
+    const TByTheTestsHand hand;  // the test's own, also where the program's window calls it back
+    std::filesystem::remove(ToFsPath(pdf), ec);
+  }
   TestUi().Clear();
   TestUi().answers.push_back(UiAnswer::Yes);
   TestUi().files.push_back(pdf);

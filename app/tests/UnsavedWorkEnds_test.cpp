@@ -29,6 +29,7 @@
 #include "foundation/TextBoundary.h"
 #include "foundation/UnsavedWork.h"
 #include "foundation/WindowPlacement.h"
+#include "foundation/testing/TestsHand.h"
 #include "foundation/ProgramWorkFiles.h"
 #include "foundation/testing/NearlyFullDisk.h"
 #include "pageblock/FormScriptCycle.h"
@@ -593,9 +594,12 @@ TEST_F(UnsavedWorkEnds, ASignalKeepsTheTypedTextOfAFileAnotherProgramChanged) {
             QTest::keyClick(e->pbInfo, Qt::Key_Home, Qt::ControlModifier);
           });
           if (HasFatalFailure()) return;
-          std::fstream other(ToFsPath(file), std::ios::in | std::ios::out | std::ios::binary);
-          other.seekp(c.at) << c.written;
-          other.close();
+          {
+            const TByTheTestsHand hand;  // another program's write, played by the test
+            std::fstream other(ToFsPath(file), std::ios::in | std::ios::out | std::ios::binary);
+            other.seekp(c.at) << c.written;
+            other.close();
+          }
           now = Get(file);
           SendSignal(SIGTERM);
         },
@@ -656,6 +660,7 @@ TEST_F(UnsavedWorkEnds, ARecoveryFileIsNamedOnlyOnceItReadsBackAsTheWork) {
       std::string bytes = Get(damaged);
       if (emptied) bytes.clear();
       else if (!bytes.empty()) bytes[bytes.size() / 2] ^= 0x20;
+      const TByTheTestsHand hand;  // the disk's damage, played by the test
       std::ofstream(ToFsPath(damaged), std::ios::binary | std::ios::trunc) << bytes;
     };
     std::string console;

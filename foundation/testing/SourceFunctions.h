@@ -123,6 +123,15 @@ inline std::vector<TFunction> Functions(const std::string& code) {
         continue;
       }
       std::string head = code.substr(headStart, i - headStart);
+      // A brace inside a parameter list (a default argument "= {}") opens no body: it is passed
+      // over whole, and the head goes on.
+      if (std::count(head.begin(), head.end(), '(') > std::count(head.begin(), head.end(), ')')) {
+        for (int depth = 0; i < code.size(); ++i) {
+          if (code[i] == '{') ++depth;
+          if (code[i] == '}' && --depth == 0) break;
+        }
+        continue;
+      }
       static const std::regex scope(R"(^\s*(namespace\b|extern\b))");
       static const std::regex type(R"((^|\s)(class|struct|union|enum)\s+(\w+)[^()]*$)");
       std::smatch m;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QTemporaryDir>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -13,13 +14,17 @@
 #include <memory>
 #include <string>
 
+#include "foundation/FileDoor.h"
 #include "foundation/Messages.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
 #include "foundation/StartState.h"
 #include "foundation/UiPort.h"
+#include "foundation/testing/WritersTable.h"
 
 extern char** environ;
+// The test that runs, named by the file guard (foundation/testing/FileGuard.cpp) in a failure.
+extern "C" char korvix_file_guard_scene[256];
 
 namespace {
 
@@ -46,7 +51,8 @@ class FreshStateListener : public ::testing::EmptyTestEventListener {
   }
 
  private:
-  void OnTestStart(const ::testing::TestInfo&) override {
+  void OnTestStart(const ::testing::TestInfo& test) override {
+    std::snprintf(korvix_file_guard_scene, sizeof korvix_file_guard_scene, "%s.%s", test.test_suite_name(), test.name());
     if (afterEachTest_) afterEachTest_();  // what a test before may have left anyway
     RestoreEnvironment();
     std::error_code ec;
@@ -60,6 +66,7 @@ class FreshStateListener : public ::testing::EmptyTestEventListener {
     ResetProgramDirForTests();
     ResetSharedStateForTests();
     ResetMessagesForTests();
+    ForgetTheUsersWords();
     RestoreStartState();
     SetUiPort(std::make_unique<QueuedUiPort>());
   }
@@ -115,6 +122,20 @@ bool SelectTestFile(int argc, char** argv) {
   return true;
 }
 
+// Run by each test program's test <program>_guarded (cmake/KorvixLibraries.cmake): a file written
+// outside the door while the program's code calls (here its list of the files in use, which calls
+// back) ends the test program with the file guard's message. A program built without the guard
+// runs on and fails here.
+TEST(FileGuardProbe, DISABLED_AWriteOfTheProgramsOutsideTheDoorEndsTheTestProgram) {
+  const std::string name = std::string(std::getenv("KORVIX_HOME")) + "/written-outside-the-door.txt";
+  TFilesInUseEntry entry([&name] {
+    if (FILE* f = std::fopen(name.c_str(), "w")) std::fclose(f);
+    return std::vector<std::string>{};
+  });
+  (void)FilesInUse();
+  ADD_FAILURE() << "the file guard let the program's write outside the door be";
+}
+
 }  // namespace
 
 QueuedUiPort& TestUi() {
@@ -129,11 +150,15 @@ QueuedUiPort& TestUi() {
 int RunTestProgram(int argc, char** argv, const std::function<int()>& withApplication,
                    const std::function<void()>& afterEachTest) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  // Run by hand as CTest runs it: the program's windows and the programs it starts under test.
+  setenv("KORVIX_TEST_MODE", "1", 0);
   QTemporaryDir home;
   if (!std::getenv("KORVIX_HOME_KEEP")) setenv("KORVIX_HOME", home.path().toUtf8().constData(), 1);
   ResetProgramDirForTests();
   ::testing::InitGoogleTest(&argc, argv);
   if (!SelectTestFile(argc, argv)) return 1;
   ::testing::UnitTest::GetInstance()->listeners().Append(new FreshStateListener(afterEachTest));
+  // Every call of the program's to an entry that replaces or removes a file needs its row.
+  WatchTheDoorsWriters();
   return withApplication();
 }

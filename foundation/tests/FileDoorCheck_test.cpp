@@ -5,7 +5,7 @@
 //     a file: std::ofstream, fopen for writing, a QFile opened for writing, QSaveFile, QFile's or
 //     QDir's removes and renames, std::filesystem's remove, remove_all, rename, copy_file,
 //     unlink, rename, truncate, rmdir, an open() for writing, a library told to write a file by
-//     its name;
+//     its name, the door's own calls to the system (foundation/FileDoorCalls.h) or its mark;
 //   - a door entry that replaces or removes a file without a question of its own (CopyFileSafely,
 //     MoveEntry, MoveOverFile, DeleteFilesInTree, ShellFileOperation, CopyListFile,
 //     RenameReplacing, RemoveUsersFile) is called only in a function that asks through the door first
@@ -33,6 +33,7 @@ namespace fs = std::filesystem;
 
 // The door itself: the only files that call the system for a write, a removal or a rename.
 const char* const kDoorFiles[] = {
+    "foundation/FileDoorCalls.cpp",      // the door's own calls to the system, each marked alone
     "foundation/FileDoor.cpp",           // the door's own entries and questions
     "foundation/FileIO.cpp",             // WriteFileAtomic, AppendToFile, the temporaries
     "foundation/FileUtils.cpp",          // TempOutFile, the copies and moves, the tree walkers
@@ -48,17 +49,11 @@ struct TAllowed {
   const char* why;
 };
 const TAllowed kRawAllowed[] = {
-    {"editor/StrucRec.cpp", "SaveTemp",
-     "the editor's save: an unnamed file (O_TMPFILE) in the target's folder, given a name only once whole and put in "
-     "place by one rename after CheckReplacementPlace; it copies the unchanged stretches of the open file within the "
-     "kernel, which the door's work files cannot"},
-    {"lists/ProcessStart.cpp", "",
-     "a started program's output goes to /dev/null or to an unnamed file (O_TMPFILE, or a name removed at once) that "
-     "no user's name leads to"},
     {"markup/TableWorkbook.cpp", "WriteTableWorkbook",
-     "the workbook library writes the book into the work file of a ReplacementFile, which takes the file's place"},
+     "the workbook library writes the book under the name of an unnamed file (ReplacementFile::LibraryName), no "
+     "folder's name, whose bytes then go into the work file of a ReplacementFile, which takes the file's place"},
     {"markup/TableChartReshape.cpp", "WriteParts",
-     "the zip library writes the parts into the name it is given: the work file of a ReplacementFile"},
+     "the zip library writes the parts under the name it is given: an unnamed file's (ReplacementFile::LibraryName)"},
 };
 
 // Functions that call a door entry which replaces or removes without a question, each with why the
@@ -77,6 +72,9 @@ const TAllowed kReplacingAllowed[] = {
     {"lists/DirFileOps.cpp", "", "the directory manager's F5, F6, F8 and renames: each asks in its window first"},
     {"foundation/FormSelectFile.cpp", "", "the file dialog's delete: asked in the dialog"},
     {"editor/FormShowFile2Save.cpp", "hmReNameClick", "the editor's rename: an existing file is replaced after \"Заменить его?\""},
+    {"editor/StrucRec.cpp", "SaveTemp::Commit",
+     "the editor's save puts the new text in the place of the file it saves: the user's \"Сохранить\" of the file the "
+     "editor holds, or \"Сохранить как\" after \"Заменить его?\""},
     {"editor/FormShowFile2Save.cpp", "hmDelClick", "the editor's delete of files: each asked (\"Удалить Файл из списка ...?\")"},
     {"editor/FormShowFile2Styles.cpp", "", "the style file copied where the user chose, after \"Заменить его?\""},
     // Files the program made itself, or copies it makes under names no file of the user's holds.
@@ -143,6 +141,8 @@ const std::vector<TRawCall>& RawCalls() {
        std::regex(""), none},
       {"remove() of a file", {"remove"}, std::regex(R"((^|[^\w.>])(::|std::)remove\s*\()"), std::regex(""), std::regex(R"(begin\s*\()")},
       {"open() for writing", {"open"}, std::regex(R"((^|[^\w.>])(::)?open(at)?\s*\()"), std::regex(R"(O_WRONLY|O_RDWR|O_CREAT|O_TRUNC|O_APPEND)"), none},
+      {"the door's own calls to the system or its mark", {"door::", "korvix_inside_file_door"},
+       std::regex(R"(\bdoor::\w+\s*\(|\bkorvix_inside_file_door\b)"), std::regex(""), none},
       {"a library told to write a file by its name", {"workbook_new", "zipOpen"}, std::regex(R"(\b(workbook_new|workbook_new_opt|zipOpen|zipOpen64|zipOpen2_64)\s*\()"),
        std::regex(""), none},
   };
@@ -364,6 +364,12 @@ TEST(FileDoorCheck, FindsEachWriterThatBypassesTheDoor) {
        "int Open(const char* p) {\n  return ::open(p,\n                O_WRONLY | O_CREAT, 0644);\n}\n", "Open: open() for writing"},
       {"fopen for appending", "compare/Somewhere.cpp", "void F() {\n  FILE* f = std::fopen(name, \"ab\");\n}\n",
        "F: fopen for writing"},
+      // The door's mark is made only by the door's own calls (foundation/FileDoorCalls.h).
+      {"a door's call made outside the door", "markup/Somewhere.cpp",
+       "bool F(const fs::path& p) {\n  return door::Unlink(p) == 0;\n}\n", "F: the door's own calls to the system or its mark"},
+      {"the door's mark held by hand", "editor/Somewhere.cpp",
+       "void F() {\n  const TMark mark(korvix_inside_file_door);\n  Write();\n}\n",
+       "F: the door's own calls to the system or its mark"},
       // What only looks like a writer.
       {"a comment about a removal", "editor/Somewhere.cpp", "// fs::remove(file) would lose it\nvoid F() {}\n", ""},
       {"a text that names a call", "editor/Somewhere.cpp", "void F() {\n  Say(\"unlink(x) failed\");\n}\n", ""},

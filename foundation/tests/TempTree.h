@@ -16,6 +16,7 @@
 #include "foundation/FileIO.h"
 #include "foundation/ProgramFolder.h"
 #include "foundation/testing/ScopedEnv.h"
+#include "foundation/testing/TestsHand.h"
 
 class TempTree {
  public:
@@ -24,7 +25,9 @@ class TempTree {
   const std::string& Root() const { return root_; }
   std::string operator()(const std::string& rel) const { return root_ + rel; }
 
+  // A fixture of the test's own, also where the program calls the test back.
   void Write(const std::string& rel, const std::string& bytes) const {
+    const TByTheTestsHand hand;
     std::filesystem::path p(root_ + rel);
     std::filesystem::create_directories(p.parent_path());
     std::ofstream out(p, std::ios::binary | std::ios::trunc);

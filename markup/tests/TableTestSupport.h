@@ -12,12 +12,15 @@
 #include "foundation/FileIO.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/testing/TestSupport.h"
+#include "foundation/testing/TestsHand.h"
 #include "markup/TableModel.h"
 
 class TableFolder {
  public:
   std::string Path(const std::string& name) const { return dir_.path().toStdString() + "/" + name; }
+  // A fixture of the test's own, also where the program's window calls the test back.
   std::string Write(const std::string& name, const std::string& bytes) const {
+    const TByTheTestsHand hand;
     std::ofstream out(ToFsPath(Path(name)), std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     EXPECT_TRUE(out.good()) << name;

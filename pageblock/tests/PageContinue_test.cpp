@@ -24,6 +24,7 @@
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
+#include "foundation/testing/TestsHand.h"
 #include "foundation/testing/TestSupport.h"
 #include "foundation/tests/TempTree.h"
 #include "pageblock/OutdirOptions.h"
@@ -85,6 +86,8 @@ class PageContinueTest : public ::testing::Test {
         }
         if (code == kAppend) {
           finds.pop_back();
+          // Another program appends to the file while the run waits: the test's own hand.
+          const TByTheTestsHand hand;
           std::ofstream(ToFsPath(appendTo), std::ios::binary | std::ios::app) << "кот\r\nновый кот\r\n";
           continue;
         }

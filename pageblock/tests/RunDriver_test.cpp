@@ -29,6 +29,7 @@
 #include "foundation/ProgramFolder.h"
 #include "foundation/SharedState.h"
 #include "foundation/TextBoundary.h"
+#include "foundation/testing/TestsHand.h"
 #include "foundation/testing/FileSizeLimit.h"
 #include "foundation/testing/TestSupport.h"
 #include "foundation/tests/TempTree.h"
@@ -776,6 +777,7 @@ class ChangingPort : public QueuedUiPort {
   void ProcessEvents() override {
     if (done_ || !EDR || EDR->CurrentFileName != "a.txt") return;
     done_ = true;
+    const TByTheTestsHand hand;  // the other program's hand, not the run's
     tree_.Write("in/new.tmp", "кот\r\nновый\r\n");
     std::filesystem::rename(tree_("in/new.tmp"), tree_("in/b.txt"));
     std::ofstream(tree_("in/c.txt"), std::ios::app | std::ios::binary) << "кот\r\n";

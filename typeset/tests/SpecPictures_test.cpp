@@ -14,6 +14,7 @@
 #include "foundation/ProgramWorkFiles.h"
 #include "foundation/TextBoundary.h"
 #include "foundation/TextHelpers.h"
+#include "foundation/testing/TestsHand.h"
 #include "foundation/testing/TestSupport.h"
 #include "support/PdfReaders.h"
 #include "support/SpecRender.h"
@@ -382,6 +383,7 @@ TEST_F(SpecPictures, BookmarkAndOneReadingPerRun) {
   TestUi().Clear();
   SpecAskPageRange = [&path](int, std::string& range) {
     range.clear();
+    const TByTheTestsHand hand;  // the user's, while the program asks for the pages
     std::filesystem::remove(ToFsPath(path));  // between the layout and the drawing
     return true;
   };
