@@ -1,7 +1,7 @@
 // The file guard: the C library's calls that create, truncate, rename or remove files, checked as
 // they happen. A call of the program's made while no entry of the door holds its mark (the door's
 // own, foundation/FileDoorCalls.cpp) fails the process at once with its backtrace on standard
-// error (exit status 86), whatever spelling, class or library made it: std::ofstream, fopen,
+// error (exit status 86; in a fuzz target the case aborts, so that its input is kept), whatever spelling, class or library made it: std::ofstream, fopen,
 // QFile, QSaveFile, std::filesystem, sqlite, a library told a name. The rule the door keeps
 // (foundation/FileDoor.h) is then checked where it happens rather than read from the sources.
 //
@@ -27,7 +27,8 @@
 //     only while the fuzzer's case runs (LLVMFuzzerTestOneInput is wrapped at link time), so
 //     libFuzzer's corpus and crash files and the target's start and end stand outside it; inside,
 //     every call is the program's unless the target's own hand holds its mark (the case's files
-//     laid, another program's write played).
+//     laid, another program's write played). A failing case's end is libFuzzer's too: the guard
+//     stands aside while its handler keeps the failing input (see Start below).
 //
 // A name is resolved before it is judged: the folders on its way are followed ("..", links), and
 // its last part too where the call follows it (open), so "/dev/../x" is "/x" and
@@ -56,6 +57,7 @@
 #include <execinfo.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <signal.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -303,7 +305,12 @@ bool ProgramOnTheStack() {
   void* frames[64];
   const int depth = backtrace(frames, 64);
   backtrace_symbols_fd(frames, depth, 2);
+#if defined(KORVIX_FILE_GUARD_LINKED) && !defined(KORVIX_FILE_GUARD_TESTS)
+  // A fuzz target's case fails as any failing case does, so that libFuzzer keeps its input.
+  abort();
+#else
   _exit(86);
+#endif
 }
 
 // Checks one call that creates, truncates, renames or removes a name (its last part followed
@@ -379,7 +386,50 @@ __attribute__((constructor)) void Start() {
   Armed = true;
 }
 #else
-void Start() { AllowFolders(); }
+// A fuzz target. A case that fails ends the process, and libFuzzer then keeps the failing input
+// (crash-, timeout-, a sanitizer's report) from its handler: that write is libFuzzer's, not the
+// case's, so the guard stands aside for the handler's time. The handlers are reached two ways:
+// a signal (abort, a trap, a fault, the timer of the hang limit), where the guard's handler goes
+// before the one found at the first case and holds again if that one returns (the timer's
+// handler returns while the case is within its limit); and a sanitizer's end, where libFuzzer's
+// callback is wrapped at link time (-Wl,--wrap=__sanitizer_set_death_callback).
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGABRT, SIGILL, SIGFPE, SIGALRM, SIGXFSZ};
+constexpr int kFatalCount = sizeof kFatalSignals / sizeof kFatalSignals[0];
+struct sigaction Earlier[kFatalCount];
+
+void AtFatalSignal(int sig, siginfo_t* info, void* context) {
+  int i = 0;
+  while (i < kFatalCount && kFatalSignals[i] != sig) ++i;
+  if (i == kFatalCount) return;
+  const bool was = Armed.exchange(false);
+  const struct sigaction& earlier = Earlier[i];
+  if (earlier.sa_flags & SA_SIGINFO) {
+    earlier.sa_sigaction(sig, info, context);
+  } else if (earlier.sa_handler == SIG_DFL) {
+    signal(sig, SIG_DFL);
+    raise(sig);
+  } else if (earlier.sa_handler != SIG_IGN) {
+    earlier.sa_handler(sig);
+  }
+  Armed = was;
+}
+
+void StandAsideAtFatalSignals() {
+  for (int i = 0; i < kFatalCount; ++i) {
+    struct sigaction mine;
+    memset(&mine, 0, sizeof mine);
+    if (sigaction(kFatalSignals[i], nullptr, &Earlier[i]) != 0) continue;
+    mine.sa_sigaction = AtFatalSignal;
+    sigemptyset(&mine.sa_mask);
+    mine.sa_flags = SA_SIGINFO | (Earlier[i].sa_flags & (SA_ONSTACK | SA_NODEFER));
+    sigaction(kFatalSignals[i], &mine, nullptr);
+  }
+}
+
+void Start() {
+  AllowFolders();
+  StandAsideAtFatalSignals();
+}
 #endif
 
 }  // namespace
@@ -538,5 +588,19 @@ extern "C" int __wrap_LLVMFuzzerTestOneInput(const unsigned char* data, unsigned
   const int r = __real_LLVMFuzzerTestOneInput(data, size);
   Armed = false;
   return r;
+}
+
+// The callback libFuzzer gives the sanitizers for their end (a report that halts the process).
+namespace {
+void (*FuzzerAtDeath)() = nullptr;
+void AtSanitizerDeath() {
+  Armed = false;
+  if (FuzzerAtDeath) FuzzerAtDeath();
+}
+}  // namespace
+extern "C" void __real___sanitizer_set_death_callback(void (*callback)());
+extern "C" void __wrap___sanitizer_set_death_callback(void (*callback)()) {
+  FuzzerAtDeath = callback;
+  __real___sanitizer_set_death_callback(callback ? AtSanitizerDeath : nullptr);
 }
 #endif
