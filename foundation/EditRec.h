@@ -216,6 +216,9 @@ class TEditRec {
   bool HoldingEnded = false;  // a lone LF ended the holding of this file's output
   bool FileChanged = false;
   bool LineChanged = false;
+  // A continue that goes on in the line in hand: the paused run had found in it, so the line,
+  // read again, is a found line however many finds the rest of it holds.
+  bool LineFoundBeforePause = false;
   bool LineTouched = false;  // cleared only when a run is prepared: stays set for the whole run
   bool FileAltered = false;
   int UnplacedResults = 0;  // results of this run that could not be put in place (kept instead)

@@ -653,6 +653,8 @@ TLineCycleEnd RunLineCycle() {
     static std::string line;
     bool pastEnd = false;
     if (!resumed) {
+      // The line a continue goes on in (its text in hand) keeps the finds the paused run made in it.
+      const bool foundBefore = std::exchange(e.LineFoundBeforePause, false) && !e.InputLine.empty();
       // Lines outside the line range of the context page go to the output as they are.
       if (e.PageIndex == 0 && PageRunOptions.LineRangeOn &&
           (e.LineNumber < LineRangeFirst || (LineRangeLast != -1 && e.LineNumber > LineRangeLast))) {
@@ -692,7 +694,7 @@ TLineCycleEnd RunLineCycle() {
       if (!EDR) return TLineCycleEnd::RecordGone;
       if (e.RowIndex == 0 && !e.GroupFlags.empty()) RestartTableRow(false);
       e.PrevLineNumber = e.LineNumber;
-      e.LineChanged = false;
+      e.LineChanged = foundBefore;
     }
 
     // 3. Start or resume the line. A line held across the answers is resumed where it is held;

@@ -701,6 +701,12 @@ bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
     // So do the characters its code page lacked, written as "?" before the pause: the protocol
     // counts them with the file.
     if (s.HasLostChars) e.LostChars = s.LostChars;
+    // The line in hand is a found line (the summary file's, the protocol's) when the paused run
+    // had found in it, whatever the continue finds in the rest of it: a pause between the passes
+    // over a line comes after a pass that found (one that finds nothing ends the line), which
+    // left the next pass to begin past the line's start or changed the line. (Paused at a find,
+    // the continue finds it again.)
+    e.LineFoundBeforePause = p.Page == 0 && (e.LinePos > 1 || e.InputLine != e.SavedInputLine);
     // The lines that follow are written as the paused run wrote them: held (an emptied line
     // leaves the file) and put after the partial output at the file's end.
     ResumeFileOutput(work);

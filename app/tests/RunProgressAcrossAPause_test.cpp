@@ -18,6 +18,8 @@
 //   of its own after a continue, as it is to the run without the pause.
 // - "Приостановить" pressed while the rest of a file is passed over ("Пропустить до конца файла")
 //   pauses at the next file, so the continue never offers a find of the file passed over.
+// - "Приостановить" pressed between the passes over a line that has had its finds: the continue
+//   writes that line into the summary file as the run without the pause does.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -141,6 +143,24 @@ class RunProgressAcrossAPause : public TPageBlockRunsTest {
 
   void Begin(int page, const std::function<void(TFormEditControl2*)>& press) {
     EXPECT_TRUE(BeginWithPresses(w, page, press)) << "the run-step dialog did not come";
+  }
+
+  // "Начать" on page 0, the first find answered by step with "Приостановить" pressed as the
+  // program lets the window's events through for the at-th time during that step, and what is
+  // left answered by rest. Whether the press came before the step was over.
+  bool BeginPausedInAStep(int at, const std::function<void(TFormEditControl2*)>& step,
+                          const std::function<void(TFormEditControl2*)>& rest) {
+    bool pressed = false;
+    Begin(0, [&](TFormEditControl2* d) {
+      EscKeys().DoAtEvents(at, [d, &pressed] {
+        pressed = true;
+        QTest::mouseClick(d->bbAbort, Qt::LeftButton);
+      });
+      step(d);
+      EscKeys().CancelEscToCome();
+      rest(d);
+    });
+    return pressed;
   }
 
   // "Продолжить" of page 0 or 1 as the user presses it: every question taken with its default,
@@ -487,17 +507,8 @@ TEST_F(RunProgressAcrossAPause, APausePressedWhileTheRestOfAFileIsPassedOverCoun
   for (int at = 1; at < 60; ++at) {
     SCOPED_TRACE("paused at the step's events " + std::to_string(at));
     fresh();
-    bool pressed = false;
-    Begin(0, [&](TFormEditControl2* d) {
-      EscKeys().DoAtEvents(at, [d, &pressed] {
-        pressed = true;
-        Press(d->bbAbort);
-      });
-      Press(d->sbIgn2);
-      EscKeys().CancelEscToCome();
-      answer(d);
-    });
-    if (!pressed) break;  // the step was over before the moment came
+    if (!BeginPausedInAStep(at, [](TFormEditControl2* d) { Press(d->sbIgn2); }, answer))
+      break;  // the step was over before the moment came
     ++moments;
     ASSERT_TRUE(FileExists(PauseState(0))) << "a pause pressed before the last file was not taken";
     TestUi().Clear();
@@ -506,6 +517,70 @@ TEST_F(RunProgressAcrossAPause, APausePressedWhileTheRestOfAFileIsPassedOverCoun
     EXPECT_EQ(TestUi().Texts("message"), wholeTold);
   }
   EXPECT_GE(moments, 4) << "the step let events through too seldom for the pause to fall inside it";
+}
+
+// The summary file of the edited lines: a.txt "ёa", "ёaёa" and b.txt "ёё", "ё" -> "e" into an
+// output folder. The first find taken with "Для всех файлов", or left once ("Пропустить", the last
+// find of its line) and the rest with "Для всех файлов"; "Приостановить" pressed at each moment
+// that step lets the window's events through (between the passes over a line that has had its
+// finds), then "Продолжить" at the paused position, "Для всех файлов": the summary file holds
+// every line the run without the pause found in, the line the pause fell in too.
+TEST_F(RunProgressAcrossAPause, APausePressedDuringAStepKeepsTheLineInHandInTheSummaryFile) {
+  const std::string in = root + "тексты/", out = root + "вывод/";
+  SetUpIntoTree(in, out, "ё", "e");
+  Press(w->cbSharfile_0);
+  ASSERT_TRUE(w->cbSharfile_0->isChecked());
+  const struct {
+    const char* name;
+    bool leaveFirst;
+    const char* summary;
+  } cases[] = {
+      {"the first find taken with the rest", false, "ea\r\neaea\r\nee\r\n"},
+      {"the first find left", true, "ёa\r\neaea\r\nee\r\n"},
+  };
+  const auto rest = [](TFormEditControl2* d) {
+    if (d->isVisible()) Press(d->sbRun4);
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto fresh = [&] {
+      fs::remove_all(ToFsPath(in));
+      fs::remove_all(ToFsPath(out));
+      Put(in + "a.txt", "ёa\r\nёaёa\r\n");
+      Put(in + "b.txt", "ёё\r\n");
+      std::remove(PauseState(0).c_str());
+      TestUi().Clear();
+      TestUi().inputs = {std::string("sum.txt")};  // the summary file's short name
+    };
+    const auto firstStep = [&c](TFormEditControl2* d) { Press(c.leaveFirst ? d->sbIgn1 : d->sbRun4); };
+    fresh();
+    Begin(0, [&](TFormEditControl2* d) {
+      firstStep(d);
+      rest(d);
+    });
+    const TTree whole = ReadTree(out);
+    const Lines wholeTold = TestUi().Texts("message");
+    ASSERT_EQ(whole.count("sum.txt"), 1u);
+    ASSERT_EQ(whole.at("sum.txt"), c.summary);
+    int moments = 0;
+    for (int at = 1; at < 60; ++at) {
+      SCOPED_TRACE("paused at the step's events " + std::to_string(at));
+      fresh();
+      if (!BeginPausedInAStep(at, firstStep, rest)) break;  // the step was over before the moment came
+      if (!FileExists(PauseState(0))) {
+        // The press came as the run ended: nothing was left to pause.
+        EXPECT_EQ(ReadTree(out), whole);
+        continue;
+      }
+      ++moments;
+      EXPECT_FALSE(fs::exists(ToFsPath(out + "sum.txt"))) << "a paused run delivers no summary file";
+      TestUi().Clear();
+      PressContinue(0, rest);
+      EXPECT_EQ(ReadTree(out), whole);
+      EXPECT_EQ(TestUi().Texts("message"), wholeTold);
+    }
+    EXPECT_GE(moments, 2) << "the step let events through too seldom for the pause to fall inside it";
+  }
 }
 
 // A user's run (three files into an output folder) paused at its first find; "Тст", "Тест1"
