@@ -33,6 +33,7 @@
 #include <QAbstractButton>
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 
 #include "PageRunsByHand.h"
 #include "foundation/FileIO.h"
@@ -524,7 +525,8 @@ TEST_F(RunProgressAcrossAPause, APausePressedWhileTheRestOfAFileIsPassedOverCoun
 // find of its line) and the rest with "Для всех файлов"; "Приостановить" pressed at each moment
 // that step lets the window's events through (between the passes over a line that has had its
 // finds), then "Продолжить" at the paused position, "Для всех файлов": the summary file holds
-// every line the run without the pause found in, the line the pause fell in too.
+// every line the run without the pause found in, the line the pause fell in too, and the
+// protocol's statistics count it among the lines changed.
 TEST_F(RunProgressAcrossAPause, APausePressedDuringAStepKeepsTheLineInHandInTheSummaryFile) {
   const std::string in = root + "тексты/", out = root + "вывод/";
   SetUpIntoTree(in, out, "ё", "e");
@@ -540,6 +542,20 @@ TEST_F(RunProgressAcrossAPause, APausePressedDuringAStepKeepsTheLineInHandInTheS
   };
   const auto rest = [](TFormEditControl2* d) {
     if (d->isVisible()) Press(d->sbRun4);
+  };
+  // The totals of the protocol's statistics as the last run wrote them, their counting time left
+  // out: the lines changed among them.
+  const auto totals = [] {
+    std::string protocol;
+    EXPECT_TRUE(ReadWholeFile(ProgramFile("_protoc.txt"), protocol));
+    const Lines lines = SplitLinesAt(protocol, "\r\n");
+    const auto at = std::find(lines.rbegin(), lines.rend(), "Итого:");
+    Lines counts;
+    if (at == lines.rend() || at == lines.rbegin()) return counts;
+    std::istringstream row(*std::prev(at));
+    for (std::string count; row >> count;) counts.push_back(count);
+    if (!counts.empty()) counts.pop_back();
+    return counts;
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -560,8 +576,11 @@ TEST_F(RunProgressAcrossAPause, APausePressedDuringAStepKeepsTheLineInHandInTheS
     });
     const TTree whole = ReadTree(out);
     const Lines wholeTold = TestUi().Texts("message");
+    const Lines wholeTotals = totals();
     ASSERT_EQ(whole.count("sum.txt"), 1u);
     ASSERT_EQ(whole.at("sum.txt"), c.summary);
+    ASSERT_GE(wholeTotals.size(), 2u);
+    ASSERT_EQ(wholeTotals[1], "3") << "three lines changed";
     int moments = 0;
     for (int at = 1; at < 60; ++at) {
       SCOPED_TRACE("paused at the step's events " + std::to_string(at));
@@ -578,6 +597,7 @@ TEST_F(RunProgressAcrossAPause, APausePressedDuringAStepKeepsTheLineInHandInTheS
       PressContinue(0, rest);
       EXPECT_EQ(ReadTree(out), whole);
       EXPECT_EQ(TestUi().Texts("message"), wholeTold);
+      EXPECT_EQ(totals(), wholeTotals);
     }
     EXPECT_GE(moments, 2) << "the step let events through too seldom for the pause to fall inside it";
   }
