@@ -21,7 +21,10 @@ std::vector<TFinishedFile> PassedOver;  // sorted: those the walk passes over
 std::string ReplacedPath;
 TFileIdentity ReplacedOriginal;
 // The files finished that a run in place took, by the device and node of their results and
-// originals (the first file finished of each), and the first original of each path replaced.
+// originals, and the first original of each path replaced. A node is the file finished last with
+// it as its result, else the first with it as its original: an original replaced by its result
+// and kept by no other name is gone, and a file made after it (a later file's result, which a
+// continue meets again) may be given its number.
 std::map<std::pair<std::int64_t, std::int64_t>, size_t> TakenNodes;
 std::map<std::string, TFileIdentity> FirstOriginals;
 const TKeptStartState kKeptForTests(Tag, Finished, PassedOver, ReplacedPath, ReplacedOriginal, TakenNodes,
@@ -30,7 +33,7 @@ const TKeptStartState kKeptForTests(Tag, Finished, PassedOver, ReplacedPath, Rep
 void Index(size_t k) {
   const TFinishedFile& f = Finished[k];
   if (f.Original == TFileIdentity{}) return;
-  TakenNodes.emplace(std::make_pair(f.Id.Device, f.Id.Node), k);
+  TakenNodes.insert_or_assign(std::make_pair(f.Id.Device, f.Id.Node), k);
   TakenNodes.emplace(std::make_pair(f.Original.Device, f.Original.Node), k);
   if (ReplacedInPlace(f)) FirstOriginals.emplace(f.Path, f.Original);
 }

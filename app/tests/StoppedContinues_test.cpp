@@ -93,6 +93,9 @@ class StoppedContinues : public ::testing::Test {
   // Files with other names beside them (Fresh): a symbolic link met before its file, a hard and a
   // symbolic link met after it, and two symbolic links to a file outside the input folder.
   bool links = false;
+  // Edited in place with a copy of each changed file in the working folder "копии" (else with
+  // ".bak" backups).
+  bool copies = false;
   std::string Outside() const { return home + "вне/общий.txt"; }
 
   static constexpr int kFiles = 20;
@@ -124,6 +127,7 @@ class StoppedContinues : public ::testing::Test {
   void Fresh() {
     in = home + folder + "/";
     fs::remove_all(ToFsPath(in));
+    fs::remove_all(ToFsPath(home + "копии/"));
     if (small) {
       for (const char* name : {"a", "b", "c", "d", "e"}) Put(in + name + ".txt", SmallText(name));
     } else {
@@ -156,6 +160,11 @@ class StoppedContinues : public ::testing::Test {
                   "/1/запись измененных файлов (индекс): 1",
                   "/2/выходной каталог: " + in,
                   "/3/сохранять копии (признак): 0"};
+    if (copies) {
+      page.back() = "/3/сохранять копии (признак): 1";
+      page.insert(page.end(), {"/4/рабочий каталог: " + home + "копии/", "/5/создать дерево исходного каталога (признак): 1",
+                               "/6/копировать в рабочий каталог (индекс): 2"});
+    }
     if (summary)
       page.insert(page.begin() + 9, {"/11/сводный файл строк редакции (признак): 1", "/16/выходной сводный файл: итог.txt"});
     return page;
@@ -165,12 +174,13 @@ class StoppedContinues : public ::testing::Test {
     s.push_back(steps);
     return s;
   }
-  // The continue from the file chosen from the list of changed files, with every find taken.
-  Lines ContinueFrom(const std::string& name) const {
+  // The continue from the file chosen from the list of changed files, with the steps given (every
+  // find taken).
+  Lines ContinueFrom(const std::string& name, const char* steps = ">ПРОДОЛЖИТЬ: 14") const {
     Lines s = Page();
     s.insert(s.end(), {"[ПРОДОЛЖЕНИЕ РЕДАКТИРОВАНИЯ]", "/1/начало редактирования (индекс): 2",
                        "/2/шаблоны поиска и замены (индекс): 0", "/4/каталог выбранного файла: ",
-                       "/5/имя выбранного файла: " + name, ">ПРОДОЛЖИТЬ: 14"});
+                       "/5/имя выбранного файла: " + name, steps});
     return s;
   }
   // The continue at the paused position with the steps given, the patterns of the paused run (0)
@@ -660,6 +670,42 @@ TEST_F(StoppedContinues, AContinueFromAChosenFileEditsFromTheOriginals) {
   EXPECT_NE(r.err.find(Cp1251ToUtf8(in + Name(2))), std::string::npos) << r.err;
   const TTree got = ReadTree(in);
   EXPECT_TRUE(got == paused) << Differences(got, paused);
+}
+
+// Edited in place with copies in a working folder, the original of each changed file is gone once
+// its result takes its place, and the file system may give its node's number to a result made
+// after it. A run paused at the first find of d.txt (a.txt replaced whole, the first and last lines
+// of b.txt, the second of c.txt), continued from a.txt with the same answers: b.txt and c.txt,
+// whose results a later continue meets, are each a file of its own, offered their finds again and
+// edited from their originals. The files and copies are those of the run without the pause, and
+// the protocol says no file was met again under another name. (Each round over fresh files: the
+// number is given again as the file system chooses.)
+TEST_F(StoppedContinues, AContinueFromAChosenFileMeetsEachLaterResultAsAFileOfItsOwn) {
+  small = copies = true;
+  const char* answers = "12: 11: 21: 11: 21: 11: 21";
+  const auto trees = [&] {
+    TTree both = ReadTree(in);
+    for (const auto& [path, bytes] : ReadTree(home + "копии/")) both["копии/" + path] = bytes;
+    return both;
+  };
+  Fresh();
+  TCommandLineReplay r = Replay(Run((">НАЧАТЬ: " + std::string(answers) + ": 14").c_str()));
+  ASSERT_TRUE(r.finished && r.rc == 0) << r.err;
+  const TTree whole = trees();
+  ASSERT_EQ(whole.at("b.txt"), "мир2 b 1\r\nмир b 2\r\nмир2 b 3\r\n");
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round + 1));
+    Fresh();
+    r = Replay(Run((">НАЧАТЬ: " + std::string(answers) + ": 3").c_str()));
+    ASSERT_TRUE(r.finished && r.rc == 0) << r.err;
+    ASSERT_EQ(Get(in + "d.txt"), SmallText("d")) << "the run was not paused in d.txt";
+    r = Replay(ContinueFrom("a.txt", (">ПРОДОЛЖИТЬ: " + std::string(answers) + ": 14").c_str()));
+    EXPECT_EQ(r.rc, 0) << r.err;
+    const TTree got = trees();
+    EXPECT_TRUE(got == whole) << Differences(got, whole);
+    const std::string protocol = Get(home + "_protoc.txt");
+    EXPECT_EQ(protocol.find("повторно не редактируется"), std::string::npos) << Cp1251ToUtf8(protocol);
+  }
 }
 
 // A second run of the page over another folder, paused at its second file while the pause of the
