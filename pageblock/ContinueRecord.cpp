@@ -449,6 +449,9 @@ bool TakeUpDoneRecord(int page, TPauseFiles& files, bool& pausedFinished, std::s
   std::int64_t beganOutput = 0;
   bool finishedPaused = false;
   bool ended = false;
+  // The file a continue went back to and began with, once it has finished a file.
+  bool wentBack = false;
+  std::string wentBackDir, wentBackName;
   // The files whose original a continue put back to edit them again, not finished since: each
   // with the name its result was kept under.
   std::map<std::string, std::string> redone;
@@ -459,6 +462,10 @@ bool TakeUpDoneRecord(int page, TPauseFiles& files, bool& pausedFinished, std::s
       // The continue that wrote this began with the file named: what it held is cut back to there.
       KeepRowsBefore(taken, beganDir, beganName);
       s.Output.resize(std::min(s.Output.size(), static_cast<size_t>(std::max<std::int64_t>(beganOutput, 0))));
+      s.Finished = StillFinishedGoingBackTo(s.Finished, AddBackslash(s.BaseDir + beganDir) + beganName);
+      wentBack = true;
+      wentBackDir = beganDir;
+      wentBackName = beganName;
       began = false;
     }
     if (const auto r = redone.find(d.file.Path); r != redone.end()) {
@@ -567,6 +574,20 @@ bool TakeUpDoneRecord(int page, TPauseFiles& files, bool& pausedFinished, std::s
   // it is finished as the pause and the record before say, and a continue that goes back to it
   // puts its original back again.
   for (const auto& [file, aside] : redone) GiveResultBack(file, aside);
+  // A continue that went back to an earlier file, finished files from there on and ended before
+  // the paused one, has cut the output the run gathers (the summary file, a list's lines) back to
+  // that file: the lines of the files after those it finished and of the paused file's part are no
+  // longer in it. The run stands where that continue got to: the next one goes on from the file it
+  // went back to, passing over every file finished, and edits the others, the paused one from its
+  // start.
+  const bool gathered = s.HasOutput && (s.SummaryFileOn || (s.HasRun && s.Run.OutputKind != OutputToDirectory));
+  const std::string wentBackTo = AddBackslash(s.BaseDir + wentBackDir) + wentBackName;
+  if (wentBack && !finishedPaused && gathered &&
+      std::any_of(s.Finished.begin(), s.Finished.end(), [&](const TFinishedFile& f) { return f.Path == wentBackTo; })) {
+    s.CurrentDir = s.BaseDir + wentBackDir;
+    s.CurrentFile = wentBackName;
+    finishedPaused = true;
+  }
   // Every mark lies within the statistics and the output as they now stand, as a pause writes them.
   const auto within = [&](TStatisMark& m) {
     m.Entries = std::clamp(m.Entries, 1, static_cast<int>(s.Statistics.size()));

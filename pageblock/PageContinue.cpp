@@ -594,11 +594,13 @@ bool ContinuePageRun(const TPageSnapshot& p, const TContinueHost& host) {
                 TranslateStr("Редактирование продолжается со следующего файла"),
             1);
   // The files the paused run finished are never edited again, unless the run goes back to a file
-  // it changed (and so edits the files from that one on again).
-  if (s.HasProgress) TakeUpFinishedFiles(s.Finished, !chosen);
+  // it changed (and so edits the files from that one on again: a later pause of it passes over
+  // only those of them taken in place).
+  if (s.HasProgress) TakeUpFinishedFiles(chosen ? StillFinishedGoingBackTo(s.Finished, input) : s.Finished, !chosen);
   // The paused file itself is finished when a continue before this one finished it and was then
-  // ended outright: it is passed over as the rest of what that continue finished, and the run
-  // goes on from the counts, the list of changed files and the output it left.
+  // ended outright (or it is the file such a continue went back to, which stands in its place):
+  // it is passed over as the rest of what that continue finished, and the run goes on from the
+  // counts, the list of changed files and the output it left.
   const bool passOver = pausedFinished && !chosen && !gone && FinishedBeforePause(input);
   // The partial output of the paused file: a copy, so the pause stays whole until the run that
   // continues it ends.

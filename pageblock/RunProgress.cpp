@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <utility>
 
@@ -109,6 +110,14 @@ std::vector<TFinishedFile> RunFinishedFiles() {
 const TFinishedFile* LastFinishedFile() {
   if (!EDR || Tag != EDR->WorkTag || EDR->WorkTag.empty() || Finished.empty()) return nullptr;
   return &Finished.back();
+}
+
+std::vector<TFinishedFile> StillFinishedGoingBackTo(const std::vector<TFinishedFile>& files, const std::string& path) {
+  const auto at = std::find_if(files.begin(), files.end(), [&](const TFinishedFile& f) { return f.Path == path; });
+  std::vector<TFinishedFile> kept(files.begin(), at);
+  std::copy_if(at, files.end(), std::back_inserter(kept),
+               [](const TFinishedFile& f) { return f.Original != TFileIdentity{}; });
+  return kept;
 }
 
 void TakeUpFinishedFiles(const std::vector<TFinishedFile>& files, bool passOver) {

@@ -67,6 +67,13 @@ const TFinishedFile* TakenUnderAnotherName(const std::string& path);
 std::vector<TFinishedFile> RunFinishedFiles();
 // The file this run finished last (null: none).
 const TFinishedFile* LastFinishedFile();
+// The files finished (in the order finished) that stay finished for a run that goes back to the
+// file at path to edit it and the files after it again: those finished before it, and those after
+// it that were taken in place (their results have replaced them; a later pause passes over them as
+// they are, never editing one a second time). Any other file from path on is edited again, its
+// output (the summary file, a list's lines), its row of the list of changed files and its counts
+// cut back with the run: a later pause must not pass over it. All of them when path is none.
+std::vector<TFinishedFile> StillFinishedGoingBackTo(const std::vector<TFinishedFile>& files, const std::string& path);
 // A continuation takes up the files its paused run finished; with passOver its walk passes over
 // each of them (going on at the paused position or from the start of the paused file), without
 // it (going on from a file of the list of changed files, which edits the files from that one on

@@ -33,7 +33,7 @@
 //   end) are refused with nothing written; a continue with the page's patterns and no table on the
 //   page is refused, the pause kept.
 // - The summary file of a run in place stays one file with every line across the pause and the
-//   continues stopped, killed or paused again.
+//   continues stopped, killed or paused again, also after a continue from a chosen file.
 // - In the page-block window, the continue stopped by Esc or by the window's close inside its big
 //   file, heard by the table's walk: the pause stays, and "Продолжить" finishes the run.
 #include <gtest/gtest.h>
@@ -867,6 +867,46 @@ TEST_F(StoppedContinues, TheSummaryOfAPausedRunIsTheRunsOneFileWithEveryLine) {
     }
     const TTree got = ReadTree(in);
     EXPECT_TRUE(got == whole) << Differences(got, whole);
+  }
+}
+
+// The summary file "итог.txt" of a run paused at the first find of its fourth file, continued from
+// its first file (chosen from the list of changed files), which edits the files from there on
+// again and gathers their lines anew: that continue paused again at the first find of the second
+// file, or killed as it takes the second file (the first finished), and then continued at the
+// paused position, leaves every line of every file once, as the run without a pause does. The
+// files the paused run had finished after the chosen one are not passed over: their lines left
+// the summary with the continue's going back.
+TEST_F(StoppedContinues, TheSummaryOfAContinueFromAChosenFileStoppedHasEveryLine) {
+  small = summary = true;
+  const TTree whole = Whole();
+  ASSERT_EQ(whole.count("итог.txt"), 1u);
+  const auto pauseAtTheFourth = [&] {
+    Fresh();
+    const TCommandLineReplay r = Replay(Run(">НАЧАТЬ: 12: 12: 12: 3"));
+    ASSERT_TRUE(r.finished && r.rc == 0) << r.err;
+    ASSERT_TRUE(FileExists(home + "_Ecntx0.bnr")) << "the run was not paused";
+  };
+  const struct {
+    const char* name;
+    std::function<void()> stop;
+  } ways[] = {
+      {"paused again",
+       [this] {
+         const TCommandLineReplay r = Replay(ContinueFrom("a.txt", ">ПРОДОЛЖИТЬ: 12: 3"));
+         EXPECT_TRUE(r.finished && r.rc == 0) << r.err;
+       }},
+      {"killed", [this] { KilledWhereItStops(ContinueFrom("a.txt"), "KORVIX_TEST_STOP_AT_ITEM", 1); }},
+  };
+  for (const auto& w : ways) {
+    SCOPED_TRACE(w.name);
+    ASSERT_NO_FATAL_FAILURE(pauseAtTheFourth());
+    ASSERT_NO_FATAL_FAILURE(w.stop());
+    ASSERT_FALSE(FileExists(in + "итог.txt")) << "the stopped continue delivered its summary";
+    ASSERT_NO_FATAL_FAILURE(ContinueFinishes("the continue at the paused position"));
+    const TTree got = ReadTree(in);
+    EXPECT_TRUE(got == whole) << Differences(got, whole)
+                              << Cp1251ToUtf8(got.count("итог.txt") ? got.at("итог.txt") : "");
   }
 }
 
