@@ -99,6 +99,12 @@ const TFinishedFile* TakenUnderAnotherName(const std::string& path) {
   if (!FileIdentityOf(path, id)) return nullptr;
   const auto taken = TakenNodes.find({id.Device, id.Node});
   if (taken == TakenNodes.end() || Finished[taken->second].Path == path) return nullptr;
+  // The result the run put in place under this very path is that file's own: the node it names was
+  // another file's original once, freed as that file's result replaced it (nothing kept it) and
+  // given to this result by the file system.
+  if (std::any_of(Finished.begin(), Finished.end(),
+                  [&](const TFinishedFile& f) { return f.Path == path && SameFile(f.Id, id); }))
+    return nullptr;
   return &Finished[taken->second];
 }
 

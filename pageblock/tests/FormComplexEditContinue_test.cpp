@@ -16,6 +16,8 @@
 #include <QTextEdit>
 #include <QTest>
 #include <QToolButton>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -1245,6 +1247,40 @@ TEST_F(ContinueWindow, AContinueWithoutBackupsAsksBeforeItEditsAFileAgain) {
   EXPECT_EQ(asked[1], question);
   EXPECT_EQ(tree.Read("in/a.txt"), "кот22\r\n");
   EXPECT_EQ(tree.Read("in/b.txt"), "кот2\r\n");
+}
+
+// Without backups the original a result replaces is freed, and the file system may give its node
+// to the next file the run makes: the second file's result. Paused in the third file and continued
+// from the first, agreed to, the run edits the second again from the text the pause left, as its
+// own file, not as another name of the first file's original. (The node comes back at the file
+// system's will: the run is begun again until it does.)
+TEST_F(ContinueWindow, AContinueWithoutBackupsEditsAgainAResultOnAFreedOriginalsNode) {
+  TFormComplexEdit* w = Shown();
+  SetUpInPlace(w, false);
+  const auto node = [&](const char* rel) {
+    struct stat st {};
+    return ::stat(ToFsPath(tree(rel)).c_str(), &st) == 0 ? st.st_ino : 0;
+  };
+  bool reused = false;
+  for (int attempt = 0; attempt < 40 && !reused; ++attempt) {
+    for (const char* name : {"in/a.txt", "in/b.txt", "in/c.txt"}) Write(name, "кот\r\n");
+    const ino_t original = node("in/a.txt");
+    Begin(w, "11p");
+    ASSERT_EQ(tree.Read("in/b.txt"), "кот2\r\n");
+    ASSERT_TRUE(PauseFilesPresent(0));
+    reused = node("in/b.txt") == original;
+    if (!reused) GoOn(w, ContinueAtPausedPosition, 0, "1");
+  }
+  if (!reused) GTEST_SKIP() << "the file system gave no freed node to the second result";
+  TestUi().Clear();
+  GoOn(w, ContinueAtChosenFile, 2, "111", {UiAnswer::Yes});
+  const std::vector<std::string> asked = TestUi().Texts("ask");
+  ASSERT_GE(asked.size(), 2u);
+  EXPECT_EQ(asked[1], "Файлы, отредактированные на месте без резервных копий, будут отредактированы повторно:\r\n" +
+                          tree("in/a.txt") + "\r\n" + tree("in/b.txt") + "\r\nПродолжить процесс редактирования?");
+  EXPECT_EQ(tree.Read("in/a.txt"), "кот22\r\n");
+  EXPECT_EQ(tree.Read("in/b.txt"), "кот22\r\n");
+  EXPECT_EQ(tree.Read("in/c.txt"), "кот2\r\n");
 }
 
 }  // namespace
